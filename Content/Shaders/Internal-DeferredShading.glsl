@@ -3,8 +3,10 @@
 // (along its camera-space ray through the volume or the quad's corner
 // points, which the loop hands over as normals), the
 // G-buffer's albedo and normal, and the light's colour, direction and
-// falloff, into the light buffer (exp2-encoded unless KESTU_HDR_ON). With
-// FINAL_PASS the light buffer is decoded into the camera target.
+// falloff (and with SHADOWS_SCREEN the collected shadows of a directional
+// light), into the light buffer (exp2-encoded unless KESTU_HDR_ON). With
+// FINAL_PASS the light buffer is decoded into the camera target (where the
+// stencil marks an object).
 #ifdef VERTEX
 in highp vec4 _glesVertex;
 in highp vec3 _glesNormal;
@@ -35,6 +37,9 @@ uniform highp vec4 _LightPos;
 uniform mediump vec4 _LightDir;
 uniform mediump vec4 _LightColor;
 uniform highp mat4 kestu_WorldToLight;
+#ifdef SHADOWS_SCREEN
+uniform lowp sampler2D _ShadowMapTexture;
+#endif
 in highp vec4 screenPos;
 in highp vec3 ray;
 layout(location = 0) out mediump vec4 fragColor;
@@ -64,6 +69,10 @@ void main()
     highp float edge = lightCoord.w > 0.0 ? 2.0 * length(lightCoord.xy / lightCoord.w - 0.5) : 2.0;
     falloff *= clamp((1.0 - edge) * 4.0, 0.0, 1.0);
 #endif
+#endif
+#ifdef SHADOWS_SCREEN
+    // The sun's shadows as the screen-space collection left them.
+    falloff *= texture(_ShadowMapTexture, uv).r;
 #endif
     mediump vec3 lit = albedo * _LightColor.rgb * (max(0.0, dot(normal, toLight)) * falloff);
 #ifdef KESTU_HDR_ON

@@ -18,8 +18,10 @@ void DoLegacyDeferredRenderLoop(RenderLoopContext& context, dynamic_array<Render
                                 CullResults& cullResults, DeferredRenderLoopResult& result);
 // The packed depth-and-normals texture of a deferred camera from its depth
 // and normals, through the combine shader: the temporary built-in texture
-// of type 4, or null without the shader. Main thread.
-RenderTexture* CombineDepthNormalsTexture(ShaderPassContext& passContext);
+// of type 4 (of the state, else the current camera stack's), or null without
+// the shader. Main thread.
+struct CameraRenderingState;
+RenderTexture* CombineDepthNormalsTexture(ShaderPassContext& passContext, CameraRenderingState* state = nullptr);
 // The camera's motion vectors after its opaque objects, when it asked for
 // them and the device and settings allow. Main thread.
 void DoMotionVectorRenderLoop(RenderLoopContext& context);

@@ -111,7 +111,6 @@ struct DeferredRenderLoopScratch : GfxAsyncCommand
     ShaderPassContext passContext;
     DeferredRenderLoop* loop = nullptr;
     RenderLoopContext* context = nullptr;
-    const DeviceStencilState* stencil = nullptr;
     int32_t shadowmaskMode = 0;
     bool mainLightMixed = false;
     int32_t first = 0;
@@ -250,6 +249,8 @@ void GBufferJob(GfxAsyncCommand& command, void* userData)
         ApplyReflectionProbes(batch, reflections);
     }
 
+    // Made by the executing device: behind a threaded client that is the real one.
+    const DeviceStencilState* gbufferStencil = GetGBufferStencilState(device);
     GBufferDrawState previous;
     bool hasPrevious = false;
     for (int32_t i = scratch.first; i < scratch.end; ++i)
@@ -307,7 +308,7 @@ void GBufferJob(GfxAsyncCommand& command, void* userData)
                     SetupObjectShadowMask(scratch.shadowmaskMode == 1, *loop.lightmaps, node.lightmapIndex, passContext);
                 }
                 batch.ApplyPass(passContext, *material, *object.shader, pass, p, batchingByte, false, nullptr);
-                device.SetStencilState(scratch.stencil, stencil | device.GetStencilRefBits());
+                device.SetStencilState(gbufferStencil, stencil | device.GetStencilRefBits());
             }
             batch.Add(RenderNodeBatchEntry{object.nodeIndex, object.subMeshIndex});
         }
@@ -393,7 +394,6 @@ void RenderDeferredGBuffer(DeferredRenderLoop& loop, CameraRenderingState& state
     const int32_t perJob = std::max(device.GetMinRenderJobBatchSize(), objectCount / jobCount + 1);
     const int32_t chunkCount = std::max(1, (objectCount + perJob - 1) / perJob);
     dynamic_array<DeferredRenderLoopScratch*> scratches(kMemTempJobAlloc);
-    const DeviceStencilState* stencil = GetGBufferStencilState(device);
     for (int32_t chunk = 0; chunk < chunkCount; ++chunk)
     {
         DeferredRenderLoopScratch* scratch = KESTU_NEW(DeferredRenderLoopScratch, kMemTempJobAlloc)();
@@ -405,7 +405,6 @@ void RenderDeferredGBuffer(DeferredRenderLoop& loop, CameraRenderingState& state
         scratch->loop = &loop;
         context.AddRef();
         scratch->context = &context;
-        scratch->stencil = stencil;
         scratch->shadowmaskMode = loop.shadowmaskMode;
         scratch->mainLightMixed = loop.mainLightMixed;
         scratch->first = std::min(objectCount, chunk * perJob);
@@ -520,9 +519,9 @@ void DoDeferredShadingRenderLoop(RenderLoopContext& context, const dynamic_array
                                  CullResults& cullResults, DeferredRenderLoopResult& result)
 {
     GfxDevice* devicePtr = GetGfxDevicePtr();
-    CameraRenderingState* state = GetCurrentCameraRenderingState();
-    if (devicePtr == nullptr || context.camera == nullptr || state == nullptr)
+    if (devicePtr == nullptr || context.camera == nullptr)
         return;
+    CameraRenderingState* state = &DeferredRenderingState(*context.camera);
     Material* deferred = KeptBuiltinMaterial(s_DeferredMaterial, kBuiltinShaderDeferred, 2, false);
     if (deferred == nullptr)
         return;
@@ -711,7 +710,7 @@ void DoDeferredShadingRenderLoop(RenderLoopContext& context, const dynamic_array
 
     // 18: depth-normals.
     if ((camera.GetDepthTextureMode() & 2) != 0)
-        result.depthNormalsTexture = CombineDepthNormalsTexture(passContext);
+        result.depthNormalsTexture = CombineDepthNormalsTexture(passContext, state);
 
     // 19: finish.
     RenderTexture::SetActive(cameraTarget, 0, -1, 0, 0);
@@ -765,6 +764,7 @@ namespace
 const RegisterRuntimeInitializeAndCleanup s_DeferredInstall([](void*) { InstallDeferredRenderLoops(); },
                                                              [](void*) {
                                                                  RemoveDeferredRenderLoops();
+                                                                 ReleaseOwnRenderingState();
                                                                  DestroyRenderLoopMaterials();
                                                              });
 }

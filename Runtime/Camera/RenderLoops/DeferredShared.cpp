@@ -1,5 +1,7 @@
 #include "Runtime/Camera/RenderLoops/DeferredShared.h"
 
+#include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/CameraStacks.h"
 #include "Runtime/Camera/GraphicsSettings.h"
 #include "Runtime/Camera/Scene/RenderNode.h"
 #include "Runtime/Shaders/Material.h"
@@ -9,6 +11,9 @@
 
 namespace
 {
+CameraRenderingState s_OwnState;
+bool s_OwnStateInUse = false;
+
 // The distance key's top byte: objects of about the same distance.
 uint32_t DeferredCoarseDistance(float key)
 {
@@ -62,6 +67,26 @@ bool CompareDeferredObjects(const RenderObjectData& a, const RenderObjectData& b
     if (a.meshSubsetKey != b.meshSubsetKey)
         return a.meshSubsetKey > b.meshSubsetKey;
     return a.distanceKey > b.distanceKey;
+}
+
+CameraRenderingState& DeferredRenderingState(const Camera& camera)
+{
+    if (CameraRenderingState* state = GetCurrentCameraRenderingState())
+        return *state;
+    if (!s_OwnStateInUse)
+    {
+        s_OwnState.hdr = camera.GetHDR() && GetActiveTierGraphicsSettings().useHDR;
+        s_OwnStateInUse = true;
+    }
+    return s_OwnState;
+}
+
+void ReleaseOwnRenderingState()
+{
+    if (!s_OwnStateInUse)
+        return;
+    s_OwnState.ReleaseTemporaryTextures();
+    s_OwnStateInUse = false;
 }
 
 void DestroyKeptMaterial(InstanceID& kept)

@@ -19,6 +19,14 @@ bool CompareDeferredObjects(const RenderObjectData& a, const RenderObjectData& b
 // The material of a built-in shader setting, kept by instance ID across
 // calls (made again once destroyed); null without graphics settings, with
 // a setting switched off (when that counts) or a shader short of passes.
+class Camera;
+struct CameraRenderingState;
+// The rendering state whose temporary built-in textures a loop takes: the
+// current camera stack's, else (a camera rendered outside any stack) one of
+// the render loops' own, released when the camera's loop ends.
+CameraRenderingState& DeferredRenderingState(const Camera& camera);
+void ReleaseOwnRenderingState();
+
 // Destroys a kept hidden material and forgets it.
 void DestroyKeptMaterial(InstanceID& kept);
 // Each unit's kept materials, destroyed at clean-up.

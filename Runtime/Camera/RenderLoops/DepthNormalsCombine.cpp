@@ -35,10 +35,11 @@ Material* CombineMaterial()
 
 void DestroyDepthNormalsMaterial() { DestroyKeptMaterial(s_CombineMaterial); }
 
-RenderTexture* CombineDepthNormalsTexture(ShaderPassContext& passContext)
+RenderTexture* CombineDepthNormalsTexture(ShaderPassContext& passContext, CameraRenderingState* state)
 {
     Material* material = CombineMaterial();
-    CameraRenderingState* state = GetCurrentCameraRenderingState();
+    if (state == nullptr)
+        state = GetCurrentCameraRenderingState();
     if (material == nullptr || state == nullptr)
         return nullptr;
     RenderTexture* texture = GetBuiltinTempRenderTexture(*state, kBuiltinTempDepthNormals, -1, -1, 0, 0, 0, 1, 1);

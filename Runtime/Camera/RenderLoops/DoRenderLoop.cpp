@@ -8,6 +8,7 @@
 #include "Runtime/Camera/RenderLoops/CameraEvents.h"
 #include "Runtime/Camera/RenderLoops/DeferredRenderLoopHooks.h"
 #include "Runtime/Camera/RenderLoops/DeferredRenderLoops.h"
+#include "Runtime/Camera/RenderLoops/DeferredShared.h"
 #include "Runtime/Camera/RenderLoops/DepthPasses.h"
 #include "Runtime/Camera/RenderLoops/ForwardShaderRenderLoop.h"
 #include "Runtime/Camera/RenderLoops/RenderLoopContext.h"
@@ -123,6 +124,7 @@ void DoRenderLoop(CameraRenderLoop& renderLoop, int32_t renderingPath, CullResul
     DoForwardShaderRenderLoop(*context, context->transparentObjects, cullResults, false, false, false, 0);
     RenderDepthTextureAdditions(*context, nullptr, nullptr, context->transparentObjects, 0, false, false, GetGlobalPassContext());
     SetCameraViewProjection(camera, true);
+    ReleaseOwnRenderingState();
 }
 
 void RenderImageEffectStage(CameraRenderLoop& renderLoop, bool opaque)

@@ -456,9 +456,9 @@ void DoLegacyDeferredRenderLoop(RenderLoopContext& context, dynamic_array<Render
                                 CullResults& cullResults, DeferredRenderLoopResult& result)
 {
     GfxDevice* devicePtr = GetGfxDevicePtr();
-    CameraRenderingState* state = GetCurrentCameraRenderingState();
-    if (devicePtr == nullptr || context.camera == nullptr || state == nullptr)
+    if (devicePtr == nullptr || context.camera == nullptr)
         return;
+    CameraRenderingState* state = &DeferredRenderingState(*context.camera);
     GfxDevice& device = *devicePtr;
     Camera& camera = *context.camera;
     const GraphicsCaps& caps = GetGraphicsCaps();
@@ -548,7 +548,7 @@ void DoLegacyDeferredRenderLoop(RenderLoopContext& context, dynamic_array<Render
 
     // 11: depth-normals, then the camera's target again.
     if ((camera.GetDepthTextureMode() & 2) != 0)
-        result.depthNormalsTexture = CombineDepthNormalsTexture(passContext);
+        result.depthNormalsTexture = CombineDepthNormalsTexture(passContext, state);
     RenderTexture::SetActive(cameraTarget, 0, -1, 0, 0);
     device.SetViewMatrix(context.snapshot.worldToCamera);
     SetFrontFaceSign(device, false);

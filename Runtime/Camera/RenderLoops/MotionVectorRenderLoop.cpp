@@ -211,9 +211,9 @@ void DestroyMotionVectorMaterial() { DestroyKeptMaterial(s_MotionMaterial); }
 void DoMotionVectorRenderLoop(RenderLoopContext& context)
 {
     GfxDevice* devicePtr = GetGfxDevicePtr();
-    CameraRenderingState* state = GetCurrentCameraRenderingState();
-    if (devicePtr == nullptr || context.camera == nullptr || state == nullptr)
+    if (devicePtr == nullptr || context.camera == nullptr)
         return;
+    CameraRenderingState* state = &DeferredRenderingState(*context.camera);
     Camera& camera = *context.camera;
     const int32_t mode = camera.GetDepthTextureMode();
     if ((mode & kDepthTextureModeDepth) == 0 || (mode & kDepthTextureModeMotionVectors) == 0 || !MotionVectorsSupported())

@@ -97,6 +97,9 @@ protected:
         ReleaseContext();
     }
 
+    // Renders after this come from no camera stack.
+    void LeaveScope() { m_Scope.reset(); }
+
     GraphicsSettings* settings = nullptr;
 
 private:

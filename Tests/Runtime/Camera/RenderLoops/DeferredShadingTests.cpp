@@ -287,6 +287,18 @@ TEST_F(DeferredShadingTest, APassStencilReferenceGoesAloneWhileTheLoopOwnsTheSte
     EXPECT_TRUE(GetGlobalPassContext().passesSetStencil) << "passes set their stencil again after the loop";
 }
 
+TEST_F(DeferredShadingTest, ACameraOutsideAnyStackTakesItsTargetsFromTheLoopsOwnStateAndGivesThemBack)
+{
+    LeaveScope();
+    ASSERT_EQ(GetCurrentCameraRenderingState(), nullptr);
+    AddNode(Vector3f(0.0f, 0.0f, 3.0f), {gbuffer});
+    const size_t inUse = GetRenderTexturePool()->GetInUseCount();
+    Render(3);
+    const std::vector<std::string> gbufferPass = Between(EventsStartingWith({"event", "draw"}), "event 4", "event 5");
+    EXPECT_EQ(gbufferPass, (std::vector<std::string>{"draw node 0 sub 0 channels 1"}));
+    EXPECT_EQ(GetRenderTexturePool()->GetInUseCount(), inUse) << "the G-buffer goes back to the pool when the camera's loop ends";
+}
+
 TEST_F(DeferredShadingTest, DepthNormalsWithoutTheCombineShaderStayEmpty)
 {
     camera->SetDepthTextureMode(2);
