@@ -333,7 +333,9 @@ void VertexHelper_WriteToMesh(VertexHelper_t* self, Mesh_t* mesh)
     Mesh_SetUVs(mesh, 3, self->m_Uv3List);
     setNormals(mesh, self->m_NormalList);
     setTangents(mesh, self->m_TangentList);
-    Mesh_SetTrianglesBounds(mesh, self->m_IndexList, 0, true);
+    // The bounds follow from every vertex once, below: the triangles' own
+    // bounds of the one submesh would be the same pass over the same vertices.
+    Mesh_SetTrianglesBounds(mesh, self->m_IndexList, 0, false);
     recalculateBounds(mesh);
 }
 

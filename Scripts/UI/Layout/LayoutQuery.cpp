@@ -132,20 +132,59 @@ float LayoutQuery_QueryProperty(RectTransform_t* rect, VurdelObject* selector, f
     return LayoutQuery_QueryPropertyWithSource(rect, selector, fallback, &source);
 }
 
+// The property rule for one query, fed one provider at a time.
+struct BestSoFar
+{
+    float best = 0.0f;
+    int32_t bestPriority = std::numeric_limits<int32_t>::min();
+
+    // Whether the provider is to be asked at this priority.
+    bool Asks(int32_t priority) const { return priority >= bestPriority; }
+    void Offer(int32_t priority, float value)
+    {
+        if (value < 0.0f)
+            return;
+        if (priority > bestPriority)
+        {
+            best = value;
+            bestPriority = priority;
+        }
+        else if (value > best)
+            best = value;
+    }
+};
+
 // Stands in for the three calls its callers would make: no frame of its own.
+// One walk over the gathered providers feeds the four queries: each provider
+// is checked and asked its priority once, and a query asks for its value only
+// where that query alone would ask it. The getters are the ones the shared
+// selectors call, so they are called directly.
 LayoutSizes LayoutQuery_SizesAlong(RectTransform_t* rect, int32_t axis)
 {
     if (Object_op_Equality(rect, nullptr))
         return LayoutSizes{};
-    const Selectors selectors = SelectorsAlong(axis);
     PooledComponents providers;
     providers.Collect(rect, LayoutProviderClass());
-    LayoutSizes sizes;
-    sizes.minimum = BestValue(providers, selectors.minimum);
-    const float minimumForPreferred = BestValue(providers, selectors.minimumForPreferred);
-    sizes.preferred = std::max(minimumForPreferred, BestValue(providers, selectors.preferred));
-    sizes.flexible = BestValue(providers, selectors.flexible);
-    return sizes;
+    float (*const minimumOf)(VurdelObject*) = axis == 0 ? &LayoutProvider_get_widthMinimum : &LayoutProvider_get_heightMinimum;
+    float (*const preferredOf)(VurdelObject*) = axis == 0 ? &LayoutProvider_get_widthPreferred : &LayoutProvider_get_heightPreferred;
+    float (*const flexibleOf)(VurdelObject*) = axis == 0 ? &LayoutProvider_get_widthFlexible : &LayoutProvider_get_heightFlexible;
+    BestSoFar minimum, preferred, flexible;
+    for (int32_t i = 0; i < providers.Count(); ++i)
+    {
+        VurdelObject* provider = providers.At(i);
+        if (IsInactiveBehaviour(provider))
+            continue;
+        const int32_t priority = LayoutProvider_get_providerPriority(provider);
+        if (minimum.Asks(priority))
+            minimum.Offer(priority, minimumOf(provider));
+        if (preferred.Asks(priority))
+            preferred.Offer(priority, preferredOf(provider));
+        if (flexible.Asks(priority))
+            flexible.Offer(priority, flexibleOf(provider));
+    }
+    // The minimum a preferred size is held to is the same query as the
+    // minimum itself.
+    return LayoutSizes{minimum.best, std::max(minimum.best, preferred.best), flexible.best};
 }
 
 float LayoutQuery_MinimumWidthOf(RectTransform_t* rect) { return LayoutQuery_QueryProperty(rect, StaticsOf<Query>().s_WidthMinimum, 0.0f); }

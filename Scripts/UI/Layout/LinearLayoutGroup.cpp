@@ -3,7 +3,9 @@
 #include <algorithm>
 
 #include "PlatformLayer/Vurdel/VurdelClassBuilder.h"
+#include "PlatformLayer/Vurdel/VurdelCorlib.h"
 #include "PlatformLayer/Vurdel/VurdelDeclare.h"
+#include "PlatformLayer/Vurdel/VurdelRuntime.h"
 #include "Scripts/UI/Layout/LayoutQuery.h"
 
 namespace KestuEngine::UI
@@ -42,6 +44,35 @@ ChildSizes SizesOf(RectTransform_t* child, int32_t axis, bool sizeChild, bool ex
 bool SizesChild(Linear* self, int32_t axis) { return axis == 0 ? self->m_SizeChildWidth : self->m_SizeChildHeight; }
 bool Expands(Linear* self, int32_t axis) { return axis == 0 ? self->m_ExpandChildWidth : self->m_ExpandChildHeight; }
 
+// A group sums its children along an axis, then, once every ancestor has
+// summed and placed it, places them along the same axis: the children's
+// sizes cannot change in between, and asking every child's providers again
+// was half of a rebuild's queries. The placement takes what the sum kept
+// and drops it, so a placement without a sum before it asks afresh.
+float* KeptSizes(Linear* self, int32_t count)
+{
+    const intptr_t needed = static_cast<intptr_t>(count) * 3;
+    if (self->m_ChildSizes == nullptr || static_cast<intptr_t>(self->m_ChildSizes->maxLength) < needed)
+        self->m_ChildSizes = vurdel::NewArray(vurdel::Corlib().single, needed);
+    return static_cast<float*>(VurdelArrayElements(self->m_ChildSizes));
+}
+void Keep(float* kept, int32_t index, const ChildSizes& sizes)
+{
+    kept[index * 3] = sizes.minimum;
+    kept[index * 3 + 1] = sizes.preferred;
+    kept[index * 3 + 2] = sizes.flexible;
+}
+ChildSizes Kept(const float* kept, int32_t index) { return ChildSizes{kept[index * 3], kept[index * 3 + 1], kept[index * 3 + 2]}; }
+// The sizes the last sum along the axis kept for exactly these children, or
+// null; either way nothing stays kept.
+const float* TakeKeptSizes(Linear* self, int32_t axis, int32_t count)
+{
+    const bool kept = self->m_ChildSizesAxis == axis && self->m_ChildSizes != nullptr &&
+                      static_cast<intptr_t>(self->m_ChildSizes->maxLength) >= static_cast<intptr_t>(count) * 3;
+    self->m_ChildSizesAxis = -1;
+    return kept ? static_cast<const float*>(VurdelArrayElements(self->m_ChildSizes)) : nullptr;
+}
+
 void SumAlongAxis(Linear* self, int32_t axis, bool vertical)
 {
     VURDEL_METHOD_FRAME(SumAlongAxis);
@@ -51,9 +82,12 @@ void SumAlongAxis(Linear* self, int32_t axis, bool vertical)
     float preferred = margin;
     float flexible = 0.0f;
     const int32_t count = LayoutGroupBase_ChildCount(self);
+    self->m_ChildSizesAxis = -1;
+    float* kept = KeptSizes(self, count);
     for (int32_t i = 0; i < count; ++i)
     {
         const ChildSizes child = SizesOf(LayoutGroupBase_ChildAt(self, i), axis, SizesChild(self, axis), Expands(self, axis));
+        Keep(kept, i, child);
         if (mainAxis)
         {
             minimum += child.minimum + self->m_Gap;
@@ -73,6 +107,7 @@ void SumAlongAxis(Linear* self, int32_t axis, bool vertical)
         preferred -= self->m_Gap;
     }
     LayoutGroupBase_StoreAxisTotals(self, axis, minimum, std::max(minimum, preferred), flexible);
+    self->m_ChildSizesAxis = axis;
 }
 
 void Place(Linear* self, RectTransform_t* child, int32_t axis, float position, float size, float childSizeDelta, float factor)
@@ -92,13 +127,15 @@ void PlaceAlongAxis(Linear* self, int32_t axis, bool vertical)
     const bool sizeChild = SizesChild(self, axis);
     const bool expand = Expands(self, axis);
     const int32_t count = LayoutGroupBase_ChildCount(self);
+    const float* kept = TakeKeptSizes(self, axis, count);
+    auto sizesOf = [&](RectTransform_t* child, int32_t i) { return kept != nullptr ? Kept(kept, i) : SizesOf(child, axis, sizeChild, expand); };
     if ((axis == 1) != vertical)
     {
         const float inner = own - static_cast<float>(LayoutGroupBase_MarginSum(self, axis));
         for (int32_t i = 0; i < count; ++i)
         {
             RectTransform_t* child = LayoutGroupBase_ChildAt(self, i);
-            const ChildSizes sizes = SizesOf(child, axis, sizeChild, expand);
+            const ChildSizes sizes = sizesOf(child, i);
             // The minimum test comes first: a minimum above the limit wins.
             const float limit = sizes.flexible > 0.0f ? own : sizes.preferred;
             const float space = inner < sizes.minimum ? sizes.minimum : (inner > limit ? limit : inner);
@@ -122,7 +159,7 @@ void PlaceAlongAxis(Linear* self, int32_t axis, bool vertical)
     for (int32_t i = 0; i < count; ++i)
     {
         RectTransform_t* child = LayoutGroupBase_ChildAt(self, i);
-        const ChildSizes sizes = SizesOf(child, axis, sizeChild, expand);
+        const ChildSizes sizes = sizesOf(child, i);
         const float size = sizes.minimum + (sizes.preferred - sizes.minimum) * blend + sizes.flexible * perFlexible;
         Place(self, child, axis, position, size, AxisOf(RectTransform_get_sizeDelta(child), axis), factor);
         position += size + self->m_Gap;
@@ -136,6 +173,7 @@ void LinearLayoutGroup_ctor(Linear* self)
     self->m_ExpandChildHeight = true;
     self->m_SizeChildWidth = true;
     self->m_SizeChildHeight = true;
+    self->m_ChildSizesAxis = -1;
 }
 
 float get_gap(Linear* self) { return self->m_Gap; }
@@ -172,6 +210,8 @@ VURDEL_CLASS(LinearLayoutGroup_t, "KestuEngine.UI.dll", "public abstract class K
     VURDEL_FIELD("[SerializeField] protected bool m_ExpandChildHeight", m_ExpandChildHeight);
     VURDEL_FIELD("[SerializeField] protected bool m_SizeChildWidth", m_SizeChildWidth);
     VURDEL_FIELD("[SerializeField] protected bool m_SizeChildHeight", m_SizeChildHeight);
+    VURDEL_FIELD("private float[] m_ChildSizes", m_ChildSizes);
+    VURDEL_FIELD("private int m_ChildSizesAxis", m_ChildSizesAxis);
     VURDEL_METHOD("protected .ctor()", LinearLayoutGroup_ctor);
     VURDEL_METHOD("public float get_gap()", get_gap);
     VURDEL_METHOD("public void set_gap(float value)", LinearLayoutGroup_set_gap);

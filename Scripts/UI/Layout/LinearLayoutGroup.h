@@ -15,6 +15,11 @@ struct LinearLayoutGroup_t : LayoutGroupBase_t
     bool m_ExpandChildHeight;
     bool m_SizeChildWidth;
     bool m_SizeChildHeight;
+    // The children's minimum, preferred and flexible sizes along
+    // m_ChildSizesAxis, three floats per child, as the last sum found them;
+    // the placement along that axis reads them instead of asking again.
+    VurdelArray* m_ChildSizes;  // float[]
+    int32_t m_ChildSizesAxis;   // -1: none kept
 };
 struct HorizontalLayoutGroup_t : LinearLayoutGroup_t
 {

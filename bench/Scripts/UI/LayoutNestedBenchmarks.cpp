@@ -27,8 +27,12 @@
 // rebuild of the translated UI over the engine's rect transforms (sizes
 // queried through the components, children placed through their
 // transforms). direct: the same sizes and placements computed by one plain
-// recursive function over a plain tree. Reports rects per second; the set-up
-// checks that both give every leaf the same rectangle.
+// recursive function over a plain tree, each placement written into a rect
+// transform of a second hierarchy of the same shape, as the layout's must
+// be: a layout's result is the rect transforms it leaves, which the canvas
+// reads, and the transforms' own upkeep on a write is part of placing a
+// child either way. Reports rects per second; the set-up checks that both
+// give every leaf the same rectangle.
 
 namespace
 {
@@ -57,7 +61,28 @@ struct Node
     float position[2] = {0.0f, 0.0f};  // from the parent's left and top edges
     float size[2] = {0.0f, 0.0f};
     std::vector<Node> children;
+    RectTransform* rect = nullptr;  // where the placement is written
 };
+
+// The edge placement a group makes (the left edge for the width, the top
+// edge for the height), written with the rect transform's own setters.
+void WritePlacement(RectTransform& rect, int axis, float inset, float size)
+{
+    const float end = axis == 0 ? 0.0f : 1.0f;
+    Vector2f anchorMin = rect.GetAnchorMin();
+    anchorMin[axis] = end;
+    rect.SetAnchorMin(anchorMin);
+    Vector2f anchorMax = rect.GetAnchorMax();
+    anchorMax[axis] = end;
+    rect.SetAnchorMax(anchorMax);
+    Vector2f sizeDelta = rect.GetSizeDelta();
+    sizeDelta[axis] = size;
+    rect.SetSizeDelta(sizeDelta);
+    Vector2f position = rect.GetAnchoredPosition();
+    const float along = rect.GetPivot()[axis];
+    position[axis] = axis == 0 ? inset + size * along : -inset - (1.0f - along) * size;
+    rect.SetAnchoredPosition(position);
+}
 
 // A child's flexible size under an expanding group is at least 1.
 float ExpandedFlexible(const Node& child, int axis) { return std::max(child.flexible[axis], 1.0f); }
@@ -117,7 +142,11 @@ void PlaceAlong(Node& node, int axis)
         }
     }
     for (Node& child : node.children)
+    {
+        if (child.rect != nullptr)
+            WritePlacement(*child.rect, axis, child.position[axis], child.size[axis]);
         PlaceAlong(child, axis);
+    }
 }
 
 void LayOut(Node& root)
@@ -246,9 +275,43 @@ void Layout_Kestu(benchmark::State& state)
 }
 BENCHMARK(Layout_Kestu)->Name("UI/LayoutNested1000/kestu");
 
+// A rect transform for every node of the tree, parented as the tree is;
+// the root keeps its own size.
+void GiveRects(Node& node, GameObject* parent)
+{
+    GameObject& gameObject = UIWorld::MakeRect("direct", parent);
+    node.rect = gameObject.QueryComponent<RectTransform>();
+    if (parent == nullptr)
+    {
+        node.rect->SetSizeDelta(Vector2f(node.size[0], node.size[1]));
+        node.rect = nullptr;  // not placed by any group
+    }
+    for (Node& child : node.children)
+        GiveRects(child, &gameObject);
+}
+
+bool RectsHoldSizes(const Node& node)
+{
+    if (node.rect != nullptr)
+    {
+        const Rectf& rect = node.rect->GetRect();
+        if (std::fabs(rect.width - node.size[0]) > 1e-3f || std::fabs(rect.height - node.size[1]) > 1e-3f)
+            return false;
+    }
+    for (const Node& child : node.children)
+        if (!RectsHoldSizes(child))
+            return false;
+    return true;
+}
+
 void Layout_Direct(benchmark::State& state)
 {
+    World();  // the engine, as the kestu rows have it
     Node tree = MakeTree();
+    GiveRects(tree, nullptr);
+    LayOut(tree);
+    if (!RectsHoldSizes(tree))
+        state.SkipWithError("the rect transforms disagree with the layout");
     for (auto _ : state)
     {
         LayOut(tree);

@@ -7,6 +7,7 @@
 #include "Scripts/Engine/GameObject.h"
 #include "Scripts/UI/Core/CanvasRebuildRegistry.h"
 #include "Scripts/UI/Layout/ContentSizeFitter.h"
+#include "Scripts/UI/Layout/LayoutInterfaces.h"
 #include "Scripts/UI/Layout/LayoutElement.h"
 #include "Scripts/UI/Layout/LayoutQuery.h"
 #include "Scripts/UI/Layout/LayoutRebuildJob.h"
@@ -129,6 +130,40 @@ TEST_F(LinearLayoutGroup, AFitterOnAVerticalGroupTakesThePreferredHeightsWithMar
     EXPECT_FLOAT_EQ(RectTransform_get_anchoredPosition(RectOf(first)).y, -(7.0f + 15.0f));
     EXPECT_FLOAT_EQ(RectTransform_get_anchoredPosition(RectOf(second)).y, -(7.0f + 30.0f + 5.0f + 20.0f));
 }
+}
+
+// A group places its children from the sizes its last sum along the axis
+// found: a child list that grows between rebuilds and a placement run with
+// no sum before it still place every child from its providers.
+TEST_F(LinearLayoutGroup, PlacementFollowsTheChildrenAcrossRebuildsAndWithoutASum)
+{
+    RectTransform_t* rect = MakeRect("group");
+    RectTransform_set_sizeDelta(rect, Vector2_t{300.0f, 40.0f});
+    auto* group = AddGroupOf<HorizontalLayoutGroup_t>(rect);
+    LinearLayoutGroup_set_expandChildWidth(group, false);
+    LayoutRebuildJob_RebuildNow(rect);  // no children yet
+    std::vector<TestProvider_t*> children;
+    for (int round = 0; round < 2; ++round)
+    {
+        for (int i = 0; i < 3; ++i)
+            children.push_back(AddChild(rect, 10.0f, 20.0f + static_cast<float>(children.size())));
+        LayoutRebuildJob_RebuildNow(rect);
+        float left = 0.0f;
+        for (size_t i = 0; i < children.size(); ++i)
+        {
+            const float width = 20.0f + static_cast<float>(i);
+            EXPECT_FLOAT_EQ(RectIn(children[i]).width, width) << "round " << round << " child " << i;
+            EXPECT_FLOAT_EQ(RectTransform_get_anchoredPosition(RectOf(children[i])).x, left + width * 0.5f) << "round " << round << " child " << i;
+            left += width;
+        }
+    }
+    // A second placement after a provider changed has no sum of its own
+    // before it: it asks again.
+    LayoutProvider_ComputeWidthInputs(group);
+    LayoutDriver_ApplyWidth(group);
+    children[0]->widthPreferred = 50.0f;
+    LayoutDriver_ApplyWidth(group);
+    EXPECT_FLOAT_EQ(RectIn(children[0]).width, 50.0f);
 }
 
 namespace
