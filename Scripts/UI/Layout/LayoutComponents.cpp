@@ -1,20 +1,50 @@
 #include "Scripts/UI/Layout/LayoutComponents.h"
 
+#include <vector>
+
 #include "PlatformLayer/Vurdel/Vurdel.h"
 #include "PlatformLayer/Vurdel/VurdelClassBuilder.h"
 #include "Scripts/Engine/Behaviour.h"
 #include "Scripts/Engine/GameObject.h"
 #include "Scripts/Engine/ScriptSupport.h"
-#include "Scripts/UI/Core/Pools.h"
 
 namespace KestuEngine::UI
 {
 namespace
 {
-InstancePool_t* ComponentListPool()
+// The layout's own scratch lists: a gathering lives for one scope, scopes
+// nest only as deep as the layout's calls, and the shared pool's take and
+// return (a frame, a callback and a clear each way) cost a rebuild more than
+// the gatherings' matching did. Lists stay rooted for the program's life;
+// one goes back empty, holding no component.
+std::vector<VurdelList*>& IdleComponentLists()
 {
-    static InstancePool_t* pool = SharedListPoolOf(vurdel::ClassOf<Component_t>());
-    return pool;
+    thread_local std::vector<VurdelList*> idle;
+    return idle;
+}
+VurdelList* TakeComponentList()
+{
+    std::vector<VurdelList*>& idle = IdleComponentLists();
+    if (idle.empty())
+    {
+        VurdelList* list = vurdel::NewList(vurdel::ClassOf<Component_t>());
+        vurdel_gchandle_new(list, false);
+        return list;
+    }
+    VurdelList* list = idle.back();
+    idle.pop_back();
+    return list;
+}
+void ReturnComponentList(VurdelList* list)
+{
+    if (list->size != 0)
+    {
+        for (int32_t i = 0; i < list->size; ++i)
+            vurdel::ArrayAt<VurdelObject*>(list->items, i) = nullptr;
+        list->size = 0;
+        ++list->version;
+    }
+    IdleComponentLists().push_back(list);
 }
 
 // isinst against one class, with the answers for the last few object classes
@@ -54,8 +84,8 @@ RectTransform_t* CachedOwnRect(RectTransform_t*& cache, Component_t* owner)
     return cache;
 }
 
-PooledComponents::PooledComponents() : m_List(SharedListPool_TakeList(ComponentListPool())) {}
-PooledComponents::~PooledComponents() { SharedListPool_ReturnList(ComponentListPool(), m_List); }
+PooledComponents::PooledComponents() : m_List(TakeComponentList()) {}
+PooledComponents::~PooledComponents() { ReturnComponentList(m_List); }
 
 void PooledComponents::Collect(RectTransform_t* rect, VurdelClass* interfaceClass)
 {

@@ -3,7 +3,7 @@
 #include "Scripts/Engine/EngineObject.h"
 #include "Scripts/Engine/RectTransform.h"
 
-// What the layout queries and rebuilds share: pooled component lists of one
+// What the layout queries and rebuilds share: scratch component lists of one
 // object filtered to the live ones. Main thread.
 namespace KestuEngine::UI
 {
@@ -15,9 +15,9 @@ RectTransform_t* AsRectTransform(Transform_t* transform);
 // the cached one compares equal to none.
 RectTransform_t* CachedOwnRect(RectTransform_t*& cache, Component_t* owner);
 
-// A List<Component> from the shared pool, filled with the components of the
-// rect's game object that implement the interface; it goes back to the pool
-// when the scope ends, on every path.
+// A List<Component> from the layout's scratch lists, filled with the
+// components of the rect's game object that implement the interface; it goes
+// back, emptied, when the scope ends, on every path.
 class PooledComponents
 {
 public:
