@@ -1,5 +1,6 @@
 #include "Runtime/Director/Playable.h"
 
+#include <atomic>
 #include <cfloat>
 #include <cmath>
 #include <cstdio>
@@ -27,6 +28,9 @@ void LogPortError(const char* format, int32_t index)
 bool IsPlayable(Playable* p) { return p != nullptr && p != kReservedPortMarker; }
 
 const PlayablePropertyEvaluatorHooks* s_PropertyEvaluatorHooks = nullptr;
+
+// Relaxed: a job may note a change; readers read between the jobs' fences.
+std::atomic<uint64_t> s_TreeChangeCount{1};
 
 ScriptingObjectPtr NewConstructedInstance(ScriptingClassPtr klass)
 {
@@ -164,6 +168,10 @@ void Playable::SendGraphStop()
 
 void SetPlayablePropertyEvaluatorHooks(const PlayablePropertyEvaluatorHooks* hooks) { s_PropertyEvaluatorHooks = hooks; }
 
+uint64_t GetPlayableTreeChangeCount() { return s_TreeChangeCount.load(std::memory_order_relaxed); }
+
+void NotePlayableTreeChange() { s_TreeChangeCount.fetch_add(1, std::memory_order_relaxed); }
+
 void Playable::PrepareFrame(const FrameData& frame)
 {
     if (m_PropertyEvaluator != nullptr && s_PropertyEvaluatorHooks != nullptr)
@@ -282,6 +290,7 @@ bool Playable::ConnectInput(Playable* playable, int32_t index)
     else
         return false;
     m_Flags |= kPlayableConnectionsChanged;
+    NotePlayableTreeChange();
     return true;
 }
 
@@ -302,6 +311,7 @@ bool Playable::ConnectOutput(Playable* playable, int32_t index)
     }
     outputs[index].playable = playable;
     m_Flags |= kPlayableConnectionsChanged;
+    NotePlayableTreeChange();
     return true;
 }
 
@@ -314,6 +324,7 @@ bool Playable::EmptyPort(dynamic_array<PlayablePort>& ports, int32_t index, cons
     }
     ports[index] = {1.0f, nullptr};
     m_Flags |= kPlayableConnectionsChanged;
+    NotePlayableTreeChange();
     return true;
 }
 
@@ -360,6 +371,7 @@ bool Playable::SetInputCount(int32_t count)
 {
     if (count < 0)
         return false;
+    NotePlayableTreeChange();
     dynamic_array<PlayablePort>& inputs = m_Connections->inputs;
     if (static_cast<size_t>(count) > inputs.size())
     {

@@ -46,6 +46,14 @@ struct PlayablePropertyEvaluatorHooks
 };
 void SetPlayablePropertyEvaluatorHooks(const PlayablePropertyEvaluatorHooks* hooks);
 
+// Counts every change that may alter what a walk of a playable tree finds:
+// connections made or emptied, input counts, and what kinds of playables
+// report of their own (an animation playable's bindings going stale).
+// Whoever caches the outcome of a walk keeps the count it saw and walks
+// again once the count moved. Never zero.
+uint64_t GetPlayableTreeChangeCount();
+void NotePlayableTreeChange();
+
 // A node of a playable graph: numbered weighted inputs, one output port, a
 // local time advancing by its speed and a play state. Structure changes run
 // on the main thread; a multi-threaded graph's evaluation may run in a job.

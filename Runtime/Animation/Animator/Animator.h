@@ -209,6 +209,13 @@ private:
     PlayableHandle m_ControllerPlayable;
     // What the playables bind against, rebuilt with every binding change.
     AnimationPlayableEvaluationConstant m_EvaluationContext;
+    // The update's walks over its outputs' trees skip what an unchanged tree
+    // would not need: the playable tree change count when it last found
+    // every tree bound and last cleared their flags (0: not since the trees
+    // or the context changed), over the trees it walked then.
+    uint64_t m_TreesBoundAt = 0;
+    uint64_t m_TreesClearedAt = 0;
+    dynamic_array<const Playable*> m_WalkedTrees{kMemAnimation};
     dynamic_array<int32_t> m_NodeBindings{kMemAnimation}; // what the context's node bindings point at
     dynamic_array<AnimatorControllerPlayable*> m_ControllerPlayables;
     int32_t m_LargestLayerCount = 0;

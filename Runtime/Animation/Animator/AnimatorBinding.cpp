@@ -67,6 +67,7 @@ void Animator::ReleaseGenericBindings()
     m_OwnClipSet = nullptr;
     ReferenceList::Clear(m_ClipLinks);
     m_EvaluationContext = AnimationPlayableEvaluationConstant();
+    m_TreesBoundAt = m_TreesClearedAt = 0;
 }
 
 void Animator::BindGenericProperties()

@@ -219,6 +219,7 @@ void Animator::SetupPlayables()
 void Animator::RebuildEvaluationContext()
 {
     m_EvaluationContext = AnimationPlayableEvaluationConstant();
+    m_TreesBoundAt = m_TreesClearedAt = 0;
     if (m_GenericBindings == nullptr)
         return;
     const ClipSetBindings* clipSet = m_GenericBindings->GetClipSet();

@@ -244,13 +244,58 @@ struct AnimatorUpdate
         // Binding allocates: it runs here, before the jobs.
         for (AnimatorJob& job : jobs)
         {
-            for (const WeightedPlayable& input : job.inputs)
-            {
-                if (AnimationPlayable* playable = AsAnimationPlayable(input.playable.GetObject()))
-                    playable->BindTree(job.context);
-            }
+            BindTrees(job);
             job.valid = OutputsValid(*job.animator);
         }
+    }
+
+    // Whether the job's trees are those the animator's walk stamps were
+    // taken over; makes them so, without stamps, otherwise.
+    static bool SameTrees(const AnimatorJob& job)
+    {
+        Animator& animator = *job.animator;
+        dynamic_array<const Playable*>& trees = animator.m_WalkedTrees;
+        bool same = trees.size() == job.inputs.size();
+        for (size_t i = 0; same && i < trees.size(); ++i)
+            same = trees[i] == job.inputs[i].playable.GetObject();
+        if (same)
+            return true;
+        trees.clear();
+        for (const WeightedPlayable& input : job.inputs)
+            trees.push_back(input.playable.GetObject());
+        animator.m_TreesBoundAt = animator.m_TreesClearedAt = 0;
+        return false;
+    }
+
+    // Binds what is stale in the job's trees; a walk over trees found all
+    // bound with no tree changed since would find nothing.
+    static void BindTrees(const AnimatorJob& job)
+    {
+        Animator& animator = *job.animator;
+        if (SameTrees(job) && animator.m_TreesBoundAt == GetPlayableTreeChangeCount())
+            return;
+        bool bound = true;
+        for (const WeightedPlayable& input : job.inputs)
+        {
+            if (AnimationPlayable* playable = AsAnimationPlayable(input.playable.GetObject()))
+                bound = playable->BindTree(job.context) && bound;
+        }
+        animator.m_TreesBoundAt = bound ? GetPlayableTreeChangeCount() : 0;
+    }
+
+    // Clears the inputs-changed flags of the job's trees (and takes the
+    // poses asked for); once cleared, only a tree change sets one again.
+    static void ClearTreeFlags(const AnimatorJob& job)
+    {
+        Animator& animator = *job.animator;
+        if (SameTrees(job) && animator.m_TreesClearedAt == GetPlayableTreeChangeCount())
+            return;
+        for (const WeightedPlayable& input : job.inputs)
+        {
+            if (AnimationPlayable* playable = AsAnimationPlayable(input.playable.GetObject()))
+                playable->ClearInputsChanged(job.context, animator.m_UpdateBuffers->output);
+        }
+        animator.m_TreesClearedAt = GetPlayableTreeChangeCount();
     }
 
     // Evaluates the job's inputs with one of the two passes into the
@@ -703,11 +748,7 @@ struct AnimatorUpdate
         {
             if (!StillBound(job))
                 continue;
-            for (const WeightedPlayable& input : job.inputs)
-            {
-                if (AnimationPlayable* playable = AsAnimationPlayable(input.playable.GetObject()))
-                    playable->ClearInputsChanged(job.context, job.animator->m_UpdateBuffers->output);
-            }
+            ClearTreeFlags(job);
             WriteTransforms(job);
         }
         const ImmediateDestructionRefused refused;

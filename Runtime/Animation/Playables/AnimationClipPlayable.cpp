@@ -55,7 +55,7 @@ void AnimationClipPlayable::SetClip(AnimationClip* clip)
     if (clip == m_Clip)
         return;
     m_Clip = clip;
-    m_BindingsDirty = 1;
+    MarkBindingsStale();
     MarkChainTopForRebinding();
 }
 

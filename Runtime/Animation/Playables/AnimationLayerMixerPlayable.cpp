@@ -138,7 +138,7 @@ void AnimationLayerMixerPlayable::SetLayerMask(int32_t index, const gaitrix::Ske
     gaitrix::DestroySkeletonMask(layer.transformMask, m_Allocator);
     layer.transformMask =
         transformMask != nullptr ? gaitrix::CreateSkeletonMask(transformMask->m_Count, transformMask->m_Data.Get(), m_Allocator) : nullptr;
-    m_BindingsDirty = 1;
+    MarkBindingsStale();
     MarkChainTopForRebinding();
 }
 

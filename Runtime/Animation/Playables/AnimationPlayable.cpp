@@ -112,15 +112,24 @@ void AnimationPlayable::LinkReferences(void* argument)
             input->LinkReferences(argument);
 }
 
-void AnimationPlayable::BindTree(const AnimationPlayableEvaluationConstant& context)
+bool AnimationPlayable::BindTree(const AnimationPlayableEvaluationConstant& context)
 {
+    bool bound = true;
     for (int32_t i = 0; i < GetInputCount(); ++i)
         if (AnimationPlayable* input = FindAnimationInput(i))
-            input->BindTree(context);
-    if (m_BindingsAllocated != 0 && m_BindingsDirty == 0)
-        return;
-    DeallocateBindings();
-    PrepareBindings(context);
+            bound = input->BindTree(context) && bound;
+    if (m_BindingsAllocated == 0 || m_BindingsDirty != 0)
+    {
+        DeallocateBindings();
+        PrepareBindings(context);
+    }
+    return bound && m_BindingsAllocated != 0 && m_BindingsDirty == 0;
+}
+
+void AnimationPlayable::MarkBindingsStale()
+{
+    m_BindingsDirty = 1;
+    NotePlayableTreeChange();
 }
 
 void AnimationPlayable::CollectClipPlayables(dynamic_array<AnimationClipPlayable*>& playables)
@@ -136,7 +145,11 @@ void AnimationPlayable::AllocateBindings(const AnimationPlayableEvaluationConsta
     m_BindingsDirty = 0;
 }
 
-void AnimationPlayable::DeallocateBindings() { m_BindingsAllocated = 0; }
+void AnimationPlayable::DeallocateBindings()
+{
+    m_BindingsAllocated = 0;
+    NotePlayableTreeChange();
+}
 
 bool AnimationPlayable::HasInputsChanged() const
 {

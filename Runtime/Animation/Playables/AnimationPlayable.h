@@ -58,8 +58,10 @@ public:
     // The animation playable the walk finds for input i, or null.
     AnimationPlayable* FindAnimationInput(int32_t index) const;
     // Depth first, inputs before this playable: binds every playable whose
-    // bindings are stale or not yet made.
-    void BindTree(const AnimationPlayableEvaluationConstant& context);
+    // bindings are stale or not yet made. Answers whether every playable of
+    // the tree is bound afterwards: until the tree change count moves, a
+    // walk again would find nothing to do.
+    bool BindTree(const AnimationPlayableEvaluationConstant& context);
     // Marks the top of the chain of single-output animation playables above
     // this one (when that is another playable) for rebinding below it.
     void MarkChainTopForRebinding();
@@ -79,6 +81,9 @@ public:
     void SetCurrentState(int32_t state) { m_CurrentState = state; }
 
 protected:
+    // The bindings are to be made again at the next walk.
+    void MarkBindingsStale();
+
     gaitrix::memory::GaitrixAllocator m_Allocator;
     uint8_t m_InputsChanged = 0;
     uint8_t m_StateChanged = 0;

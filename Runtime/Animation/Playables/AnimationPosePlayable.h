@@ -10,7 +10,12 @@ class AnimationPosePlayable : public AnimationPlayable
 public:
     ~AnimationPosePlayable() override;
 
-    void RequestCapture() { m_CapturePending = 1; }
+    // The capture happens in the next walk clearing the inputs' flags.
+    void RequestCapture()
+    {
+        m_CapturePending = 1;
+        NotePlayableTreeChange();
+    }
     bool IsCapturePending() const { return m_CapturePending != 0; }
     bool GetApplyFootIK() const { return m_ApplyFootIK != 0; }
     void SetApplyFootIK(bool apply) { m_ApplyFootIK = apply ? 1 : 0; }

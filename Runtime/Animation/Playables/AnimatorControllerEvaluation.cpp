@@ -78,7 +78,10 @@ void AnimatorControllerPlayable::EvaluateStateMachine(uint32_t s, float deltaTim
     StateMachineMemory& memory = *m_Memory.memory->m_StateMachineMemory[s];
     gaitrix::EvaluateStateMachine(*m_Memory.constant->m_StateMachineArray[s], input, output, memory, *m_Memory.workspace->stateMachines[s]);
     if (memory.m_InInterruptedTransition || output.interrupted || output.transitionFinished)
+    {
         m_StateChanged = 1;
+        NotePlayableTreeChange(); // the next clearing walk has a flag to clear
+    }
     // The one-frame flag holds for the evaluation that set it.
     memory.m_ResetPlayableGraph = false;
 }

@@ -49,7 +49,7 @@ void AnimatorControllerPlayable::SetAnimatorController(RuntimeAnimatorController
     BuildGraph();
     CreateStateMachineBehaviours();
     m_Messenger.playable = this;
-    m_BindingsDirty = 1;
+    MarkBindingsStale();
     MarkChainTopForRebinding();
     m_MultiThreaded = controller != nullptr && controller->IsMultiThreadedStateMachine();
 }
