@@ -306,7 +306,15 @@ struct AnimatorUpdate
     {
         AnimatorUpdateBuffers& buffers = *job.animator->m_UpdateBuffers;
         AnimationNodeOutput& output = *buffers.output;
-        const AnimationPlayableEvaluationInput input;
+        AnimationPlayableEvaluationInput input;
+        // The first pass is for the root: with no root channel bound and no
+        // human pose, what it would make of the other values nothing reads
+        // before the second pass makes them again.
+        if constexpr (RootMotionPass)
+        {
+            const gaitrix::XformValueSlots& root = job.context.rootSlots;
+            input.genericValues = job.context.IsHumanoid() || root.tIndex >= 0 || root.qIndex >= 0 || root.sIndex >= 0;
+        }
         const auto run = [&](AnimationPlayable& playable, AnimationNodeOutput& into) {
             gaitrix::ValueArrayCopy(buffers.defaults, into.m_Values);
             gaitrix::SetValueMask(into.m_ValueMask, false);
