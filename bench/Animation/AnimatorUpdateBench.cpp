@@ -7,6 +7,9 @@
 #include "Runtime/Animation/AnimatorController.h"
 #include "Runtime/Animation/Animator/Animator.h"
 #include "Runtime/Animation/ClipMuscleConstant.h"
+#include "Runtime/Animation/ClipSetBindings.h"
+#include "Runtime/Animation/Controller/StateMachineBehaviourMessenger.h"
+#include "Runtime/Animation/Controller/StateMachineEvaluation.h"
 #include "Runtime/Animation/Gaitrix/Memory/Allocator.h"
 #include "Runtime/Animation/Sampling/ClipSampling.h"
 #include "Runtime/Core/GameObjects/AddingComponents.h"
@@ -157,7 +160,76 @@ void UpdateSampleOnly(benchmark::State& state)
     }
     state.SetItemsProcessed(state.iterations() * kAnimators);
 }
+
+// What no animator update can leave out, by the animation core alone for
+// each of the hundred: its controller's state machine stepped (transitions
+// searched, no behaviour to tell), the clip sampled at its own time and the
+// values written to the same transforms. The sampling alone leaves out the
+// state machine step, which by itself costs more than that whole row.
+void UpdateCoreOnly(benchmark::State& state)
+{
+    AnimatedCrowd crowd;
+    const gaitrix::Clip& clip = *crowd.clip->GetMuscleClip()->m_Clip.Get();
+    const gaitrix::ControllerConstant& constant = *crowd.controller->GetControllerConstant();
+    const gaitrix::StateMachineConstant& machine = *constant.m_StateMachineArray[0];
+    const ClipSetBindings* clipSet = crowd.controller->GetClipSetBindings();
+    gaitrix::memory::GaitrixAllocator allocator(kMemAnimation);
+    struct Member
+    {
+        gaitrix::ControllerMemory* memory;
+        gaitrix::ControllerScratch* scratch;
+        gaitrix::ClipSamplingState* sampling;
+        gaitrix::ClipSampleBuffer* buffer;
+    };
+    std::vector<Member> members(kAnimators);
+    for (Member& member : members)
+    {
+        member.memory = gaitrix::CreateControllerMemory(constant, allocator);
+        member.scratch = gaitrix::CreateControllerScratch(constant, allocator);
+        member.sampling = gaitrix::CreateClipSamplingState(clip, kCurves, allocator);
+        member.buffer = gaitrix::CreateClipSampleBuffer(clip, allocator);
+    }
+    StateMachineBehaviourMessenger messenger;
+    StateMachineBehaviourMessenger::Init(messenger, nullptr);
+    float time = 0.0f;
+    for (auto _ : state)
+    {
+        time += kStep;
+        if (time >= kLength)
+            time -= kLength;
+        for (int a = 0; a < kAnimators; ++a)
+        {
+            Member& member = members[a];
+            for (uint32_t m = 0; m < machine.m_MotionSetCount; ++m)
+                member.scratch->motionSetWeights[m] = m == 0 ? 1.0f : 0.0f;
+            gaitrix::StateMachineInput input;
+            input.deltaTime = kStep;
+            input.clips = clipSet != nullptr ? clipSet->clipSet : nullptr;
+            input.values = member.memory->m_Values.Get();
+            input.motionSetWeights = member.scratch->motionSetWeights;
+            input.evaluationPhase = 2;
+            input.messenger = &messenger;
+            gaitrix::StateMachineScratch& scratch = *member.scratch->stateMachines[0];
+            scratch.values = constant.m_Values.Get();
+            scratch.triggerResets = member.scratch->triggerResets;
+            gaitrix::EvaluateStateMachine(machine, input, *member.scratch->frameOutputs[0], *member.memory->m_StateMachineMemory[0], scratch);
+            gaitrix::EvaluateClip(clip, time, *member.sampling, *member.buffer);
+            const float* values = member.buffer->values;
+            for (int i = 0; i < kChildren; ++i)
+                crowd.transforms[a * kChildren + i]->SetLocalPosition(Vector3f(values[3 * i], values[3 * i + 1], values[3 * i + 2]));
+        }
+    }
+    for (Member& member : members)
+    {
+        gaitrix::DestroyClipSampleBuffer(member.buffer, allocator);
+        gaitrix::DestroyClipSamplingState(member.sampling, allocator);
+        gaitrix::DestroyControllerScratch(member.scratch, allocator);
+        gaitrix::DestroyControllerMemory(member.memory, allocator);
+    }
+    state.SetItemsProcessed(state.iterations() * kAnimators);
+}
 } // namespace
 
 BENCHMARK(UpdateKestu)->Name("Animator/Update100/kestu")->Unit(benchmark::kMicrosecond);
 BENCHMARK(UpdateSampleOnly)->Name("Animator/Update100/sampleonly")->Unit(benchmark::kMicrosecond);
+BENCHMARK(UpdateCoreOnly)->Name("Animator/Update100/coreonly")->Unit(benchmark::kMicrosecond);
