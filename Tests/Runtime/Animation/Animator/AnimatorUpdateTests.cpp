@@ -280,6 +280,40 @@ TEST_P(AnimatorUpdate, AnotherOutputTargetingTheAnimatorBlendsInByTheOutputsWeig
     Object::DestroyObjectImmediately(hold);
 }
 
+// The update skips its binding walk while no tree changed: a clip given to a
+// playable of a tree it found bound frames ago still plays the next frame.
+TEST_P(AnimatorUpdate, AClipGivenToAPlayableOfABoundTreePlaysFromTheNextFrame)
+{
+    AnimationClip* hold = NewTestObject<AnimationClip>(kMemAnimation);
+    MakeHoldClip(*hold);
+    PlayableGraph* other = GetDirectorManager()->CreateGraph();
+    auto* playable = other->CreatePlayable<AnimationClipPlayable>(hold);
+    auto* output = other->CreateOutput<AnimationPlayableOutput>("Hold");
+    output->SetSourcePlayable(playable);
+    output->SetTarget(animator);
+    output->SetWeight(1.0f);
+    animator->GetOwnOutput()->SetWeight(0.0f);
+    other->Play();
+    for (int frame = 1; frame <= 4; ++frame)
+    {
+        Frame(0.0625f);
+        EXPECT_NEAR(child->GetLocalPosition().x, 10.0f, 1e-4f) << frame;
+    }
+    playable->SetClip(clip);
+    playable->SetTime(1.0);
+    Frame(0.0625f);
+    EXPECT_NEAR(child->GetLocalPosition().x, SlideAt(static_cast<float>(playable->GetTime())), 1e-3f) << playable->GetTime();
+    EXPECT_NEAR(child->GetLocalPosition().y, 5.0f, 1e-4f);
+    EXPECT_GT(child->GetLocalPosition().x, 0.5f);
+    playable->SetClip(hold);
+    Frame(0.0625f);
+    EXPECT_NEAR(child->GetLocalPosition().x, 10.0f, 1e-4f);
+    output->SetTarget(nullptr);
+    GetDirectorManager()->DestroyGraph(other->GetHandle());
+    GetDirectorManager()->ApplyPendingOperations();
+    Object::DestroyObjectImmediately(hold);
+}
+
 TEST_P(AnimatorUpdate, AScriptDestroyingTheAnimatorInOnAnimatorMoveEndsItsPassesAndLaterFramesGoOn)
 {
     AddComponent(*root, &NativeType::VurdelBehaviour, Scripts().mover);
