@@ -9,6 +9,7 @@
 #include "Runtime/GfxDevice/GfxDeviceLimits.h"
 #include "Runtime/GfxDevice/GfxDeviceTypes.h"
 #include "Runtime/GfxDevice/GraphicsCapsGLES.h"
+#include "Runtime/GfxDevice/GraphicsCapsMetal.h"
 
 // Vertex formats of the per-format dimension masks.
 constexpr int kGraphicsCapsVertexFormatCount = 13;
@@ -153,6 +154,8 @@ struct GraphicsCaps
     uint32_t formatUsage[kGraphicsFormatCount] = {};
     // The OpenGL ES back end's own part.
     GraphicsCapsGLES gles = {};
+    // The Metal back end's own part.
+    GraphicsCapsMetal metal = {};
 
     // Empties the five description texts and returns their storage.
     void ClearDescriptions();
