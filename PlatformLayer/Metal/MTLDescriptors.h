@@ -76,6 +76,7 @@ public:
     MTLPixelFormat depthAttachmentPixelFormat = MTLPixelFormatInvalid;
     MTLPixelFormat stencilAttachmentPixelFormat = MTLPixelFormatInvalid;
     uint32_t sampleCount = 1;
+    bool alphaToCoverageEnabled = false;
 };
 
 class MTLComputePipelineDescriptor : public MTLObject

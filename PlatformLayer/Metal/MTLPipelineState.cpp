@@ -8,6 +8,7 @@ MTLRenderPipelineState::MTLRenderPipelineState(const MTLRenderPipelineDescriptor
     copy.depthAttachmentPixelFormat = source.depthAttachmentPixelFormat;
     copy.stencilAttachmentPixelFormat = source.stencilAttachmentPixelFormat;
     copy.sampleCount = source.sampleCount;
+    copy.alphaToCoverageEnabled = source.alphaToCoverageEnabled;
     for (int i = 0; i < 8; ++i)
     {
         const MTLRenderPipelineColorAttachmentDescriptor& from = *source.colorAttachments[i];

@@ -126,6 +126,70 @@ enum : uint32_t
     MTLSamplerAddressModeMirrorRepeat = 3,
 };
 
+// Pipeline and depth-stencil values.
+enum : uint32_t
+{
+    MTLCompareFunctionNever = 0,
+    MTLCompareFunctionLess = 1,
+    MTLCompareFunctionEqual = 2,
+    MTLCompareFunctionLessEqual = 3,
+    MTLCompareFunctionGreater = 4,
+    MTLCompareFunctionNotEqual = 5,
+    MTLCompareFunctionGreaterEqual = 6,
+    MTLCompareFunctionAlways = 7,
+};
+enum : uint32_t
+{
+    MTLBlendFactorZero = 0,
+    MTLBlendFactorOne = 1,
+    MTLBlendFactorSourceColor = 2,
+    MTLBlendFactorOneMinusSourceColor = 3,
+    MTLBlendFactorSourceAlpha = 4,
+    MTLBlendFactorOneMinusSourceAlpha = 5,
+    MTLBlendFactorDestinationColor = 6,
+    MTLBlendFactorOneMinusDestinationColor = 7,
+    MTLBlendFactorDestinationAlpha = 8,
+    MTLBlendFactorOneMinusDestinationAlpha = 9,
+    MTLBlendFactorSourceAlphaSaturated = 10,
+};
+enum : uint32_t
+{
+    MTLBlendOperationAdd = 0,
+    MTLBlendOperationSubtract = 1,
+    MTLBlendOperationReverseSubtract = 2,
+    MTLBlendOperationMin = 3,
+    MTLBlendOperationMax = 4,
+};
+enum : uint32_t
+{
+    MTLCullModeNone = 0,
+    MTLCullModeFront = 1,
+    MTLCullModeBack = 2,
+};
+enum : uint32_t
+{
+    MTLVertexStepFunctionConstant = 0,
+    MTLVertexStepFunctionPerVertex = 1,
+};
+// Vertex formats: the numbering of the Metal headers.
+enum : uint32_t
+{
+    MTLVertexFormatInvalid = 0,
+    MTLVertexFormatUChar2 = 1, MTLVertexFormatUChar3, MTLVertexFormatUChar4,
+    MTLVertexFormatChar2, MTLVertexFormatChar3, MTLVertexFormatChar4,
+    MTLVertexFormatUChar2Normalized, MTLVertexFormatUChar3Normalized, MTLVertexFormatUChar4Normalized,
+    MTLVertexFormatChar2Normalized, MTLVertexFormatChar3Normalized, MTLVertexFormatChar4Normalized,
+    MTLVertexFormatUShort2, MTLVertexFormatUShort3, MTLVertexFormatUShort4,
+    MTLVertexFormatShort2, MTLVertexFormatShort3, MTLVertexFormatShort4,
+    MTLVertexFormatUShort2Normalized, MTLVertexFormatUShort3Normalized, MTLVertexFormatUShort4Normalized,
+    MTLVertexFormatShort2Normalized, MTLVertexFormatShort3Normalized, MTLVertexFormatShort4Normalized,
+    MTLVertexFormatHalf2, MTLVertexFormatHalf3, MTLVertexFormatHalf4,
+    MTLVertexFormatFloat, MTLVertexFormatFloat2, MTLVertexFormatFloat3, MTLVertexFormatFloat4,
+    MTLVertexFormatInt, MTLVertexFormatInt2, MTLVertexFormatInt3, MTLVertexFormatInt4,
+    MTLVertexFormatUInt, MTLVertexFormatUInt2, MTLVertexFormatUInt3, MTLVertexFormatUInt4,
+};
+static_assert(MTLVertexFormatFloat4 == 31 && MTLVertexFormatUInt4 == 39, "vertex formats keep the Metal numbers");
+
 struct MTLOrigin
 {
     uint32_t x, y, z;
