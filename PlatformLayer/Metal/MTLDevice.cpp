@@ -132,5 +132,5 @@ MTLRef<MTLComputePipelineState> MTLDevice::newComputePipelineStateWithFunction(M
         error = MTLMake<MTLCompileError>(1, "Compute pipeline needs a kernel function");
         return {};
     }
-    return MTLMake<MTLComputePipelineState>(function);
+    return MTLMake<MTLComputePipelineState>(function, m_Profile.maxThreadsPerThreadgroup);
 }

@@ -39,6 +39,8 @@ struct MTLDeviceProfile
     // Buffers and textures above this many bytes cannot be made (nil), so
     // that tests reach the out-of-memory paths.
     uint64_t maxAllocationBytes = UINT64_MAX;
+    // The largest thread group a compute pipeline takes.
+    uint32_t maxThreadsPerThreadgroup = 512;
 };
 
 // The device of the installed profile; nil (a null reference) while none is

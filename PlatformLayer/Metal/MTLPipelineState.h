@@ -17,9 +17,11 @@ private:
 class MTLComputePipelineState : public MTLObject
 {
 public:
-    explicit MTLComputePipelineState(MTLFunction* function) : m_Function(function) {}
+    MTLComputePipelineState(MTLFunction* function, uint32_t maxThreads) : m_Function(function), m_MaxThreads(maxThreads) {}
     MTLFunction* function() const { return m_Function.get(); }
+    uint32_t maxTotalThreadsPerThreadgroup() const { return m_MaxThreads; }
 
 private:
     MTLRef<MTLFunction> m_Function;
+    uint32_t m_MaxThreads;
 };

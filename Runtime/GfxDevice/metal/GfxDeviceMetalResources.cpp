@@ -1,0 +1,196 @@
+#include "PlatformLayer/Metal/MTLCommandEncoders.h"
+#include "Runtime/Core/Memory/Allocation.h"
+#include "Runtime/GfxDevice/TextureIdMap.h"
+#include "Runtime/GfxDevice/metal/BufferMetal.h"
+#include "Runtime/GfxDevice/metal/GfxDeviceMetal.h"
+#include "Runtime/GfxDevice/metal/MetalDynamicVBO.h"
+#include "Runtime/GfxDevice/metal/MetalReadback.h"
+#include "Runtime/GfxDevice/metal/MetalTextureBlitter.h"
+
+namespace
+{
+} // namespace
+
+// ---- buffers ------------------------------------------------------------------------
+
+GfxBuffer* GfxDeviceMetal::CreateBuffer(const GfxBufferDesc& desc, const void* data, uint32_t)
+{
+    BufferMetal* buffer = MetalCreateBuffer(*m_State, desc, data);
+    if (buffer != nullptr)
+        LinkBuffer(buffer);
+    return buffer;
+}
+
+void GfxDeviceMetal::UpdateBuffer(GfxBuffer* buffer, const void* data, uint32_t) { MetalUpdateBuffer(*m_State, AsMetal(buffer), data); }
+void* GfxDeviceMetal::BeginBufferWrite(GfxBuffer* buffer, size_t offset, size_t size) { return MetalBeginBufferWrite(AsMetal(buffer), offset, size); }
+void GfxDeviceMetal::EndBufferWrite(GfxBuffer* buffer, size_t bytesWritten) { MetalEndBufferWrite(*m_State, AsMetal(buffer), bytesWritten); }
+
+void GfxDeviceMetal::DeleteBuffer(GfxBuffer* buffer)
+{
+    if (buffer == nullptr)
+        return;
+    UnlinkBuffer(buffer);
+    MetalDeleteBuffer(*m_State, AsMetal(buffer));
+}
+
+void GfxDeviceMetal::SetBufferName(GfxBuffer* buffer, const char* name) { MetalSetBufferName(AsMetal(buffer), name); }
+DynamicVBO* GfxDeviceMetal::CreateDynamicVBO() { return KESTU_NEW(MetalDynamicVBO, kMemGfxDevice)(*this, *m_State); }
+
+// ---- textures ---------------------------------------------------------------------------
+
+void GfxDeviceMetal::SetTextures(ShaderType stage, int32_t count, const GfxTextureParam* textures)
+{
+    const MetalTextureStage metalStage = stage == kShaderVertex ? kMetalStageVertex : stage == kShaderFragment ? kMetalStageFragment : kMetalStageCompute;
+    SetMetalTextures(*m_State, metalStage, count, textures);
+}
+
+void GfxDeviceMetal::SetTextureParams(TextureID texture, const GfxTextureSamplingParams& params) { SetMetalTextureParams(texture, params); }
+
+void GfxDeviceMetal::UploadTexture2D(TextureID texture, TextureDimension dimension, const uint8_t* data, uint32_t dataSize, int32_t width,
+                                     int32_t height, uint32_t format, int32_t mipCount, uint32_t uploadFlags, uint32_t)
+{
+    UploadMetalTexture(*m_State, texture, dimension, static_cast<TextureFormat>(format), data, dataSize, width, height, 1, mipCount,
+                       static_cast<int>(uploadFlags));
+}
+
+void GfxDeviceMetal::UploadTextureSubData2D(TextureID texture, const uint8_t* data, uint32_t, int32_t mipLevel, int32_t x, int32_t y, int32_t width,
+                                            int32_t height, uint32_t format)
+{
+    UploadMetalTextureSubData2D(texture, mipLevel, x, y, width, height, static_cast<TextureFormat>(format), data);
+}
+
+void GfxDeviceMetal::UploadTextureCube(TextureID texture, const uint8_t* data, uint32_t, uint32_t faceDataSize, int32_t size, uint32_t format,
+                                       int32_t mipCount, uint32_t uploadFlags)
+{
+    UploadMetalTexture(*m_State, texture, kTexDimCube, static_cast<TextureFormat>(format), data, faceDataSize, size, size, 1, mipCount,
+                       static_cast<int>(uploadFlags));
+}
+
+void GfxDeviceMetal::UploadTexture3D(TextureID texture, const uint8_t* data, uint32_t dataSize, int32_t width, int32_t height, int32_t depth,
+                                     uint32_t format, int32_t mipCount, uint32_t uploadFlags)
+{
+    UploadMetalTexture(*m_State, texture, kTexDim3D, static_cast<TextureFormat>(format), data, dataSize, width, height, depth, mipCount,
+                       static_cast<int>(uploadFlags));
+}
+
+void GfxDeviceMetal::DeleteTexture(TextureID texture) { UnregisterMetalTexture(texture); }
+
+void GfxDeviceMetal::SetTextureName(TextureID texture, const char* name)
+{
+    if (MTLTexture* metal = GetMetalTexture(texture))
+        metal->setLabel(name);
+}
+
+void GfxDeviceMetal::EndRenderEncoderForBlit()
+{
+    EndRenderPass();
+    if (m_State->commands.GetRenderEncoder() != nullptr)
+        m_State->commands.EndRenderEncoder();
+    MetalEnsureCommandBuffer(*m_State);
+}
+
+void GfxDeviceMetal::GenerateMips(RenderSurfaceBase* surface)
+{
+    RenderSurfaceMetal* metal = AsMetal(surface);
+    if (metal == nullptr || (metal->flags & kMetalSurfaceMipmapsFlag) == 0 || !metal->texture)
+        return;
+    EndRenderEncoderForBlit();
+    MTLRef<MTLBlitCommandEncoder> blit = m_State->commands.GetCommandBuffer()->blitCommandEncoder();
+    blit->generateMipmapsForTexture(metal->texture.get());
+    blit->endEncoding();
+}
+
+void GfxDeviceMetal::CopyTexture(TextureID source, TextureID destination)
+{
+    MetalCopyTextures copy = MakeMetalCopyTextureView(*m_State, source, destination, false);
+    if (!copy.valid || !copy.destination)
+        return;
+    EndRenderEncoderForBlit();
+    const MTLTexture& from = *copy.source;
+    if (!copy.sameFormat)
+    {
+        MetalTextureBlitter& blitter = GetMetalTextureBlitter();
+        if (!blitter.Prepare(copy.destination.get()))
+            return;
+        for (uint32_t slice = 0; slice < copy.sliceCount; ++slice)
+            for (uint32_t level = 0; level < copy.mipCount; ++level)
+                blitter.Blit(*this, copy.source.get(), slice, level, slice, level);
+        return;
+    }
+    MTLRef<MTLBlitCommandEncoder> blit = m_State->commands.GetCommandBuffer()->blitCommandEncoder();
+    for (uint32_t slice = 0; slice < copy.sliceCount; ++slice)
+        for (uint32_t level = 0; level < copy.mipCount; ++level)
+        {
+            const MTLSize size = {std::max(from.width() >> level, copy.blockDimension), std::max(from.height() >> level, copy.blockDimension),
+                                  std::max(from.depth() >> level, 1u)};
+            blit->copyFromTexture(copy.source.get(), slice, level, {0, 0, 0}, size, copy.destination.get(), slice, level, {0, 0, 0});
+        }
+    blit->endEncoding();
+}
+
+// ---- surfaces -------------------------------------------------------------------------------
+
+size_t GfxDeviceMetal::RenderSurfaceStructSize(bool) const { return sizeof(RenderSurfaceMetal); }
+
+bool GfxDeviceMetal::CreateColorSurfacePlatform(RenderSurfaceBase* surface, uint32_t format)
+{
+    return CreateMetalColorSurfaceTextures(*m_State, AsMetal(surface), static_cast<RenderTextureFormat>(format));
+}
+
+bool GfxDeviceMetal::CreateDepthSurfacePlatform(RenderSurfaceBase* surface, uint32_t format)
+{
+    return CreateMetalDepthSurfaceTextures(*m_State, AsMetal(surface), format);
+}
+
+void GfxDeviceMetal::DestroyRenderSurfacePlatform(RenderSurfaceBase* surface) { DestroyMetalRenderSurface(AsMetal(surface)); }
+
+void GfxDeviceMetal::ResolveColorSurface(RenderSurfaceHandle source, RenderSurfaceHandle destination)
+{
+    RenderSurfaceMetal* from = AsMetal(source.object);
+    RenderSurfaceMetal* to = AsMetal(destination.object);
+    if (from == nullptr || to == nullptr || !from->secondTexture)
+        return;
+    // The resolve happened at the pass's store: the destination samples the resolve texture.
+    to->texture = from->secondTexture;
+    RegisterMetalTexture(to->textureID, to->texture.get());
+}
+
+// ---- frame and read-back ----------------------------------------------------------------------
+
+void GfxDeviceMetal::BeginFrame()
+{
+    MetalBeginFrame(*m_State);
+    SetInsideFrame(true);
+    MarkStateChanged();
+}
+
+void GfxDeviceMetal::EndFrame()
+{
+    SetInsideFrame(false);
+    MarkStateChanged();
+}
+
+void GfxDeviceMetal::PresentFrame()
+{
+    EndRenderPass();
+    MetalSubmitFrame(*m_State);
+    MetalStartNextFrame(*m_State, GetBackBufferColorSurface().object, GetBackBufferDepthSurface().object);
+}
+
+bool GfxDeviceMetal::ReadbackRGBA32(int32_t left, int32_t bottom, int32_t width, int32_t height, uint8_t* rgba32, uint64_t)
+{
+    EndRenderPass();
+    return MetalReadbackImageVariant(*m_State, left, bottom, width, height, rgba32);
+}
+
+bool GfxDeviceMetal::ReadbackImage(ImageReference& image, int32_t left, int32_t bottom, int32_t width, int32_t height, int32_t destX, int32_t destY)
+{
+    EndRenderPass();
+    return MetalReadbackImage(*m_State, image, left, bottom, width, height, destX, destY);
+}
+
+void GfxDeviceMetal::GrabIntoRenderTexture(RenderSurfaceHandle color, RenderSurfaceHandle, int32_t x, int32_t y, int32_t width, int32_t height)
+{
+    EndRenderPass();
+    MetalGrabIntoRenderTexture(*m_State, AsMetal(color.object), x, y, width, height);
+}
