@@ -229,7 +229,6 @@ private:
     RectInt m_Scissor = {};
     MetalClearShaderState m_ClearShader;
     MTLRef<MTLBuffer> m_NullVertexBuffer;
-    int32_t m_BackBufferStamp = -1;
     bool m_InvertWinding = false;
     uint8_t m_FillMode = 0;
     bool m_ScissorEnabled = false;

@@ -159,7 +159,7 @@ void GfxDeviceMetal::DispatchComputeProgramIndirect(ComputeProgramHandle* handle
                 arguments->MarkUsedByCommandBuffer(false);
                 const MetalBufferAllocation& args = arguments->GetAllocation();
                 encoder->Record("dispatchThreadgroupsWithIndirectBuffer:indirectBufferOffset:threadsPerThreadgroup:",
-                                {double(args.offset + argsOffset), double(program->threadGroup[0]), double(program->threadGroup[1]),
+                                {double(args.offset + arguments->GetCounterOffset() + argsOffset), double(program->threadGroup[0]), double(program->threadGroup[1]),
                                  double(program->threadGroup[2])},
                                 {args.buffer.get()});
             }

@@ -310,8 +310,9 @@ bool GfxDeviceMetal::ReadIndirectArguments(ComputeBufferID argsBuffer, uint32_t 
     // The GPU work that writes the arguments must have run before the CPU reads them.
     buffer->WaitForWriter();
     const MetalBufferAllocation& storage = buffer->GetAllocation();
-    const uint64_t at = storage.offset + argsOffset;
-    if (storage.contents == nullptr || at + sizeof(words) > storage.offset + buffer->GetStorageSize())
+    // Compute data starts after the counter.
+    const uint64_t at = storage.offset + buffer->GetCounterOffset() + argsOffset;
+    if (storage.contents == nullptr || at + sizeof(words) > uint64_t{storage.offset} + storage.size)
         return false;
     std::memcpy(words, storage.contents + at, sizeof(words));
     return true;
@@ -341,10 +342,10 @@ void GfxDeviceMetal::DrawBuffersIndirect(GfxBuffer* indexBuffer, const VertexStr
         const MetalBufferAllocation& args = arguments->GetAllocation();
         if (indices != nullptr)
             Encoder()->Record("drawIndexedPrimitives:indexType:indexBuffer:indexBufferOffset:indirectBuffer:indirectBufferOffset:",
-                              {double(type), double(kIndexTypeUInt16), 0.0, double(args.offset + argsOffset)},
+                              {double(type), double(kIndexTypeUInt16), 0.0, double(args.offset + arguments->GetCounterOffset() + argsOffset)},
                               {indices->GetAllocation().buffer.get(), args.buffer.get()});
         else
-            Encoder()->Record("drawPrimitives:indirectBuffer:indirectBufferOffset:", {double(type), double(args.offset + argsOffset)}, {args.buffer.get()});
+            Encoder()->Record("drawPrimitives:indirectBuffer:indirectBufferOffset:", {double(type), double(args.offset + arguments->GetCounterOffset() + argsOffset)}, {args.buffer.get()});
         return;
     }
     if (indices != nullptr)
@@ -390,7 +391,7 @@ void GfxDeviceMetal::DrawNullGeometryIndirect(GfxPrimitiveType topology, Compute
         return;
     arguments->MarkUsedByCommandBuffer(false);
     const MetalBufferAllocation& args = arguments->GetAllocation();
-    Encoder()->Record("drawPrimitives:indirectBuffer:indirectBufferOffset:", {double(MetalPrimitive(topology)), double(args.offset + argsOffset)},
+    Encoder()->Record("drawPrimitives:indirectBuffer:indirectBufferOffset:", {double(MetalPrimitive(topology)), double(args.offset + arguments->GetCounterOffset() + argsOffset)},
                       {args.buffer.get()});
 }
 
@@ -404,6 +405,6 @@ void GfxDeviceMetal::DrawIndexedNullGeometryIndirect(GfxPrimitiveType topology, 
     arguments->MarkUsedByCommandBuffer(false);
     const MetalBufferAllocation& args = arguments->GetAllocation();
     Encoder()->Record("drawIndexedPrimitives:indexType:indexBuffer:indexBufferOffset:indirectBuffer:indirectBufferOffset:",
-                      {double(MetalPrimitive(topology)), double(kIndexTypeUInt16), 0.0, double(args.offset + argsOffset)},
+                      {double(MetalPrimitive(topology)), double(kIndexTypeUInt16), 0.0, double(args.offset + arguments->GetCounterOffset() + argsOffset)},
                       {indices->GetAllocation().buffer.get(), args.buffer.get()});
 }

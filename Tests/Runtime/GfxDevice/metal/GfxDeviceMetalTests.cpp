@@ -1,0 +1,416 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "PlatformLayer/Metal/MTLCommandEncoders.h"
+#include "PlatformLayer/Metal/MTLDevice.h"
+#include "Runtime/Core/Math/FloatToHalf.h"
+#include "Runtime/Core/Memory/Allocation.h"
+#include "Runtime/GfxDevice/GfxDeviceGlobals.h"
+#include "Runtime/GfxDevice/GraphicsCaps.h"
+#include "Runtime/GfxDevice/PluginInterfaces.h"
+#include "Runtime/GfxDevice/TextureIdMap.h"
+#include "Runtime/GfxDevice/metal/GfxDeviceMetal.h"
+#include "Runtime/GfxDevice/metal/MetalFrameNumbers.h"
+#include "Runtime/GfxDevice/metal/MetalPluginInterface.h"
+#include "Runtime/GfxDevice/metal/MetalShellGlue.h"
+#include "Runtime/GfxDevice/metal/MetalTextureBlitter.h"
+#include "Tests/Support/CapturedLog.h"
+
+namespace
+{
+constexpr const char* kDeviceSource = "vertex float4 vmain() { return 0; }\nfragment half4 fmain() { return 0; }\nkernel void computeMain() {}\n";
+constexpr uint32_t kFamily3 = 4, kFamily3b = 7;
+
+MTLRef<MTLDevice> s_Device;
+
+// A Metal device made through the factory over a test profile, registered
+// as the real device; the command log of the open command buffer is what
+// the tests read.
+class GfxDeviceMetalTest : public ::testing::Test
+{
+protected:
+    void Make(std::vector<uint32_t> featureSets)
+    {
+        m_Made = true;
+        m_SavedCaps = GetGraphicsCaps();
+        MTLDeviceProfile profile;
+        profile.featureSets = std::move(featureSets);
+        profile.protocolMethods = {"newTextureViewWithPixelFormat:textureType:levels:slices:"};
+        profile.properties = {"usage"};
+        MTLInstallDeviceProfile(&profile);
+        s_Device = MTLCreateSystemDefaultDevice();
+        GetMetalShellGlue() = MetalShellGlue();
+        GetMetalShellGlue().metalDevice = [] { return s_Device.get(); };
+        GetMetalFrames().Reset(1, 0);
+        BuildFloatToHalfTable(g_FloatToHalfTable);
+        m_MadeTextureIdMap = !TextureIdMap::IsInitialized();
+        if (m_MadeTextureIdMap)
+            TextureIdMap::Initialize();
+        CapturedLog quiet;
+        device = static_cast<GfxDeviceMetal*>(CreateGfxDeviceMetal());
+        ASSERT_NE(nullptr, device);
+        SetRealGfxDevice(device);
+        vertex.CreateForStage(1, kDeviceSource, std::strlen(kDeviceSource), "vmain");
+        fragment.CreateForStage(2, kDeviceSource, std::strlen(kDeviceSource), "fmain");
+        vertexParameters.MakeReady();
+        fragmentParameters.MakeReady();
+        device->SetDepthState(device->CreateDepthState({1, kFuncLEqual}));
+        device->SetRasterState(device->CreateRasterState({kCullBack, 0, 0.0f}));
+    }
+    ~GfxDeviceMetalTest() override { Teardown(); }
+    void Teardown()
+    {
+        if (!m_Made)
+            return;
+        m_Made = false;
+        MTLSimulatedGPU::Resume();
+        for (RenderSurfaceHandle& surface : surfaces)
+            if (device != nullptr)
+                device->DestroyRenderSurface(surface);
+        if (device != nullptr)
+        {
+            SetRealGfxDevice(nullptr);
+            KESTU_DELETE(device, kMemGfxDevice);
+            device = nullptr;
+        }
+        surfaces.clear();
+        MTLSimulatedGPU::WaitUntilIdle();
+        GetMetalTextureBlitter().Reset();
+        SetMetalDeviceObject(nullptr);
+        GetMetalShellGlue() = MetalShellGlue();
+        if (m_MadeTextureIdMap)
+            TextureIdMap::Destroy();
+        MTLInstallDeviceProfile(nullptr);
+        s_Device = MTLRef<MTLDevice>();
+        GetGraphicsCaps() = m_SavedCaps;
+    }
+
+    void UsePrograms(GpuProgramMetal* vertexProgram = nullptr)
+    {
+        GpuProgram* programs[kShaderTypeCount] = {nullptr, vertexProgram != nullptr ? vertexProgram : &vertex, &fragment};
+        const GpuProgramParameters* parameters[kShaderTypeCount] = {nullptr, &vertexParameters, &fragmentParameters};
+        device->SetShadersThreadable(programs, parameters, nullptr);
+    }
+    RenderSurfaceBase* Color(int32_t width, int32_t height, int32_t samples = 1, uint32_t format = 0, TextureID id = 0)
+    {
+        surfaces.push_back(device->CreateRenderColorSurface(id, width, height, samples, 1, kTexDim2D, format, 0));
+        return surfaces.back().object;
+    }
+    RenderSurfaceBase* Depth(int32_t width, int32_t height, int32_t samples = 1)
+    {
+        surfaces.push_back(device->CreateRenderDepthSurface(0, width, height, samples, 1, kTexDim2D, 2, 0));
+        return surfaces.back().object;
+    }
+    void Target(RenderSurfaceBase* color, RenderSurfaceBase* depth, uint8_t load = kRenderBufferLoad)
+    {
+        RenderTargetSetup setup = {};
+        setup.color[0] = color;
+        setup.depth = depth;
+        setup.colorCount = 1;
+        setup.cubemapFace = -1;
+        setup.colorLoadAction[0] = load;
+        device->SetRenderTargets(setup);
+    }
+    const std::vector<MTLRecordedCall>& Log() const { return device->GetState().commands.GetCommandBuffer()->commandLog(); }
+    size_t Count(const std::string& selector) const
+    {
+        size_t n = 0;
+        for (const MTLRecordedCall& call : Log())
+            n += call.selector == selector;
+        return n;
+    }
+    const MTLRecordedCall* Last(const std::string& selector) const
+    {
+        const MTLRecordedCall* found = nullptr;
+        for (const MTLRecordedCall& call : Log())
+            if (call.selector == selector)
+                found = &call;
+        return found;
+    }
+    GfxBuffer* Buffer(uint32_t size, uint32_t target, const void* data, ComputeBufferID id = 0)
+    {
+        GfxBufferDesc desc = {};
+        desc.size = size;
+        desc.target = target;
+        desc.bufferID = id;
+        return device->CreateBuffer(desc, data, 0);
+    }
+
+    GfxDeviceMetal* device = nullptr;
+    GpuProgramMetal vertex, fragment;
+    GpuProgramParameters vertexParameters, fragmentParameters;
+    std::vector<RenderSurfaceHandle> surfaces;
+
+private:
+    GraphicsCaps m_SavedCaps;
+    bool m_MadeTextureIdMap = false;
+    bool m_Made = false;
+};
+
+TEST_F(GfxDeviceMetalTest, TheFactoryNeedsTheShellsDevice)
+{
+    GetMetalShellGlue() = MetalShellGlue();
+    {
+        CapturedLog quiet;
+        EXPECT_EQ(nullptr, CreateGfxDeviceMetal());
+    }
+    Make({});
+    EXPECT_EQ(kGfxRendererMetal, device->GetRenderer());
+    EXPECT_EQ(4, device->GetMaxBufferedFrames());
+    EXPECT_TRUE(GetGraphicsCaps().hasLinearRendering);
+}
+
+TEST_F(GfxDeviceMetalTest, ClearsOpenAPassByLoadActionThenDrawAQuadInsideIt)
+{
+    Make({});
+    RenderSurfaceBase* color = Color(16, 8);
+    RenderSurfaceBase* depth = Depth(16, 8);
+    Target(color, depth);
+    device->Clear(kGfxClearAll, ColorRGBAf(1, 0, 0, 1), 1.0f, 0);
+    MTLRenderCommandEncoder* encoder = device->GetState().commands.GetRenderEncoder();
+    ASSERT_NE(nullptr, encoder);
+    const MTLRenderPassDescriptor& pass = encoder->passDescriptor();
+    EXPECT_EQ(MTLLoadActionClear, pass.colorAttachments(0)->loadAction);
+    EXPECT_EQ(1.0, pass.colorAttachments(0)->clearColor.red);
+    EXPECT_EQ(MTLLoadActionClear, pass.depthAttachment()->loadAction);
+    EXPECT_EQ(0.0, pass.depthAttachment()->clearDepth); // reversed depth
+    EXPECT_EQ(MTLStoreActionStore, pass.colorAttachments(0)->storeAction);
+
+    // Inside the pass: a quad writing far depth only.
+    device->Clear(kGfxClearDepth, ColorRGBAf(0, 1, 0, 1), 1.0f, 0);
+    EXPECT_EQ(encoder, device->GetState().commands.GetRenderEncoder());
+    const MTLRecordedCall* pipelineCall = Last("setRenderPipelineState:");
+    ASSERT_NE(nullptr, pipelineCall);
+    const auto* pipeline = static_cast<const MTLRenderPipelineState*>(pipelineCall->objects[0].get());
+    EXPECT_EQ("Hidden/InternalClearMetal", pipeline->label());
+    EXPECT_EQ(0u, pipeline->descriptor().colorAttachments[0]->writeMask);
+    const MTLRecordedCall* depthCall = Last("setDepthStencilState:");
+    ASSERT_NE(nullptr, depthCall);
+    const auto* depthState = static_cast<const MTLDepthStencilState*>(depthCall->objects[0].get());
+    EXPECT_TRUE(depthState->depthWriteEnabled);
+    EXPECT_EQ(MTLCompareFunctionAlways, depthState->depthCompareFunction);
+    EXPECT_EQ(1u, Count("drawPrimitives:vertexStart:vertexCount:instanceCount:") + Count("drawIndexedPrimitives:indexCount:indexType:indexBuffer:indexBufferOffset:instanceCount:baseVertex:baseInstance:"));
+
+    // New load actions on the same surfaces start no pass.
+    Target(color, depth, kRenderBufferClear);
+    EXPECT_TRUE(device->IsPassOpen());
+    EXPECT_EQ(encoder, device->GetState().commands.GetRenderEncoder());
+}
+
+TEST_F(GfxDeviceMetalTest, KeptMultisampledContentsRenderIntoTheResolveTextureWithoutStoreAndResolve)
+{
+    for (bool storeAndResolve : {false, true})
+    {
+        SCOPED_TRACE(storeAndResolve);
+        Make(storeAndResolve ? std::vector<uint32_t>{kFamily3, kFamily3b} : std::vector<uint32_t>{});
+        auto* color = static_cast<RenderSurfaceMetal*>(Color(8, 8, 4));
+        SetMetalSurfaceResolveFlags(color, kMetalResolveSeparate);
+        Target(color, Depth(8, 8));
+        UsePrograms();
+        device->DrawNullGeometry(kPrimitiveTriangles, 3, 1);
+        const MTLRenderPassDescriptor& pass = device->GetState().commands.GetRenderEncoder()->passDescriptor();
+        const auto* pipeline = static_cast<const MTLRenderPipelineState*>(Last("setRenderPipelineState:")->objects[0].get());
+        if (storeAndResolve)
+        {
+            EXPECT_EQ(color->texture.get(), pass.colorAttachments(0)->texture.get());
+            EXPECT_EQ(color->secondTexture.get(), pass.colorAttachments(0)->resolveTexture.get());
+            EXPECT_EQ(MTLStoreActionStoreAndMultisampleResolve, pass.colorAttachments(0)->storeAction);
+            EXPECT_EQ(4u, pipeline->descriptor().sampleCount);
+        }
+        else
+        {
+            EXPECT_EQ(color->secondTexture.get(), pass.colorAttachments(0)->texture.get());
+            EXPECT_EQ(nullptr, pass.colorAttachments(0)->resolveTexture.get());
+            EXPECT_EQ(MTLStoreActionStore, pass.colorAttachments(0)->storeAction);
+            EXPECT_EQ(1u, pipeline->descriptor().sampleCount);
+        }
+        Teardown();
+    }
+}
+
+TEST_F(GfxDeviceMetalTest, ItemsRebindStreamsOnlyWhenTheirBaseVertexChanges)
+{
+    Make({});
+    Target(Color(8, 8), Depth(8, 8));
+    UsePrograms();
+    const float vertices[64] = {};
+    GfxBuffer* vb = Buffer(sizeof(vertices), kGfxBufferTargetVertex, vertices);
+    VertexChannelsInfo channels = {};
+    channels[0] = {0, 0, 0, 3};
+    VertexDeclaration* declaration = device->GetVertexDeclaration(channels);
+    const VertexStreamSource stream = {vb, 12, 0};
+    const DrawBuffersRange same[2] = {{0, 0, 0, 5, 0, 3, 0, 0}, {0, 0, 0, 5, 0, 3, 0, 0}};
+    device->DrawBuffers(nullptr, &stream, 1, same, 2, declaration, 1);
+    EXPECT_EQ(1u, Count("setVertexBuffer:offset:atIndex:") - 0); // the constant buffers of these programs are none
+    const DrawBuffersRange alternating[4] = {{0, 0, 0, 0, 0, 3, 0, 0}, {0, 0, 0, 10, 0, 3, 0, 0}, {0, 0, 0, 0, 0, 3, 0, 0}, {0, 0, 0, 10, 0, 3, 2, 0}};
+    device->DrawBuffers(nullptr, &stream, 1, alternating, 4, declaration, 1);
+    EXPECT_EQ(5u, Count("setVertexBuffer:offset:atIndex:"));
+    EXPECT_EQ(120.0, Last("setVertexBuffer:offset:atIndex:")->values[0]); // 10 vertices of 12 bytes
+    EXPECT_EQ(2.0, Last("drawPrimitives:vertexStart:vertexCount:instanceCount:")->values[3]);
+
+    // A quad item of 6 indices counts 2 primitives; an instance count of 0 draws one.
+    const uint16_t indices[6] = {0, 1, 2, 2, 3, 0};
+    GfxBuffer* ib = Buffer(sizeof(indices), kGfxBufferTargetIndex, indices);
+    device->ResetFrameStats();
+    const DrawBuffersRange quad = {kPrimitiveQuads, 0, 6, 0, 0, 4, 0, 0};
+    device->DrawBuffers(ib, &stream, 1, &quad, 1, declaration, 1);
+    EXPECT_EQ(2, device->GetFrameStats().GetDrawStats().draws.tris);
+    EXPECT_EQ(1.0, Last("drawIndexedPrimitives:indexCount:indexType:indexBuffer:indexBufferOffset:instanceCount:baseVertex:baseInstance:")->values[4]);
+    device->DeleteBuffer(vb);
+    device->DeleteBuffer(ib);
+}
+
+TEST_F(GfxDeviceMetalTest, AFailedPipelineSkipsTheDrawAndLeavesStateDirty)
+{
+    Make({});
+    Target(Color(8, 8), Depth(8, 8));
+    GpuProgramMetal broken;
+    UsePrograms(&broken);
+    CapturedLog log;
+    device->DrawNullGeometry(kPrimitiveTriangles, 3, 1);
+    EXPECT_EQ(0u, Count("setRenderPipelineState:"));
+    EXPECT_EQ(0u, Count("setDepthStencilState:"));
+    EXPECT_EQ(0u, Count("setCullMode:"));
+    EXPECT_EQ(0u, Count("drawPrimitives:vertexStart:vertexCount:instanceCount:"));
+    UsePrograms();
+    device->DrawNullGeometry(kPrimitiveTriangles, 3, 1);
+    EXPECT_EQ(1u, Count("setDepthStencilState:"));
+    EXPECT_EQ(1u, Count("setCullMode:"));
+    EXPECT_EQ(1u, Count("drawPrimitives:vertexStart:vertexCount:instanceCount:"));
+}
+
+TEST_F(GfxDeviceMetalTest, WithoutADepthAttachmentOnlyTheStencilReferenceIsSent)
+{
+    Make({});
+    RenderSurfaceBase* proxyDepth = Depth(8, 8);
+    static_cast<RenderSurfaceMetal*>(proxyDepth)->texture = MTLRef<MTLTexture>();
+    static_cast<RenderSurfaceMetal*>(proxyDepth)->secondTexture = MTLRef<MTLTexture>();
+    Target(Color(8, 8), proxyDepth);
+    UsePrograms();
+    device->SetStencilState(device->CreateStencilState({}), 3);
+    device->DrawNullGeometry(kPrimitiveTriangles, 3, 1);
+    EXPECT_EQ(0u, Count("setDepthStencilState:"));
+    ASSERT_NE(nullptr, Last("setStencilReferenceValue:"));
+    EXPECT_EQ(3.0, Last("setStencilReferenceValue:")->values[0]);
+}
+
+TEST_F(GfxDeviceMetalTest, IndirectDrawsWithoutSupportSeeTheCountTheGPUWrote)
+{
+    Make({}); // no family 3: no indirect draws
+    Target(Color(8, 8), Depth(8, 8));
+    UsePrograms();
+    const uint32_t written[4] = {6, 2, 1, 0};
+    GfxBuffer* source = Buffer(sizeof(written), 0x4, nullptr, 0x51);
+    device->SetComputeBufferData(0x51, written, sizeof(written), 0);
+    GfxBuffer* arguments = Buffer(sizeof(written), 0x4, nullptr, 0x52);
+    // GPU work in the open command buffer writes the arguments.
+    device->BindComputeBufferToStage(0x52, 0, kShaderFragment, true);
+    device->EndRenderPass();
+    MTLSimulatedGPU::Stall();
+    MTLRef<MTLBlitCommandEncoder> blit = device->GetState().commands.GetCommandBuffer()->blitCommandEncoder();
+    blit->copyFromBuffer(AsMetal(source)->GetAllocation().buffer.get(), AsMetal(source)->GetAllocation().offset,
+                         AsMetal(arguments)->GetAllocation().buffer.get(), AsMetal(arguments)->GetAllocation().offset, sizeof(written));
+    blit->endEncoding();
+    MTLSimulatedGPU::Resume();
+
+    VertexChannelsInfo channels = {};
+    channels[0] = {0, 0, 0, 3};
+    const float vertices[32] = {};
+    GfxBuffer* vb = Buffer(sizeof(vertices), kGfxBufferTargetVertex, vertices);
+    const VertexStreamSource stream = {vb, 12, 0};
+    device->DrawBuffersIndirect(nullptr, &stream, 1, device->GetVertexDeclaration(channels), kPrimitiveTriangles, 0x52, 0, 1);
+    const MTLRecordedCall* draw = Last("drawPrimitives:vertexStart:vertexCount:instanceCount:");
+    ASSERT_NE(nullptr, draw);
+    EXPECT_EQ((std::vector<double>{3, 1, 6, 2}), draw->values); // first vertex, count, instances
+    for (GfxBuffer* buffer : {source, arguments, vb})
+        device->DeleteBuffer(buffer);
+}
+
+TEST_F(GfxDeviceMetalTest, ComputeGroupsAboveTheDeviceLimitAreRefused)
+{
+    Make({});
+    std::vector<uint8_t> blob(kDeviceSource, kDeviceSource + std::strlen(kDeviceSource));
+    const uint32_t group[3] = {32, 32, 2};
+    blob.insert(blob.end(), reinterpret_cast<const uint8_t*>(group), reinterpret_cast<const uint8_t*>(group) + 12);
+    CapturedLog log;
+    EXPECT_EQ(nullptr, device->CreateComputeProgram(blob.data(), blob.size()));
+    EXPECT_EQ("Metal: Compute shader has 2048 threads in a threadgroup which is more than the supported max of 512 in this device\n", log.Console());
+
+    const uint32_t small[3] = {8, 8, 1};
+    std::memcpy(blob.data() + blob.size() - 12, small, 12);
+    ComputeProgramHandle* program = device->CreateComputeProgram(blob.data(), blob.size());
+    ASSERT_NE(nullptr, program);
+    device->BeginComputeEncoding(program);
+    device->DispatchComputeProgram(program, 4, 2, 1);
+    EXPECT_EQ((std::vector<double>{4, 2, 1, 8, 8, 1}), Last("dispatchThreadgroups:threadsPerThreadgroup:")->values);
+    EXPECT_EQ(nullptr, device->GetState().commands.GetComputeEncoder());
+    device->DestroyComputeProgram(program);
+    EXPECT_EQ(nullptr, program);
+}
+
+TEST_F(GfxDeviceMetalTest, RandomWriteIndicesOutsideEightAreLoggedAndIgnored)
+{
+    Make({});
+    CapturedLog log;
+    device->SetRandomWriteTargetTexture(8, 0x11);
+    device->SetRandomWriteTargetBuffer(-1, 0x12);
+    EXPECT_FALSE(device->HasActiveRandomWriteTarget());
+    EXPECT_EQ(2u, log.CountContaining("Random write target index out of bounds"));
+    device->SetRandomWriteTargetBuffer(3, 0x12);
+    device->SetRandomWriteTargetTexture(3, 0x11);
+    EXPECT_TRUE(device->HasActiveRandomWriteTarget());
+    EXPECT_EQ(0x11, device->GetRandomWriteTexture(3));
+    EXPECT_EQ(0u, device->GetRandomWriteBuffer(3));
+}
+
+TEST_F(GfxDeviceMetalTest, CopiesBetweenFormatsDrawAQuadPerSliceAndLevel)
+{
+    Make({});
+    const uint8_t texels[4 * 4 * 4] = {};
+    const TextureID source = TextureID(0x301), destination = TextureID(0x302);
+    device->UploadTexture2D(source, kTexDim2D, texels, sizeof(texels), 4, 4, 4 /* RGBA32 */, 1, 0, 0);
+    Color(4, 4, 1, 0 /* ARGB32: BGRA8 */, destination);
+    device->CopyTexture(source, destination);
+    const MTLRecordedCall* pipelineCall = Last("setRenderPipelineState:");
+    ASSERT_NE(nullptr, pipelineCall);
+    EXPECT_EQ("Final Blit", static_cast<const MTLRenderPipelineState*>(pipelineCall->objects[0].get())->label());
+    EXPECT_EQ(1u, Count("drawIndexedPrimitives:indexCount:indexType:indexBuffer:indexBufferOffset:instanceCount:baseVertex:baseInstance:"));
+    EXPECT_EQ(0u, Count("copyFromTexture:sourceSlice:sourceLevel:sourceOrigin:sourceSize:toTexture:destinationSlice:destinationLevel:destinationOrigin:"));
+    device->DeleteTexture(source);
+}
+
+TEST_F(GfxDeviceMetalTest, ThePluginInterfaceReadsTheDeviceAtCallTime)
+{
+    InitializePluginInterfaceRegistry();
+    RegisterMetalPluginInterface();
+    void* before = GetPluginInterfaces()->FindInterface(kPluginMetalInterfaceGUID);
+    ASSERT_NE(nullptr, before);
+    Make({});
+    auto* table = static_cast<MetalPluginInterface*>(GetPluginInterfaces()->FindInterface(kPluginMetalInterfaceGUID));
+    EXPECT_EQ(before, table);
+    EXPECT_EQ(s_Device.get(), table->GetMetalDevice());
+
+    Target(Color(8, 8), Depth(8, 8));
+    EXPECT_EQ(nullptr, table->GetCurrentRenderEncoder());
+    UsePrograms();
+    MTLObject* first = table->GetCurrentRenderEncoder();
+    EXPECT_NE(nullptr, first);
+    table->EndCurrentRenderEncoder();
+    EXPECT_EQ(nullptr, table->GetCurrentRenderEncoder());
+    device->DrawNullGeometry(kPrimitiveTriangles, 3, 1);
+    EXPECT_NE(nullptr, table->GetCurrentRenderEncoder());
+    EXPECT_NE(first, table->GetCurrentRenderEncoder());
+
+    RenderSurfaceBase* depth = Depth(8, 8);
+    RenderSurfaceBase* color = Color(8, 8, 4);
+    EXPECT_EQ(nullptr, table->GetRenderBufferResolvedTexture(depth));
+    EXPECT_EQ(nullptr, table->GetRenderBufferStencilTexture(color));
+    EXPECT_NE(nullptr, table->GetRenderBufferResolvedTexture(color));
+    EXPECT_NE(nullptr, table->GetRenderBufferStencilTexture(depth));
+    EXPECT_EQ(color, table->ResolveRenderBuffer(color));
+    CleanupPluginInterfaceRegistry();
+}
+} // namespace
