@@ -30,6 +30,7 @@
 #include "Runtime/Files/Local/PlatformFolders.h"
 #include "Runtime/GfxDevice/GfxDeviceGlobals.h"
 #include "Runtime/Settings/GfxDeviceSetup/GfxDeviceSetup.h"
+#include "Runtime/GfxDevice/metal/GfxDeviceMetalFactory.h"
 #include "Runtime/GfxDevice/opengles/GfxDeviceGLES.h"
 #include "Runtime/Input/InputFrame.h"
 #include "Runtime/Input/InputManager.h"
@@ -107,10 +108,15 @@ void StartEngineGraphics(bool forceDirect)
 {
     if (GetSelectedRenderingAPI() != kRenderingAPINone)
     {
-        // The OpenGL ES back end is the one linked in; a factory put in
-        // before (tests) stays.
-        if (GetGfxDeviceFactory(GetRendererForRenderingAPI(GetSelectedRenderingAPI())) == nullptr)
-            RegisterGfxDeviceGLES();
+        // The selected API's back end; a factory put in before (tests) stays.
+        const GfxDeviceRenderer renderer = GetRendererForRenderingAPI(GetSelectedRenderingAPI());
+        if (GetGfxDeviceFactory(renderer) == nullptr)
+        {
+            if (renderer == kGfxRendererMetal)
+                RegisterGfxDeviceMetal();
+            else
+                RegisterGfxDeviceGLES();
+        }
         if (forceDirect)
             SetRequestedGfxThreadingMode(kGfxThreadingDirect);
         if (InitializeGfxDevice(0) == nullptr)

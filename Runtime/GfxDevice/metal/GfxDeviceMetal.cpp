@@ -2,11 +2,13 @@
 
 #include "PlatformLayer/Metal/MTLDevice.h"
 #include "PlatformLayer/Metal/MTLFrameworkBundle.h"
+#include "Runtime/Core/Callbacks/RuntimeInitializeAndCleanup.h"
 #include "Runtime/Core/Memory/Allocation.h"
 #include "Runtime/GfxDevice/GfxDeviceGlobals.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/GfxDevice/metal/MetalCaps.h"
 #include "Runtime/GfxDevice/metal/MetalClassTable.h"
+#include "Runtime/GfxDevice/metal/MetalPluginInterface.h"
 #include "Runtime/GfxDevice/metal/MetalShellGlue.h"
 
 namespace
@@ -16,6 +18,9 @@ constexpr int32_t kPluginEventInitialize = 0;
 constexpr int32_t kPluginEventShutdown = 1;
 
 MetalShellGlue s_Glue = {};
+
+// The plug-in table is there whatever back end runs; it needs no device.
+const RegisterRuntimeInitializeAndCleanup s_PluginInterfaceRegistration([](void*) { RegisterMetalPluginInterface(); }, nullptr, 0);
 
 GfxDevice* CreateDeviceForFactory(GfxDeviceRenderer, uint32_t) { return CreateGfxDeviceMetal(); }
 

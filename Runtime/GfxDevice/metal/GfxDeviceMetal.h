@@ -5,6 +5,7 @@
 #include "PlatformLayer/Metal/MTLBuffer.h"
 #include "Runtime/GfxDevice/metal/BufferMetal.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/GfxDevice/metal/GfxDeviceMetalFactory.h"
 #include "Runtime/GfxDevice/metal/GpuProgramMetal.h"
 #include "Runtime/GfxDevice/metal/MetalConstantBufferStream.h"
 #include "Runtime/GfxDevice/metal/MetalDeviceState.h"
@@ -246,9 +247,5 @@ constexpr uint32_t kMetalSurfaceAutoMipmapsFlag = 0x80;
 inline RenderSurfaceMetal* AsMetal(RenderSurfaceBase* surface) { return static_cast<RenderSurfaceMetal*>(surface); }
 inline BufferMetal* AsMetal(GfxBuffer* buffer) { return static_cast<BufferMetal*>(buffer); }
 
-// The factory for renderer 16: null when the shell has no Metal device.
-GfxDevice* CreateGfxDeviceMetal();
-// Registers the factory and the Metal program constructor.
-void RegisterGfxDeviceMetal();
 // The real device's open command buffer, for the shell's present.
 MTLCommandBuffer* GetCurrentMetalCommandBuffer();
