@@ -1,3 +1,5 @@
+#include <algorithm>
+
 #include <cstring>
 
 #include "PlatformLayer/Metal/MTLCommandEncoders.h"

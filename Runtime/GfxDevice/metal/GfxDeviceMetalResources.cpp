@@ -1,3 +1,5 @@
+#include <algorithm>
+
 #include "PlatformLayer/Metal/MTLCommandEncoders.h"
 #include "Runtime/Core/Memory/Allocation.h"
 #include "Runtime/GfxDevice/TextureIdMap.h"

@@ -5,6 +5,7 @@
 #include "PlatformLayer/Metal/MTLDescriptors.h"
 #include "PlatformLayer/Metal/MTLPipelineState.h"
 #include "PlatformLayer/Metal/MTLTexture.h"
+#include "Runtime/GfxDevice/GfxDeviceTypes.h"
 
 class GfxDeviceMetal;
 
