@@ -396,13 +396,14 @@ TEST_F(GfxDeviceMetalTest, ThePluginInterfaceReadsTheDeviceAtCallTime)
     Target(Color(8, 8), Depth(8, 8));
     EXPECT_EQ(nullptr, table->GetCurrentRenderEncoder());
     UsePrograms();
-    MTLObject* first = table->GetCurrentRenderEncoder();
-    EXPECT_NE(nullptr, first);
+    // Held, so that the next encoder cannot take its address.
+    const MTLRef<MTLObject> first(table->GetCurrentRenderEncoder());
+    EXPECT_NE(nullptr, first.get());
     table->EndCurrentRenderEncoder();
     EXPECT_EQ(nullptr, table->GetCurrentRenderEncoder());
     device->DrawNullGeometry(kPrimitiveTriangles, 3, 1);
     EXPECT_NE(nullptr, table->GetCurrentRenderEncoder());
-    EXPECT_NE(first, table->GetCurrentRenderEncoder());
+    EXPECT_NE(first.get(), table->GetCurrentRenderEncoder());
 
     RenderSurfaceBase* depth = Depth(8, 8);
     RenderSurfaceBase* color = Color(8, 8, 4);
