@@ -132,6 +132,17 @@ public:
     void SetTextureName(TextureID texture, const char* name) override;
     void GenerateMips(RenderSurfaceBase* surface) override;
     void CopyTexture(TextureID source, TextureID destination) override;
+    void CopyTextureRegion(TextureID source, int32_t sourceElement, int32_t sourceMip, TextureID destination, int32_t destinationElement,
+                           int32_t destinationMip, int32_t width, int32_t height) override;
+    void CopyTextureRect(TextureID source, int32_t sourceElement, int32_t sourceMip, int32_t sourceX, int32_t sourceY, int32_t width, int32_t height,
+                         TextureID destination, int32_t destinationElement, int32_t destinationMip, int32_t destinationX, int32_t destinationY,
+                         int32_t sourceFormat, int32_t destinationFormat) override;
+    void ResolveDepthIntoTexture(RenderSurfaceHandle color, RenderSurfaceHandle depth) override;
+    void SetRenderSurfaceName(RenderSurfaceBase* surface, const char* name) override;
+    void* GetNativeTexturePointer(TextureID texture) override;
+    void* GetNativeGfxBufferPointer(GfxBuffer* buffer) override;
+    void* GetNativeGfxBufferObject(GfxBuffer* buffer) override;
+    void* GetNativeBufferPointer(ComputeBufferID buffer) override;
     size_t RenderSurfaceStructSize(bool colorSurface) const override;
     bool CreateColorSurfacePlatform(RenderSurfaceBase* surface, uint32_t format) override;
     bool CreateDepthSurfacePlatform(RenderSurfaceBase* surface, uint32_t format) override;
@@ -155,6 +166,12 @@ public:
     ComputeProgramHandle* CreateComputeProgram(const uint8_t* code, size_t codeSize) override;
     void DestroyComputeProgram(ComputeProgramHandle*& program) override;
     void BeginComputeEncoding(ComputeProgramHandle* program) override;
+    void UpdateComputeConstantBuffers(uint32_t count, ComputeConstantBufferHandle* const* buffers, uint32_t dirtyMask, size_t dataSize,
+                                      const uint8_t* data, const uint32_t* sizes, const uint32_t* offsets, const int32_t* bindPoints) override;
+    void UpdateComputeResources(uint32_t textureCount, const TextureID* textures, const int32_t* textureBindPoints, const uint32_t* textureSamplers,
+                                uint32_t samplerCount, const uint32_t* samplers, uint32_t bufferCount, const ComputeBufferID* buffers,
+                                const int32_t* bufferBindPoints, const uint64_t* bufferCounters, uint32_t uavCount, const TextureID* uavTextures,
+                                const int32_t* uavBindPoints, const uint32_t* uavMips, const uint32_t* uavFlags, const uint64_t* uavCounters) override;
     void DispatchComputeProgram(ComputeProgramHandle* program, uint32_t threadGroupsX, uint32_t threadGroupsY, uint32_t threadGroupsZ) override;
     void DispatchComputeProgramIndirect(ComputeProgramHandle* program, ComputeBufferID argsBuffer, uint32_t argsOffset) override;
     // Binds a compute buffer for a render stage (1 vertex, 2 fragment) or the compute encoder (0).
@@ -205,6 +222,9 @@ private:
     // The words of an indirect argument record, current once the GPU work writing them is done.
     bool ReadIndirectArguments(ComputeBufferID argsBuffer, uint32_t argsOffset, uint32_t (&words)[3]);
     void EndRenderEncoderForBlit();
+    // Copies whole levels through the blit encoder, or through quads between formats.
+    void CopyTextureImpl(const MetalCopyTextures& copy, uint32_t sourceSlice, uint32_t sourceLevel, MTLOrigin sourceOrigin, uint32_t destinationSlice,
+                         uint32_t destinationLevel, MTLOrigin destinationOrigin, uint32_t sliceCount, uint32_t mipCount, MTLSize size);
     MTLRenderCommandEncoder* Encoder() const { return m_State->commands.GetRenderEncoder(); }
 
     std::unique_ptr<MetalDeviceState> m_State;

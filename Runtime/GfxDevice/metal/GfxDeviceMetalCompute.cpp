@@ -131,6 +131,65 @@ void GfxDeviceMetal::BeginComputeEncoding(ComputeProgramHandle* handle)
     m_CurrentComputePipeline = nullptr;
 }
 
+void GfxDeviceMetal::UpdateComputeConstantBuffers(uint32_t count, ComputeConstantBufferHandle* const*, uint32_t, size_t dataSize, const uint8_t* data,
+                                                  const uint32_t* sizes, const uint32_t* offsets, const int32_t* bindPoints)
+{
+    bool any = false;
+    for (uint32_t i = 0; i < count; ++i)
+        any |= bindPoints[i] >= 0;
+    if (!any)
+        return;
+    m_Constants.BeginDraw();
+    for (uint32_t i = 0; i < count; ++i)
+        if (bindPoints[i] >= 0)
+            m_Constants.AddBuffer(0, bindPoints[i], sizes[i]);
+    m_Constants.EndLayout();
+    for (uint32_t i = 0; i < count; ++i)
+    {
+        if (bindPoints[i] < 0)
+            continue;
+        // A buffer reaching past the data is cut at its end.
+        uint8_t* destination = m_Constants.Address(0, bindPoints[i]);
+        if (destination != nullptr && data != nullptr && offsets[i] < dataSize)
+            std::memcpy(destination, data + offsets[i], std::min<size_t>(sizes[i], dataSize - offsets[i]));
+        BindBuffer(0, nullptr, m_Constants.GetChunkBuffer(), m_Constants.GetBindOffset(0, bindPoints[i]), static_cast<uint32_t>(bindPoints[i]));
+    }
+}
+
+void GfxDeviceMetal::UpdateComputeResources(uint32_t textureCount, const TextureID* textures, const int32_t* textureBindPoints,
+                                            const uint32_t* textureSamplers, uint32_t, const uint32_t*, uint32_t bufferCount,
+                                            const ComputeBufferID* buffers, const int32_t* bufferBindPoints, const uint64_t*, uint32_t uavCount,
+                                            const TextureID* uavTextures, const int32_t* uavBindPoints, const uint32_t*, const uint32_t*, const uint64_t*)
+{
+    MTLComputeCommandEncoder* encoder = m_State->commands.GetComputeEncoder();
+    if (m_ComputeProgram == nullptr || encoder == nullptr)
+        return;
+    if (m_ComputeProgram->pipeline.get() != m_CurrentComputePipeline)
+    {
+        encoder->setComputePipelineState(m_ComputeProgram->pipeline.get());
+        m_CurrentComputePipeline = m_ComputeProgram->pipeline.get();
+    }
+    for (uint32_t i = 0; i < textureCount; ++i)
+        if (textures[i] != 0)
+        {
+            const GfxTextureParam texture = {textureBindPoints[i], textureSamplers != nullptr ? static_cast<int32_t>(textureSamplers[i]) : -1, textures[i]};
+            SetTextures(kShaderNone, 1, &texture);
+        }
+    for (uint32_t i = 0; i < bufferCount; ++i)
+        BindComputeBufferToStage(buffers[i], bufferBindPoints[i], 0, false);
+    for (uint32_t i = 0; i < uavCount; ++i)
+    {
+        // A negative slot with the top bit cleared names a texture unit.
+        if (uavBindPoints[i] < 0)
+        {
+            const GfxTextureParam texture = {static_cast<int32_t>(static_cast<uint32_t>(uavBindPoints[i]) & 0x7FFFFFFFu), -1, uavTextures[i]};
+            SetTextures(kShaderNone, 1, &texture);
+        }
+        else
+            BindComputeBufferToStage(static_cast<ComputeBufferID>(uavTextures[i]), uavBindPoints[i], 0, true);
+    }
+}
+
 void GfxDeviceMetal::DispatchComputeProgram(ComputeProgramHandle* handle, uint32_t x, uint32_t y, uint32_t z)
 {
     MetalComputeProgram* program = AsProgram(handle);

@@ -102,33 +102,113 @@ void GfxDeviceMetal::GenerateMips(RenderSurfaceBase* surface)
     blit->endEncoding();
 }
 
-void GfxDeviceMetal::CopyTexture(TextureID source, TextureID destination)
+void GfxDeviceMetal::CopyTextureImpl(const MetalCopyTextures& copy, uint32_t sourceSlice, uint32_t sourceLevel, MTLOrigin sourceOrigin,
+                                     uint32_t destinationSlice, uint32_t destinationLevel, MTLOrigin destinationOrigin, uint32_t sliceCount,
+                                     uint32_t mipCount, MTLSize size)
 {
-    MetalCopyTextures copy = MakeMetalCopyTextureView(*m_State, source, destination, false);
-    if (!copy.valid || !copy.destination)
+    if (!copy.destination)
         return;
     EndRenderEncoderForBlit();
-    const MTLTexture& from = *copy.source;
     if (!copy.sameFormat)
     {
+        // Whole levels are drawn: origins and sizes do not apply.
         MetalTextureBlitter& blitter = GetMetalTextureBlitter();
         if (!blitter.Prepare(copy.destination.get()))
             return;
-        for (uint32_t slice = 0; slice < copy.sliceCount; ++slice)
-            for (uint32_t level = 0; level < copy.mipCount; ++level)
-                blitter.Blit(*this, copy.source.get(), slice, level, slice, level);
+        for (uint32_t slice = 0; slice < sliceCount; ++slice)
+            for (uint32_t level = 0; level < mipCount; ++level)
+                blitter.Blit(*this, copy.source.get(), sourceSlice + slice, sourceLevel + level, destinationSlice + slice, destinationLevel + level);
         return;
     }
     MTLRef<MTLBlitCommandEncoder> blit = m_State->commands.GetCommandBuffer()->blitCommandEncoder();
-    for (uint32_t slice = 0; slice < copy.sliceCount; ++slice)
-        for (uint32_t level = 0; level < copy.mipCount; ++level)
+    const uint32_t block = std::max(copy.blockDimension, 1u);
+    for (uint32_t slice = 0; slice < sliceCount; ++slice)
+        for (uint32_t level = 0; level < mipCount; ++level)
         {
-            const MTLSize size = {std::max(from.width() >> level, copy.blockDimension), std::max(from.height() >> level, copy.blockDimension),
-                                  std::max(from.depth() >> level, 1u)};
-            blit->copyFromTexture(copy.source.get(), slice, level, {0, 0, 0}, size, copy.destination.get(), slice, level, {0, 0, 0});
+            const MTLSize levelSize = {std::max(size.width >> level, block), std::max(size.height >> level, block), std::max(size.depth >> level, 1u)};
+            blit->copyFromTexture(copy.source.get(), sourceSlice + slice, sourceLevel + level,
+                                  {sourceOrigin.x >> level, sourceOrigin.y >> level, sourceOrigin.z >> level}, levelSize, copy.destination.get(),
+                                  destinationSlice + slice, destinationLevel + level,
+                                  {destinationOrigin.x >> level, destinationOrigin.y >> level, destinationOrigin.z >> level});
         }
     blit->endEncoding();
 }
+
+void GfxDeviceMetal::CopyTexture(TextureID source, TextureID destination)
+{
+    MetalCopyTextures copy = MakeMetalCopyTextureView(*m_State, source, destination, false);
+    if (!copy.valid)
+        return;
+    const MTLTexture& from = *copy.source;
+    CopyTextureImpl(copy, 0, 0, {0, 0, 0}, 0, 0, {0, 0, 0}, copy.sliceCount, copy.mipCount, {from.width(), from.height(), from.depth()});
+}
+
+void GfxDeviceMetal::CopyTextureRegion(TextureID source, int32_t sourceElement, int32_t sourceMip, TextureID destination, int32_t destinationElement,
+                                       int32_t destinationMip, int32_t, int32_t)
+{
+    MetalCopyTextures copy = MakeMetalCopyTextureView(*m_State, source, destination, false);
+    if (!copy.valid || sourceElement < 0 || sourceMip < 0 || destinationElement < 0 || destinationMip < 0)
+        return;
+    const MTLTexture& from = *copy.source;
+    const uint32_t block = std::max(copy.blockDimension, 1u);
+    const MTLSize size = {std::max(from.width() >> sourceMip, block), std::max(from.height() >> sourceMip, block), from.depth()};
+    CopyTextureImpl(copy, uint32_t(sourceElement), uint32_t(sourceMip), {0, 0, 0}, uint32_t(destinationElement), uint32_t(destinationMip), {0, 0, 0}, 1,
+                    1, size);
+}
+
+void GfxDeviceMetal::CopyTextureRect(TextureID source, int32_t sourceElement, int32_t sourceMip, int32_t sourceX, int32_t sourceY, int32_t width,
+                                     int32_t height, TextureID destination, int32_t destinationElement, int32_t destinationMip, int32_t destinationX,
+                                     int32_t destinationY, int32_t, int32_t)
+{
+    // A forced view: the formats always agree.
+    MetalCopyTextures copy = MakeMetalCopyTextureView(*m_State, source, destination, true);
+    if (!copy.valid || sourceElement < 0 || sourceMip < 0 || destinationElement < 0 || destinationMip < 0 || sourceX < 0 || sourceY < 0 || width <= 0 ||
+        height <= 0 || destinationX < 0 || destinationY < 0)
+        return;
+    CopyTextureImpl(copy, uint32_t(sourceElement), uint32_t(sourceMip), {uint32_t(sourceX), uint32_t(sourceY), 0}, uint32_t(destinationElement),
+                    uint32_t(destinationMip), {uint32_t(destinationX), uint32_t(destinationY), 0}, 1, 1, {uint32_t(width), uint32_t(height), 1});
+}
+
+void GfxDeviceMetal::ResolveDepthIntoTexture(RenderSurfaceHandle, RenderSurfaceHandle depth)
+{
+    RenderSurfaceMetal* source = AsMetal(m_Setup.depth);
+    RenderSurfaceMetal* destination = AsMetal(depth.object);
+    if (source == nullptr || destination == nullptr || !source->texture || !destination->texture)
+        return;
+    EndRenderEncoderForBlit();
+    MTLRef<MTLBlitCommandEncoder> blit = m_State->commands.GetCommandBuffer()->blitCommandEncoder();
+    blit->copyFromTexture(source->texture.get(), 0, 0, {0, 0, 0}, {uint32_t(source->width), uint32_t(source->height), 1}, destination->texture.get(), 0,
+                          0, {0, 0, 0});
+    blit->endEncoding();
+}
+
+void GfxDeviceMetal::SetRenderSurfaceName(RenderSurfaceBase* surface, const char* name)
+{
+    RenderSurfaceMetal* metal = AsMetal(surface);
+    if (metal == nullptr || IsMetalProxySurface(metal))
+        return;
+    for (MTLTexture* texture : {metal->texture.get(), metal->secondTexture.get()})
+        if (texture != nullptr)
+            texture->setLabel(name);
+    if (!metal->colorSurface)
+        for (MTLTexture* texture : {metal->depthResolveTexture.get(), metal->stencilResolveTexture.get()})
+            if (texture != nullptr)
+                texture->setLabel(name);
+}
+
+void* GfxDeviceMetal::GetNativeTexturePointer(TextureID texture) { return GetMetalTexture(texture); }
+
+void* GfxDeviceMetal::GetNativeGfxBufferPointer(GfxBuffer* buffer)
+{
+    BufferMetal* metal = AsMetal(buffer);
+    if (metal == nullptr)
+        return nullptr;
+    metal->StampFrame();
+    return metal->GetAllocation().buffer.get();
+}
+
+void* GfxDeviceMetal::GetNativeGfxBufferObject(GfxBuffer* buffer) { return GetNativeGfxBufferPointer(buffer); }
+void* GfxDeviceMetal::GetNativeBufferPointer(ComputeBufferID buffer) { return MetalGetNativeBufferPointer(*m_State, buffer); }
 
 // ---- surfaces -------------------------------------------------------------------------------
 

@@ -382,6 +382,80 @@ TEST_F(GfxDeviceMetalTest, CopiesBetweenFormatsDrawAQuadPerSliceAndLevel)
     device->DeleteTexture(source);
 }
 
+TEST_F(GfxDeviceMetalTest, AttachmentsClampTheirLevelAndFace)
+{
+    Make({});
+    surfaces.push_back(device->CreateRenderColorSurface(0, 16, 16, 1, 1, kTexDimCube, 0, 0));
+    RenderSurfaceBase* cube = surfaces.back().object;
+    RenderTargetSetup setup = {};
+    setup.color[0] = cube;
+    setup.depth = Depth(16, 16);
+    setup.colorCount = 1;
+    setup.cubemapFace = 7;
+    setup.mipLevel = 12;
+    device->SetRenderTargets(setup);
+    device->Clear(kGfxClearColor, ColorRGBAf(0, 0, 0, 1), 1.0f, 0);
+    const MTLRenderPassColorAttachmentDescriptor& color = *device->GetState().commands.GetRenderEncoder()->passDescriptor().colorAttachments(0);
+    EXPECT_EQ(5u, color.slice);
+    EXPECT_EQ(static_cast<RenderSurfaceMetal*>(cube)->texture->mipmapLevelCount() - 1, color.level);
+}
+
+TEST_F(GfxDeviceMetalTest, DisablingTheScissorAtAMipLevelCoversLevelZero)
+{
+    Make({});
+    RenderTargetSetup setup = {};
+    setup.color[0] = Color(64, 32);
+    setup.depth = Depth(64, 32);
+    setup.colorCount = 1;
+    setup.cubemapFace = -1;
+    setup.mipLevel = 1;
+    device->SetRenderTargets(setup);
+    device->Clear(kGfxClearColor, ColorRGBAf(0, 0, 0, 1), 1.0f, 0);
+    EXPECT_EQ((std::vector<double>{0, 0, 32, 16, 0, 1}), Last("setViewport:")->values);
+    device->SetScissorRect(RectInt{1, 2, 3, 4});
+    device->DisableScissor();
+    EXPECT_FALSE(device->IsScissorEnabled());
+    EXPECT_EQ((std::vector<double>{0, 0, 64, 32}), Last("setScissorRect:")->values);
+}
+
+TEST_F(GfxDeviceMetalTest, RectCopiesOfOneFormatUseTheBlitEncoderAtTheirOrigins)
+{
+    Make({});
+    const uint8_t texels[8 * 8 * 4] = {};
+    device->UploadTexture2D(0x401, kTexDim2D, texels, sizeof(texels), 8, 8, 4, 1, 0, 0);
+    device->UploadTexture2D(0x402, kTexDim2D, texels, sizeof(texels), 8, 8, 4, 1, 0, 0);
+    device->CopyTextureRect(0x401, 0, 0, 1, 2, 3, 4, 0x402, 0, 0, 5, 6, 4, 4);
+    const MTLRecordedCall* copy =
+        Last("copyFromTexture:sourceSlice:sourceLevel:sourceOrigin:sourceSize:toTexture:destinationSlice:destinationLevel:destinationOrigin:");
+    ASSERT_NE(nullptr, copy);
+    EXPECT_EQ((std::vector<double>{0, 0, 1, 2, 0, 3, 4, 1, 0, 0, 5, 6, 0}), copy->values);
+    device->DeleteTexture(0x401);
+    device->DeleteTexture(0x402);
+}
+
+TEST_F(GfxDeviceMetalTest, MipmapsNeedTheSurfaceFlagAndIndirectDispatchAlwaysEndsTheEncoder)
+{
+    Make({});
+    RenderSurfaceBase* color = Color(8, 8);
+    Target(color, Depth(8, 8));
+    device->Clear(kGfxClearColor, ColorRGBAf(0, 0, 0, 1), 1.0f, 0);
+    device->GenerateMips(color); // no mipmap flag
+    EXPECT_TRUE(device->IsPassOpen());
+    EXPECT_EQ(0u, Count("generateMipmapsForTexture:"));
+
+    std::vector<uint8_t> blob(kDeviceSource, kDeviceSource + std::strlen(kDeviceSource));
+    const uint32_t group[3] = {4, 4, 1};
+    blob.insert(blob.end(), reinterpret_cast<const uint8_t*>(group), reinterpret_cast<const uint8_t*>(group) + 12);
+    ComputeProgramHandle* program = device->CreateComputeProgram(blob.data(), blob.size());
+    ASSERT_NE(nullptr, program);
+    device->BeginComputeEncoding(program);
+    EXPECT_FALSE(device->IsPassOpen());
+    EXPECT_NE(nullptr, device->GetState().commands.GetComputeEncoder());
+    device->DispatchComputeProgramIndirect(program, 0x999, 0);
+    EXPECT_EQ(nullptr, device->GetState().commands.GetComputeEncoder());
+    device->DestroyComputeProgram(program);
+}
+
 TEST_F(GfxDeviceMetalTest, ThePluginInterfaceReadsTheDeviceAtCallTime)
 {
     InitializePluginInterfaceRegistry();
