@@ -8,6 +8,7 @@
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/GfxDevice/metal/GfxDeviceMetal.h"
 #include "Runtime/GfxDevice/metal/MetalClassTable.h"
+#include "Runtime/GfxDevice/metal/MetalShellGlue.h"
 
 namespace
 {
@@ -124,4 +125,35 @@ void BlitTextureIdToTexture(GfxDeviceMetal& device, TextureID texture)
 {
     if (MTLTexture* source = GetMetalTexture(texture))
         GetMetalTextureBlitter().Blit(device, source, 0, 0, 0, 0);
+}
+
+bool RegisterMetalBlitTexture(GfxDevice& device, TextureID source, TextureID blitTexture)
+{
+    if (dynamic_cast<GfxDeviceMetal*>(&device) == nullptr)
+        return false;
+    if (MTLTexture* texture = GetMetalTexture(source))
+        RegisterMetalTexture(blitTexture, texture);
+    return true;
+}
+
+void DrawMetalFinalBlit(GfxDevice& device, TextureID blitTexture)
+{
+    auto* metal = dynamic_cast<GfxDeviceMetal*>(&device);
+    if (metal == nullptr)
+        return;
+    RenderSurfaceMetal* target = AsMetal(metal->GetActiveRenderColorSurface(0).object);
+    MTLTexture* destination = target != nullptr ? target->texture.get() : nullptr;
+    // A display surface whose drawable is still to come gives it now.
+    if (target != nullptr && target->pending.displaySurface != nullptr && GetMetalShellGlue().fetchDrawableTexture != nullptr)
+    {
+        if (MTLTexture* drawable = GetMetalShellGlue().fetchDrawableTexture(target->pending.displaySurface))
+        {
+            target->texture = MTLRef<MTLTexture>(drawable);
+            destination = drawable;
+        }
+        target->pending.displaySurface = nullptr;
+    }
+    if (destination == nullptr || !GetMetalTextureBlitter().Prepare(destination))
+        return;
+    BlitTextureIdToTexture(*metal, blitTexture);
 }

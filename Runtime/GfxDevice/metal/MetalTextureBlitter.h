@@ -7,6 +7,7 @@
 #include "PlatformLayer/Metal/MTLTexture.h"
 #include "Runtime/GfxDevice/GfxDeviceTypes.h"
 
+class GfxDevice;
 class GfxDeviceMetal;
 
 // Copies between textures of different formats by drawing a textured quad
@@ -33,5 +34,10 @@ private:
 };
 
 MetalTextureBlitter& GetMetalTextureBlitter();
+// The final blit of the back buffer: the blit texture takes the source's
+// Metal texture (false, nothing done, when the device is not the Metal
+// device), then the draw of it into the active colour target.
+bool RegisterMetalBlitTexture(GfxDevice& device, TextureID source, TextureID blitTexture);
+void DrawMetalFinalBlit(GfxDevice& device, TextureID blitTexture);
 // Draws the registered texture into the blitter's prepared destination.
 void BlitTextureIdToTexture(GfxDeviceMetal& device, TextureID texture);

@@ -6,6 +6,7 @@
 #include "Runtime/GfxDevice/GfxDeviceGlobals.h"
 #include "Runtime/GfxDevice/KestuDisplaySurface.h"
 #include "Runtime/GfxDevice/TextureIdMap.h"
+#include "Runtime/GfxDevice/metal/MetalTextureBlitter.h"
 #include "Runtime/GfxDevice/opengles/FramebufferGLES.h"
 #include "Runtime/GfxDevice/opengles/GfxContextGLES.h"
 #include "Runtime/GfxDevice/opengles/GfxDeviceGLES.h"
@@ -163,10 +164,14 @@ void FinalBlitToSystemSurfaces(RenderSurfaceBase* source, RenderSurfaceBase* sys
         if (native == nullptr)
             return;
         blitTexture->SetDataSize(source->width, source->height, true);
-        real->RegisterNativeTexture(blitTexture->GetTextureID(), native, kTexDim2D);
+        // The Metal device registers the source's texture itself; another
+        // device (a recording one) takes what the map holds.
+        const bool metalDevice = RegisterMetalBlitTexture(*real, source->textureID, blitTexture->GetTextureID());
+        if (!metalDevice)
+            real->RegisterNativeTexture(blitTexture->GetTextureID(), native, kTexDim2D);
         SetRenderTargetsToSurfaces(systemColor, systemDepth);
-        // The draw is the Metal back end's final-blit pipeline; no Metal back
-        // end is built on this platform.
+        if (metalDevice)
+            DrawMetalFinalBlit(*real, blitTexture->GetTextureID());
         return;
     }
 

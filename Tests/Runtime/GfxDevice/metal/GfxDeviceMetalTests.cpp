@@ -18,6 +18,7 @@
 #include "Runtime/GfxDevice/metal/MetalShellGlue.h"
 #include "Runtime/GfxDevice/metal/MetalTextureBlitter.h"
 #include "Tests/Support/CapturedLog.h"
+#include "Tests/Support/GfxDevice/RecordingGfxDevice.h"
 
 namespace
 {
@@ -454,6 +455,27 @@ TEST_F(GfxDeviceMetalTest, MipmapsNeedTheSurfaceFlagAndIndirectDispatchAlwaysEnd
     device->DispatchComputeProgramIndirect(program, 0x999, 0);
     EXPECT_EQ(nullptr, device->GetState().commands.GetComputeEncoder());
     device->DestroyComputeProgram(program);
+}
+
+TEST_F(GfxDeviceMetalTest, TheFinalBlitDrawsTheSourceIntoTheSystemColourTarget)
+{
+    Make({});
+    RenderSurfaceBase* source = Color(16, 16, 1, 0, 0x501);
+    RenderSurfaceBase* system = Color(32, 32, 1, 0);
+    const TextureID blitTexture = 0x502;
+    EXPECT_TRUE(RegisterMetalBlitTexture(*device, source->textureID, blitTexture));
+    EXPECT_EQ(static_cast<RenderSurfaceMetal*>(source)->texture.get(), GetMetalTexture(blitTexture));
+    Target(system, Depth(32, 32));
+    DrawMetalFinalBlit(*device, blitTexture);
+    const MTLRecordedCall* pipeline = Last("setRenderPipelineState:");
+    ASSERT_NE(nullptr, pipeline);
+    EXPECT_EQ("Final Blit", pipeline->objects[0]->label());
+    EXPECT_EQ(static_cast<RenderSurfaceMetal*>(source)->texture.get(), Last("setFragmentTexture:atIndex:")->objects[0].get());
+    EXPECT_EQ(1u, Count("drawIndexedPrimitives:indexCount:indexType:indexBuffer:indexBufferOffset:instanceCount:baseVertex:baseInstance:"));
+    UnregisterMetalTexture(blitTexture);
+
+    RecordingGfxDevice other;
+    EXPECT_FALSE(RegisterMetalBlitTexture(other, source->textureID, blitTexture));
 }
 
 TEST_F(GfxDeviceMetalTest, ThePluginInterfaceReadsTheDeviceAtCallTime)
