@@ -105,7 +105,7 @@ void GfxDeviceMetal::SetShaderPropertiesCopied(const ShaderPropertySheet& proper
 
 void GfxDeviceMetal::SetShadersMainThread(SubProgram* const*, const ShaderPropertySheet*, const ShaderPropertySheet*)
 {
-    ErrorString("Metal programs are set through SetShadersThreadable");
+    ErrorString("SetShadersMainThread is not supported on this device: passes reach it through SetShadersThreadable");
 }
 
 bool GfxDeviceMetal::IsShaderActive(ShaderType stage) const
