@@ -129,6 +129,9 @@ public:
     void UploadTexture3D(TextureID texture, const uint8_t* data, uint32_t dataSize, int32_t width, int32_t height, int32_t depth, uint32_t format,
                          int32_t mipCount, uint32_t uploadFlags) override;
     void DeleteTexture(TextureID texture) override;
+    // The native texture is an MTLTexture, held from here on.
+    void RegisterNativeTexture(TextureID texture, void* nativeTexture, TextureDimension dimension) override;
+    bool UnregisterNativeTexture(TextureID texture) override;
     void SetTextureName(TextureID texture, const char* name) override;
     void GenerateMips(RenderSurfaceBase* surface) override;
     void CopyTexture(TextureID source, TextureID destination) override;

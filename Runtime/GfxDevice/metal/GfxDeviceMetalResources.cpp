@@ -77,6 +77,18 @@ void GfxDeviceMetal::UploadTexture3D(TextureID texture, const uint8_t* data, uin
 
 void GfxDeviceMetal::DeleteTexture(TextureID texture) { UnregisterMetalTexture(texture); }
 
+void GfxDeviceMetal::RegisterNativeTexture(TextureID texture, void* nativeTexture, TextureDimension)
+{
+    RegisterMetalTexture(texture, static_cast<MTLTexture*>(nativeTexture));
+}
+
+bool GfxDeviceMetal::UnregisterNativeTexture(TextureID texture)
+{
+    const bool registered = GetMetalTextureEntry(texture) != nullptr;
+    UnregisterMetalTexture(texture);
+    return registered;
+}
+
 void GfxDeviceMetal::SetTextureName(TextureID texture, const char* name)
 {
     if (MTLTexture* metal = GetMetalTexture(texture))

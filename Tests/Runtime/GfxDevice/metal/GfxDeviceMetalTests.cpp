@@ -472,7 +472,15 @@ TEST_F(GfxDeviceMetalTest, TheFinalBlitDrawsTheSourceIntoTheSystemColourTarget)
     EXPECT_EQ("Final Blit", pipeline->objects[0]->label());
     EXPECT_EQ(static_cast<RenderSurfaceMetal*>(source)->texture.get(), Last("setFragmentTexture:atIndex:")->objects[0].get());
     EXPECT_EQ(1u, Count("drawIndexedPrimitives:indexCount:indexType:indexBuffer:indexBufferOffset:instanceCount:baseVertex:baseInstance:"));
-    UnregisterMetalTexture(blitTexture);
+    EXPECT_TRUE(device->UnregisterNativeTexture(blitTexture));
+    EXPECT_EQ(nullptr, GetMetalTexture(blitTexture));
+    EXPECT_FALSE(device->UnregisterNativeTexture(blitTexture));
+
+    // A plug-in's texture is held by the registration.
+    MTLRef<MTLTexture> native(static_cast<RenderSurfaceMetal*>(source)->texture);
+    device->RegisterNativeTexture(blitTexture, native.get(), kTexDim2D);
+    EXPECT_EQ(native.get(), device->GetNativeTexturePointer(blitTexture));
+    device->DeleteTexture(blitTexture);
 
     RecordingGfxDevice other;
     EXPECT_FALSE(RegisterMetalBlitTexture(other, source->textureID, blitTexture));
