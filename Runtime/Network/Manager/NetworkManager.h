@@ -77,6 +77,20 @@ public:
     // The server went away: scripts hear why, the role and the list go.
     void LeaveServer(int32_t reason);
 
+    // ---- player queries (scripts' NetworkPlayer) ----
+    // Addresses are texts without port. The proxied server (-2, only while
+    // this server uses the proxy) answers the proxy's address, relay port and
+    // the GUID the kit holds for the proxy; an index without record answers
+    // "", 0 and "0".
+    core::string GetPlayerAddress(NetworkPlayer index) const;
+    uint16_t GetPlayerPort(NetworkPlayer index) const;
+    core::string GetPlayerGUID(NetworkPlayer index) const;
+    // This system's address as the kit last saw it from outside.
+    core::string GetExternalIP() const;
+    uint16_t GetExternalPort() const;
+    core::string GetLocalGUID() const;
+    NetworkPlayer GetPlayerID() const { return m_PlayerIndex; }
+
     // ---- views ----
     ViewList& GetSyncedViews() { return m_SyncedViews; }
     ViewList& GetUnsyncedViews() { return m_UnsyncedViews; }
@@ -128,6 +142,8 @@ public:
     bool GetUseProxy() const { return m_UseProxy; }
     void SetUseProxy(bool use) { m_UseProxy = use; }
     const RakNet::SystemAddress& GetProxyAddress() const { return m_ProxyAddress; }
+    uint16_t GetRelayPort() const { return m_RelayPort; }
+    void SetRelayPort(uint16_t port) { m_RelayPort = port; }
     void SetProxyAddress(const RakNet::SystemAddress& address) { m_ProxyAddress = address; }
     bool GetUseNat() const { return m_UseNat; }
     void SetUseNat(bool use) { m_UseNat = use; }
@@ -189,6 +205,7 @@ private:
     int32_t m_MaxConnections = 0;
     RakNet::SystemAddress m_ProxyAddress;
     bool m_UseProxy = false;
+    uint16_t m_RelayPort = 0;
     core::string m_ProxyPassword;
     std::unique_ptr<RemoteCallRelay> m_Relay;
     std::unique_ptr<ViewIDBatchCalls> m_BatchCalls;

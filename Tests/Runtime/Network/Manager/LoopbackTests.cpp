@@ -8,7 +8,7 @@
 #include "Runtime/Core/GameObjects/GameObject.h"
 #include "Runtime/Core/GameObjects/Transform/Transform.h"
 #include "Runtime/Network/RemoteCallHeader.h"
-#include "Tests/Runtime/Network/Manager/NetworkWorldTest.h"
+#include "Tests/Support/Network/NetworkWorldTest.h"
 
 using namespace RakNet;
 

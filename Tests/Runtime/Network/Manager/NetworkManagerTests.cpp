@@ -5,7 +5,7 @@
 #include "Runtime/Core/GameObjects/GameObject.h"
 #include "Runtime/Network/NetworkLimits.h"
 #include "Runtime/Network/ViewIDBatchCalls.h"
-#include "Tests/Runtime/Network/Manager/NetworkWorldTest.h"
+#include "Tests/Support/Network/NetworkWorldTest.h"
 
 using namespace RakNet;
 

@@ -11,7 +11,7 @@
 #include "Runtime/Core/Objects/ModuleInterfaces.h"
 #include "Runtime/Core/Objects/NativeTypes.h"
 #include "Runtime/Network/StatePacker.h"
-#include "Tests/Runtime/Network/Manager/NetworkWorldTest.h"
+#include "Tests/Support/Network/NetworkWorldTest.h"
 
 using namespace RakNet;
 

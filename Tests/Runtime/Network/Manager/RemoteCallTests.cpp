@@ -6,7 +6,7 @@
 #include "Runtime/Network/Manager/RemoteCallInvocation.h"
 #include "Runtime/Network/NetworkViewIDPacking.h"
 #include "Runtime/Network/RemoteCallRelay.h"
-#include "Tests/Runtime/Network/Manager/NetworkWorldTest.h"
+#include "Tests/Support/Network/NetworkWorldTest.h"
 
 using namespace RakNet;
 

@@ -1,4 +1,4 @@
-#include "Tests/Runtime/Network/Manager/NetworkWorldTest.h"
+#include "Tests/Support/Network/NetworkWorldTest.h"
 
 #include <cstring>
 
@@ -121,24 +121,6 @@ NetworkTestScripts Build()
     RegisterInternalCallList();
     static ScriptingImagePtr engine = OpenEngineScriptImage();
     vurdel::ImageBuilder builder("Assembly - NetworkManagerScripts.dll", "KestuEngine");
-    builder.Class("public sealed class KestuEngine.RPC : Attribute");
-    builder.Class("public sealed class KestuEngine.BitStream").Field("internal IntPtr m_Ptr");
-    {
-        auto c = builder.Class<Player_t>("public struct KestuEngine.NetworkPlayer");
-        VURDEL_FIELD("internal int index", index);
-    }
-    {
-        auto c = builder.Class<ViewID_t>("public struct KestuEngine.NetworkViewID");
-        VURDEL_FIELD("internal int a", levelPrefix);
-        VURDEL_FIELD("internal int b", id);
-        VURDEL_FIELD("internal int c", isScene);
-    }
-    {
-        auto c = builder.Class<Info_t>("public struct KestuEngine.NetworkMessageInfo");
-        VURDEL_FIELD("internal double m_TimeStamp", timestamp);
-        VURDEL_FIELD("internal NetworkPlayer m_Sender", sender);
-        VURDEL_FIELD("internal NetworkViewID m_ViewID", viewID);
-    }
     builder.Class("public class Game.Receiver : VurdelBehaviour")
         .Method<&Receiver_Hit>("[RPC] public void Hit(int value)")
         .Method<&Receiver_Info>("[RPC] public void Info(NetworkMessageInfo info)")
