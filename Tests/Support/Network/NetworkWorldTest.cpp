@@ -10,10 +10,10 @@
 #include "Runtime/Core/GameObjects/GameObject.h"
 #include "Runtime/Core/Objects/NativeTypes.h"
 #include "Runtime/Network/RemoteCallHeader.h"
-#include "Runtime/Network/StatePacker.h"
 #include "Runtime/Scripting/InternalCalls/InternalCallRegistry.h"
 #include "Runtime/Scripting/ScriptingArrays.h"
 #include "Runtime/Scripting/ScriptingObjects.h"
+#include "Scripts/Engine/Network.h"
 #include "Tests/Support/ObjectModel/ObjectModelTestEnvironment.h"
 #include "Tests/Support/Scripting/LoadTestScriptImages.h"
 #include "Tests/Support/Scripting/MissingEngineEntries.h"
@@ -93,13 +93,13 @@ void Receiver_Values(VurdelObject* self, VurdelArray* values)
     Record(self, text + ")");
 }
 void Receiver_Plain(VurdelObject* self, int32_t) { Record(self, "Plain"); }
-void Receiver_OnSerializeNetworkView(VurdelObject* self, VurdelObject* stream, Info_t)
+// As a script writes it, through the engine's BitStream.
+void Receiver_OnSerializeNetworkView(VurdelObject* self, KestuEngine::BitStream_t* stream, Info_t)
 {
-    StatePacker* packer = static_cast<StatePacker*>(ScriptingObjectGetCachedPtr(stream));
     ScriptState& state = States()[self];
-    packer->SerializeInt(state.counter);
-    packer->SerializeFloat(state.speed, 0.0f);
-    Record(self, packer->IsReading() ? "read" : "write");
+    KestuEngine::BitStream_Serialize_Int(stream, &state.counter);
+    KestuEngine::BitStream_Serialize_FloatDelta(stream, &state.speed, 0.0f);
+    Record(self, KestuEngine::BitStream_get_isReading(stream) ? "read" : "write");
 }
 void Second_Hit(VurdelObject* self, int32_t value) { Record(self, "Second.Hit(" + std::to_string(value) + ")"); }
 void Broken_Hit(VurdelObject* self, double) { Record(self, "Broken.Hit"); }
