@@ -24,6 +24,8 @@ VURDEL_TYPE("KestuEngine.dll", "public enum KestuEngine.NetworkDisconnection { D
 // Marks the script methods other peers may call.
 VURDEL_TYPE("KestuEngine.dll", "[AttributeUsage(AttributeTargets.Method, AllowMultiple = true)] public sealed class KestuEngine.RPC : Attribute") {}
 
+// The bodies register where a program links the networking bindings; in one
+// that does not, a call raises System.MissingMethodException.
 namespace KestuEngine
 {
 namespace

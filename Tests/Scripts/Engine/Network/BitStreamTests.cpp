@@ -38,6 +38,15 @@ protected:
 
     // A packer writing against the stored state.
     StatePacker DeltaWriter() { return StatePacker(stream, &written, stored.data(), static_cast<int32_t>(stored.size()), false); }
+    // A fresh stream, writing against a stored state of the one float.
+    StatePacker DeltaWriterAgainst(float previous)
+    {
+        stream = RakNet::BitStream();
+        stored.clear();
+        written.clear();
+        Store(previous);
+        return DeltaWriter();
+    }
 
     RakNet::BitStream stream;
     std::vector<uint8_t> stored;
@@ -90,11 +99,7 @@ TEST_F(BitStreamTest, AFloatWithinTheDefaultDeltaOfTheStoredStateSendsOnlyTheUnc
     const Case cases[] = {{1.000005f, 1}, {1.00002f, 33}};
     for (const Case& c : cases)
     {
-        stream = RakNet::BitStream();
-        stored.clear();
-        written.clear();
-        Store(c.previous);
-        StatePacker writer = DeltaWriter();
+        StatePacker writer = DeltaWriterAgainst(c.previous);
         float f = 1.0f;
         BitStream_Serialize_Float(Over(writer), &f);
         EXPECT_EQ(f, 1.0f);
@@ -126,11 +131,7 @@ TEST_F(BitStreamTest, AZeroDeltaSendsAnyChange)
     const Case cases[] = {{next, 33}, {1.0f, 1}};
     for (const Case& c : cases)
     {
-        stream = RakNet::BitStream();
-        stored.clear();
-        written.clear();
-        Store(c.previous);
-        StatePacker writer = DeltaWriter();
+        StatePacker writer = DeltaWriterAgainst(c.previous);
         float f = 1.0f;
         BitStream_Serialize_FloatDelta(Over(writer), &f, 0.0f);
         EXPECT_EQ(stream.GetNumberOfBitsUsed(), c.bits) << c.previous;

@@ -146,58 +146,67 @@ TEST_F(NetworkingBindingTest, EveryStreamCallWithoutANativeStreamRaisesCheckPtr)
     EXPECT_EQ(caught.message, "CHECK_PTR");
 }
 
+namespace
+{
+// One value of every kind, serialised in one order by writer and reader.
+struct EveryKind
+{
+    uint16_t c = 0;
+    int16_t s = 0;
+    int32_t i = 0;
+    float f = 0.0f;
+    Quaternionf q;
+    Vector3f v;
+    NetworkViewID id;
+    ScriptingStringPtr text = nullptr;
+
+    void Serialize(ScriptingObjectPtr managed)
+    {
+        CallInternalCall<void>("KestuEngine.BitStream::Serializec", managed, &c);
+        CallInternalCall<void>("KestuEngine.BitStream::Serializes", managed, &s);
+        CallInternalCall<void>("KestuEngine.BitStream::Serializei", managed, &i);
+        CallInternalCall<void>("KestuEngine.BitStream::Serializef", managed, &f, 0.0f);
+        CallInternalCall<void>("KestuEngine.BitStream::INTERNAL_CALL_Serializeq", managed, &q, 0.0f);
+        CallInternalCall<void>("KestuEngine.BitStream::INTERNAL_CALL_Serializev", managed, &v, 0.0f);
+        CallInternalCall<void>("KestuEngine.BitStream::INTERNAL_CALL_Serializen", managed, &id);
+        CallInternalCall<void>("KestuEngine.BitStream::Serialize", managed, &text);
+    }
+};
+} // namespace
+
 TEST_F(NetworkingBindingTest, ValuesOfEveryKindGoThroughThePackerAndBack)
 {
     RakNet::BitStream stream;
     StatePacker writer(stream, nullptr, nullptr, 0, false);
     ScriptingObjectPtr managed = ManagedStream(&writer);
-    uint16_t c = 0x1234;
-    int16_t s = -3;
-    int32_t i = 70000;
-    float f = 2.5f;
-    Quaternionf q(0.0f, 0.6f, 0.0f, 0.8f);
-    Vector3f v(1.0f, -2.0f, 3.0f);
-    NetworkViewID id{0, 77, 0};
-    ScriptingStringPtr text = ScriptingStringNew("caf\xc3\xa9");
-    CallInternalCall<void>("KestuEngine.BitStream::Serializec", managed, &c);
-    CallInternalCall<void>("KestuEngine.BitStream::Serializes", managed, &s);
-    CallInternalCall<void>("KestuEngine.BitStream::Serializei", managed, &i);
-    CallInternalCall<void>("KestuEngine.BitStream::Serializef", managed, &f, 0.0f);
-    CallInternalCall<void>("KestuEngine.BitStream::INTERNAL_CALL_Serializeq", managed, &q, 0.0f);
-    CallInternalCall<void>("KestuEngine.BitStream::INTERNAL_CALL_Serializev", managed, &v, 0.0f);
-    CallInternalCall<void>("KestuEngine.BitStream::INTERNAL_CALL_Serializen", managed, &id);
-    CallInternalCall<void>("KestuEngine.BitStream::Serialize", managed, &text);
-    EXPECT_EQ(c, 0x1234) << "a write leaves the variable as it was";
-    EXPECT_EQ(Text(text), "caf\xc3\xa9");
+    EveryKind sent;
+    sent.c = 0x1234;
+    sent.s = -3;
+    sent.i = 70000;
+    sent.f = 2.5f;
+    sent.q = Quaternionf(0.0f, 0.6f, 0.0f, 0.8f);
+    sent.v = Vector3f(1.0f, -2.0f, 3.0f);
+    sent.id = NetworkViewID{0, 77, 0};
+    sent.text = ScriptingStringNew("caf\xc3\xa9");
+    sent.Serialize(managed);
+    EXPECT_EQ(sent.c, 0x1234) << "a write leaves the variable as it was";
+    EXPECT_EQ(Text(sent.text), "caf\xc3\xa9");
     EXPECT_EQ(stream.GetData()[0], 0x34) << "a char travels as its low byte";
 
     StatePacker reader(stream, nullptr, nullptr, 0, true);
     ScriptingObjectSetCachedPtr(managed, &reader);
-    uint16_t c2 = 0xAB00;
-    int16_t s2 = 0;
-    int32_t i2 = 0;
-    float f2 = 0.0f;
-    Quaternionf q2;
-    Vector3f v2;
-    NetworkViewID id2;
-    ScriptingStringPtr text2 = nullptr;
-    CallInternalCall<void>("KestuEngine.BitStream::Serializec", managed, &c2);
-    CallInternalCall<void>("KestuEngine.BitStream::Serializes", managed, &s2);
-    CallInternalCall<void>("KestuEngine.BitStream::Serializei", managed, &i2);
-    CallInternalCall<void>("KestuEngine.BitStream::Serializef", managed, &f2, 0.0f);
-    CallInternalCall<void>("KestuEngine.BitStream::INTERNAL_CALL_Serializeq", managed, &q2, 0.0f);
-    CallInternalCall<void>("KestuEngine.BitStream::INTERNAL_CALL_Serializev", managed, &v2, 0.0f);
-    CallInternalCall<void>("KestuEngine.BitStream::INTERNAL_CALL_Serializen", managed, &id2);
-    CallInternalCall<void>("KestuEngine.BitStream::Serialize", managed, &text2);
-    EXPECT_EQ(c2, 0xAB34) << "a read replaces only the low byte";
-    EXPECT_EQ(s2, -3);
-    EXPECT_EQ(i2, 70000);
-    EXPECT_EQ(f2, 2.5f);
-    EXPECT_EQ(q2.y, 0.6f);
-    EXPECT_EQ(q2.w, 0.8f);
-    EXPECT_EQ(v2, Vector3f(1.0f, -2.0f, 3.0f));
-    EXPECT_EQ(id2, id);
-    EXPECT_EQ(Text(text2), "caf\xc3\xa9");
+    EveryKind taken;
+    taken.c = 0xAB00;
+    taken.Serialize(managed);
+    EXPECT_EQ(taken.c, 0xAB34) << "a read replaces only the low byte";
+    EXPECT_EQ(taken.s, -3);
+    EXPECT_EQ(taken.i, 70000);
+    EXPECT_EQ(taken.f, 2.5f);
+    EXPECT_EQ(taken.q.y, 0.6f);
+    EXPECT_EQ(taken.q.w, 0.8f);
+    EXPECT_EQ(taken.v, Vector3f(1.0f, -2.0f, 3.0f));
+    EXPECT_EQ(taken.id, sent.id);
+    EXPECT_EQ(Text(taken.text), "caf\xc3\xa9");
     EXPECT_TRUE(reader.ReadOk());
 }
 
