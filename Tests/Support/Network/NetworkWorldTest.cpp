@@ -103,11 +103,11 @@ void Receiver_OnSerializeNetworkView(VurdelObject* self, KestuEngine::BitStream_
 }
 void Second_Hit(VurdelObject* self, int32_t value) { Record(self, "Second.Hit(" + std::to_string(value) + ")"); }
 void Broken_Hit(VurdelObject* self, double) { Record(self, "Broken.Hit"); }
-void Listener_OnPlayerDisconnected(VurdelObject* self, int32_t player)
+void Listener_OnPlayerDisconnected(VurdelObject* self, Player_t player)
 {
-    Record(self, "OnPlayerDisconnected(" + std::to_string(player) + ")");
+    Record(self, "OnPlayerDisconnected(" + std::to_string(player.index) + ")");
     if (s_ListenerAction != nullptr)
-        s_ListenerAction("OnPlayerDisconnected", player);
+        s_ListenerAction("OnPlayerDisconnected", player.index);
 }
 void Listener_OnFailedToConnect(VurdelObject* self, int32_t error)
 {
@@ -134,9 +134,7 @@ NetworkTestScripts Build()
     builder.Class("public class Game.Broken : VurdelBehaviour").Method<&Broken_Hit>("[RPC] public void Hit(double value)");
     builder.Class("public class Game.Silent : VurdelBehaviour");
     builder.Class("public class Game.Listener : VurdelBehaviour")
-        // The messages' parameter classes are looked up in the engine's own
-        // image, which does not declare them yet: the int reaches an int.
-        .Method<&Listener_OnPlayerDisconnected>("private void OnPlayerDisconnected(int player)")
+        .Method<&Listener_OnPlayerDisconnected>("private void OnPlayerDisconnected(NetworkPlayer player)")
         .Method<&Listener_OnFailedToConnect>("private void OnFailedToConnect(int error)");
     static ScriptingImagePtr image = BuildTestImageOrAbort(builder, "the network manager test image");
     LoadTestScriptImages({engine, image});
