@@ -10,5 +10,5 @@ core::string GetLocalIP();
 
 // The target's dotted IPv4 address (any routable address serves) and what
 // it is by default. Tests aim it at 127.0.0.1.
-inline constexpr const char* kDefaultLocalAddressProbeTarget = "192.0.2.1";
+inline constexpr const char* kDefaultLocalAddressProbeTarget = "198.51.100.1";
 void SetLocalAddressProbeTarget(const char* dottedAddress);
