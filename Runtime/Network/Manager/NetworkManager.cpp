@@ -17,11 +17,13 @@
 #include "Runtime/Network/Manager/RemoteCallInvocation.h"
 #include "Runtime/Network/NetworkLogging.h"
 #include "Runtime/Network/NetworkMessages.h"
+#include "Runtime/Network/PingRequests.h"
 #include "Runtime/Network/RemoteCallRelay.h"
 #include "Runtime/Network/RemoveRPCsCommand.h"
 #include "Runtime/Network/StateMessageHeader.h"
 #include "Runtime/Network/StatePacker.h"
 #include "Runtime/Network/ViewIDBatchCalls.h"
+#include "Runtime/Core/Threads/Thread.h"
 #include "Runtime/Time/StartupClock.h"
 
 namespace
@@ -97,6 +99,8 @@ NetworkManager::NetworkManager(MemoryLabel label) : GlobalGameManager(label)
     m_Peer->SetOccasionalPing(true);
     m_Relay = std::make_unique<RemoteCallRelay>(*m_Peer, m_Players, m_RPCBuffer);
     m_BatchCalls = std::make_unique<ViewIDBatchCalls>(*m_Peer, m_Players, m_ViewIDAllocator);
+    m_PingThread = std::make_unique<Thread>();
+    m_PingThread->SetName("KestuPing");
     m_ViewIDAllocator.Initialize(kInitialBatchSize, m_MinimumViewIDs, 0, kNoPlayer);
     m_FacilitatorAddress = AddressAtPort(kFacilitatorPort);
     m_TesterAddress = AddressAtPort(kTesterPort);
@@ -108,6 +112,9 @@ NetworkManager::NetworkManager(MemoryLabel label) : GlobalGameManager(label)
 
 NetworkManager::~NetworkManager()
 {
+    JoinPingThread();
+    for (PingTime* request : m_PingQueue)
+        request->Release();
     std::vector<NetworkManager*>& live = LiveManagers();
     live.erase(std::remove(live.begin(), live.end(), this), live.end());
     if (m_Peer != nullptr)
@@ -161,6 +168,7 @@ void NetworkManager::QuitNetworking()
     m_ProxyAddress = AddressAtPort(kProxyPort);
     m_UseProxy = false;
     m_ProxyPassword.clear();
+    JoinPingThread();
 }
 
 void NetworkManager::Disconnect(uint32_t blockMilliseconds)
@@ -270,6 +278,18 @@ void NetworkManager::UpdateNetworking()
         m_PingingNatTargets = false;
         LogNetworkError(nullptr, "Unable to connect internally to NAT target(s), no response.");
         SendToScripts(NetworkMessages::kOnFailedToConnect, kInternalDirectConnectFailed);
+    }
+
+    // One ping at a time: the next waits for a frame after the last ended.
+    if (!m_PingQueue.empty() && !m_PingThread->IsRunning())
+    {
+        m_PingThread->WaitForExit(false);
+        PingTime* next = m_PingQueue.front();
+        m_PingQueue.erase(m_PingQueue.begin());
+        m_PingThread->Run(&RunPing, next);
+        // A thread the platform refused never takes the queue's reference.
+        if (m_PingThread->GetThreadID() == 0)
+            next->Release();
     }
 
     while (m_Packet != nullptr)

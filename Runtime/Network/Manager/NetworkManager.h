@@ -20,7 +20,9 @@ struct Packet;
 struct RPCParameters;
 }
 class NetworkView;
+class PingTime;
 class RemoteCallRelay;
+class Thread;
 class ViewIDBatchCalls;
 
 // The project-wide manager of legacy multiplayer: it owns one kit peer,
@@ -90,6 +92,15 @@ public:
     uint16_t GetExternalPort() const;
     core::string GetLocalGUID() const;
     NetworkPlayer GetPlayerID() const { return m_PlayerIndex; }
+
+    // ---- pings ----
+    // Queues an echo to the address or host; the ping thread takes one
+    // request a frame, when it is idle. The caller holds the answer's
+    // reference (Release when done); the queue holds another.
+    PingTime* QueuePing(const char* ip);
+    size_t GetQueuedPingCount() const { return m_PingQueue.size(); }
+    // Joins the ping thread, raising its quit flag; the queue stays.
+    void JoinPingThread();
 
     // ---- views ----
     ViewList& GetSyncedViews() { return m_SyncedViews; }
@@ -207,6 +218,8 @@ private:
     bool m_UseProxy = false;
     uint16_t m_RelayPort = 0;
     core::string m_ProxyPassword;
+    std::vector<PingTime*> m_PingQueue;
+    std::unique_ptr<Thread> m_PingThread;
     std::unique_ptr<RemoteCallRelay> m_Relay;
     std::unique_ptr<ViewIDBatchCalls> m_BatchCalls;
 };
