@@ -420,13 +420,27 @@ void NetworkManager::ProcessPacket(uint8_t identifier, RakNet::Packet& packet)
         }
         return;
     case RakNet::ID_CONNECTION_REQUEST_ACCEPTED:
+        // The facilitator's and the proxy's acceptances are NAT and proxy steps.
+        if ((m_UseNat && m_PeerType != kNetworkPeerServer && sender == m_FacilitatorAddress) ||
+            (m_PeerType == kNetworkPeerServer && (sender == m_FacilitatorAddress || sender == m_ProxyAddress)))
+        {
+            if (s_SessionHandler != nullptr)
+                s_SessionHandler(*this, identifier, packet);
+        }
+        else
+            HandleConnectionAccepted(sender);
+        return;
+    case NetMsgClientSetup:
+        HandleClientSetup(packet);
+        return;
+    case NetMsgJoinRequest:
+        HandleJoinRequest(packet, nullptr);
+        return;
     case RakNet::ID_PONG:
     case RakNet::ID_NAT_TARGET_NOT_CONNECTED:
     case RakNet::ID_NAT_CONNECTION_TO_TARGET_LOST:
     case RakNet::ID_NAT_PUNCHTHROUGH_FAILED:
     case RakNet::ID_NAT_PUNCHTHROUGH_SUCCEEDED:
-    case NetMsgClientSetup:
-    case NetMsgJoinRequest:
     case NetMsgProxyForward:
     case NetMsgProxyServerInit:
         if (s_SessionHandler != nullptr)

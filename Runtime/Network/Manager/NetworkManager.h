@@ -93,6 +93,19 @@ public:
     core::string GetLocalGUID() const;
     NetworkPlayer GetPlayerID() const { return m_PlayerIndex; }
 
+    // ---- join handshake ----
+    // The client's step once its connection is accepted: the join request
+    // goes to the server (through the proxy when it is used).
+    void HandleConnectionAccepted(const RakNet::SystemAddress& sender);
+    // On the server: a new player with the next index, its batches of view
+    // IDs in the set-up message, the buffered calls, "OnPlayerConnected".
+    // relayed: the client's real address for a join the proxy relayed, else
+    // null. A peer that already has a record is not entered again.
+    void HandleJoinRequest(RakNet::Packet& packet, const RakNet::SystemAddress* relayed);
+    // On the client, from the server it connects to only: the player index,
+    // the view-ID batches, the server's record, "OnConnectedToServer".
+    void HandleClientSetup(RakNet::Packet& packet);
+
     // ---- pings ----
     // Queues an echo to the address or host; the ping thread takes one
     // request a frame, when it is idle. The caller holds the answer's
@@ -150,6 +163,8 @@ public:
     int32_t GetMaxConnections() const { return m_MaxConnections; }
     void SetMaxConnections(int32_t count) { m_MaxConnections = count; }
     int32_t GetMinimumViewIDs() const { return m_MinimumViewIDs; }
+    // View IDs a joining client is given batches for, at the least.
+    void SetMinimumViewIDs(int32_t count) { m_MinimumViewIDs = count; }
     bool GetUseProxy() const { return m_UseProxy; }
     void SetUseProxy(bool use) { m_UseProxy = use; }
     const RakNet::SystemAddress& GetProxyAddress() const { return m_ProxyAddress; }

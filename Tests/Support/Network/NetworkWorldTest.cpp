@@ -1,6 +1,8 @@
 #include "Tests/Support/Network/NetworkWorldTest.h"
 
+#include <chrono>
 #include <cstring>
+#include <thread>
 
 #include "PlatformLayer/RakNet/RakPeer.h"
 #include "PlatformLayer/Vurdel/Vurdel.h"
@@ -109,6 +111,8 @@ void Listener_OnPlayerDisconnected(VurdelObject* self, Player_t player)
     if (s_ListenerAction != nullptr)
         s_ListenerAction("OnPlayerDisconnected", player.index);
 }
+void Listener_OnPlayerConnected(VurdelObject* self, Player_t player) { Record(self, "OnPlayerConnected(" + std::to_string(player.index) + ")"); }
+void Listener_OnConnectedToServer(VurdelObject* self) { Record(self, "OnConnectedToServer"); }
 void Listener_OnFailedToConnect(VurdelObject* self, int32_t error)
 {
     Record(self, "OnFailedToConnect(" + std::to_string(error) + ")");
@@ -135,7 +139,9 @@ NetworkTestScripts Build()
     builder.Class("public class Game.Silent : VurdelBehaviour");
     builder.Class("public class Game.Listener : VurdelBehaviour")
         .Method<&Listener_OnPlayerDisconnected>("private void OnPlayerDisconnected(NetworkPlayer player)")
-        .Method<&Listener_OnFailedToConnect>("private void OnFailedToConnect(int error)");
+        .Method<&Listener_OnFailedToConnect>("private void OnFailedToConnect(int error)")
+        .Method<&Listener_OnPlayerConnected>("private void OnPlayerConnected(NetworkPlayer player)")
+        .Method<&Listener_OnConnectedToServer>("private void OnConnectedToServer()");
     static ScriptingImagePtr image = BuildTestImageOrAbort(builder, "the network manager test image");
     LoadTestScriptImages({engine, image});
     FillMissingCoreModuleEntries(image);
@@ -235,29 +241,18 @@ NetworkManager& NetworkWorldTest::MakeClient(NetworkManager& server, NetworkPlay
 
 void NetworkWorldTest::Enter(NetworkManager& client, NetworkManager& server, NetworkPlayer index)
 {
-    const RakNet::SystemAddress serverAddress = AddressOf(server);
-    Use(server);
-    NetworkPlayerRecord onServer;
-    onServer.playerIndex = index;
-    onServer.initIndex = server.AllocateInitIndex();
-    onServer.address = AddressOf(client);
-    server.GetPlayerList().Add(onServer);
-    const int32_t first = server.GetViewIDAllocator().AllocateBatch(index);
-    const int32_t second = server.GetViewIDAllocator().AllocateBatch(index);
-
-    Use(client);
-    client.SetPeerType(kNetworkPeerClient);
-    client.SetPlayerIndex(index);
-    client.SetServerAddress(serverAddress);
-    client.SetSendGroups(~0u);
-    client.GetViewIDAllocator().Initialize(50, 100, 0, index);
-    client.GetViewIDAllocator().FeedBatch(first);
-    client.GetViewIDAllocator().FeedBatch(second);
-    NetworkPlayerRecord theServer;
-    theServer.playerIndex = 0;
-    theServer.initIndex = client.AllocateInitIndex();
-    theServer.address = serverAddress;
-    client.GetPlayerList().Add(theServer);
+    const RakNet::SystemAddress clientAddress = AddressOf(client);
+    for (int i = 0; i < 400 && !(client.GetPeerType() == kNetworkPeerClient && server.GetPlayerList().FindPlayer(clientAddress) != nullptr); ++i)
+    {
+        // Datagrams on 127.0.0.1 take a moment; the in-memory network none.
+        std::this_thread::sleep_for(std::chrono::microseconds(200));
+        Frame();
+    }
+    ASSERT_EQ(client.GetPeerType(), kNetworkPeerClient) << "the client never received its set-up";
+    EXPECT_EQ(client.GetPlayerIndex(), index);
+    const NetworkPlayerRecord* onServer = server.GetPlayerList().FindPlayer(clientAddress);
+    ASSERT_NE(onServer, nullptr);
+    EXPECT_EQ(onServer->playerIndex, index);
 }
 
 void NetworkWorldTest::Frame(uint32_t milliseconds)

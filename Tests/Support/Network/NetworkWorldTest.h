@@ -53,12 +53,12 @@ protected:
     // Starts the client's peer and connects it; false when no connection
     // came within the frames.
     bool Connect(NetworkManager& client, NetworkManager& server, const char* password, int frames);
-    // Enters the connected client as the player on both sides.
+    // Runs frames until the connected client has joined through the
+    // handshake, and checks that it joined as the player with the index.
     void Enter(NetworkManager& client, NetworkManager& server, NetworkPlayer index);
-    // A client connected to the server and entered as the player with the
-    // index on both sides, as the join handshake leaves them: the server's
-    // record with a fresh state index, the client's record of the server,
-    // two view-ID batches of its own.
+    // A client connected to the server and joined as the player with the
+    // index (the next the server assigns): the server's record with a fresh
+    // state index, the client's record of the server, two view-ID batches.
     NetworkManager& MakeClient(NetworkManager& server, NetworkPlayer index);
     // The manager's address as the other peers reach it: 127.0.0.1 and its port.
     RakNet::SystemAddress AddressOf(NetworkManager& manager);

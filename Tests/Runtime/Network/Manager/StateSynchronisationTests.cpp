@@ -39,7 +39,9 @@ TEST_F(StateSynchronisationTest, ANewPlayerGetsTheFullStateThenUpdates)
 {
     SetUpPair();
     TransformOf(*serverView).SetLocalPosition(Vector3f(1.0f, 2.0f, 3.0f));
-    Frames(5);
+    // A pass may have run while the client joined: the next comes within
+    // one send interval (about seven frames).
+    Frames(8);
     EXPECT_EQ(log.CountContaining(kInitialSent), 1u);
     EXPECT_EQ(log.CountContaining(kUpdateSent), 0u);
     EXPECT_TRUE(clientView->GetInitialStateReceived());
