@@ -12,6 +12,7 @@
 #include "Runtime/Core/GameObjects/ActiveGameObjectMessages.h"
 #include "Runtime/Core/Objects/MessageData.h"
 #include "Runtime/Core/Objects/NativeClassRegistration.h"
+#include "Runtime/Core/Objects/TransferBackEnds.h"
 #include "Runtime/Input/InputManager.h"
 #include "Runtime/Network/Manager/NetworkView.h"
 #include "Runtime/Network/Manager/RemoteCallInvocation.h"
@@ -245,6 +246,17 @@ void NetworkManager::StartPingingNatTargets(double now)
     m_PingingNatTargets = true;
     m_NatPingStart = now;
 }
+
+template <class TransferFunction>
+void NetworkManager::Transfer(TransferFunction& transfer)
+{
+    Super::Transfer(transfer);
+    transfer.Transfer(m_DebugLevel, "m_DebugLevel");
+    transfer.Transfer(m_Sendrate, "m_Sendrate");
+    transfer.Transfer(m_AssetToPrefab, "m_AssetToPrefab", kMetaFlagHidden);
+}
+
+KESTU_IMPLEMENT_TRANSFER(NetworkManager)
 
 void NetworkManager::SetSessionPacketHandler(SessionPacketHandler handler) { s_SessionHandler = handler; }
 

@@ -8,6 +8,7 @@
 #include "Runtime/Core/GameObjects/IntrusiveList.h"
 #include "Runtime/Core/Objects/GameManager.h"
 #include "Runtime/Core/Strings/String.h"
+#include "Runtime/Network/Manager/NetworkTransferTraits.h"
 #include "Runtime/Network/NetworkPlayerList.h"
 #include "Runtime/Network/NetworkTypes.h"
 #include "Runtime/Network/RPCBuffer.h"
@@ -33,6 +34,7 @@ class ViewIDBatchCalls;
 class NetworkManager : public GlobalGameManager
 {
     KESTU_DECLARE_NATIVE_CLASS(NetworkManager, GlobalGameManager)
+    KESTU_DECLARE_TRANSFER()
 
 public:
     using ViewList = List<NetworkView>;
@@ -142,6 +144,9 @@ public:
     void RemoveRPCs(NetworkPlayer playerIndex, const NetworkViewID& viewID, uint32_t groupMask);
     void SendBufferedRPCs(const NetworkPlayerRecord& player);
 
+    // ---- prefabs that network instantiate makes, by asset GUID ----
+    AssetToPrefabMap& GetAssetToPrefab() { return m_AssetToPrefab; }
+
     // ---- settings and state ----
     RakNet::RakPeer& GetPeer() { return *m_Peer; }
     NetworkPeerType GetPeerType() const { return m_PeerType; }
@@ -233,6 +238,7 @@ private:
     bool m_UseProxy = false;
     uint16_t m_RelayPort = 0;
     core::string m_ProxyPassword;
+    AssetToPrefabMap m_AssetToPrefab;
     std::vector<PingTime*> m_PingQueue;
     std::unique_ptr<Thread> m_PingThread;
     std::unique_ptr<RemoteCallRelay> m_Relay;

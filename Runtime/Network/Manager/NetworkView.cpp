@@ -1,6 +1,7 @@
 #include "Runtime/Network/Manager/NetworkView.h"
 
 #include "PlatformLayer/RakNet/BitStream.h"
+#include "Runtime/Core/Objects/TransferBackEnds.h"
 #include "PlatformLayer/RakNet/RakPeer.h"
 #include "Runtime/Core/GameObjects/GameObject.h"
 #include "Runtime/Core/GameObjects/Transform/Transform.h"
@@ -285,5 +286,41 @@ bool SerializeScriptState(VurdelBehaviour& script, StatePacker& packer, const Ne
     ScriptingObjectSetCachedPtr(stream, nullptr);
     return packer.HasChanged();
 }
+
+namespace
+{
+// A view ID as stored: its ID and type; the level prefix is the scene's
+// and is set on awake.
+struct StoredNetworkViewID
+{
+    static const char* GetTypeString() { return "NetworkViewID"; }
+    static constexpr bool AllowTransferOptimization() { return false; }
+    static constexpr bool MayHoldObjectReferences() { return false; }
+    template <class TransferFunction>
+    void Transfer(TransferFunction& transfer)
+    {
+        transfer.Transfer(m_ID, "m_ID");
+        transfer.Transfer(m_Type, "m_Type");
+    }
+    uint32_t m_ID = 0;
+    uint32_t m_Type = 0;
+};
+} // namespace
+
+template <class TransferFunction>
+void NetworkView::Transfer(TransferFunction& transfer)
+{
+    Super::Transfer(transfer);
+    transfer.Transfer(m_StateSynchronization, "m_StateSynchronization");
+    transfer.Transfer(m_Observed, "m_Observed");
+    StoredNetworkViewID stored;
+    stored.m_ID = m_ViewID.id;
+    stored.m_Type = static_cast<uint32_t>(m_ViewID.isScene);
+    transfer.Transfer(stored, "m_ViewID", kMetaFlagRecorded0x10);
+    if (TransferFunction::IsReading())
+        m_ViewID = NetworkViewID{0, stored.m_ID, static_cast<int32_t>(stored.m_Type)};
+}
+
+KESTU_IMPLEMENT_TRANSFER(NetworkView)
 
 KESTU_REGISTER_NATIVE_CLASS(NetworkView, {.initCallback = &InstallRemoteCallHook, .cleanupCallback = &RemoveRemoteCallHook});

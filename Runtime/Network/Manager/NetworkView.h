@@ -34,6 +34,7 @@ enum NetworkStateSynchronization : int32_t
 class NetworkView : public Behaviour
 {
     KESTU_DECLARE_NATIVE_CLASS(NetworkView, Behaviour)
+    KESTU_DECLARE_TRANSFER()
 
 public:
     explicit NetworkView(MemoryLabel label);
