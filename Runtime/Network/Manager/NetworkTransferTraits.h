@@ -2,12 +2,11 @@
 #include <map>
 
 #include "Runtime/Core/Containers/dynamic_array.h"
+#include "Runtime/Core/GameObjects/GameObject.h"
 #include "Runtime/Core/Objects/PPtr.h"
 #include "Runtime/Files/GUID.h"
 #include "Runtime/Serialize/SerializeTraits.h"
 #include "Runtime/Serialize/SerializeTraitsGUID.h"
-
-class GameObject;
 
 // GUIDs compare as four unsigned words, data[0] first.
 struct GUIDWordsLess

@@ -145,23 +145,9 @@ struct Pair
         client->GetPeer().Connect("127.0.0.1", server->GetPeer().GetInternalID().port, nullptr, 0);
         for (int i = 0; i < 100 && !client->GetPeer().IsConnected(server->GetPeer().GetInternalID()); ++i)
             Frame(10);
-        NetworkPlayerRecord onServer;
-        onServer.playerIndex = 1;
-        onServer.address = client->GetPeer().GetInternalID();
-        Use(*server);
-        onServer.initIndex = server->AllocateInitIndex();
-        server->GetPlayerList().Add(onServer);
-        Use(*client);
-        client->SetPeerType(kNetworkPeerClient);
-        client->SetPlayerIndex(1);
-        client->SetServerAddress(server->GetPeer().GetInternalID());
-        client->SetSendGroups(~0u);
-        client->GetViewIDAllocator().Initialize(50, 100, 0, 1);
-        NetworkPlayerRecord theServer;
-        theServer.playerIndex = 0;
-        theServer.address = server->GetPeer().GetInternalID();
-        theServer.initIndex = client->AllocateInitIndex();
-        client->GetPlayerList().Add(theServer);
+        // The join handshake enters the client as player 1 on both sides.
+        for (int i = 0; i < 100 && client->GetPeerType() != kNetworkPeerClient; ++i)
+            Frame(10);
     }
     ~Pair()
     {
