@@ -745,10 +745,15 @@ void NetworkManager::RPCReceiveViewIDBatch(RakNet::RPCParameters* call)
         manager->m_BatchCalls->HandleReceive(*call);
 }
 
-// Network instantiate and destroy arrive here; what they make and destroy
-// comes with their own support, which replaces these handlers.
+// Network instantiate arrives here; what it makes comes with its own
+// support, which replaces this handler.
 void NetworkManager::RPCNetworkInstantiate(RakNet::RPCParameters*) {}
-void NetworkManager::RPCNetworkDestroy(RakNet::RPCParameters*) {}
+
+void NetworkManager::RPCNetworkDestroy(RakNet::RPCParameters* call)
+{
+    if (NetworkManager* manager = FromPeer(call->recipient))
+        manager->HandleNetworkDestroy(*call);
+}
 
 NetworkManager* GetNetworkManagerPtr() { return static_cast<NetworkManager*>(GetGameManager(kManagerSlotNetworkManager)); }
 

@@ -108,6 +108,12 @@ public:
     // the view-ID batches, the server's record, "OnConnectedToServer".
     void HandleClientSetup(RakNet::Packet& packet);
 
+    // ---- network destroy ----
+    // "__RPCNetworkDestroy": the view's game object goes at once, and a
+    // server passes the call on to everyone but the caller. A client may
+    // destroy only views whose IDs it owns.
+    void HandleNetworkDestroy(const RakNet::RPCParameters& call);
+
     // ---- pings ----
     // Queues an echo to the address or host; the ping thread takes one
     // request a frame, when it is idle. The caller holds the answer's
