@@ -6,22 +6,6 @@
 #include "Runtime/Animation/Gaitrix/Controller/ControllerConstantTransfer.h"
 #include "Runtime/Serialize/StoredPairMap.h"
 
-// A stored "pair" of a "first" and a "second" field.
-template <class First, class Second>
-struct StoredPair
-{
-    static const char* GetTypeString() { return "pair"; }
-    static constexpr bool AllowTransferOptimization() { return false; }
-    template <class TransferFunction>
-    void Transfer(TransferFunction& transfer)
-    {
-        transfer.Transfer(first, "first");
-        transfer.Transfer(second, "second");
-    }
-    First first{};
-    Second second{};
-};
-
 // One entry of the string table as stored: the hash and its name.
 using ControllerStringEntry = StoredPair<uint32_t, core::string>;
 

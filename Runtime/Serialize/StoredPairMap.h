@@ -4,6 +4,22 @@
 #include "Runtime/Core/Containers/dynamic_array.h"
 #include "Runtime/Serialize/SerializeTraits.h"
 
+// A stored "pair" of a "first" and a "second" field.
+template <class First, class Second>
+struct StoredPair
+{
+    static const char* GetTypeString() { return "pair"; }
+    static constexpr bool AllowTransferOptimization() { return false; }
+    template <class TransferFunction>
+    void Transfer(TransferFunction& transfer)
+    {
+        transfer.Transfer(first, "first");
+        transfer.Transfer(second, "second");
+    }
+    First first{};
+    Second second{};
+};
+
 // A sorted array of pairs, stored as a "map": the count, then the pairs in
 // order, without alignment after them. The owner keeps the order.
 template <class Pair>

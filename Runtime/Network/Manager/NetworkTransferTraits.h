@@ -7,6 +7,7 @@
 #include "Runtime/Files/GUID.h"
 #include "Runtime/Serialize/SerializeTraits.h"
 #include "Runtime/Serialize/SerializeTraitsGUID.h"
+#include "Runtime/Serialize/StoredPairMap.h"
 
 // GUIDs compare as four unsigned words, data[0] first.
 struct GUIDWordsLess
@@ -24,19 +25,7 @@ struct GUIDWordsLess
 // ("first" GUID, "second" PPtr<GameObject>) in key order.
 using AssetToPrefabMap = std::map<GUID, PPtr<GameObject>, GUIDWordsLess>;
 
-struct StoredAssetToPrefabEntry
-{
-    static const char* GetTypeString() { return "pair"; }
-    static constexpr bool AllowTransferOptimization() { return false; }
-    template <class TransferFunction>
-    void Transfer(TransferFunction& transfer)
-    {
-        transfer.Transfer(first, "first");
-        transfer.Transfer(second, "second");
-    }
-    GUID first;
-    PPtr<GameObject> second;
-};
+using StoredAssetToPrefabEntry = StoredPair<GUID, PPtr<GameObject>>;
 
 template <>
 struct SerializeTraits<AssetToPrefabMap>
