@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "Runtime/Core/Math/Color.h"
+#include "Runtime/Core/Math/Vector3.h"
 
 namespace
 {
@@ -48,4 +49,32 @@ void EncodeRGB9E5(const ColorRGBAf& color, uint32_t& texel)
 
     texel = RoundedMantissa(r, exponent) | (RoundedMantissa(g, exponent) << 9) | (RoundedMantissa(b, exponent) << 18) |
             (static_cast<uint32_t>(exponent) << 27);
+}
+
+Vector3f ComputeTriangleBarycentrics(const Vector3f& a, const Vector3f& b, const Vector3f& c, const Vector3f& p)
+{
+    const Vector3f ab = b - a;
+    const Vector3f ac = c - a;
+    const Vector3f n(ab.y * ac.z - ab.z * ac.y, ab.z * ac.x - ab.x * ac.z, ab.x * ac.y - ab.y * ac.x);
+    const float nx = std::fabs(n.x);
+    const float ny = std::fabs(n.y);
+    const float nz = std::fabs(n.z);
+    // The two coordinates kept, in order.
+    int first = 0;
+    int second = 1;
+    if (nx >= ny && nx >= nz)
+    {
+        first = 1;
+        second = 2;
+    }
+    else if (ny >= nx && ny >= nz)
+    {
+        first = 0;
+        second = 2;
+    }
+    const auto cross2 = [first, second](const Vector3f& u, const Vector3f& v) { return u[first] * v[second] - u[second] * v[first]; };
+    const float d = cross2(ab, ac);
+    const float u = cross2(p - b, b - c) / d;
+    const float v = cross2(p - c, c - a) / d;
+    return Vector3f(u, v, 1.0f - u - v);
 }

@@ -4,6 +4,7 @@
 
 #include "Runtime/Core/Math/Color.h"
 #include "Runtime/Core/Math/SharedExponentColor.h"
+#include "Runtime/Core/Math/Vector3.h"
 
 namespace
 {
@@ -30,6 +31,8 @@ TEST(SharedExponentColor, EncodesByTheLargestChannel)
         {{3, 1, 0, 1}, Texel(384, 128, 0, 17)},
         {{1.999f, 0, 0, 1}, Texel(256, 0, 0, 17)},     // 511.744 rounds to 512: exponent bumped
         {{0.9995f, 0.5f, 0, 1}, Texel(256, 128, 0, 16)}, // the same just below 1
+        {{0.9999f, 0, 0, 1}, Texel(256, 0, 0, 16)},
+        {{1, -3, -0.5f, 1}, Texel(256, 0, 0, 16)},      // negative channels pack as 0
         {{std::ldexp(1.0f, -20), 0, 0, 1}, Texel(16, 0, 0, 0)}, // below the smallest exponent
         {{-1, NAN, 100000, 1}, Texel(0, 0, 511, 31)},  // clamped to 0..65408
         {{65408, 0, 0, 1}, Texel(511, 0, 0, 31)},
@@ -51,5 +54,38 @@ TEST(SharedExponentColor, DecodesCloseToTheInput)
         const float scale = std::ldexp(1.0f, static_cast<int>(texel >> 27) - 24);
         EXPECT_NEAR((texel & 0x1FF) * scale, value, value / 256.0f) << value;
     }
+}
+struct BarycentricCase
+{
+    Vector3f a, b, c, p;
+    Vector3f weights;
+};
+
+TEST(TriangleBarycentrics, WeighTheCornersInTheDominantPlane)
+{
+    const Vector3f a(0, 0, 0), b(1, 0, 0), c(0, 1, 0);
+    const BarycentricCase kCases[] = {
+        {a, b, c, a, {1, 0, 0}},
+        {a, b, c, b, {0, 1, 0}},
+        {a, b, c, c, {0, 0, 1}},
+        {a, b, c, {0.25f, 0.25f, 5}, {0.5f, 0.25f, 0.25f}}, // height above the plane ignored
+        // Normal (1, 1, 0) after the tie: x is dropped, so y and z decide.
+        {{0, 0, 0}, {1, -1, 0}, {0, 0, 1}, {7, -0.5f, 0.25f}, {0.25f, 0.5f, 0.25f}},
+        // Normal along y: x and z decide, the point's y is ignored.
+        {{0, 0, 0}, {0, 0, 2}, {2, 0, 0}, {0.5f, 9, 0.5f}, {0.5f, 0.25f, 0.25f}},
+    };
+    for (const BarycentricCase& t : kCases)
+    {
+        const Vector3f w = ComputeTriangleBarycentrics(t.a, t.b, t.c, t.p);
+        EXPECT_NEAR(w.x, t.weights.x, 1e-6f) << t.p.x << ", " << t.p.y << ", " << t.p.z;
+        EXPECT_NEAR(w.y, t.weights.y, 1e-6f);
+        EXPECT_NEAR(w.z, t.weights.z, 1e-6f);
+    }
+}
+
+TEST(TriangleBarycentrics, DegenerateTriangleIsNotFinite)
+{
+    const Vector3f w = ComputeTriangleBarycentrics({0, 0, 0}, {1, 0, 0}, {2, 0, 0}, {0.5f, 0.5f, 0});
+    EXPECT_FALSE(std::isfinite(w.x) && std::isfinite(w.y));
 }
 } // namespace
