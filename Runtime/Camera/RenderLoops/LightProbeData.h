@@ -3,6 +3,7 @@
 
 #include "Runtime/Camera/Scene/LightingSnapshot.h"
 #include "Runtime/Core/Math/MathLimits.h"
+#include "Runtime/Core/Math/Vector3.h"
 
 // The scene's light-probe data as the render loops and render-node
 // preparation read it: read-only views into arrays the light-probe asset
@@ -12,10 +13,17 @@
 // ambient SH. Any thread while the frame's jobs run.
 
 // One cell of the probes' tetrahedralisation; a negative fourth index marks
-// an outer cell that blends three probes.
+// an outer cell that blends three probes (-1: its t solves a cubic, any
+// other negative value a quadratic). An inner cell's weights are
+// w0 = m0 dx + m3 dy + m6 dz, w1 = m1 dx + m4 dy + m7 dz,
+// w2 = m2 dx + m5 dy + m8 dz, w3 = 1 - w0 - w1 - w2 with d = p - vertex 3;
+// an outer cell's polynomial coefficients are c plus the matrix times p.
 struct LightProbeTetrahedron
 {
     int32_t indices[4];
+    int32_t neighbours[4];  // across the face opposite each vertex
+    float matrix[9];
+    float c[3];
 };
 
 // What one probe knows of the baked lights' occlusion: up to four lights by
@@ -37,6 +45,8 @@ struct LightProbeData
     const LightProbeOcclusion* occlusion = nullptr; // one per probe, null without occlusion data
     const float* additiveCoefficients = nullptr;  // per probe, added times the weight; null for none
     float additiveWeight = 0.0f;
+    const Vector3f* positions = nullptr;  // probeCount entries
+    const Vector3f* hullRays = nullptr;   // per probe, for outer cells; null without outer cells
 };
 
 // The snapshot's probe data, null without probes.

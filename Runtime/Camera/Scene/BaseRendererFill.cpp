@@ -18,6 +18,7 @@ RendererVisibilityCallbacks s_VisibilityCallbacks[kRendererUpdateTypeCount];
 CurrentCameraViewFunction s_CurrentCameraView = nullptr;
 LightProbeTetrahedronSearch s_TetrahedronSearch = nullptr;
 LightingSnapshotAmbientSource s_AmbientSource = nullptr;
+LightingSnapshotProbeSource s_ProbeSource = nullptr;
 
 // The node's material count and room for its slots (none without a
 // material): the allocator opens a page of max(16 n, 32 KiB) when the
@@ -49,11 +50,15 @@ LightProbeTetrahedronSearch& GetLightProbeTetrahedronSearch() { return s_Tetrahe
 
 LightingSnapshotAmbientSource& GetLightingSnapshotAmbientSource() { return s_AmbientSource; }
 
+LightingSnapshotProbeSource& GetLightingSnapshotProbeSource() { return s_ProbeSource; }
+
 void FillLightingSnapshot(LightingSnapshot& lighting)
 {
     lighting = LightingSnapshot();
     if (s_AmbientSource != nullptr)
         s_AmbientSource(lighting.ambientSH);
+    if (s_ProbeSource != nullptr)
+        s_ProbeSource(lighting);
 }
 
 BaseRenderer::BaseRenderer(uint32_t rendererType)

@@ -35,7 +35,11 @@ LightProbeTetrahedronSearch& GetLightProbeTetrahedronSearch();
 using LightingSnapshotAmbientSource = void (*)(float (&ambientSH)[27]);
 LightingSnapshotAmbientSource& GetLightingSnapshotAmbientSource();
 
-// The frame's snapshot: the ambient from the render settings' source; no
-// lightmap or light-probe unit exists yet, so never light probes or
-// lightmaps. Main thread.
+// Puts the scene's light-probe data in the snapshot's slot 0 with its flag.
+// Registered by the light-probe unit; null while there is none. Main thread.
+using LightingSnapshotProbeSource = void (*)(LightingSnapshot& lighting);
+LightingSnapshotProbeSource& GetLightingSnapshotProbeSource();
+
+// The frame's snapshot: the ambient from the render settings' source and
+// the light probes from theirs; never lightmaps. Main thread.
 void FillLightingSnapshot(LightingSnapshot& lighting);
