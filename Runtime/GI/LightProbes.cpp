@@ -128,36 +128,6 @@ void LightProbes::SetProbes(const dynamic_array<Vector3f>& positions, const dyna
     RefreshView();
 }
 
-void LightProbes::Append(const LightProbes& other)
-{
-    const int32_t probeOffset = static_cast<int32_t>(m_Positions.size());
-    const int32_t cellOffset = static_cast<int32_t>(m_Tetrahedra.size());
-    // Rays are per probe; keep the arrays aligned when one side has none.
-    m_HullRays.resize_initialized(m_Positions.size(), Vector3f(0, 0, 0));
-    for (size_t i = 0; i < other.m_Positions.size(); ++i)
-    {
-        m_Positions.push_back(other.m_Positions[i]);
-        m_Baked.push_back(i < other.m_Baked.size() ? other.m_Baked[i] : SphericalHarmonicsL2{});
-        m_HullRays.push_back(i < other.m_HullRays.size() ? other.m_HullRays[i] : Vector3f(0, 0, 0));
-    }
-    for (LightProbeTetrahedron cell : other.m_Tetrahedra)
-    {
-        for (int k = 0; k < 4; ++k)
-        {
-            if (cell.indices[k] >= 0)
-                cell.indices[k] += probeOffset;
-            if (cell.neighbours[k] >= 0)
-                cell.neighbours[k] += cellOffset;
-        }
-        m_Tetrahedra.push_back(cell);
-    }
-    for (const LightProbeSetEntry& set : other.m_ProbeSets)
-        m_ProbeSets.push_back(set);
-    if (m_Realtime != nullptr)
-        SetRealtimeCoefficients(nullptr, 0);
-    RefreshView();
-}
-
 bool LightProbes::SetRealtimeCoefficients(const SphericalHarmonicsL2* coefficients, int32_t count)
 {
     if (coefficients != nullptr && count != GetProbeCount())

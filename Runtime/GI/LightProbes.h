@@ -49,8 +49,6 @@ public:
     void SetProbes(const dynamic_array<Vector3f>& positions, const dynamic_array<SphericalHarmonicsL2>& baked,
                    const dynamic_array<LightProbeTetrahedron>& tetrahedra, const dynamic_array<Vector3f>& hullRays);
     void SetProbeSets(const dynamic_array<LightProbeSetEntry>& sets) { m_ProbeSets = sets; }
-    // Appends another scene's probes, their indices moved past ours.
-    void Append(const LightProbes& other);
 
     // Attaches the runtime's array when it holds one entry per probe, null
     // detaches; either way the light-probes-changed callbacks run. Answers

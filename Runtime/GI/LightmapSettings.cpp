@@ -1,4 +1,5 @@
 #include "Runtime/GI/LightmapSettings.h"
+#include "Runtime/GI/LightProbes.h"
 
 #include <algorithm>
 
@@ -59,6 +60,18 @@ Object* LightmapSettings::GetLightProbes() const
     InstanceID id = m_LightProbes.GetInstanceID();
     Object* object = PPtrBase::Dereference(&id);
     return object != nullptr && object->IsDerivedFrom(&NativeType::LightProbes) ? object : nullptr;
+}
+
+bool LightmapSettings::HasLightProbes() const
+{
+    const LightProbes* probes = static_cast<const LightProbes*>(GetLightProbes());
+    return probes != nullptr && probes->GetProbeCount() > 0;
+}
+
+bool LightmapSettings::HasLightProbeTetrahedra() const
+{
+    const LightProbes* probes = static_cast<const LightProbes*>(GetLightProbes());
+    return probes != nullptr && probes->GetTetrahedronCount() > 0;
 }
 
 void LightmapSettings::SetLightmapsMode(int32_t mode)

@@ -43,6 +43,9 @@ public:
     const dynamic_array<SceneRange>& GetLightmapSceneRanges() const { return m_LightmapSceneRanges; }
     // The referenced light-probe set when it exists (it may load), else null.
     Object* GetLightProbes() const;
+    // The set exists and holds at least one probe position / tetrahedron.
+    bool HasLightProbes() const;
+    bool HasLightProbeTetrahedra() const;
     int32_t GetLightmapsMode() const { return m_SharedData->m_LightmapsMode; }
     void SetLightmapsMode(int32_t mode);
     bool GetUseShadowmask() const { return m_UseShadowmask; }

@@ -103,6 +103,10 @@ void MergeLoadedSceneLightmapSettings(LightmapSettings& active, int32_t sceneHan
     LightmapSettings* settings = FindLightmapSettingsInLoadedScene(loaded);
     if (settings == nullptr || settings == &active)
         return;
+    // The loaded scene's probe set, when it holds probes, replaces the
+    // active one (independently of its lightmaps).
+    if (settings->HasLightProbes())
+        active.m_LightProbes = settings->m_LightProbes;
     EnlightenSceneMapping& loadedMapping = settings->m_EnlightenSceneMapping;
     const bool hasSystems = loadedMapping.GetSystemCount() > 0;
     if (settings->m_Lightmaps.empty() && !hasSystems)
@@ -138,8 +142,6 @@ void MergeLoadedSceneLightmapSettings(LightmapSettings& active, int32_t sceneHan
             loadedMapping.ResetSceneRanges(sceneHandle);
         active.m_EnlightenSceneMapping.AppendScene(sceneHandle, loadedMapping);
     }
-    // The light-probe set would follow here once light probes can be
-    // counted; no LightProbes class is part of this build.
 }
 
 void LightmapSettings::OnSceneLoaded(RuntimeScene* scene, AwakeAfterLoadQueue& loaded, int32_t mode)

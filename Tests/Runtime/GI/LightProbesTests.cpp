@@ -326,23 +326,6 @@ TEST(LightProbes, ProbeSetsAreFoundByHash)
     EXPECT_EQ(FindProbeSetIndex(map, missing), -1);
 }
 
-TEST(LightProbes, AnAppendedSetsCellsFollowTheActiveOnes)
-{
-    ProbeFixture f;
-    dynamic_array<SphericalHarmonicsL2> baked(5, SphericalHarmonicsL2{}, kMemDefault);
-    LightProbes active(kMemDefault), added(kMemDefault);
-    active.SetProbes(f.positions, baked, f.cells, f.rays);
-    added.SetProbes(f.positions, baked, f.cells, f.rays);
-    active.Append(added);
-    EXPECT_EQ(active.GetProbeCount(), 10);
-    EXPECT_EQ(active.GetTetrahedronCount(), 16);
-    const LightProbeTetrahedron& moved = active.GetData().tetrahedra[9];
-    EXPECT_EQ(moved.indices[0], f.cells[1].indices[0] + 5);
-    EXPECT_EQ(moved.neighbours[0], f.cells[1].neighbours[0] + 8);
-    EXPECT_EQ(moved.indices[3], f.cells[1].indices[3] + 5);
-    EXPECT_EQ(active.GetData().tetrahedra[10].indices[3], -1);  // outer cells keep their marker
-}
-
 TEST(LightProbes, TheSnapshotCarriesTheSearchOnlyWithProbes)
 {
     RegisterLightProbeHooks();

@@ -6,6 +6,9 @@
 
 #include "Runtime/Camera/Scene/SceneLimits.h"
 #include "Runtime/Core/Strings/Format.h"
+#include "Runtime/Camera/RenderLoops/LightProbeData.h"
+#include "Runtime/Camera/Scene/LightingSnapshot.h"
+#include "Runtime/GI/LightProbes.h"
 #include "Runtime/GI/LightmapSettings.h"
 #include "Runtime/GfxDevice/BuiltinShaderParams.h"
 #include "Runtime/GfxDevice/Formats/TextureDecodeValues.h"
@@ -221,6 +224,44 @@ TEST_F(LightmapSettingsTest, AnAdditiveSceneIsAppendedAndItsRenderersIndicesMove
     EXPECT_EQ(active->m_Lightmaps.size(), 5u);
     ExpectRanges(active->GetLightmapSceneRanges(), {{kSceneA, 0, 2}, {kSceneB, 2, 3}});
     EXPECT_TRUE(log.Entries().empty()) << log.Console();
+}
+
+TEST_F(LightmapSettingsTest, AnAdditiveScenesProbeSetWithProbesBecomesTheActiveOne)
+{
+    LightProbes* empty = Keep(NewTestObject<LightProbes>());
+    LightProbes* probes = Keep(NewTestObject<LightProbes>());
+    dynamic_array<Vector3f> positions(kMemTempAlloc);
+    for (const Vector3f& p : {Vector3f(0, 0, 0), Vector3f(1, 0, 0), Vector3f(0, 1, 0), Vector3f(0, 0, 1)})
+        positions.push_back(p);
+    LightProbeTetrahedron cell{};
+    for (int k = 0; k < 4; ++k)
+    {
+        cell.indices[k] = k;
+        cell.neighbours[k] = -1;
+    }
+    probes->SetProbes(positions, dynamic_array<SphericalHarmonicsL2>(4, SphericalHarmonicsL2{}, kMemTempAlloc),
+                      dynamic_array<LightProbeTetrahedron>(1, cell, kMemTempAlloc), dynamic_array<Vector3f>(kMemTempAlloc));
+    EXPECT_FALSE(active->HasLightProbes());
+
+    // No lightmaps or systems in either scene: the probes still merge.
+    LightmapSettings& withoutProbes = *MakeSettings();
+    withoutProbes.m_LightProbes = PPtr<LightProbes>(empty);
+    MergeScene(kSceneB, withoutProbes, {});
+    EXPECT_EQ(active->m_LightProbes.GetInstanceID(), 0) << "an empty set is not taken";
+    LightmapSettings& withProbes = *MakeSettings();
+    withProbes.m_LightProbes = PPtr<LightProbes>(probes);
+    MergeScene(kSceneC, withProbes, {});
+    EXPECT_EQ(active->m_LightProbes.GetInstanceID(), probes->GetInstanceID());
+    EXPECT_TRUE(active->HasLightProbes());
+    EXPECT_TRUE(active->HasLightProbeTetrahedra());
+    EXPECT_EQ(GetLightProbes(), probes);
+
+    // The frame's snapshot now carries the set's data in slot 0.
+    RegisterLightProbeHooks();
+    LightingSnapshot lighting;
+    FillLightingSnapshot(lighting);
+    EXPECT_EQ(GetLightProbeData(lighting), &probes->GetData());
+    EXPECT_EQ(lighting.tetrahedronCount, 1);
 }
 
 TEST_F(LightmapSettingsTest, UnloadingAScenesLightmapsShiftsTheLaterRenderersOnlyWhenARangeFollows)
