@@ -76,6 +76,27 @@ TEST(LineGeometry, ARepeatedPointTakesTheNextSegmentsDirection)
         EXPECT_NEAR(side.x * side.x + side.y * side.y, 1.0f, 1e-6f) << "the direction (1, 0, 0, 0)";
 }
 
+TEST(LineGeometry, ASegmentAlongTheLineOfSightKeepsThePreviousSide)
+{
+    Line line(3);
+    // The last segment points straight at the eye: both side components are 0.
+    const Vector3f points[] = {{0, 0, -5}, {1, 1, -5}, {2, 2, -10}};
+    BuildLineGeometry(line.data, Matrix4x4f::identity, points);
+    EXPECT_NEAR(line.sides[1].x, -std::sqrt(0.5f), 1e-6f);
+    EXPECT_NEAR(line.sides[1].y, std::sqrt(0.5f), 1e-6f);
+    EXPECT_EQ(line.sides[2].x, line.sides[1].x);
+    EXPECT_EQ(line.sides[2].y, line.sides[1].y);
+    // Along the line of sight from the first point on: (1, 0).
+    Line straight(2);
+    const Vector3f away[] = {{1, 1, -5}, {2, 2, -10}};
+    BuildLineGeometry(straight.data, Matrix4x4f::identity, away);
+    for (const Vector2f& side : straight.sides)
+    {
+        EXPECT_EQ(side.x, 1.0f);
+        EXPECT_EQ(side.y, 0.0f);
+    }
+}
+
 TEST(LineGeometry, VerticesGoThroughTheMatrixInBothLayouts)
 {
     Matrix4x4f matrix = Matrix4x4f::identity;
