@@ -12,6 +12,7 @@
 #include "Runtime/Camera/Scene/LightingSnapshot.h"
 #include "Runtime/Camera/Scene/RenderNode.h"
 #include "Runtime/Camera/Scene/RendererFlags.h"
+#include "Runtime/GfxDevice/DefaultTextures.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Shaders/ShaderPassContext.h"
 #include "Runtime/Shaders/ShaderPropertySheet.h"
@@ -200,9 +201,8 @@ void SetVertexLightmapMatrix(const RenderNode& node, GfxDevice& device)
 
 LightProbeProxyVolumeData GetDefaultProbeVolumeData()
 {
-    // No default 3D texture exists yet: texture 0 stands for it.
     LightProbeProxyVolumeData data;
-    data.shTexture = 0;
+    data.shTexture = GetDefaultTextureIDForDimension(kTexDim3D);
     data.texelSize = 1.0f;
     data.center = Vector3f(0.0f, 0.0f, 0.0f);
     const float infinity = std::numeric_limits<float>::infinity();

@@ -7,6 +7,8 @@
 #include "Runtime/Camera/GraphicsSettings.h"
 #include "Runtime/Camera/RenderLoops/BatchRenderer.h"
 #include "Runtime/Camera/RenderLoops/LightProbeData.h"
+#include "Runtime/GI/LightProbes.h"
+#include "Runtime/GfxDevice/DefaultTextures.h"
 #include "Runtime/Camera/RenderLoops/PerObjectLighting.h"
 #include "Runtime/Camera/RenderLoops/ProbeLookups.h"
 #include "Runtime/Camera/RenderLoops/ProbeShaderProperties.h"
@@ -359,9 +361,13 @@ TEST_F(PerObjectLightingTest, AProxyVolumeWritesItsBoxAndParameters)
     ApplyProbeVolume(renderer, data, true);
     EXPECT_EQ(Builtins().Vector(kShaderVecProbeVolumeSizeInv), Vector4f(1, 1, 1, 0)) << "a flat volume divides by nothing";
 
+    const TextureID saved = GetDefaultTextureIDForDimension(kTexDim3D);
+    SetDefaultTextureIDForDimension(kTexDim3D, 77);
     ProbeVolumeState state;
     InitProbeVolumeState(state, renderer);
+    SetDefaultTextureIDForDimension(kTexDim3D, saved);
     EXPECT_EQ(state.index, -1);
+    EXPECT_EQ(Builtins().texEnvs[kShaderTexEnvProbeVolumeSH].textureID, 77u) << "no volume binds the default 3D texture";
     EXPECT_EQ(Builtins().Vector(kShaderVecProbeVolumeSizeInv), Vector4f(1, 1, 1, 0));
     EXPECT_EQ(Builtins().Vector(kShaderVecProbeVolumeParams), Vector4f(0, 1, 1, 0));
     EXPECT_EQ(Builtins().Vector(kShaderVecProbeVolumeMin).x, -std::numeric_limits<float>::infinity());
@@ -421,6 +427,48 @@ TEST_F(PerObjectLightingTest, TheProbeCellComesFromTheSearchWhenTheSceneHasProbe
     SetCustomProbeIndex(5, cell);
     EXPECT_EQ(cell.tetrahedronIndex, 5);
     EXPECT_EQ(cell.weights[0], 0.0f);
+}
+
+// A sphere at (0.5, 0.1, 0.1) in a cell of three red probes and a blue one
+// at (1, 0, 0): the real walk gives the blue probe weight 0.5.
+TEST_F(PerObjectLightingTest, AProbeLitSphereGetsTheBlendedProbesInsteadOfTheAmbient)
+{
+    RegisterLightProbeHooks();
+    const Vector3f positions[4] = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
+    float coefficients[4 * 27] = {};
+    for (int p = 0; p < 4; ++p)
+        coefficients[p * 27 + (p == 1 ? 18 : 0)] = 1.0f;  // red or blue constant term
+    LightProbeTetrahedron cell{};
+    const int32_t order[4] = {1, 2, 3, 0};  // vertex 3 at the origin: the matrix is the identity
+    for (int k = 0; k < 4; ++k)
+    {
+        cell.indices[k] = order[k];
+        cell.neighbours[k] = -1;
+    }
+    cell.matrix[0] = cell.matrix[4] = cell.matrix[8] = 1.0f;
+    LightProbeData data;
+    data.coefficients = coefficients;
+    data.probeCount = 4;
+    data.positions = positions;
+    data.tetrahedra = &cell;
+    data.tetrahedronCount = 1;
+    LightingSnapshot lighting;
+    lighting.flags = kLightingSnapshotHasProbes;
+    lighting.lightProbeData[0] = &data;
+    lighting.ambientSH[9] = 0.25f;  // green ambient, which the probes replace
+
+    const int32_t node = AddNode();
+    int32_t hint = -1;
+    FindProbeTetrahedron(lighting, Vector3f(0.5f, 0.1f, 0.1f), hint, Node(node).probeCell);
+    EXPECT_EQ(Node(node).probeCell.tetrahedronIndex, 0);
+    EXPECT_FLOAT_EQ(Node(node).probeCell.weights[0], 0.5f);
+    BatchRenderer& renderer = Begin();
+    SHProbeState state;
+    SHProbeState::Init(state, renderer, Builtins());
+    SetSHForNode(state, lighting, Node(node), true);
+    EXPECT_FLOAT_EQ(Builtins().Vector(kShaderVecSHAr).w, 0.5f);
+    EXPECT_FLOAT_EQ(Builtins().Vector(kShaderVecSHAg).w, 0.0f);
+    EXPECT_FLOAT_EQ(Builtins().Vector(kShaderVecSHAb).w, 0.5f);
 }
 
 // A renderer of the type a test picks, for the proxy-volume look-up.
