@@ -165,6 +165,18 @@ TEST_F(RenderSettingsTest, WritesTheFieldsInTheirStoredOrder)
     EXPECT_EQ(fields[23], "m_AmbientProbe:SphericalHarmonicsL2");
     EXPECT_EQ(fields[26], "m_IndirectSpecularColor:ColorRGBA");
     EXPECT_EQ(tree.Root().GetNode().m_Version, 8);
+    // The probe's 27 floats as "sh[ 0]" .. "sh[26]": a space pads single digits.
+    TypeTreeCursor probe = tree.Root().FirstChild();
+    for (int i = 0; i < 23; ++i)
+        probe = probe.Next();
+    std::vector<std::string> coefficients;
+    for (TypeTreeCursor child = probe.FirstChild(); child.IsValid(); child = child.Next())
+        coefficients.push_back(std::string(child.Name()) + ":" + child.Type());
+    ASSERT_EQ(coefficients.size(), 27u);
+    EXPECT_EQ(coefficients[0], "sh[ 0]:float");
+    EXPECT_EQ(coefficients[9], "sh[ 9]:float");
+    EXPECT_EQ(coefficients[10], "sh[10]:float");
+    EXPECT_EQ(coefficients[26], "sh[26]:float");
 
     RenderSettings* copy = NewTestObject<RenderSettings>();
     EXPECT_EQ(ReadObjectByTree(*copy, tree, expected), expected.size());
