@@ -1,54 +1,59 @@
 #include "Runtime/Core/Math/SharedExponentColor.h"
 
 #include <cmath>
+#include <cstring>
 
 #include "Runtime/Core/Math/Color.h"
 #include "Runtime/Core/Math/Vector3.h"
 
 namespace
 {
-constexpr int kMantissaBits = 9;
-constexpr int kExponentBias = 15;
 // (2^9 - 1) / 2^9 * 2^(31 - 15): the largest value the format holds.
-constexpr double kMaxValue = 65408.0;
+constexpr float kMaxValue = 65408.0f;
 
-double ClampChannel(float value)
+float ClampChannel(float value)
 {
     // The comparison is false for NaN, which therefore becomes 0.
     if (!(value > 0.0f))
-        return 0.0;
+        return 0.0f;
     return value < kMaxValue ? value : kMaxValue;
 }
 
-uint32_t RoundedMantissa(double value, int exponent)
+float PowerOfTwo(int exponent)
 {
-    // Division by a power of two is exact in double; the sum cannot round.
-    return static_cast<uint32_t>(std::floor(std::ldexp(value, kExponentBias + kMantissaBits - exponent) + 0.5));
+    const uint32_t bits = static_cast<uint32_t>(exponent + 127) << 23;
+    float value;
+    std::memcpy(&value, &bits, sizeof(value));
+    return value;
 }
+
+// Rounded to nearest in double: a float sum could round up just below a half.
+uint32_t RoundedMantissa(float value, double inverseScale) { return static_cast<uint32_t>(static_cast<double>(value) * inverseScale + 0.5); }
 } // namespace
 
 void EncodeRGB9E5(const ColorRGBAf& color, uint32_t& texel)
 {
-    const double r = ClampChannel(color.r);
-    const double g = ClampChannel(color.g);
-    const double b = ClampChannel(color.b);
-    const double largest = std::fmax(r, std::fmax(g, b));
+    const float r = ClampChannel(color.r);
+    const float g = ClampChannel(color.g);
+    const float b = ClampChannel(color.b);
+    const float largest = std::fmax(r, std::fmax(g, b));
 
-    // floor(log2(largest)), held at -bias - 1 for small values (and 0).
-    int floorLog2 = -kExponentBias - 1;
-    if (largest > 0.0)
+    // The unbiased exponent from the float's bits, held at -16 for small
+    // values (denormals and 0 included).
+    uint32_t bits;
+    std::memcpy(&bits, &largest, sizeof(bits));
+    int exponent = static_cast<int>((bits >> 23) & 0xFFu) - 127;
+    exponent = exponent < -16 ? -16 : exponent;
+    // Multiplying by 2^(8 - e) is exact; the clamp keeps the stored
+    // exponent at 31 or below, bump included.
+    double inverseScale = PowerOfTwo(8 - exponent);
+    uint32_t stored = static_cast<uint32_t>(exponent + 16);
+    if (RoundedMantissa(largest, inverseScale) == 512u)
     {
-        int frexpExponent;
-        std::frexp(largest, &frexpExponent);
-        floorLog2 = frexpExponent - 1 > floorLog2 ? frexpExponent - 1 : floorLog2;
+        inverseScale *= 0.5;
+        ++stored;
     }
-    // The clamp keeps the exponent at 31 or below, bump included.
-    int exponent = floorLog2 + 1 + kExponentBias;
-    if (RoundedMantissa(largest, exponent) == (1u << kMantissaBits))
-        ++exponent;
-
-    texel = RoundedMantissa(r, exponent) | (RoundedMantissa(g, exponent) << 9) | (RoundedMantissa(b, exponent) << 18) |
-            (static_cast<uint32_t>(exponent) << 27);
+    texel = RoundedMantissa(r, inverseScale) | (RoundedMantissa(g, inverseScale) << 9) | (RoundedMantissa(b, inverseScale) << 18) | (stored << 27);
 }
 
 Vector3f ComputeTriangleBarycentrics(const Vector3f& a, const Vector3f& b, const Vector3f& c, const Vector3f& p)

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "Runtime/Core/Math/Color.h"
@@ -55,6 +56,47 @@ TEST(SharedExponentColor, DecodesCloseToTheInput)
         EXPECT_NEAR((texel & 0x1FF) * scale, value, value / 256.0f) << value;
     }
 }
+// The format's definition worked in double with frexp, channel by channel.
+uint32_t ReferenceTexel(float rf, float gf, float bf)
+{
+    auto clamp = [](float v) { return v > 0.0f ? std::fmin(v, 65408.0f) : 0.0f; };
+    const double r = clamp(rf), g = clamp(gf), b = clamp(bf);
+    const double largest = std::fmax(r, std::fmax(g, b));
+    int e = -16;
+    if (largest > 0.0)
+    {
+        int f;
+        std::frexp(largest, &f);
+        e = std::max(f - 1, -16);
+    }
+    double scale = std::ldexp(1.0, e - 8);
+    uint32_t stored = static_cast<uint32_t>(e + 16);
+    if (std::floor(largest / scale + 0.5) == 512.0)
+    {
+        scale *= 2.0;
+        ++stored;
+    }
+    auto m = [scale](double v) { return static_cast<uint32_t>(std::floor(v / scale + 0.5)); };
+    return Texel(m(r), m(g), m(b), stored);
+}
+
+TEST(SharedExponentColor, MatchesTheDefinitionOverManyExponents)
+{
+    uint32_t state = 12345;
+    for (int i = 0; i < 20000; ++i)
+    {
+        float c[3];
+        for (float& v : c)
+        {
+            state = state * 1664525u + 1013904223u;
+            v = std::ldexp(static_cast<float>(state >> 8) / 16777216.0f, static_cast<int>(state % 48) - 30);
+        }
+        uint32_t texel;
+        EncodeRGB9E5(ColorRGBAf(c[0], c[1], c[2], 1), texel);
+        ASSERT_EQ(texel, ReferenceTexel(c[0], c[1], c[2])) << c[0] << ", " << c[1] << ", " << c[2];
+    }
+}
+
 struct BarycentricCase
 {
     Vector3f a, b, c, p;
