@@ -2,6 +2,10 @@
 
 #include <algorithm>
 
+#include "Runtime/Camera/RenderLoops/LightProbeData.h"
+#include "Runtime/Core/Jobs/JobSystem.h"
+#include "Runtime/GI/LightProbes.h"
+
 uint32_t ComputeProxyVolumeAutomaticResolution(float worldSize, float density)
 {
     const float clamped = std::clamp(density, 0.01f, 1.0f);
@@ -44,4 +48,63 @@ void ComputeProxyVolumeTexels(const float sh[27], const float occlusion[4], bool
     }
     const float* o = occlusion;
     out[3] = swizzled ? Vector4f(o[0], o[1], o[2], o[3]) : Vector4f(o[3], o[0], o[1], o[2]);
+}
+
+namespace
+{
+struct GridJobs
+{
+    const ProxyVolumeGridRequest* request;
+    Vector4f* texels;
+    uint32_t cellCount;
+};
+
+void SampleCells(void* userData, unsigned jobIndex)
+{
+    const GridJobs& jobs = *static_cast<const GridJobs*>(userData);
+    const ProxyVolumeGridRequest& request = *jobs.request;
+    const uint32_t rx = request.resolution[0], ry = request.resolution[1];
+    const uint32_t first = jobIndex * kProxyVolumeCellsPerJob;
+    const uint32_t end = std::min(first + kProxyVolumeCellsPerJob, jobs.cellCount);
+    int32_t hint = request.hint;
+    for (uint32_t cell = first; cell < end; ++cell)
+    {
+        const uint32_t x = cell % rx, y = (cell / rx) % ry, z = cell / (rx * ry);
+        Vector3f position(ComputeProxyVolumeCellCenter(request.boxCenter.x, request.boxExtent.x, x, rx),
+                          ComputeProxyVolumeCellCenter(request.boxCenter.y, request.boxExtent.y, y, ry),
+                          ComputeProxyVolumeCellCenter(request.boxCenter.z, request.boxExtent.z, z, request.resolution[2]));
+        if (request.localToWorld != nullptr)
+            position = request.localToWorld->MultiplyPoint3(position);
+        LightProbeInterpolation found;
+        float sh[27] = {};
+        float occlusion[4] = {1.0f, 1.0f, 1.0f, 1.0f};
+        if (InterpolateLightProbes(request.probes, position, hint, found))
+        {
+            hint = found.tetrahedronIndex;
+            BlendLightProbeSH(*request.probes, found.tetrahedronIndex, found.weights, sh);
+            const Vector4f o = BlendLightProbeOcclusion(request.probes, found.tetrahedronIndex, found.weights);
+            occlusion[0] = o.x, occlusion[1] = o.y, occlusion[2] = o.z, occlusion[3] = o.w;
+        }
+        Vector4f texel[4];
+        ComputeProxyVolumeTexels(sh, occlusion, request.swizzled, texel);
+        const size_t row = (static_cast<size_t>(z) * ry + y) * 4 * rx;
+        for (uint32_t k = 0; k < 4; ++k)
+            jobs.texels[row + x + k * rx] = texel[k];
+    }
+}
+} // namespace
+
+void SampleProxyVolumeGrid(const ProxyVolumeGridRequest& request, Vector4f* texels)
+{
+    GridJobs jobs{&request, texels, request.resolution[0] * request.resolution[1] * request.resolution[2]};
+    const int jobCount = static_cast<int>((jobs.cellCount + kProxyVolumeCellsPerJob - 1) / kProxyVolumeCellsPerJob);
+    if (GetJobQueue() == nullptr)
+    {
+        for (int i = 0; i < jobCount; ++i)
+            SampleCells(&jobs, static_cast<unsigned>(i));
+        return;
+    }
+    JobFence fence;
+    ScheduleJobForEach(fence, &SampleCells, &jobs, jobCount);
+    SyncFence(fence);
 }

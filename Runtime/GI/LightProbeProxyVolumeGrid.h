@@ -2,7 +2,10 @@
 #include <cstdint>
 
 #include "Runtime/Core/Math/Vector3.h"
+#include "Runtime/Core/Math/Matrix4x4.h"
 #include "Runtime/Core/Math/Vector4.h"
+
+struct LightProbeData;
 
 // The grid rules of light probe proxy volumes: how many cells an axis gets,
 // where the cells sit in the sampling box and how one cell's SH lands in
@@ -37,3 +40,25 @@ void ComputeProxyVolumeTexels(const float sh[27], const float occlusion[4], bool
 // Whether a changed bounds or resolution marks the volume for resampling:
 // only in refresh mode 0 (automatic); mode 1 resamples every frame anyway.
 inline bool ProxyVolumeChangeMarksDirty(uint32_t refreshMode) { return refreshMode == 0; }
+
+// What one grid sampling reads: the probes, the sampling box, the grid and,
+// for volumes in local space, the matrix that takes cell centres to world.
+struct ProxyVolumeGridRequest
+{
+    const LightProbeData* probes = nullptr;
+    Vector3f boxCenter{0.0f, 0.0f, 0.0f};
+    Vector3f boxExtent{0.5f, 0.5f, 0.5f};
+    uint32_t resolution[3] = {1, 1, 1};
+    const Matrix4x4f* localToWorld = nullptr;  // null: the box is in world space
+    int32_t hint = 0;                          // the walk's start
+    bool swizzled = true;                      // the device's texel component order
+};
+
+constexpr int kProxyVolumeCellsPerJob = 64;
+
+// Samples every cell (z, then y, then x) into the texels of a volume texture
+// 4 rx wide, ry high and rz deep: cell (x, y, z)'s red, green, blue and
+// occlusion texels at x, x + rx, x + 2 rx and x + 3 rx of its row. Runs on
+// jobs of 64 cells, each walking from the request's hint, and returns when
+// all are done. Main thread.
+void SampleProxyVolumeGrid(const ProxyVolumeGridRequest& request, Vector4f* texels);

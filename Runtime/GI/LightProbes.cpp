@@ -184,6 +184,65 @@ void LightProbes::RefreshView()
         m_Data.coefficients = nullptr;
 }
 
+void GetLightProbeSH(const LightProbeData& probes, int32_t probeIndex, float out[kSphericalHarmonicsL2Floats])
+{
+    std::memset(out, 0, sizeof(float) * kSphericalHarmonicsL2Floats);
+    if (!IsLightProbeIndex(probes, probeIndex) || probes.coefficients == nullptr)
+        return;
+    const size_t first = static_cast<size_t>(probeIndex) * kSphericalHarmonicsL2Floats;
+    std::memcpy(out, probes.coefficients + first, sizeof(float) * kSphericalHarmonicsL2Floats);
+    if (probes.additiveCoefficients == nullptr)
+        return;
+    for (int i = 0; i < kSphericalHarmonicsL2Floats; ++i)
+        out[i] += probes.additiveCoefficients[first + i] * probes.additiveWeight;
+}
+
+void BlendLightProbeSH(const LightProbeData& probes, int32_t tetrahedronIndex, const float weights[4], float out[kSphericalHarmonicsL2Floats])
+{
+    std::memset(out, 0, sizeof(float) * kSphericalHarmonicsL2Floats);
+    const LightProbeTetrahedron* cell = GetLightProbeCell(probes, tetrahedronIndex);
+    if (cell == nullptr)
+        return;
+    for (int32_t i = 0; i < GetLightProbeCellProbeCount(*cell); ++i)
+    {
+        float probe[kSphericalHarmonicsL2Floats];
+        GetLightProbeSH(probes, cell->indices[i], probe);
+        for (int k = 0; k < kSphericalHarmonicsL2Floats; ++k)
+            out[k] += weights[i] * probe[k];
+    }
+}
+
+Vector4f BlendLightProbeOcclusion(const LightProbeData* probes, int32_t tetrahedronIndex, const float weights[4])
+{
+    float result[4] = {1.0f, 1.0f, 1.0f, 1.0f};
+    const LightProbeTetrahedron* cell = probes != nullptr && probes->occlusion != nullptr ? GetLightProbeCell(*probes, tetrahedronIndex) : nullptr;
+    if (cell != nullptr)
+    {
+        float sum[4] = {};
+        bool reached[4] = {};
+        for (int32_t i = 0; i < GetLightProbeCellProbeCount(*cell); ++i)
+        {
+            if (!IsLightProbeIndex(*probes, cell->indices[i]))
+                continue;
+            const LightProbeOcclusion& record = probes->occlusion[cell->indices[i]];
+            for (int j = 0; j < 4; ++j)
+            {
+                const int32_t channel = record.channels[j];
+                if (channel < 0 || channel > 3)
+                    continue;
+                sum[channel] += weights[i] * record.occlusion[j];
+                reached[channel] = true;
+            }
+        }
+        for (int c = 0; c < 4; ++c)
+        {
+            if (reached[c])
+                result[c] = sum[c];
+        }
+    }
+    return Vector4f(result[0], result[1], result[2], result[3]);
+}
+
 LightProbes* GetLightProbes()
 {
     LightmapSettings* settings = GetLightmapSettingsIfExists();

@@ -93,6 +93,13 @@ bool InterpolateLightProbes(const LightProbeData* data, const Vector3f& position
 // with t the signed distance term.
 void SolveOuterCell(const LightProbeData& data, const LightProbeTetrahedron& cell, const Vector3f& position, float weights[4], float& t);
 
+// One probe's SH: baked plus realtime times the weight (zero outside).
+void GetLightProbeSH(const LightProbeData& data, int32_t probeIndex, float out[27]);
+// The cell's probes blended by the weights (zero for an invalid cell).
+void BlendLightProbeSH(const LightProbeData& data, int32_t tetrahedronIndex, const float weights[4], float out[27]);
+// The cell's occlusion per shadow-mask channel; 1 where nothing reaches it.
+Vector4f BlendLightProbeOcclusion(const LightProbeData* data, int32_t tetrahedronIndex, const float weights[4]);
+
 void RebuildProbeSetMap(const LightProbes& probes, dynamic_array<LightProbeSetRecord>& map);
 // The set's index, -1 when the hash is not in the map.
 int64_t FindProbeSetIndex(const dynamic_array<LightProbeSetRecord>& map, const uint64_t hash[2]);

@@ -49,6 +49,18 @@ struct LightProbeData
     const Vector3f* hullRays = nullptr;   // per probe, for outer cells; null without outer cells
 };
 
+inline bool IsLightProbeIndex(const LightProbeData& probes, int32_t index) { return index >= 0 && index < probes.probeCount; }
+
+// The cell's tetrahedron, null for an invalid index.
+inline const LightProbeTetrahedron* GetLightProbeCell(const LightProbeData& probes, int32_t tetrahedronIndex)
+{
+    return tetrahedronIndex >= 0 && tetrahedronIndex < probes.tetrahedronCount && probes.tetrahedra != nullptr ? &probes.tetrahedra[tetrahedronIndex]
+                                                                                                               : nullptr;
+}
+
+// An outer cell blends three probes.
+inline int32_t GetLightProbeCellProbeCount(const LightProbeTetrahedron& cell) { return cell.indices[3] < 0 ? 3 : 4; }
+
 // The snapshot's probe data, null without probes.
 inline const LightProbeData* GetLightProbeData(const LightingSnapshot& lighting)
 {

@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <vector>
+
+#include "Runtime/Camera/RenderLoops/LightProbeData.h"
+#include "Runtime/Core/Jobs/JobSystem.h"
 #include "Runtime/GI/LightProbeProxyVolumeGrid.h"
 
 namespace
@@ -71,5 +75,57 @@ TEST(LightProbeProxyVolumeGrid, OnlyAutomaticRefreshResamplesOnAChange)
 {
     EXPECT_TRUE(ProxyVolumeChangeMarksDirty(0));
     EXPECT_FALSE(ProxyVolumeChangeMarksDirty(2));
+}
+// One tetrahedron with vertex 3 at the origin (identity matrix); probe p's
+// red constant term is x + 2y + 3z of its position, so a blend anywhere in
+// the cell gives that sum at the blended point.
+TEST(LightProbeProxyVolumeGrid, SamplingOnJobsWritesEachCellsBlendedProbes)
+{
+    const bool ownJobs = GetJobQueue() == nullptr;
+    if (ownJobs)
+        CreateJobSystem();
+    const Vector3f positions[4] = {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}, {0, 0, 0}};
+    float coefficients[4 * 27] = {};
+    for (int p = 0; p < 4; ++p)
+    {
+        coefficients[p * 27] = positions[p].x + 2 * positions[p].y + 3 * positions[p].z;
+        coefficients[p * 27 + 9 + 3] = 0.5f;  // green s3, the same everywhere
+    }
+    LightProbeTetrahedron cell{};
+    for (int k = 0; k < 4; ++k)
+    {
+        cell.indices[k] = k;
+        cell.neighbours[k] = -1;
+    }
+    cell.matrix[0] = cell.matrix[4] = cell.matrix[8] = 1.0f;
+    LightProbeData data;
+    data.coefficients = coefficients;
+    data.probeCount = 4;
+    data.positions = positions;
+    data.tetrahedra = &cell;
+    data.tetrahedronCount = 1;
+
+    ProxyVolumeGridRequest request;
+    request.probes = &data;
+    request.boxCenter = Vector3f(0.2f, 0.2f, 0.2f);
+    request.boxExtent = Vector3f(0.1f, 0.1f, 0.1f);
+    request.resolution[0] = 5;  // 80 cells: two jobs
+    request.resolution[1] = 4;
+    request.resolution[2] = 4;
+    std::vector<Vector4f> texels(4 * 5 * 4 * 4, Vector4f(-9, -9, -9, -9));
+    SampleProxyVolumeGrid(request, texels.data());
+    for (uint32_t z = 0; z < 4; ++z)
+        for (uint32_t y = 0; y < 4; ++y)
+            for (uint32_t x = 0; x < 5; ++x)
+            {
+                const float px = 0.1f + (x + 0.5f) / 5 * 0.2f, py = 0.1f + (y + 0.5f) / 4 * 0.2f, pz = 0.1f + (z + 0.5f) / 4 * 0.2f;
+                const size_t row = (z * 4 + y) * 20;
+                EXPECT_NEAR(texels[row + x].w, px + 2 * py + 3 * pz, 1e-5f) << x << " " << y << " " << z;
+                EXPECT_NEAR(texels[row + x + 5].x, 0.5f, 1e-6f);
+                EXPECT_EQ(texels[row + x + 10], Vector4f(0, 0, 0, 0));
+                EXPECT_EQ(texels[row + x + 15], Vector4f(1, 1, 1, 1)) << "no occlusion data";
+            }
+    if (ownJobs)
+        DestroyJobSystem();
 }
 } // namespace
