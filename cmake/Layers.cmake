@@ -13,7 +13,8 @@ kestu_layer(platform
   kestu_platformlayer_foundation kestu_platformlayer_coretext kestu_platformlayer_physx kestu_platformlayer_fmod
   kestu_platformlayer_eagl kestu_platformlayer_coremotion kestu_platformlayer_gamecontroller kestu_platformlayer_uikit
   kestu_platformlayer_vurdel kestu_platformlayer_quartzcore kestu_platformlayer_gamekit kestu_platformlayer_uikit_input
-  kestu_platformlayer_uikit_views kestu_platformlayer_raknet kestu_platformlayer_metal kestu_platformlayer_avfoundation)
+  kestu_platformlayer_uikit_views kestu_platformlayer_raknet kestu_platformlayer_metal kestu_platformlayer_avfoundation
+  kestu_platformlayer_enlighten)
 
 kestu_layer(core
   "memory, containers, strings, logging, threads, jobs and math; the scripting runtime only through ScriptingHooks.h"
@@ -49,7 +50,7 @@ kestu_layer(assets
 kestu_layer(rendering
   "cameras, culling and render loops, renderers and batching, lighting, shadows and global illumination, text and canvas"
   kestu_camera_scene kestu_graphics_renderergroup kestu_graphics_drawing kestu_graphics_renderers kestu_camera kestu_camera_commandbuffers
-  kestu_camera_lighting kestu_gi kestu_camera_probes kestu_camera_renderloops kestu_graphics_textures_custom kestu_camera_shadows kestu_shaders_instancing kestu_graphics_sprites
+  kestu_camera_lighting kestu_gi kestu_gi_enlighten kestu_camera_probes kestu_camera_renderloops kestu_graphics_textures_custom kestu_camera_shadows kestu_shaders_instancing kestu_graphics_sprites
   kestu_shaders_warmup kestu_textrendering kestu_ui kestu_imgui_module)
 
 kestu_layer(player
@@ -65,7 +66,8 @@ kestu_layer(scripts
 kestu_layer(shell
   "the application shell and the content builder with the file writers it shares with tests: every engine layer"
   kestu_shell kestu_tools_archivewriter kestu_tools_typetreewriter kestu_tools_serializedfilewriter
-  kestu_tools_shaderwriter kestu_tools_soundbankwriter kestu_tools_controllerbuilder kestu_tools_vurdelmetadata kestu_tools_content)
+  kestu_tools_shaderwriter kestu_tools_soundbankwriter kestu_tools_controllerbuilder kestu_tools_vurdelmetadata kestu_tools_content
+  kestu_tools_gidata)
 
 kestu_layer(tests
   "the shared support of the test suites: everything"
