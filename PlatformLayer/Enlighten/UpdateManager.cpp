@@ -1,0 +1,377 @@
+#include "PlatformLayer/Enlighten/UpdateManager.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+namespace Enlighten
+{
+namespace
+{
+std::vector<uint8_t> Key(const SystemId& id) { return std::vector<uint8_t>(id.bytes, id.bytes + 16); }
+
+// Rows of the systems handed out to the workers one at a time.
+struct SolveJob
+{
+    struct Item
+    {
+        CpuSystem* system;
+        int32_t row;
+    };
+    std::vector<Item> items;
+    std::atomic<size_t> next{0};
+    const std::vector<InputLight>* lights = nullptr;
+    const float (*environment)[3] = nullptr;
+    std::map<CpuSystem*, std::vector<float>> clusterLight;
+    float bounceScale = 1;
+};
+
+class RowWorker : public IWorker
+{
+public:
+    explicit RowWorker(SolveJob& job) : m_Job(job) {}
+    bool Step(uint64_t) override
+    {
+        size_t at = m_Job.next.fetch_add(1, std::memory_order_relaxed);
+        if (at >= m_Job.items.size())
+            return false;
+        const SolveJob::Item& item = m_Job.items[at];
+        MultithreadCpuUpdateManager::SolveRows(*item.system, *m_Job.lights, *m_Job.environment, m_Job.clusterLight[item.system], m_Job.bounceScale,
+                                               item.row, item.row + 1);
+        return true;
+    }
+
+private:
+    SolveJob& m_Job;
+};
+
+void DirectAndEnvironment(const InputTexel& texel, const std::vector<InputLight>& lights, const float (&environment)[3], float (&out)[3])
+{
+    for (int c = 0; c < 3; ++c)
+        out[c] = environment[c];
+    for (const InputLight& light : lights)
+    {
+        float toLight[3];
+        float attenuation = 1;
+        if (light.type == kPointLight)
+        {
+            float d2 = 0;
+            for (int i = 0; i < 3; ++i)
+            {
+                toLight[i] = light.position[i] - texel.position[i];
+                d2 += toLight[i] * toLight[i];
+            }
+            float d = std::sqrt(d2);
+            if (d <= 0 || d >= light.range)
+                continue;
+            for (float& v : toLight)
+                v /= d;
+            // The falloff table samples 16 decreasing distances over the range.
+            float at = (1 - d / light.range) * 15;
+            int index = std::clamp(static_cast<int>(at), 0, 14);
+            float t = at - index;
+            attenuation = light.falloff[15 - index] * (1 - t) + light.falloff[14 - index] * t;
+        }
+        else
+            for (int i = 0; i < 3; ++i)
+                toLight[i] = -light.direction[i];
+        float nDotL = texel.normal[0] * toLight[0] + texel.normal[1] * toLight[1] + texel.normal[2] * toLight[2];
+        if (nDotL <= 0)
+            continue;
+        for (int c = 0; c < 3; ++c)
+            out[c] += nDotL * light.colour[c] * light.intensity * attenuation;
+    }
+}
+} // namespace
+
+std::string IdToHex(const SystemId& id)
+{
+    char text[33];
+    for (int i = 0; i < 16; ++i)
+        std::snprintf(text + 2 * i, 3, "%02x", id.bytes[i]);
+    return text;
+}
+
+MultithreadCpuUpdateManager::MultithreadCpuUpdateManager(const UpdateManagerProperties& properties, bool recording)
+    : m_Properties(properties), m_Recording(recording)
+{
+    if (!m_Recording)
+        m_CommandThread = std::thread([this] { CommandLoop(); });
+}
+
+MultithreadCpuUpdateManager::~MultithreadCpuUpdateManager() { StopCommandThread(); }
+
+void MultithreadCpuUpdateManager::StopCommandThread()
+{
+    if (!m_CommandThread.joinable())
+        return;
+    FlushAndWait();
+    {
+        std::lock_guard<std::mutex> lock(m_Mutex);
+        m_Quit = true;
+    }
+    m_Wake.notify_all();
+    m_CommandThread.join();
+    if (m_ThreadGroupStarted && m_Properties.threadGroup != nullptr)
+        m_Properties.threadGroup->Stop();
+    m_ThreadGroupStarted = false;
+}
+
+CpuSystem* MultithreadCpuUpdateManager::CreateSystem(const SystemId& id, const InputWorkspace* workspace, const void* visibility)
+{
+    if (workspace == nullptr)
+        return nullptr;
+    return new CpuSystem(id, workspace, visibility);
+}
+
+void MultithreadCpuUpdateManager::Enqueue(std::string record, std::function<void()> command)
+{
+    std::lock_guard<std::mutex> lock(m_Mutex);
+    if (m_Recording)
+    {
+        m_Log.push_back(std::move(record));
+        // Recorded commands still take effect, in the caller's thread.
+        command();
+        return;
+    }
+    m_Queue.push_back(std::move(command));
+    m_Wake.notify_one();
+}
+
+void MultithreadCpuUpdateManager::CommandLoop()
+{
+    std::unique_lock<std::mutex> lock(m_Mutex);
+    for (;;)
+    {
+        m_Wake.wait(lock, [this] { return m_Quit || !m_Queue.empty(); });
+        if (m_Queue.empty())
+            return;
+        std::function<void()> command = std::move(m_Queue.front());
+        m_Queue.pop_front();
+        m_Executing = true;
+        lock.unlock();
+        command();
+        lock.lock();
+        m_Executing = false;
+        if (m_Queue.empty())
+            m_Idle.notify_all();
+    }
+}
+
+bool MultithreadCpuUpdateManager::IsBusy()
+{
+    if (m_Recording)
+        return m_RecordedBusy.load();
+    std::lock_guard<std::mutex> lock(m_Mutex);
+    return m_Executing || !m_Queue.empty();
+}
+
+void MultithreadCpuUpdateManager::FlushAndWait()
+{
+    std::unique_lock<std::mutex> lock(m_Mutex);
+    if (m_Recording)
+    {
+        m_Log.push_back("FlushAndWait");
+        return;
+    }
+    m_Idle.wait(lock, [this] { return !m_Executing && m_Queue.empty(); });
+}
+
+void MultithreadCpuUpdateManager::EnqueueAddSystem(CpuSystem* system)
+{
+    Enqueue("AddSystem " + IdToHex(system->GetId()), [this, system] { m_Systems[Key(system->GetId())].reset(system); });
+}
+
+void MultithreadCpuUpdateManager::EnqueueRemoveSystem(const SystemId& id)
+{
+    Enqueue("RemoveSystem " + IdToHex(id), [this, id] { m_Systems.erase(Key(id)); });
+}
+
+void MultithreadCpuUpdateManager::EnqueueAddProbeSet(ProbeSet* probeSet)
+{
+    Enqueue("AddProbeSet " + IdToHex(probeSet->id), [this, probeSet] { m_ProbeSets[Key(probeSet->id)].reset(probeSet); });
+}
+
+void MultithreadCpuUpdateManager::EnqueueRemoveProbeSet(const SystemId& id)
+{
+    Enqueue("RemoveProbeSet " + IdToHex(id), [this, id] { m_ProbeSets.erase(Key(id)); });
+}
+
+void MultithreadCpuUpdateManager::EnqueueSetLights(std::vector<InputLight> lights)
+{
+    Enqueue("SetLights " + std::to_string(lights.size()), [this, lights = std::move(lights)] { m_Lights = lights; });
+}
+
+void MultithreadCpuUpdateManager::EnqueueSetEnvironment(const float (&faces)[6][3])
+{
+    float average[3] = {};
+    for (const auto& face : faces)
+        for (int c = 0; c < 3; ++c)
+            average[c] += face[c] / 6;
+    Enqueue("SetEnvironment", [this, r = average[0], g = average[1], b = average[2]] {
+        m_Environment[0] = r;
+        m_Environment[1] = g;
+        m_Environment[2] = b;
+    });
+}
+
+void MultithreadCpuUpdateManager::EnqueueSetSystemEnvironment(const SystemId& id, int32_t environment)
+{
+    Enqueue("SetSystemEnvironment " + IdToHex(id) + " " + std::to_string(environment), [this, id, environment] {
+        auto system = m_Systems.find(Key(id));
+        if (system != m_Systems.end())
+            system->second->environment = environment;
+        auto probes = m_ProbeSets.find(Key(id));
+        if (probes != m_ProbeSets.end())
+            probes->second->environment = environment;
+    });
+}
+
+bool MultithreadCpuUpdateManager::EnqueueWorkerProperties(const UpdateManagerWorkerProperties& properties)
+{
+    if (!(properties.positive > 0))
+        return false;
+    char text[128];
+    std::snprintf(text, sizeof(text), "WorkerProperties %d %g %g %g", properties.mode, properties.indirectOutputScale, properties.bounceScale,
+                  properties.temporalCoherenceThreshold);
+    Enqueue(text, [this, properties] { m_WorkerProperties = properties; });
+    return true;
+}
+
+void MultithreadCpuUpdateManager::EnqueueSetAllUpdateCounters(int32_t value)
+{
+    Enqueue("SetAllUpdateCounters " + std::to_string(value), [this, value] {
+        for (auto& system : m_Systems)
+            system.second->updateCounter = value;
+        for (auto& probes : m_ProbeSets)
+            probes.second->updateCounter = value;
+    });
+}
+
+void MultithreadCpuUpdateManager::EnqueueSetMaterialAlbedo(const SystemId& id, std::vector<float> albedo)
+{
+    Enqueue("SetMaterialAlbedo " + IdToHex(id), [this, id, albedo = std::move(albedo)] {
+        auto system = m_Systems.find(Key(id));
+        if (system != m_Systems.end())
+            system->second->ClusterAlbedo() = albedo;
+    });
+}
+
+void MultithreadCpuUpdateManager::Update()
+{
+    Enqueue("Update", [this] { Solve(); });
+}
+
+CpuSystem* MultithreadCpuUpdateManager::FindSystem(const SystemId& id)
+{
+    auto found = m_Systems.find(Key(id));
+    return found == m_Systems.end() ? nullptr : found->second.get();
+}
+
+size_t MultithreadCpuUpdateManager::GetSystemCount() { return m_Systems.size(); }
+
+std::vector<std::string> MultithreadCpuUpdateManager::TakeLog()
+{
+    std::lock_guard<std::mutex> lock(m_Mutex);
+    std::vector<std::string> log;
+    log.swap(m_Log);
+    return log;
+}
+
+void MultithreadCpuUpdateManager::SolveRows(CpuSystem& system, const std::vector<InputLight>& lights, const float (&environment)[3],
+                                             const std::vector<float>& clusterLight, float bounceScale, int32_t begin, int32_t end)
+{
+    const InputWorkspace& workspace = *system.GetInputWorkspace();
+    std::vector<float>& output = system.MutableOutput();
+    const std::vector<float>& albedo = system.ClusterAlbedo();
+    for (int32_t y = begin; y < end; ++y)
+        for (int32_t x = 0; x < workspace.width; ++x)
+        {
+            size_t index = static_cast<size_t>(y) * workspace.width + x;
+            const InputTexel& texel = workspace.texels[index];
+            float light[3];
+            DirectAndEnvironment(texel, lights, environment, light);
+            for (uint32_t l = 0; l < texel.linkCount; ++l)
+            {
+                const ClusterLink& link = workspace.links[texel.firstLink + l];
+                for (int c = 0; c < 3; ++c)
+                    light[c] += bounceScale * link.weight * albedo[link.cluster * 3 + c] * clusterLight[link.cluster * 3 + c];
+            }
+            for (int c = 0; c < 3; ++c)
+                output[index * 4 + c] = light[c];
+            output[index * 4 + 3] = 1;
+        }
+}
+
+void MultithreadCpuUpdateManager::Solve()
+{
+    SolveJob job;
+    job.lights = &m_Lights;
+    job.environment = &m_Environment;
+    job.bounceScale = m_WorkerProperties.bounceScale;
+    for (auto& entry : m_Systems)
+    {
+        CpuSystem& system = *entry.second;
+        const InputWorkspace& workspace = *system.GetInputWorkspace();
+        system.MutableOutput().assign(workspace.texels.size() * 4, 0);
+        system.ClusterAlbedo().resize(static_cast<size_t>(workspace.clusterCount) * 3, 0);
+        // The light arriving at each cluster: the mean of its linked texels'
+        // direct and environment light (the bounce's source).
+        std::vector<float>& clusterLight = job.clusterLight[&system];
+        clusterLight.assign(static_cast<size_t>(workspace.clusterCount) * 3, 0);
+        std::vector<float> weights(workspace.clusterCount, 0);
+        for (const InputTexel& texel : workspace.texels)
+        {
+            float light[3];
+            DirectAndEnvironment(texel, m_Lights, m_Environment, light);
+            for (uint32_t l = 0; l < texel.linkCount; ++l)
+            {
+                uint32_t cluster = workspace.links[texel.firstLink + l].cluster;
+                weights[cluster] += 1;
+                for (int c = 0; c < 3; ++c)
+                    clusterLight[cluster * 3 + c] += light[c];
+            }
+        }
+        for (uint32_t cluster = 0; cluster < workspace.clusterCount; ++cluster)
+            if (weights[cluster] > 0)
+                for (int c = 0; c < 3; ++c)
+                    clusterLight[cluster * 3 + c] /= weights[cluster];
+        for (int32_t row = 0; row < workspace.height; ++row)
+            job.items.push_back({&system, row});
+    }
+    IThreadGroup* group = m_Properties.threadGroup;
+    if (group != nullptr && group->GetThreadCount() > 0)
+    {
+        if (!m_ThreadGroupStarted)
+        {
+            group->Start();
+            m_ThreadGroupStarted = true;
+        }
+        RowWorker worker(job);
+        std::vector<WorkerTask> tasks(group->GetThreadCount());
+        for (size_t i = 0; i < tasks.size(); ++i)
+            tasks[i] = {&worker, nullptr, i};
+        group->RunOnAllThreads(tasks.data());
+    }
+    else
+        for (const SolveJob::Item& item : job.items)
+            SolveRows(*item.system, m_Lights, m_Environment, job.clusterLight[item.system], job.bounceScale, item.row, item.row + 1);
+    // Probes: second-order SH of the environment's average as the constant term.
+    for (auto& entry : m_ProbeSets)
+    {
+        ProbeSet& probes = *entry.second;
+        size_t count = probes.core != nullptr ? probes.core->probeCount : 0;
+        if (probes.output == nullptr || probes.outputBytes < count * 108)
+            continue;
+        for (size_t p = 0; p < count; ++p)
+        {
+            float* sh = probes.output + p * 27;
+            std::fill(sh, sh + 27, 0.0f);
+            for (int c = 0; c < 3; ++c)
+                sh[c * 9] = m_Environment[c];
+        }
+    }
+    for (auto& entry : m_Systems)
+        entry.second->outputWritten.store(true, std::memory_order_release);
+}
+} // namespace Enlighten

@@ -1,0 +1,189 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+
+#include "PlatformLayer/Enlighten/UpdateManager.h"
+#include "Runtime/GI/Enlighten/HLRTManager.h"
+#include "Tests/Support/CapturedLog.h"
+#include "Tools/GIData/GIDataWriter.h"
+
+namespace
+{
+TEST(GIWorkerThreads, CountFromTheTierBudget)
+{
+    struct Case
+    {
+        int32_t processors, percent, threads;
+    } cases[] = {{4, 25, 1}, {4, 75, 3}, {4, 100, 4}, {4, 0, 1}, {4, -30, 1}, {4, 150, 4}, {8, 101, 8}, {1, 100, 1}, {6, 50, 3}};
+    for (const Case& c : cases)
+        EXPECT_EQ(GetWorkerThreadCount(c.processors, c.percent), c.threads) << c.processors << " x " << c.percent;
+}
+
+Hash128 HashOf(uint8_t first)
+{
+    Hash128 hash;
+    for (int i = 0; i < 16; ++i)
+        hash.bytes[i] = static_cast<uint8_t>(first + i);
+    return hash;
+}
+
+Enlighten::SystemId IdOf(const Hash128& hash)
+{
+    Enlighten::SystemId id;
+    std::memcpy(id.bytes, hash.bytes, 16);
+    return id;
+}
+
+// A plane tilted so that N.L varies per texel is not needed: the normal
+// varies instead, as a bent sheet would have it.
+Enlighten::InputWorkspace BentPlane(int32_t width, int32_t height, int32_t clusters, float albedoWeight)
+{
+    float origin[] = {0, 0, 0}, u[] = {4, 0, 0}, v[] = {0, 0, 4}, n[] = {0, 1, 0};
+    GIDataWriter::SystemSource source = GIDataWriter::MakePlaneSystem(HashOf(1), width, height, origin, u, v, n, clusters, clusters ? 1 : 0, 0.5f, albedoWeight);
+    Enlighten::InputWorkspace workspace;
+    workspace.id = IdOf(source.hash);
+    workspace.width = width;
+    workspace.height = height;
+    workspace.clusterCount = static_cast<uint32_t>(source.clusters.size());
+    workspace.texels = source.texels;
+    workspace.links = source.links;
+    for (int32_t i = 0; i < width * height; ++i)
+    {
+        float angle = 1.2f * i / (width * height);
+        workspace.texels[i].normal[0] = std::sin(angle);
+        workspace.texels[i].normal[1] = std::cos(angle);
+        workspace.texels[i].normal[2] = 0;
+    }
+    return workspace;
+}
+
+struct Kit
+{
+    explicit Kit(int32_t threads) : group(threads)
+    {
+        Enlighten::UpdateManagerProperties properties;
+        properties.threadGroup = &group;
+        manager = std::make_unique<HLRTManager>(properties);
+    }
+    ~Kit() { manager.reset(); }
+    CapturedLog log; // the group's set-up lines
+    HLRTThreadGroup group;
+    std::unique_ptr<HLRTManager> manager;
+};
+
+const float kNoEnvironment[6][3] = {};
+
+TEST(GISolver, DirectionalLightGivesNDotLTimesColourTimesIntensity)
+{
+    Enlighten::InputWorkspace workspace = BentPlane(16, 8, 0, 0);
+    Kit kit(4);
+    Enlighten::CpuSystem* system = kit.manager->CreateSystem(workspace.id, &workspace, nullptr);
+    ASSERT_NE(dynamic_cast<AtlasedSystem*>(system), nullptr);
+    kit.manager->EnqueueAddSystem(system);
+    Enlighten::InputLight light;
+    light.direction[0] = -0.6f;
+    light.direction[1] = -0.8f;
+    light.colour[0] = 1.0f;
+    light.colour[1] = 0.5f;
+    light.colour[2] = 0.25f;
+    light.intensity = 2.5f;
+    kit.manager->EnqueueSetLights({light});
+    kit.manager->EnqueueSetEnvironment(kNoEnvironment);
+    kit.manager->Update();
+    kit.manager->FlushAndWait();
+    EXPECT_FALSE(kit.manager->IsBusy());
+    const std::vector<float>& out = system->Output();
+    ASSERT_EQ(out.size(), 16u * 8 * 4);
+    for (size_t i = 0; i < workspace.texels.size(); ++i)
+    {
+        const float* normal = workspace.texels[i].normal;
+        float nDotL = std::max(0.0f, normal[0] * 0.6f + normal[1] * 0.8f);
+        for (int c = 0; c < 3; ++c)
+            EXPECT_NEAR(out[i * 4 + c], nDotL * light.colour[c] * 2.5f, 1e-4) << i << " " << c;
+    }
+    EXPECT_NE(kit.log.Console().find("Setting up 4 worker threads for Enlighten.\n"), std::string::npos);
+    EXPECT_NE(kit.log.Console().find("  Thread -> id: "), std::string::npos);
+}
+
+TEST(GISolver, EnvironmentAloneGivesItsAverageAndTheBounceAddsClusterLight)
+{
+    Enlighten::InputWorkspace workspace = BentPlane(8, 4, 2, 0.5f);
+    Kit kit(2);
+    Enlighten::CpuSystem* system = kit.manager->CreateSystem(workspace.id, &workspace, nullptr);
+    kit.manager->EnqueueAddSystem(system);
+    const float faces[6][3] = {{0.6f, 0, 0}, {0, 0.6f, 0}, {0, 0, 0.6f}, {0.6f, 0.6f, 0.6f}, {0, 0, 0}, {1.2f, 0, 0}};
+    kit.manager->EnqueueSetEnvironment(faces);
+    kit.manager->Update();
+    kit.manager->FlushAndWait();
+    const float average[3] = {0.4f, 0.2f, 0.2f};
+    for (size_t i = 0; i < workspace.texels.size(); ++i)
+        for (int c = 0; c < 3; ++c)
+            EXPECT_NEAR(system->Output()[i * 4 + c], average[c], 1e-5);
+    // Albedo 0.5 on both clusters: the bounce adds weight x albedo x the cluster's light.
+    kit.manager->EnqueueSetMaterialAlbedo(workspace.id, {0.5f, 0.5f, 0.5f, 0.5f, 0.5f, 0.5f});
+    kit.manager->Update();
+    kit.manager->FlushAndWait();
+    for (size_t i = 0; i < workspace.texels.size(); ++i)
+        for (int c = 0; c < 3; ++c)
+            EXPECT_NEAR(system->Output()[i * 4 + c], average[c] * (1 + 0.5f * 0.5f), 1e-5);
+}
+
+TEST(GISolver, WorkersAgreeWithOnePlainLoopOverManySteps)
+{
+    Enlighten::InputWorkspace a = BentPlane(32, 32, 4, 0.7f), b = BentPlane(24, 12, 2, 0.3f);
+    b.id.bytes[0] = 99;
+    Enlighten::InputLight sun, lamp;
+    sun.direction[1] = -1;
+    lamp.type = Enlighten::kPointLight;
+    lamp.position[0] = 2;
+    lamp.position[1] = 1;
+    lamp.position[2] = 2;
+    for (int i = 0; i < 16; ++i)
+        lamp.falloff[i] = (15 - i) / 15.0f;
+    std::vector<float> expected[2];
+    for (int32_t threads : {1, 4, 3})
+    {
+        Kit kit(threads);
+        Enlighten::CpuSystem* systems[] = {kit.manager->CreateSystem(a.id, &a, nullptr), kit.manager->CreateSystem(b.id, &b, nullptr)};
+        for (Enlighten::CpuSystem* system : systems)
+            kit.manager->EnqueueAddSystem(system);
+        kit.manager->EnqueueSetMaterialAlbedo(a.id, std::vector<float>(12, 0.4f));
+        kit.manager->EnqueueSetLights({sun, lamp});
+        for (int step = 0; step < 5; ++step)
+            kit.manager->Update();
+        kit.manager->FlushAndWait();
+        for (int s = 0; s < 2; ++s)
+        {
+            if (threads == 1)
+                expected[s] = systems[s]->Output();
+            else
+                EXPECT_EQ(systems[s]->Output(), expected[s]) << threads << " threads, system " << s;
+        }
+    }
+}
+
+TEST(GIKitRecording, LogsCommandsAndAnswersBusyAsSet)
+{
+    Enlighten::UpdateManagerProperties properties;
+    HLRTManager manager(properties, true);
+    Enlighten::InputWorkspace workspace = BentPlane(2, 2, 0, 0);
+    manager.EnqueueAddSystem(manager.CreateSystem(workspace.id, &workspace, nullptr));
+    Enlighten::UpdateManagerWorkerProperties worker;
+    worker.mode = 2;
+    worker.bounceScale = 1.5f;
+    EXPECT_TRUE(manager.EnqueueWorkerProperties(worker));
+    worker.positive = 0;
+    EXPECT_FALSE(manager.EnqueueWorkerProperties(worker));
+    manager.EnqueueSetAllUpdateCounters(-1);
+    manager.FlushAndWait();
+    manager.EnqueueRemoveSystem(workspace.id);
+    std::vector<std::string> expected = {"AddSystem " + Enlighten::IdToHex(workspace.id), "WorkerProperties 2 1 1.5 1", "SetAllUpdateCounters -1",
+                                         "FlushAndWait", "RemoveSystem " + Enlighten::IdToHex(workspace.id)};
+    EXPECT_EQ(manager.TakeLog(), expected);
+    EXPECT_EQ(manager.GetSystemCount(), 0u);
+    EXPECT_FALSE(manager.IsBusy());
+    manager.SetRecordedBusy(true);
+    EXPECT_TRUE(manager.IsBusy());
+}
+} // namespace
