@@ -1,0 +1,395 @@
+#include "Runtime/GI/Enlighten/EnlightenRuntimeManager.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "PlatformLayer/Enlighten/EnlightenData.h"
+#include "Runtime/Core/Logging/LogAssert.h"
+#include "Runtime/Core/Strings/Format.h"
+#include "Runtime/Files/GUID.h"
+#include "Runtime/GI/EnlightenSceneMapping.h"
+#include "Runtime/GI/Enlighten/HLRTManager.h"
+#include "Runtime/GI/Enlighten/ProbeSetPositions.h"
+
+namespace
+{
+uint64_t Word(const Hash128& hash, int index)
+{
+    uint64_t word;
+    std::memcpy(&word, hash.bytes + 8 * index, 8);
+    return word;
+}
+
+core::string Hex(const Hash128& hash) { return Hash128ToString(hash.bytes); }
+
+void SortUnique(std::vector<Hash128>& hashes)
+{
+    std::sort(hashes.begin(), hashes.end(), Hash128Less());
+    hashes.erase(std::unique(hashes.begin(), hashes.end()), hashes.end());
+}
+
+bool Contains(const std::vector<Hash128>& sorted, const Hash128& hash) { return std::binary_search(sorted.begin(), sorted.end(), hash, Hash128Less()); }
+
+void Erase(std::vector<Hash128>& hashes, const Hash128& hash) { hashes.erase(std::remove(hashes.begin(), hashes.end(), hash), hashes.end()); }
+
+Enlighten::SystemId IdOf(const Enlighten::SystemId& id) { return id; }
+} // namespace
+
+bool Hash128Less::operator()(const Hash128& a, const Hash128& b) const
+{
+    uint64_t a0 = Word(a, 0), b0 = Word(b, 0);
+    return a0 != b0 ? a0 < b0 : Word(a, 1) < Word(b, 1);
+}
+
+EnlightenRuntimeManager::EnlightenRuntimeManager(int32_t processorCount, bool recording) : m_ProcessorCount(processorCount), m_Recording(recording) {}
+
+EnlightenRuntimeManager::~EnlightenRuntimeManager()
+{
+    // Every system and probe set leaves the kit before its data is freed.
+    HashList none;
+    if (m_UpdateManager)
+    {
+        ApplySystems(none, true);
+        ApplyProbeSets(none, true);
+        FlushAndWait();
+    }
+    for (auto& entry : m_SystemData)
+        ReleaseRadiosityData(entry.second);
+    for (auto& entry : m_ProbeSetData)
+        ReleaseProbeSetData(entry.second);
+    m_UpdateManager.reset();
+    m_ThreadGroup.reset();
+}
+
+void EnlightenRuntimeManager::SetLightProbes(int32_t probeCount, std::vector<GIProbeSetRange> ranges)
+{
+    m_ProbeCount = probeCount;
+    m_ProbeRanges = std::move(ranges);
+}
+
+void EnlightenRuntimeManager::FlushAndWait()
+{
+    if (m_UpdateManager)
+        m_UpdateManager->FlushAndWait();
+}
+
+void EnlightenRuntimeManager::LoadSystemData(const core::string& folder, const HashList& wanted)
+{
+    for (const Hash128& hash : wanted)
+    {
+        if (m_SystemData.count(hash) != 0)
+            continue;
+        RadiosityData data;
+        bool ok = ReadInputWorkspaceFile(data.inputWorkspace, folder, hash, -1, 0);
+        ok = ReadVisibilityDataFile(data.visibilityData, folder, hash, -1, 0) && ok;
+        bool complete = false;
+        if (ReadRadSystemCoreFile(data.radiosityCore, folder, hash, -1, 0))
+        {
+            bool rest = ReadRGBXTextureFile(data.rgbxTexture, folder, hash, -1, 0);
+            rest = rest && ReadChartMapFile(data.chartMap, folder, hash, -1, 0);
+            if (!rest)
+            {
+                ReleaseRadiosityData(data);
+                ok = false;
+            }
+            complete = rest;
+        }
+        else
+            ok = false;
+        ok = ReadClusterAlbedoWorkspaceFile(data.clusterAlbedo, folder, hash, -1, 0) && ok;
+        m_SystemData[hash] = data;
+        if (complete)
+            m_NewSystems.push_back(hash);
+        if (!ok)
+            ErrorString(Format("Failed loading Enlighten system data for hash: 0x%s", Hex(hash).c_str()).c_str());
+    }
+}
+
+void EnlightenRuntimeManager::LoadProbeSetData(const core::string& folder, const HashList& wanted)
+{
+    for (const Hash128& hash : wanted)
+    {
+        if (m_ProbeSetData.count(hash) != 0)
+            continue;
+        ProbeSetData data;
+        if (!ReadRadProbeSetCoreFile(data.core, folder, hash, -1, 0))
+            continue;
+        if (!ReadProbeSetPositionsFile(data.positions, folder, hash, -1, 0))
+        {
+            ReleaseProbeSetData(data);
+            continue;
+        }
+        m_ProbeSetData[hash] = data;
+        m_NewProbeSets.push_back(hash);
+    }
+}
+
+void EnlightenRuntimeManager::LoadGIData(const core::string& folder, const EnlightenSceneMapping& mapping)
+{
+    FlushAndWait();
+    HashList wantedSystems, wantedProbeSets;
+    for (const EnlightenSystemInformation& system : mapping.m_Systems)
+        wantedSystems.push_back(system.radiositySystemHash);
+    for (const Hash128& hash : mapping.m_Probesets)
+        wantedProbeSets.push_back(hash);
+    SortUnique(wantedSystems);
+    SortUnique(wantedProbeSets);
+    LoadSystemData(folder, wantedSystems);
+    LoadProbeSetData(folder, wantedProbeSets);
+
+    HashList resident = m_ResidentProbeSets;
+    SortUnique(resident);
+    size_t probeFloats = static_cast<size_t>(std::max(m_ProbeCount, 0)) * 27;
+    if (probeFloats != m_ProbeOutput.size() || resident != wantedProbeSets)
+    {
+        FlushAndWait();
+        m_ProbeOutput.assign(probeFloats, 0.0f);
+    }
+    if (!m_UpdateManager)
+        CreateUpdateManager();
+    ApplySystems(wantedSystems, true);
+    ApplyProbeSets(wantedProbeSets, true);
+
+    m_ResidentSystems.insert(m_ResidentSystems.end(), m_NewSystems.begin(), m_NewSystems.end());
+    m_ResidentProbeSets.insert(m_ResidentProbeSets.end(), m_NewProbeSets.begin(), m_NewProbeSets.end());
+    m_NewSystems.clear();
+    m_NewProbeSets.clear();
+    SortUnique(m_ResidentSystems);
+    SortUnique(m_ResidentProbeSets);
+    for (const Hash128& hash : HashList(m_ResidentSystems))
+        if (!Contains(wantedSystems, hash))
+            ReleaseSystem(hash);
+    for (const Hash128& hash : HashList(m_ResidentProbeSets))
+        if (!Contains(wantedProbeSets, hash))
+            ReleaseProbeSet(hash);
+    ApplySystems(m_ResidentSystems, true);
+    ApplyProbeSets(m_ResidentProbeSets, true);
+
+    if (m_Settings.enableRealtimeLightmaps)
+    {
+        for (const Active& active : m_ActiveSystems)
+            m_AlbedoRenderQueue.push_back(active.hash);
+        m_EnvironmentSignature[0] = m_EnvironmentSignature[1] = ~0ull;
+    }
+}
+
+void EnlightenRuntimeManager::ReleaseSystem(const Hash128& hash)
+{
+    auto found = m_SystemData.find(hash);
+    if (found != m_SystemData.end())
+    {
+        ReleaseRadiosityData(found->second);
+        m_SystemData.erase(found);
+    }
+    Erase(m_ResidentSystems, hash);
+    Erase(m_NewSystems, hash);
+}
+
+void EnlightenRuntimeManager::ReleaseProbeSet(const Hash128& hash)
+{
+    auto found = m_ProbeSetData.find(hash);
+    if (found != m_ProbeSetData.end())
+    {
+        ReleaseProbeSetData(found->second);
+        m_ProbeSetData.erase(found);
+    }
+    Erase(m_ResidentProbeSets, hash);
+    Erase(m_NewProbeSets, hash);
+}
+
+void EnlightenRuntimeManager::ApplySystems(const HashList& wantedUnsorted, bool release)
+{
+    HashList wanted = wantedUnsorted;
+    SortUnique(wanted);
+    std::vector<Active> removed;
+    HashList added;
+    for (const Active& active : m_ActiveSystems)
+        if (!Contains(wanted, active.hash))
+            removed.push_back(active);
+    for (const Hash128& hash : wanted)
+        if (std::none_of(m_ActiveSystems.begin(), m_ActiveSystems.end(), [&](const Active& a) { return a.hash == hash; }))
+            added.push_back(hash);
+    if (removed.empty() && added.empty())
+        return;
+    for (const Active& entry : removed)
+    {
+        m_UpdateManager->EnqueueRemoveSystem(entry.id);
+        m_ActiveSystems.erase(std::find_if(m_ActiveSystems.begin(), m_ActiveSystems.end(), [&](const Active& a) { return a.hash == entry.hash; }));
+    }
+    for (const Hash128& hash : added)
+    {
+        auto data = m_SystemData.find(hash);
+        if (data == m_SystemData.end() || data->second.radiosityCore == nullptr)
+        {
+            ErrorString(Format("Error adding Enlighten system data: %s. RadiosityData is missing.", Hex(hash).c_str()).c_str());
+            continue;
+        }
+        RadiosityData& record = data->second;
+        Enlighten::SystemId id = IdOf(record.radiosityCore->id);
+        Enlighten::CpuSystem* system = m_UpdateManager->CreateSystem(id, record.inputWorkspace, record.visibilityData);
+        if (system == nullptr)
+        {
+            ErrorString(Format("Error adding Enlighten system %s: Failed to allocate system.", Hex(hash).c_str()).c_str());
+            continue;
+        }
+        if (record.clusterAlbedo != nullptr)
+        {
+            std::vector<float>& albedo = system->ClusterAlbedo();
+            for (const Enlighten::ClusterSample& sample : record.clusterAlbedo->clusters)
+                albedo.insert(albedo.end(), sample.albedo, sample.albedo + 3);
+        }
+        m_UpdateManager->EnqueueAddSystem(system);
+        m_UpdateManager->EnqueueSetSystemEnvironment(id, 0);
+        m_ActiveSystems.push_back({hash, id});
+        m_AlbedoRenderQueue.push_back(hash);
+    }
+    m_UpdateManager->EnqueueSetAllUpdateCounters(-1);
+    if (release)
+        for (const Active& entry : removed)
+        {
+            FlushAndWait();
+            ReleaseSystem(entry.hash);
+        }
+}
+
+void EnlightenRuntimeManager::ApplyProbeSets(const HashList& wantedUnsorted, bool release)
+{
+    HashList wanted = wantedUnsorted;
+    SortUnique(wanted);
+    std::vector<Active> removed;
+    HashList added;
+    for (const Active& active : m_ActiveProbeSets)
+        if (!Contains(wanted, active.hash))
+            removed.push_back(active);
+    for (const Hash128& hash : wanted)
+        if (std::none_of(m_ActiveProbeSets.begin(), m_ActiveProbeSets.end(), [&](const Active& a) { return a.hash == hash; }))
+            added.push_back(hash);
+    if (removed.empty() && added.empty())
+        return;
+    for (const Active& entry : removed)
+    {
+        m_UpdateManager->EnqueueRemoveProbeSet(entry.id);
+        m_ActiveProbeSets.erase(std::find_if(m_ActiveProbeSets.begin(), m_ActiveProbeSets.end(), [&](const Active& a) { return a.hash == entry.hash; }));
+    }
+    bool changed = !removed.empty();
+    for (const Hash128& hash : added)
+    {
+        auto data = m_ProbeSetData.find(hash);
+        if (data == m_ProbeSetData.end() || data->second.core == nullptr)
+        {
+            ErrorString(Format("Error adding Enlighten probeset %s: Data not available.", Hex(hash).c_str()).c_str());
+            continue;
+        }
+        auto range = std::find_if(m_ProbeRanges.begin(), m_ProbeRanges.end(), [&](const GIProbeSetRange& r) { return r.hash == hash; });
+        if (range == m_ProbeRanges.end())
+            continue;
+        const Enlighten::RadProbeSetCore& core = *data->second.core;
+        size_t first = static_cast<size_t>(std::max(range->firstProbe, 0));
+        if ((first + core.probeCount) * 27 > m_ProbeOutput.size())
+        {
+            ErrorString(Format("Error adding Enlighten probe set: Failed to allocate probe set %s.", Hex(hash).c_str()).c_str());
+            continue;
+        }
+        auto* probes = new Enlighten::ProbeSet();
+        probes->id = core.id;
+        probes->core = &core;
+        if (data->second.positions != nullptr)
+            for (const ProbePosition& position : data->second.positions->positions)
+                probes->positions.insert(probes->positions.end(), position.value, position.value + 4);
+        probes->output = m_ProbeOutput.data() + first * 27;
+        probes->outputBytes = static_cast<size_t>(core.probeCount) * 108;
+        m_UpdateManager->EnqueueAddProbeSet(probes);
+        m_UpdateManager->EnqueueSetSystemEnvironment(core.id, 0);
+        m_ActiveProbeSets.push_back({hash, core.id});
+        changed = true;
+    }
+    if (changed)
+        m_UpdateManager->EnqueueSetAllUpdateCounters(-1);
+    if (release)
+        for (const Active& entry : removed)
+        {
+            FlushAndWait();
+            ReleaseProbeSet(entry.hash);
+        }
+}
+
+bool EnlightenRuntimeManager::AreOutputsReady()
+{
+    if (!m_UpdateManager)
+        return true;
+    if (m_UpdateManager->IsBusy())
+        return m_ActiveSystems.empty();
+    for (const Active& active : m_ActiveSystems)
+    {
+        Enlighten::CpuSystem* system = m_UpdateManager->FindSystem(active.id);
+        if (system == nullptr || !system->outputWritten.load(std::memory_order_acquire))
+            return false;
+    }
+    return true;
+}
+
+int32_t EnlightenRuntimeManager::GetWorkerThreadCount() const { return ::GetWorkerThreadCount(m_ProcessorCount, m_Settings.budgetPercent); }
+
+bool EnlightenRuntimeManager::NeedsNewUpdateManager() const
+{
+    return m_WorkerThreadCount != GetWorkerThreadCount() || m_OutputFormatInForce != m_Settings.outputFormat ||
+           m_LightmapsModeInForce != m_Settings.lightmapsMode;
+}
+
+void EnlightenRuntimeManager::CreateUpdateManager()
+{
+    if (m_UpdateManager)
+    {
+        // Out of the old manager without releasing the data.
+        HashList none;
+        ApplySystems(none, false);
+        ApplyProbeSets(none, false);
+        m_UpdateManager->FlushAndWait();
+        m_UpdateManager->StopCommandThread();
+        m_UpdateManager.reset();
+    }
+    m_LightSet.clear();
+    m_EnvironmentSignature[0] = m_EnvironmentSignature[1] = 0;
+    m_OutputFormatInForce = m_Settings.outputFormat;
+    m_LightmapsModeInForce = m_Settings.lightmapsMode;
+    m_WorkerThreadCount = GetWorkerThreadCount();
+    m_ThreadGroup = std::make_unique<HLRTThreadGroup>(m_WorkerThreadCount);
+    Enlighten::UpdateManagerProperties properties;
+    properties.irradianceFormat = m_OutputFormatInForce == 22 ? 5 : 6;
+    properties.value1 = 1;
+    properties.directional = m_LightmapsModeInForce == 1 ? 1 : 0;
+    properties.value4 = 4;
+    properties.threadGroup = m_ThreadGroup.get();
+    properties.allOnes = -1;
+    m_UpdateManager = std::make_unique<HLRTManager>(properties, m_Recording);
+    UpdateWorkerProperties(true);
+    ApplySystems(m_ResidentSystems, false);
+    ApplyProbeSets(m_ResidentProbeSets, false);
+}
+
+void EnlightenRuntimeManager::UpdateWorkerProperties(bool force)
+{
+    if (!m_UpdateManager)
+        return;
+    if (!force && m_WorkerProperties.mode == 2 && m_WorkerProperties.bounceScale == m_Settings.bounceScale &&
+        m_WorkerProperties.indirectOutputScale == m_Settings.indirectOutputScale &&
+        m_WorkerProperties.temporalCoherenceThreshold == m_Settings.temporalCoherenceThreshold)
+        return;
+    m_WorkerProperties.mode = 2;
+    m_WorkerProperties.fifth = 0.2f;
+    m_WorkerProperties.bounceScale = m_Settings.bounceScale;
+    m_WorkerProperties.indirectOutputScale = m_Settings.indirectOutputScale;
+    m_WorkerProperties.temporalCoherenceThreshold = m_Settings.temporalCoherenceThreshold;
+    m_UpdateManager->EnqueueWorkerProperties(m_WorkerProperties);
+    m_UpdateManager->EnqueueSetAllUpdateCounters(-1);
+}
+
+void EnlightenRuntimeManager::Update()
+{
+    if (!m_UpdateManager)
+        return;
+    if (NeedsNewUpdateManager())
+        CreateUpdateManager();
+    UpdateWorkerProperties(false);
+    m_UpdateManager->Update();
+}

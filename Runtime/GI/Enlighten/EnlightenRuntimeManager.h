@@ -1,0 +1,117 @@
+#pragma once
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <vector>
+
+#include "PlatformLayer/Enlighten/UpdateManager.h"
+#include "Runtime/Core/Hash/Hash128.h"
+#include "Runtime/Core/Strings/String.h"
+#include "Runtime/GI/Enlighten/RadiosityData.h"
+
+class EnlightenSceneMapping;
+
+// Hash order: the first 64-bit word, then the second.
+struct Hash128Less
+{
+    bool operator()(const Hash128& a, const Hash128& b) const;
+};
+class HLRTManager;
+class HLRTThreadGroup;
+
+// The settings the runtime takes from the lightmap settings, the quality
+// tier and the device when it (re)creates the kit update manager.
+struct GIRuntimeSettings
+{
+    int32_t lightmapsMode = 0;
+    float bounceScale = 1;
+    float indirectOutputScale = 1;
+    float temporalCoherenceThreshold = 1;
+    bool enableRealtimeLightmaps = false;
+    int32_t budgetPercent = 25;
+    int32_t outputFormat = 22; // 22 with RGB9e5 output, else 4
+};
+
+// A probe set of the scene's light probes and the index of its first probe.
+struct GIProbeSetRange
+{
+    Hash128 hash;
+    int32_t firstProbe = 0;
+};
+
+// The GI runtime: keeps the GI kit's systems and probe sets in line with the
+// scene mapping, loading their data from the scene's GI folder. Main thread;
+// the kit solves on its own threads, and the manager flushes the kit's
+// queue before it frees anything the kit reads.
+class EnlightenRuntimeManager
+{
+public:
+    // recording: the kit logs its commands instead of running them (tests).
+    EnlightenRuntimeManager(int32_t processorCount, bool recording = false);
+    ~EnlightenRuntimeManager();
+    EnlightenRuntimeManager(const EnlightenRuntimeManager&) = delete;
+    EnlightenRuntimeManager& operator=(const EnlightenRuntimeManager&) = delete;
+
+    void SetSettings(const GIRuntimeSettings& settings) { m_Settings = settings; }
+    // The scene's light probes: their count and probe-set ranges (none
+    // without light probes).
+    void SetLightProbes(int32_t probeCount, std::vector<GIProbeSetRange> ranges);
+
+    void LoadGIData(const core::string& folder, const EnlightenSceneMapping& mapping);
+    bool AreOutputsReady();
+
+    // Worker threads.
+    void CreateUpdateManager();
+    void UpdateWorkerProperties(bool force);
+    bool NeedsNewUpdateManager() const;
+    int32_t GetWorkerThreadCount() const;
+    // The per-frame kit step (the update manager is replaced first when its settings changed).
+    void Update();
+
+    HLRTManager* GetUpdateManager() { return m_UpdateManager.get(); }
+    size_t GetActiveSystemCount() const { return m_ActiveSystems.size(); }
+    size_t GetResidentSystemCount() const { return m_ResidentSystems.size(); }
+    size_t GetActiveProbeSetCount() const { return m_ActiveProbeSets.size(); }
+    const std::vector<float>& GetProbeOutput() const { return m_ProbeOutput; }
+    // The lights as last sent (emptied when the kit manager is recreated).
+    std::vector<Enlighten::InputLight>& LightSet() { return m_LightSet; }
+
+private:
+    struct Active
+    {
+        Hash128 hash;
+        Enlighten::SystemId id;
+    };
+    using HashList = std::vector<Hash128>;
+
+    void LoadSystemData(const core::string& folder, const HashList& wanted);
+    void LoadProbeSetData(const core::string& folder, const HashList& wanted);
+    void ApplySystems(const HashList& wanted, bool release);
+    void ApplyProbeSets(const HashList& wanted, bool release);
+    void ReleaseSystem(const Hash128& hash);
+    void ReleaseProbeSet(const Hash128& hash);
+    void FlushAndWait();
+
+    int32_t m_ProcessorCount;
+    bool m_Recording;
+    GIRuntimeSettings m_Settings;
+    int32_t m_ProbeCount = 0;
+    std::vector<GIProbeSetRange> m_ProbeRanges;
+
+    std::map<Hash128, RadiosityData, Hash128Less> m_SystemData;
+    std::map<Hash128, ProbeSetData, Hash128Less> m_ProbeSetData;
+    HashList m_ResidentSystems, m_NewSystems, m_ResidentProbeSets, m_NewProbeSets;
+    std::vector<Active> m_ActiveSystems, m_ActiveProbeSets;
+    std::vector<Hash128> m_AlbedoRenderQueue;
+    std::vector<float> m_ProbeOutput; // 27 floats per probe
+
+    int32_t m_WorkerThreadCount = 1;
+    std::unique_ptr<HLRTThreadGroup> m_ThreadGroup;
+    std::unique_ptr<HLRTManager> m_UpdateManager;
+    Enlighten::UpdateManagerWorkerProperties m_WorkerProperties;
+    int32_t m_OutputFormatInForce = 22;
+    int32_t m_LightmapsModeInForce = 0;
+    std::vector<Enlighten::InputLight> m_LightSet;
+    uint64_t m_EnvironmentSignature[2] = {};
+};
+
