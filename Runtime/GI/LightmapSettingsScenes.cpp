@@ -6,6 +6,8 @@
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Core/Strings/Format.h"
 #include "Runtime/GI/LightmapSettings.h"
+#include "Runtime/GI/IEnlighten.h"
+#include "Runtime/Core/Objects/ModuleInterfaces.h"
 #include "Runtime/Graphics/Renderers/Renderer.h"
 #include "Runtime/Core/Objects/AwakeAfterLoadQueue.h"
 #include "Runtime/SceneManager/RuntimeSceneManager.h"
@@ -153,6 +155,8 @@ void LightmapSettings::OnSceneLoaded(RuntimeScene* scene, AwakeAfterLoadQueue& l
         MergeLoadedSceneLightmapSettings(*active, scene->GetHandle(), loaded);
     else
         active->AssignToScene(scene->GetHandle());
+    if (IEnlighten* gi = GetIEnlighten())
+        gi->LoadSceneGIData(scene);
 }
 
 void LightmapSettings::OnSceneUnloaded(int32_t sceneHandle)
@@ -163,6 +167,10 @@ void LightmapSettings::OnSceneUnloaded(int32_t sceneHandle)
     EnlightenSceneMapping& mapping = active->m_EnlightenSceneMapping;
     const int32_t range = mapping.FindSceneRange(sceneHandle);
     const LightmapIndexShift atlasShift = range >= 0 ? mapping.RemoveSceneRange(range) : LightmapIndexShift::NoShift();
+    // The kit drops the removed systems; nothing is read.
+    if (range >= 0)
+        if (IEnlighten* gi = GetIEnlighten())
+            gi->LoadGIData(core::string());
     const LightmapIndexShift bakedShift = active->RemoveLightmapsForScene(sceneHandle);
     if (!bakedShift.IsShift() && !atlasShift.IsShift())
         return;

@@ -7,7 +7,9 @@
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Core/Strings/Format.h"
 #include "Runtime/Files/GUID.h"
+#include "Runtime/Core/GameObjects/Scenes/RuntimeScene.h"
 #include "Runtime/GI/EnlightenSceneMapping.h"
+#include "Runtime/GI/LightmapSettings.h"
 #include "Runtime/GI/Enlighten/HLRTManager.h"
 #include "Runtime/GI/Enlighten/ProbeSetPositions.h"
 
@@ -167,8 +169,7 @@ void EnlightenRuntimeManager::LoadGIData(const core::string& folder, const Enlig
 
     if (m_Settings.enableRealtimeLightmaps)
     {
-        for (const Active& active : m_ActiveSystems)
-            m_AlbedoRenderQueue.push_back(active.hash);
+        RequestAllAlbedoUpdates();
         m_EnvironmentSignature[0] = m_EnvironmentSignature[1] = ~0ull;
     }
 }
@@ -392,4 +393,63 @@ void EnlightenRuntimeManager::Update()
         CreateUpdateManager();
     UpdateWorkerProperties(false);
     m_UpdateManager->Update();
+}
+
+core::string GetSceneGIFolder(const core::string& scenePath)
+{
+    size_t slash = scenePath.rfind('/');
+    core::string parent = slash == core::string::npos ? core::string() : scenePath.substr(0, slash);
+    core::string name = slash == core::string::npos ? scenePath : scenePath.substr(slash + 1);
+    size_t dot = name.rfind('.');
+    if (dot != core::string::npos)
+        name = name.substr(0, dot);
+    return parent.empty() ? "GI/" + name : parent + "/GI/" + name;
+}
+
+bool EnlightenRuntimeManager::SetRendererEmission(BaseRenderer*, const float (&)[4])
+{
+    // The fast emission update needs the meta pass's buffers, which no
+    // system has yet.
+    return false;
+}
+
+bool EnlightenRuntimeManager::RequestRendererAlbedoUpdate(int32_t rendererInstanceID)
+{
+    LightmapSettings* settings = GetLightmapSettingsIfExists();
+    if (settings == nullptr)
+        return false;
+    const EnlightenRendererInformation* renderer = settings->GetEnlightenSceneMapping().GetRendererInformation(InstanceID(rendererInstanceID));
+    if (renderer == nullptr)
+        return false;
+    Hash128 input = settings->GetEnlightenSceneMapping().GetInputSystemHash(InstanceID(rendererInstanceID));
+    m_AlbedoRenderQueue.push_back(input);
+    return true;
+}
+
+void EnlightenRuntimeManager::LoadSceneGIData(RuntimeScene* scene)
+{
+    if (scene != nullptr)
+        LoadGIData(GetSceneGIFolder(scene->GetPath()));
+}
+
+void EnlightenRuntimeManager::LoadGIData(const core::string& folder)
+{
+    LightmapSettings* settings = GetLightmapSettingsIfExists();
+    EnlightenSceneMapping empty;
+    if (settings != nullptr)
+    {
+        const GISettings& gi = settings->GetGISettings();
+        m_Settings.lightmapsMode = settings->GetLightmapsMode();
+        m_Settings.bounceScale = gi.m_BounceScale;
+        m_Settings.indirectOutputScale = gi.m_IndirectOutputScale;
+        m_Settings.temporalCoherenceThreshold = gi.m_TemporalCoherenceThreshold;
+        m_Settings.enableRealtimeLightmaps = gi.m_EnableRealtimeLightmaps;
+    }
+    LoadGIData(folder, settings != nullptr ? settings->GetEnlightenSceneMapping() : empty);
+}
+
+void EnlightenRuntimeManager::RequestAllAlbedoUpdates()
+{
+    for (const Active& active : m_ActiveSystems)
+        m_AlbedoRenderQueue.push_back(active.hash);
 }

@@ -8,8 +8,13 @@
 #include "Runtime/Core/Hash/Hash128.h"
 #include "Runtime/Core/Strings/String.h"
 #include "Runtime/GI/Enlighten/RadiosityData.h"
+#include "Runtime/GI/IEnlighten.h"
 
 class EnlightenSceneMapping;
+
+// A scene's GI folder: its path's folder, "GI", then its name without the
+// extension ("Levels/Cave.level" gives "Levels/GI/Cave").
+core::string GetSceneGIFolder(const core::string& scenePath);
 
 // Hash order: the first 64-bit word, then the second.
 struct Hash128Less
@@ -43,12 +48,12 @@ struct GIProbeSetRange
 // scene mapping, loading their data from the scene's GI folder. Main thread;
 // the kit solves on its own threads, and the manager flushes the kit's
 // queue before it frees anything the kit reads.
-class EnlightenRuntimeManager
+class EnlightenRuntimeManager : public IEnlighten
 {
 public:
     // recording: the kit logs its commands instead of running them (tests).
     EnlightenRuntimeManager(int32_t processorCount, bool recording = false);
-    ~EnlightenRuntimeManager();
+    ~EnlightenRuntimeManager() override;
     EnlightenRuntimeManager(const EnlightenRuntimeManager&) = delete;
     EnlightenRuntimeManager& operator=(const EnlightenRuntimeManager&) = delete;
 
@@ -56,6 +61,14 @@ public:
     // The scene's light probes: their count and probe-set ranges (none
     // without light probes).
     void SetLightProbes(int32_t probeCount, std::vector<GIProbeSetRange> ranges);
+
+    // The module interface; the mapping is the active lightmap settings'.
+    bool SetRendererEmission(BaseRenderer* renderer, const float (&colour)[4]) override;
+    bool RequestRendererAlbedoUpdate(int32_t rendererInstanceID) override;
+    void LoadSceneGIData(RuntimeScene* scene) override;
+    void LoadGIData(const core::string& folder) override;
+    void RequestAllAlbedoUpdates() override;
+    const std::vector<Hash128>& GetAlbedoRenderQueue() const { return m_AlbedoRenderQueue; }
 
     void LoadGIData(const core::string& folder, const EnlightenSceneMapping& mapping);
     bool AreOutputsReady();

@@ -5,6 +5,9 @@
 
 #include "PlatformLayer/Enlighten/UpdateManager.h"
 #include "Runtime/Files/FileUtilities.h"
+#include "Runtime/Core/Callbacks/PlayerLoopCallbacks.h"
+#include "Runtime/Core/Objects/ModuleInterfaces.h"
+#include "Runtime/GI/Enlighten/EnlightenModule.h"
 #include "Runtime/GI/Enlighten/EnlightenRuntimeManager.h"
 #include "Runtime/GI/Enlighten/HLRTManager.h"
 #include "Runtime/GI/EnlightenSceneMapping.h"
@@ -175,5 +178,31 @@ TEST_F(GIRuntime, ForcedWorkerPropertiesAreSentUnforcedUnchangedOnesAreNot)
     std::vector<std::string> kit = KitLog();
     EXPECT_EQ(Count(kit, "WorkerProperties 2 1 2 1"), 1u);
     EXPECT_EQ(Count(kit, "SetAllUpdateCounters -1"), 1u);
+}
+} // namespace
+
+namespace
+{
+TEST(GIModule, RegistrationPublishesTheManagerAndFillsTheGISlot)
+{
+    RegisterEnlightenModule();
+    ASSERT_NE(GetEnlightenRuntimeManager(), nullptr);
+    EXPECT_EQ(GetIEnlighten(), static_cast<IEnlighten*>(GetEnlightenRuntimeManager()));
+    ASSERT_NE(GetPlayerLoopCallbacks()[kPlayerLoopGlobalIlluminationUpdate], nullptr);
+    // Without lightmap settings: an empty kit, made on the first load, steps each frame.
+    CapturedLog log;
+    GetIEnlighten()->LoadGIData("");
+    GetPlayerLoopCallbacks()[kPlayerLoopGlobalIlluminationUpdate]();
+    EXPECT_TRUE(GetEnlightenRuntimeManager()->AreOutputsReady());
+    UnregisterEnlightenModule();
+    EXPECT_EQ(GetIEnlighten(), nullptr);
+    EXPECT_EQ(GetPlayerLoopCallbacks()[kPlayerLoopGlobalIlluminationUpdate], nullptr);
+}
+
+TEST(GIModule, SceneGIFolder)
+{
+    EXPECT_EQ(std::string(GetSceneGIFolder("Levels/Cave").c_str()), "Levels/GI/Cave");
+    EXPECT_EQ(std::string(GetSceneGIFolder("Levels/Cave.level").c_str()), "Levels/GI/Cave");
+    EXPECT_EQ(std::string(GetSceneGIFolder("archive:/bundle/Levels/Cave.kestu").c_str()), "archive:/bundle/Levels/GI/Cave");
 }
 } // namespace
