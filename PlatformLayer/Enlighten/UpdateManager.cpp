@@ -1,6 +1,8 @@
 #include "PlatformLayer/Enlighten/UpdateManager.h"
 
 #include <algorithm>
+#include <array>
+#include <cstring>
 #include <cmath>
 #include <cstdio>
 
@@ -8,7 +10,12 @@ namespace Enlighten
 {
 namespace
 {
-std::vector<uint8_t> Key(const SystemId& id) { return std::vector<uint8_t>(id.bytes, id.bytes + 16); }
+std::array<uint8_t, 16> Key(const SystemId& id)
+{
+    std::array<uint8_t, 16> key;
+    std::memcpy(key.data(), id.bytes, 16);
+    return key;
+}
 
 // Rows of the systems handed out to the workers one at a time.
 struct SolveJob
@@ -24,25 +31,6 @@ struct SolveJob
     const float (*environment)[3] = nullptr;
     std::map<CpuSystem*, std::vector<float>> clusterLight;
     float bounceScale = 1;
-};
-
-class RowWorker : public IWorker
-{
-public:
-    explicit RowWorker(SolveJob& job) : m_Job(job) {}
-    bool Step(uint64_t) override
-    {
-        size_t at = m_Job.next.fetch_add(1, std::memory_order_relaxed);
-        if (at >= m_Job.items.size())
-            return false;
-        const SolveJob::Item& item = m_Job.items[at];
-        MultithreadCpuUpdateManager::SolveRows(*item.system, *m_Job.lights, *m_Job.environment, m_Job.clusterLight[item.system], m_Job.bounceScale,
-                                               item.row, item.row + 1);
-        return true;
-    }
-
-private:
-    SolveJob& m_Job;
 };
 
 void DirectAndEnvironment(const InputTexel& texel, const std::vector<InputLight>& lights, const float (&environment)[3], float (&out)[3])
@@ -82,6 +70,61 @@ void DirectAndEnvironment(const InputTexel& texel, const std::vector<InputLight>
             out[c] += nDotL * light.colour[c] * light.intensity * attenuation;
     }
 }
+void DirectRows(CpuSystem& system, const std::vector<InputLight>& lights, const float (&environment)[3], int32_t begin, int32_t end)
+{
+    const InputWorkspace& workspace = *system.GetInputWorkspace();
+    std::vector<float>& output = system.MutableOutput();
+    for (size_t index = static_cast<size_t>(begin) * workspace.width; index < static_cast<size_t>(end) * workspace.width; ++index)
+    {
+        float light[3];
+        DirectAndEnvironment(workspace.texels[index], lights, environment, light);
+        for (int c = 0; c < 3; ++c)
+            output[index * 4 + c] = light[c];
+        output[index * 4 + 3] = 1;
+    }
+}
+
+void BounceRows(CpuSystem& system, const std::vector<float>& clusterLight, float bounceScale, int32_t begin, int32_t end)
+{
+    const InputWorkspace& workspace = *system.GetInputWorkspace();
+    std::vector<float>& output = system.MutableOutput();
+    const std::vector<float>& albedo = system.ClusterAlbedo();
+    for (size_t index = static_cast<size_t>(begin) * workspace.width; index < static_cast<size_t>(end) * workspace.width; ++index)
+    {
+        const InputTexel& texel = workspace.texels[index];
+        for (uint32_t l = 0; l < texel.linkCount; ++l)
+        {
+            const ClusterLink& link = workspace.links[texel.firstLink + l];
+            for (int c = 0; c < 3; ++c)
+                output[index * 4 + c] += bounceScale * link.weight * albedo[link.cluster * 3 + c] * clusterLight[link.cluster * 3 + c];
+        }
+    }
+}
+
+// Rows handed out one at a time; pass 0 writes the direct and environment
+// light, pass 1 adds the bounce from the clusters.
+class RowWorker : public IWorker
+{
+public:
+    RowWorker(SolveJob& job, int pass) : m_Job(job), m_Pass(pass) {}
+    bool Step(uint64_t) override
+    {
+        size_t at = m_Job.next.fetch_add(1, std::memory_order_relaxed);
+        if (at >= m_Job.items.size())
+            return false;
+        const SolveJob::Item& item = m_Job.items[at];
+        if (m_Pass == 0)
+            DirectRows(*item.system, *m_Job.lights, *m_Job.environment, item.row, item.row + 1);
+        else
+            BounceRows(*item.system, m_Job.clusterLight.at(item.system), m_Job.bounceScale, item.row, item.row + 1);
+        return true;
+    }
+
+private:
+    SolveJob& m_Job;
+    int m_Pass;
+};
+
 } // namespace
 
 std::string IdToHex(const SystemId& id)
@@ -281,26 +324,8 @@ std::vector<std::string> MultithreadCpuUpdateManager::TakeLog()
 void MultithreadCpuUpdateManager::SolveRows(CpuSystem& system, const std::vector<InputLight>& lights, const float (&environment)[3],
                                              const std::vector<float>& clusterLight, float bounceScale, int32_t begin, int32_t end)
 {
-    const InputWorkspace& workspace = *system.GetInputWorkspace();
-    std::vector<float>& output = system.MutableOutput();
-    const std::vector<float>& albedo = system.ClusterAlbedo();
-    for (int32_t y = begin; y < end; ++y)
-        for (int32_t x = 0; x < workspace.width; ++x)
-        {
-            size_t index = static_cast<size_t>(y) * workspace.width + x;
-            const InputTexel& texel = workspace.texels[index];
-            float light[3];
-            DirectAndEnvironment(texel, lights, environment, light);
-            for (uint32_t l = 0; l < texel.linkCount; ++l)
-            {
-                const ClusterLink& link = workspace.links[texel.firstLink + l];
-                for (int c = 0; c < 3; ++c)
-                    light[c] += bounceScale * link.weight * albedo[link.cluster * 3 + c] * clusterLight[link.cluster * 3 + c];
-            }
-            for (int c = 0; c < 3; ++c)
-                output[index * 4 + c] = light[c];
-            output[index * 4 + 3] = 1;
-        }
+    DirectRows(system, lights, environment, begin, end);
+    BounceRows(system, clusterLight, bounceScale, begin, end);
 }
 
 void MultithreadCpuUpdateManager::Solve()
@@ -315,47 +340,59 @@ void MultithreadCpuUpdateManager::Solve()
         const InputWorkspace& workspace = *system.GetInputWorkspace();
         system.MutableOutput().assign(workspace.texels.size() * 4, 0);
         system.ClusterAlbedo().resize(static_cast<size_t>(workspace.clusterCount) * 3, 0);
-        // The light arriving at each cluster: the mean of its linked texels'
-        // direct and environment light (the bounce's source).
+        for (int32_t row = 0; row < workspace.height; ++row)
+            job.items.push_back({&system, row});
+    }
+    IThreadGroup* group = m_Properties.threadGroup;
+    bool threaded = group != nullptr && group->GetThreadCount() > 0;
+    if (threaded && !m_ThreadGroupStarted)
+    {
+        group->Start();
+        m_ThreadGroupStarted = true;
+    }
+    auto runPass = [&](int pass) {
+        job.next.store(0, std::memory_order_relaxed);
+        RowWorker worker(job, pass);
+        if (!threaded)
+        {
+            while (worker.Step(0))
+            {
+            }
+            return;
+        }
+        std::vector<WorkerTask> tasks(group->GetThreadCount());
+        for (size_t i = 0; i < tasks.size(); ++i)
+            tasks[i] = {&worker, nullptr, i};
+        group->RunOnAllThreads(tasks.data());
+    };
+    runPass(0);
+    // The light arriving at each cluster: the mean of its linked texels'
+    // direct and environment light (the bounce's source).
+    for (auto& entry : m_Systems)
+    {
+        CpuSystem& system = *entry.second;
+        const InputWorkspace& workspace = *system.GetInputWorkspace();
+        const std::vector<float>& direct = system.Output();
         std::vector<float>& clusterLight = job.clusterLight[&system];
         clusterLight.assign(static_cast<size_t>(workspace.clusterCount) * 3, 0);
         std::vector<float> weights(workspace.clusterCount, 0);
-        for (const InputTexel& texel : workspace.texels)
+        for (size_t index = 0; index < workspace.texels.size(); ++index)
         {
-            float light[3];
-            DirectAndEnvironment(texel, m_Lights, m_Environment, light);
+            const InputTexel& texel = workspace.texels[index];
             for (uint32_t l = 0; l < texel.linkCount; ++l)
             {
                 uint32_t cluster = workspace.links[texel.firstLink + l].cluster;
                 weights[cluster] += 1;
                 for (int c = 0; c < 3; ++c)
-                    clusterLight[cluster * 3 + c] += light[c];
+                    clusterLight[cluster * 3 + c] += direct[index * 4 + c];
             }
         }
         for (uint32_t cluster = 0; cluster < workspace.clusterCount; ++cluster)
             if (weights[cluster] > 0)
                 for (int c = 0; c < 3; ++c)
                     clusterLight[cluster * 3 + c] /= weights[cluster];
-        for (int32_t row = 0; row < workspace.height; ++row)
-            job.items.push_back({&system, row});
     }
-    IThreadGroup* group = m_Properties.threadGroup;
-    if (group != nullptr && group->GetThreadCount() > 0)
-    {
-        if (!m_ThreadGroupStarted)
-        {
-            group->Start();
-            m_ThreadGroupStarted = true;
-        }
-        RowWorker worker(job);
-        std::vector<WorkerTask> tasks(group->GetThreadCount());
-        for (size_t i = 0; i < tasks.size(); ++i)
-            tasks[i] = {&worker, nullptr, i};
-        group->RunOnAllThreads(tasks.data());
-    }
-    else
-        for (const SolveJob::Item& item : job.items)
-            SolveRows(*item.system, m_Lights, m_Environment, job.clusterLight[item.system], job.bounceScale, item.row, item.row + 1);
+    runPass(1);
     // Probes: second-order SH of the environment's average as the constant term.
     for (auto& entry : m_ProbeSets)
     {

@@ -1,4 +1,5 @@
 #pragma once
+#include <array>
 #include <atomic>
 #include <condition_variable>
 #include <cstdint>
@@ -197,8 +198,8 @@ private:
     std::thread m_CommandThread;
 
     // Command-thread state.
-    std::map<std::vector<uint8_t>, std::unique_ptr<CpuSystem>> m_Systems;
-    std::map<std::vector<uint8_t>, std::unique_ptr<ProbeSet>> m_ProbeSets;
+    std::map<std::array<uint8_t, 16>, std::unique_ptr<CpuSystem>> m_Systems;
+    std::map<std::array<uint8_t, 16>, std::unique_ptr<ProbeSet>> m_ProbeSets;
     std::vector<InputLight> m_Lights;
     float m_Environment[3] = {};
     bool m_ThreadGroupStarted = false;
