@@ -2,8 +2,11 @@
 // as IEnlighten and stepped from the player loop's global-illumination slot.
 #include "Runtime/GI/Enlighten/EnlightenModule.h"
 
+#include "Runtime/Core/Callbacks/GlobalCallbacks.h"
 #include "Runtime/Core/Callbacks/PlayerLoopCallbacks.h"
 #include "Runtime/Core/Objects/ModuleInterfaces.h"
+#include "Runtime/GfxDevice/Formats/TextureFormat.h"
+#include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/GI/Enlighten/EnlightenRuntimeManager.h"
 #include "Runtime/Scripting/ModuleCallbackLists.h"
 #include "Runtime/Settings/DeviceInformation.h"
@@ -16,6 +19,16 @@ void GlobalIlluminationUpdate()
 {
     if (s_Manager != nullptr)
         s_Manager->Update();
+}
+
+// The irradiance outputs are RGB9e5 where the device has the format, else RGBA32.
+void GraphicsCapsUpdated()
+{
+    if (s_Manager == nullptr)
+        return;
+    GIRuntimeSettings settings = s_Manager->GetSettings();
+    settings.outputFormat = GetGraphicsCaps().supportsTextureFormat[kTexFormatRGB9E5] ? 22 : 4;
+    s_Manager->SetSettings(settings);
 }
 
 void Nothing() {}
@@ -38,11 +51,14 @@ void RegisterEnlightenModule()
         s_Manager = new EnlightenRuntimeManager(GetProcessorCount());
     SetIEnlighten(s_Manager);
     GetPlayerLoopCallbacks()[kPlayerLoopGlobalIlluminationUpdate] = &GlobalIlluminationUpdate;
+    GlobalCallbacks::Get().graphicsCapsUpdated.Register(&GraphicsCapsUpdated);
+    GraphicsCapsUpdated();
 }
 
 void UnregisterEnlightenModule()
 {
     GetPlayerLoopCallbacks()[kPlayerLoopGlobalIlluminationUpdate] = nullptr;
+    GlobalCallbacks::Get().graphicsCapsUpdated.Unregister(&GraphicsCapsUpdated);
     SetIEnlighten(nullptr);
     delete s_Manager;
     s_Manager = nullptr;

@@ -58,6 +58,7 @@ public:
     EnlightenRuntimeManager& operator=(const EnlightenRuntimeManager&) = delete;
 
     void SetSettings(const GIRuntimeSettings& settings) { m_Settings = settings; }
+    const GIRuntimeSettings& GetSettings() const { return m_Settings; }
     // The scene's light probes: their count and probe-set ranges (none
     // without light probes).
     void SetLightProbes(int32_t probeCount, std::vector<GIProbeSetRange> ranges);

@@ -5,7 +5,10 @@
 
 #include "PlatformLayer/Enlighten/UpdateManager.h"
 #include "Runtime/Files/FileUtilities.h"
+#include "Runtime/Core/Callbacks/GlobalCallbacks.h"
 #include "Runtime/Core/Callbacks/PlayerLoopCallbacks.h"
+#include "Runtime/GfxDevice/Formats/TextureFormat.h"
+#include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/Core/Objects/ModuleInterfaces.h"
 #include "Runtime/GI/Enlighten/EnlightenModule.h"
 #include "Runtime/GI/Enlighten/EnlightenRuntimeManager.h"
@@ -189,6 +192,13 @@ TEST(GIModule, RegistrationPublishesTheManagerAndFillsTheGISlot)
     ASSERT_NE(GetEnlightenRuntimeManager(), nullptr);
     EXPECT_EQ(GetIEnlighten(), static_cast<IEnlighten*>(GetEnlightenRuntimeManager()));
     ASSERT_NE(GetPlayerLoopCallbacks()[kPlayerLoopGlobalIlluminationUpdate], nullptr);
+    // The output format follows the device's capabilities.
+    GetGraphicsCaps().supportsTextureFormat[kTexFormatRGB9E5] = false;
+    GlobalCallbacks::Get().graphicsCapsUpdated.Invoke();
+    EXPECT_EQ(GetEnlightenRuntimeManager()->GetSettings().outputFormat, 4);
+    GetGraphicsCaps().supportsTextureFormat[kTexFormatRGB9E5] = true;
+    GlobalCallbacks::Get().graphicsCapsUpdated.Invoke();
+    EXPECT_EQ(GetEnlightenRuntimeManager()->GetSettings().outputFormat, 22);
     // Without lightmap settings: an empty kit, made on the first load, steps each frame.
     CapturedLog log;
     GetIEnlighten()->LoadGIData("");
