@@ -54,11 +54,11 @@ void DirectAndEnvironment(const InputTexel& texel, const std::vector<InputLight>
                 continue;
             for (float& v : toLight)
                 v /= d;
-            // The falloff table samples 16 decreasing distances over the range.
+            // The falloff table runs from the range's end (entry 0) to the light (entry 15).
             float at = (1 - d / light.range) * 15;
             int index = std::clamp(static_cast<int>(at), 0, 14);
             float t = at - index;
-            attenuation = light.falloff[15 - index] * (1 - t) + light.falloff[14 - index] * t;
+            attenuation = light.falloff[index] * (1 - t) + light.falloff[index + 1] * t;
         }
         else
             for (int i = 0; i < 3; ++i)
@@ -126,6 +126,12 @@ private:
 };
 
 } // namespace
+
+void GetDefaultFalloffTable(float (&table)[16])
+{
+    for (float& value : table)
+        value = 1.0f;
+}
 
 std::string IdToHex(const SystemId& id)
 {

@@ -206,4 +206,6 @@ private:
 };
 
 std::string IdToHex(const SystemId& id);
+// The kit's falloff table before the host sets its entries: 1 everywhere.
+void GetDefaultFalloffTable(float (&table)[16]);
 } // namespace Enlighten

@@ -4,6 +4,7 @@
 #include "Runtime/Core/Strings/String.h"
 
 class BaseRenderer;
+class LightFalloffTable;
 class RuntimeScene;
 
 // The GI module's interface (GetIEnlighten; null when the module is absent).
@@ -22,4 +23,7 @@ public:
     // missing from the folder (an empty folder loads nothing).
     virtual void LoadGIData(const core::string& folder) = 0;
     virtual void RequestAllAlbedoUpdates() = 0;
+    // The runtime's default light falloff table, made on the first request
+    // (not counted for the caller).
+    virtual LightFalloffTable* GetLightFalloffTable() = 0;
 };

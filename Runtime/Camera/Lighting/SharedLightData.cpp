@@ -1,3 +1,5 @@
+#include "Runtime/Core/Objects/ModuleInterfaces.h"
+#include "Runtime/GI/IEnlighten.h"
 #include "Runtime/Camera/Lighting/SharedLightData.h"
 
 #include <algorithm>
@@ -69,7 +71,12 @@ void LightFalloffTableRef::Set(LightFalloffTable* table)
 
 void LightFalloffTableRef::Reset()
 {
-    // No GI runtime hands out a default table yet: the reference goes as it is.
+    // While the GI runtime exists the reference passes through its default
+    // table first, which makes that table on the first release.
+    if (m_Table != nullptr)
+        if (IEnlighten* gi = GetIEnlighten())
+            if (LightFalloffTable* fallback = gi->GetLightFalloffTable(); fallback != nullptr && fallback != m_Table)
+                Set(fallback);
     LightFalloffTable* old = m_Table;
     m_Table = nullptr;
     if (old != nullptr)

@@ -5,8 +5,10 @@
 
 #include "PlatformLayer/Enlighten/EnlightenData.h"
 #include "Runtime/Core/Logging/LogAssert.h"
+#include "Runtime/Core/Memory/Allocation.h"
 #include "Runtime/Core/Strings/Format.h"
 #include "Runtime/Files/GUID.h"
+#include "Runtime/Camera/Lighting/SharedLightData.h"
 #include "Runtime/Core/GameObjects/Scenes/RuntimeScene.h"
 #include "Runtime/GI/EnlightenSceneMapping.h"
 #include "Runtime/GI/LightmapSettings.h"
@@ -61,6 +63,22 @@ EnlightenRuntimeManager::~EnlightenRuntimeManager()
         ReleaseProbeSetData(entry.second);
     m_UpdateManager.reset();
     m_ThreadGroup.reset();
+    if (m_FalloffTable != nullptr)
+        m_FalloffTable->Release();
+    m_FalloffTable = nullptr;
+}
+
+LightFalloffTable* EnlightenRuntimeManager::GetLightFalloffTable()
+{
+    if (m_FalloffTable == nullptr)
+    {
+        float defaults[kLightFalloffTableSize];
+        Enlighten::GetDefaultFalloffTable(defaults);
+        float table[kLightFalloffTableSize];
+        FillLightFalloffTable(table, defaults);
+        m_FalloffTable = KESTU_NEW(LightFalloffTable, kMemGI)(kMemGI, table);
+    }
+    return m_FalloffTable;
 }
 
 void EnlightenRuntimeManager::SetLightProbes(int32_t probeCount, std::vector<GIProbeSetRange> ranges)

@@ -69,6 +69,7 @@ public:
     void LoadSceneGIData(RuntimeScene* scene) override;
     void LoadGIData(const core::string& folder) override;
     void RequestAllAlbedoUpdates() override;
+    LightFalloffTable* GetLightFalloffTable() override;
     const std::vector<Hash128>& GetAlbedoRenderQueue() const { return m_AlbedoRenderQueue; }
 
     void LoadGIData(const core::string& folder, const EnlightenSceneMapping& mapping);
@@ -127,5 +128,6 @@ private:
     int32_t m_LightmapsModeInForce = 0;
     std::vector<Enlighten::InputLight> m_LightSet;
     uint64_t m_EnvironmentSignature[2] = {};
+    LightFalloffTable* m_FalloffTable = nullptr; // one count held
 };
 

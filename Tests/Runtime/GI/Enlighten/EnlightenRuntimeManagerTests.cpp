@@ -5,6 +5,7 @@
 
 #include "PlatformLayer/Enlighten/UpdateManager.h"
 #include "Runtime/Files/FileUtilities.h"
+#include "Runtime/Camera/Lighting/SharedLightData.h"
 #include "Runtime/Core/Callbacks/GlobalCallbacks.h"
 #include "Runtime/Core/Callbacks/PlayerLoopCallbacks.h"
 #include "Runtime/GfxDevice/Formats/TextureFormat.h"
@@ -214,5 +215,35 @@ TEST(GIModule, SceneGIFolder)
     EXPECT_EQ(std::string(GetSceneGIFolder("Levels/Cave").c_str()), "Levels/GI/Cave");
     EXPECT_EQ(std::string(GetSceneGIFolder("Levels/Cave.level").c_str()), "Levels/GI/Cave");
     EXPECT_EQ(std::string(GetSceneGIFolder("archive:/bundle/Levels/Cave.kestu").c_str()), "archive:/bundle/Levels/GI/Cave");
+}
+} // namespace
+
+namespace
+{
+TEST(GIModule, TheDefaultFalloffTableIsMadeOnFirstRequestAndReleasedReferencesPassThroughIt)
+{
+    RegisterEnlightenModule();
+    {
+        const float values[kLightFalloffTableSize] = {};
+        LightFalloffTable* own = KESTU_NEW(LightFalloffTable, kMemGI)(kMemGI, values);
+        LightFalloffTableRef reference;
+        reference.Set(own);
+        own->Release();
+        reference.Reset();
+        EXPECT_EQ(reference.GetTableData(), nullptr);
+    }
+    LightFalloffTable* table = GetIEnlighten()->GetLightFalloffTable();
+    ASSERT_NE(table, nullptr);
+    EXPECT_EQ(GetIEnlighten()->GetLightFalloffTable(), table);
+    float defaults[kLightFalloffTableSize], expected[kLightFalloffTableSize];
+    Enlighten::GetDefaultFalloffTable(defaults);
+    FillLightFalloffTable(expected, defaults);
+    for (int i = 0; i < kLightFalloffTableSize; ++i)
+        EXPECT_EQ(table->GetData()[i], expected[i]) << i;
+    EXPECT_EQ(table->GetData()[0], 0.0f);
+    EXPECT_EQ(table->GetData()[15], 1.0f);
+    // Only the runtime holds it.
+    EXPECT_EQ(table->GetRefCount(), 1);
+    UnregisterEnlightenModule();
 }
 } // namespace
