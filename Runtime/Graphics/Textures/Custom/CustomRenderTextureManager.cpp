@@ -152,9 +152,11 @@ void CustomRenderTextureManager::CreateMaterials()
     }
     // Tools start the engine's graphics without a device: the state waits
     // for the first update that has one.
+    m_DepthState = nullptr;
     if (GfxDevice* device = GetGfxDevicePtr())
         m_DepthState = device->CreateDepthState(GfxDepthState{0, kCompareAlways});
     m_MaterialsCreated = m_DepthState != nullptr;
+    m_DepthStateDevice = GetGfxDeviceSerial();
 }
 
 void CustomRenderTextureManager::Update(bool force)
@@ -163,7 +165,8 @@ void CustomRenderTextureManager::Update(bool force)
     if (now.frame == m_LastFrame && !force)
         return;
     m_LastFrame = now.frame;
-    if (!m_MaterialsCreated)
+    // A state belongs to the device that made it.
+    if (!m_MaterialsCreated || m_DepthStateDevice != GetGfxDeviceSerial())
         CreateMaterials();
     for (CustomRenderTexture* texture : m_RefreshDependencies)
         texture->RefreshMaterialState();

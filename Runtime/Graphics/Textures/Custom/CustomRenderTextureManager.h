@@ -64,6 +64,7 @@ private:
     dynamic_array<CustomRenderTexture*> m_RefreshDependencies{kMemTexture};
     Material* m_CopyMaterial = nullptr;
     const DeviceDepthState* m_DepthState = nullptr;
+    uint32_t m_DepthStateDevice = 0;  // the serial of the device that made it
     bool m_MaterialsCreated = false;
     bool m_PerFrameSortNeeded = false;
     int32_t m_LastFrame = -1;
