@@ -9,10 +9,16 @@ FUZZ_DIR    := $(TEST_DIR)/fuzz
 FUZZ_TIME   ?= 60
 BUNDLE_DIR  := $(RELEASE_DIR)/bundle
 RUN_DIR     := $(RELEASE_DIR)/run
-FRAMES      ?= 900
 # make run plays this input replay on a stepped clock and a fixed seed, so
-# two runs with the same options write the same log and frames.
+# two runs with the same options write the same log and frames: a whole
+# first game, from the menu through both levels to the last life's score
+# and the leaderboard back in the menu (4000 frames; FRAMES=1700 stops after
+# level 1's tallies). CAPTURE names the frames written as PNGs beside the
+# last one: level 1 in play, its completion, the accuracy and the pickup
+# tallies, level 2's title, level 2 with its enemy and the menu again.
+FRAMES      ?= 4000
 REPLAY      ?= Content/Replays/first-game.txt
+CAPTURE     ?= 720,850,1150,1350,1600,2200,3700
 FRAME_STEP  ?= 0.0166666667
 SEED        ?= 1
 BENCH_ARGS  ?=
@@ -47,15 +53,21 @@ build: configure-release
 
 # Builds the game's data folder, then runs the player headless on it: its
 # output (both streams) goes to the terminal and into player.log, and the
-# files it wrote are listed at the end.
+# files it wrote are listed at the end. The player's library folder (its
+# preferences and the local game service's store) starts empty in the run
+# folder each time, so the game signs in afresh and the store it leaves
+# holds this run's score.
+RUN_LIBRARY := $(RUN_DIR)/library
 run: build
-	@mkdir -p $(RUN_DIR) && rm -f $(RUN_DIR)/*.png $(RUN_DIR)/*.wav
+	@mkdir -p $(RUN_DIR) && rm -f $(RUN_DIR)/*.png $(RUN_DIR)/*.wav && rm -rf $(RUN_LIBRARY)
 	@$(RELEASE_DIR)/bin/kestu-content --out $(BUNDLE_DIR)
-	@set -o pipefail; $(RELEASE_DIR)/bin/kestu-player --bundle $(BUNDLE_DIR) --frames $(FRAMES) \
-	  --input $(REPLAY) --frame-step $(FRAME_STEP) --seed $(SEED) \
+	@set -o pipefail; XDG_DATA_HOME=$(CURDIR)/$(RUN_LIBRARY) $(RELEASE_DIR)/bin/kestu-player --bundle $(BUNDLE_DIR) --frames $(FRAMES) \
+	  --input $(REPLAY) --frame-step $(FRAME_STEP) --seed $(SEED) $(if $(CAPTURE),--capture $(CAPTURE)) \
 	  --output $(RUN_DIR)/ 2>&1 | tee -i $(RUN_DIR)/player.log
 	@echo "Player log: $(RUN_DIR)/player.log"
 	@echo "Player outputs:"; ls -1 $(RUN_DIR)/*.png $(RUN_DIR)/*.wav | sed 's/^/  /'
+	@store=$(RUN_LIBRARY)/kestu3d/GameService/game-service.json; \
+	  if [ -f $$store ]; then echo "Game service store: $$store"; fi
 
 # The test build is clang's, instrumented for libFuzzer as well as sanitized,
 # so make fuzz builds only the fuzz targets' own sources on top of it instead

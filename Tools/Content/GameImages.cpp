@@ -110,5 +110,7 @@ std::vector<GameImage> MakeGameImages()
     images.push_back(Icon("IconExtraLife", [](float x, float y) {
         return std::min(Stroke(x, y, -10, 0, 10, 0, 3.0f), Stroke(x, y, 0, -10, 0, 10, 3.0f));
     }));
+    // The display's mark for the pickups: a gem, a diamond taller than wide.
+    images.push_back(Icon("IconGem", [](float x, float y) { return (std::fabs(x) / 9.0f + std::fabs(y) / 12.0f - 1.0f) * 9.0f; }));
     return images;
 }

@@ -34,6 +34,7 @@
 #include "Runtime/Scripting/Manager/ScriptingWrappers.h"
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/Shader.h"
+#include "Runtime/TextRendering/TextMesh.h"
 #include "Scripts/Engine/Audio.h"
 #include "Scripts/Engine/Materials.h"
 #include "Scripts/Engine/ParticleSystem.h"
@@ -93,10 +94,16 @@ const std::vector<float> kSizeByLevel = {0.0f, 8.0f, 6.0f, 4.0f};
 const std::vector<int32_t> kLevelMultipliers = {2, 3, 4};
 const std::vector<const char*> kLevelNames = {"First Light", "Rubble Belt", "Deep Field"};
 const std::vector<int32_t> kLevelFontSizes = {40, 36, 34};
+constexpr int32_t kCompleteTitleFontSize = 64;
 static_assert(kGameLevelCount == 3, "one entry a level");
 constexpr float kCameraDistance = 250.0f;
 constexpr float kCameraFieldOfView = 10.5f;
 constexpr uint32_t kBuilderSeed = 20261;
+// Longer than any level: a field gem leaves when it is picked up or the level ends.
+constexpr float kFieldGemLife = 3600.0f;
+// A 3D text's anchor and alignment: in the middle of its holder, lines centred.
+constexpr int16_t kTextMeshMiddleCentre = 4;
+constexpr int16_t kTextMeshCentred = 1;
 // Path IDs AddLevelObjects may take after the scene's objects.
 constexpr int64_t kLevelSettingsRoom = 16;
 
@@ -173,7 +180,6 @@ namespace
 struct Prefabs
 {
     GameObject_t* powerUp = nullptr;
-    GameObject_t* pickup = nullptr;
     GameObject_t* impact = nullptr;
     GameObject_t* hitEffect = nullptr;
     GameObject_t* explosion = nullptr;
@@ -187,10 +193,13 @@ struct Prefabs
     std::vector<VurdelObject*> templates;
 };
 
-GameObject_t* TextPrefab(Builder& b, const char* name)
+// A 3D text prefab; a score popup rises and goes after its two seconds.
+GameObject_t* TextPrefab(Builder& b, const char* name, bool popup = false)
 {
     GameObject& prefab = b.Prefab(name);
     AddComponentsByName(prefab, {"MeshRenderer", "TextMesh"});
+    if (popup)
+        b.Add<RisingPopup_t>(prefab, "RisingPopup");
     return b.Object(prefab);
 }
 
@@ -245,8 +254,8 @@ void MakePrefabs(Builder& b, Prefabs& p)
     p.explosion = b.Object(explosion);
     p.shipExplosion = b.Object(b.Particles("ShipExplosion", "Explosion"));
     p.gameOver = TextPrefab(b, "GameOver");
-    p.comboPopup = TextPrefab(b, "ComboPopup");
-    p.pickupPopup = TextPrefab(b, "PickupPopup");
+    p.comboPopup = TextPrefab(b, "ComboPopup", true);
+    p.pickupPopup = TextPrefab(b, "PickupPopup", true);
     p.exhaust = Builder::Wrap<ParticleSystem_t>(*b.Particles("Exhaust", "Exhaust").QueryComponent<ParticleSystem>());
 
     GameObject& powerUp = b.Prefab("PowerUp");
@@ -269,14 +278,6 @@ void MakePrefabs(Builder& b, Prefabs& p)
     if (Magnet_t* magnet = b.Add<Magnet_t>(powerUp, "Magnet"))
         magnet->pullStrength = 30.0f;
     p.powerUp = b.Object(powerUp);
-
-    GameObject& pickup = b.Prefab("Pickup");
-    b.Tag(pickup, "PickupTag");
-    b.Trigger(pickup, 0.5f, true);
-    b.Draw(pickup, "Gem", "GemGlow");
-    if (Pickup_t* script = b.Add<Pickup_t>(pickup, "Pickup"))
-        script->vanishPrefab = b.Object(b.Particles("PickupVanish", "HitSpark"));
-    p.pickup = b.Object(pickup);
 
     for (const char* name : {"Shot", "BurstShot", "EightWayShot", "TripleShot"})
         p.bullets.push_back(BulletPrefab(b, name));
@@ -334,11 +335,21 @@ void MakePrefabs(Builder& b, Prefabs& p)
 
 namespace
 {
-TextMesh_t* Text(Builder& b, const char* name, const Vector3f& at, GameObject* parent = nullptr)
+// A 3D text centred on its holder (the titles and the tallies stand in the
+// middle of the screen); text is what it shows before a script sets it.
+TextMesh_t* Text(Builder& b, const char* name, const Vector3f& at, const char* text = "", bool shown = true, int32_t fontSize = 0)
 {
-    GameObject& holder = b.Scene(name, parent, at);
+    GameObject& holder = b.Scene(name, nullptr, at, shown);
     AddComponentByName(holder, "MeshRenderer", nullptr);
-    return b.Engine<TextMesh_t>(holder, "TextMesh");
+    TextMesh_t* made = b.Engine<TextMesh_t>(holder, "TextMesh");
+    if (auto* mesh = holder.QueryComponent<TextRenderingPrivate::TextMesh>())
+    {
+        mesh->m_Anchor = kTextMeshMiddleCentre;
+        mesh->m_Alignment = kTextMeshCentred;
+        mesh->m_Text = text;
+        mesh->m_FontSize = fontSize;
+    }
+    return made;
 }
 
 struct SceneParts
@@ -462,7 +473,9 @@ void MakeIntro(Builder& b, SceneParts& s)
     intro.soundPlayer = s.sound;
     intro.levelTitle = Text(b, "LevelTitle", Vector3f(0, 4, -2));
     intro.levelName = Text(b, "LevelName", Vector3f(0, 0, -2));
-    intro.completeTitle = Text(b, "CompleteTitle", Vector3f(0, 2, -2));
+    // The scripts show, fade and grow the completion title but never write it.
+    // It starts at half size and grows: drawn large.
+    intro.completeTitle = Text(b, "CompleteTitle", Vector3f(0, 2, -2), "Level complete", false, kCompleteTitleFontSize);
     intro.scoreText = Text(b, "TallyScore", Vector3f(0, -2, -2));
     intro.accuracyText = Text(b, "TallyAccuracy", Vector3f(0, -4, -2));
     intro.multiplierText = Text(b, "TallyMultiplier", Vector3f(0, -6, -2));
@@ -470,16 +483,25 @@ void MakeIntro(Builder& b, SceneParts& s)
     intro.levelFontSizes = IntArray(kLevelFontSizes);
 }
 
-// A hundred motes scattered over the base square that the world carries
-// along and the magnet pulls in, and the star field: 200 stars from a
-// template that is itself a star of the scene, so it can name the player
-// (a prefab cannot reach into the level).
+// A hundred gems scattered over the base square: the level's pickups, which
+// the world carries along and the magnet pulls in. They stay where they lie
+// and last the level (the level's end clears the pickups). And the star
+// field: 200 stars from a template that is itself a star of the scene, so
+// it can name the player (a prefab cannot reach into the level).
 void MakeFieldAndStars(Builder& b, const SceneParts& s)
 {
-    GameObject& mote = b.Prefab("FieldMote");
+    GameObject& mote = b.Prefab("FieldGem");
+    b.Tag(mote, "PickupTag");
+    b.Trigger(mote, 0.5f, true);
     GameObject& look = b.Prefab("Look", &mote);
     look.QueryComponent<Transform>()->SetLocalScale(Vector3f(0.25f, 0.25f, 0.25f));
     b.Draw(look, "Gem", "GemGlow");
+    if (Pickup_t* gem = b.Add<Pickup_t>(mote, "Pickup"))
+    {
+        gem->speed = 0.0f;
+        gem->life = kFieldGemLife;
+        gem->vanishPrefab = b.Object(b.Particles("PickupVanish", "HitSpark"));
+    }
     b.Add<FieldMember_t>(mote, "FieldMember");
     b.Add<WrapMover_t>(mote, "WrapMover");
     if (Magnet_t* magnet = b.Add<Magnet_t>(mote, "Magnet"))

@@ -35,6 +35,8 @@ constexpr int32_t kHudFontSize = 28;
 constexpr int32_t kTitleFontSize = 44;
 const Vector2f kLabelExtent(360.0f, 56.0f);
 const Vector2f kButtonExtent(160.0f, 64.0f);
+const Vector2f kColumnExtent(150.0f, 40.0f);
+const ColorRGBAf kGemColour(0.35f, 1.0f, 0.6f, 1.0f);
 
 // The canvas pieces this file makes, over the builder's hide list.
 class Hud
@@ -113,8 +115,13 @@ GameObject& MakeDisplay(Hud& hud, GameObject& canvas, HudParts& parts, HudPanel_
     const std::string lives = GameLiteralText("LivesCaption") + "3";
     parts.display->scoreCanvasText = hud.Label("ScoreText", play, score.c_str(), Vector2f(-360.0f, 290.0f), kHudFontSize, kTextMiddleLeft);
     parts.display->multiplierCanvasText = hud.Label("MultiplierText", play, multiplier.c_str(), Vector2f(-360.0f, 250.0f), kHudFontSize, kTextMiddleLeft);
-    parts.display->pickupText = hud.Label("PickupText", play, "0", Vector2f(260.0f, 290.0f), kHudFontSize, kTextMiddleLeft);
-    parts.display->livesText = hud.Label("LivesText", play, lives.c_str(), Vector2f(260.0f, 250.0f), kHudFontSize, kTextMiddleLeft);
+    // The right-hand column, clear of the part count and the pause button:
+    // the lives over the pickups, whose bare count a gem marks.
+    parts.display->livesText = hud.Label("LivesText", play, lives.c_str(), Vector2f(305.0f, 290.0f), kHudFontSize, kTextMiddleLeft, true, nullptr,
+                                         kColumnExtent);
+    hud.m_UI.AddImage(hud.m_UI.Object("PickupMark", &play, Vector2f(28.0f, 28.0f), Vector2f(250.0f, 250.0f)), "IconGem", kGemColour);
+    parts.display->pickupText = hud.Label("PickupText", play, "0", Vector2f(321.0f, 250.0f), kHudFontSize, kTextMiddleLeft, true, nullptr,
+                                          Vector2f(90.0f, 40.0f));
     return displayObject;
 }
 

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -45,5 +46,131 @@ TEST(GameFrameProcess, TheFirstGamesReplayReachesLevelOneAndDrawsTheKeptFrame)
         std::memcpy(bottomFirst.data() + y * stride, topFirst.data() + (height - 1 - y) * stride, stride);
     EXPECT_TRUE(MatchesGoldenImage(std::string(KESTU_SOURCE_DIR) + "/Tests/Classes/Player/Golden/GameFirstLevel.png", "GameFirstLevel",
                                    static_cast<int32_t>(width), static_cast<int32_t>(height), bottomFirst));
+}
+
+// The frames it takes the replay to end in the menu's leaderboard.
+constexpr int kWholeGameFrames = 4000;
+// The final score of the replay's game: 14 breaks and their combos, five
+// gems, level 1's accuracy and pickup tallies at its multiplier of 13.
+constexpr const char* kFinalScore = "16890";
+
+// A game service that knows only its local player, as a first run leaves it.
+constexpr const char* kFreshServiceDocument = R"({"localPlayer": {"playerID": "G:0000000001", "alias": "Player", "underage": false, "friends": []}})";
+
+// A log as two runs with the same options agree on it: its messages
+// without the start-up address, the timings and the stored dates, which
+// differ from run to run, and without the stack traces under them. The game
+// service answers on its own thread, so its messages come in the frame the
+// answer lands in: they are kept apart, sorted.
+struct StableLog
+{
+    std::vector<std::string> messages;
+    std::vector<std::string> serviceMessages;
+};
+
+StableLog StableLines(const std::string& output)
+{
+    StableLog log;
+    size_t start = 0;
+    while (start < output.size())
+    {
+        size_t end = output.find('\n', start);
+        if (end == std::string::npos)
+            end = output.size();
+        const std::string line = output.substr(start, end - start);
+        start = end + 1;
+        bool skipped = line.empty() || line[0] == ' ' || line.rfind("KestuEngine.", 0) == 0 || line.rfind("(Filename:", 0) == 0 ||
+                       line.find("(at ") != std::string::npos;
+        for (const char* marker : {"registered vurdel modules", "UnloadTime:", "Total:", " frames in ", " +0000"})
+            skipped = skipped || line.find(marker) != std::string::npos;
+        if (skipped)
+            continue;
+        bool service = false;
+        for (const char* marker : {"game service", "Final score", "Achievement progress", "leaderboard"})
+            service = service || line.find(marker) != std::string::npos;
+        (service ? log.serviceMessages : log.messages).push_back(line);
+    }
+    std::sort(log.serviceMessages.begin(), log.serviceMessages.end());
+    return log;
+}
+
+// Where the first line from the offset on that is a logged direction, such
+// as "(-0.6, 0.8, 0.1)", begins.
+size_t FindHeadingLine(const std::string& log, size_t from)
+{
+    for (size_t at = log.find("\n(", from); at != std::string::npos; at = log.find("\n(", at + 1))
+    {
+        const char next = at + 2 < log.size() ? log[at + 2] : '\0';
+        if (next == '-' || (next >= '0' && next <= '9'))
+            return at + 1;
+    }
+    return std::string::npos;
+}
+
+// The whole replay without rendering (the game's scripts and physics run as
+// they do with it, and the log is the same): level 1 played to its end and
+// its tallies, level 2 with the enemy, the four lives lost, the final score
+// reported to the local game service, back in the menu the leaderboard.
+// Run twice, the logs agree line for line but for timings.
+TEST(GameFrameProcess, TheFirstGamesReplayPlaysBothLevelsToTheLastLifesScoreOnTheLeaderboard)
+{
+    const TemporaryFolder bundle;
+    const TemporaryFolder output;
+    const ChildProcessResult content = RunChildProcess({KESTU_CONTENT_BINARY, "--out", bundle.Path()}, output.Join("content.log"));
+    ASSERT_EQ(content.status, 0) << content.output;
+    std::vector<std::string> logs;
+    for (int run = 0; run < 2; ++run)
+    {
+        const std::string store = output.Join("game-service-" + std::to_string(run) + ".json");
+        std::FILE* file = std::fopen(store.c_str(), "w");
+        ASSERT_NE(file, nullptr);
+        std::fputs(kFreshServiceDocument, file);
+        std::fclose(file);
+        const ChildProcessResult played =
+            RunChildProcess({KESTU_PLAYER_BINARY, "--bundle", bundle.Path(), "--frames", std::to_string(kWholeGameFrames), "--frame-step", "0.0166666667",
+                             "--seed", "1", "--game-service", store, "--input", std::string(KESTU_SOURCE_DIR) + "/Content/Replays/first-game.txt",
+                             "-batchmode"},
+                            output.Join("player-" + std::to_string(run) + ".log"));
+        ASSERT_EQ(played.status, 0) << played.output;
+        logs.push_back(played.output);
+
+        // Level 1 begins; its shots count from 1, and from 1 again once the
+        // tallies have started level 2.
+        const std::string& log = played.output;
+        const size_t levelOne = log.find("Arena extent 22 for level 1");
+        ASSERT_NE(levelOne, std::string::npos) << log;
+        const size_t firstShot = log.find("Shots fired: 1\n", levelOne);
+        ASSERT_NE(firstShot, std::string::npos) << log;
+        const size_t levelTwo = log.find("Shots fired: 1\n", firstShot + 1);
+        ASSERT_NE(levelTwo, std::string::npos) << "no second level" << log;
+        // The enemy's marker logs its heading while an enemy is out: only
+        // from level 2 on.
+        const size_t enemy = FindHeadingLine(log, firstShot);
+        ASSERT_NE(enemy, std::string::npos) << "no enemy" << log;
+        EXPECT_GT(enemy, levelTwo);
+        // The last life's score goes to the service, and the menu's
+        // leaderboard shows it.
+        const size_t reported = log.find("Final score reported.", enemy);
+        ASSERT_NE(reported, std::string::npos) << log;
+        const size_t board = log.find(std::string("top scores: 1. Player ") + kFinalScore, reported);
+        EXPECT_NE(board, std::string::npos) << log;
+        EXPECT_EQ(OutputLinesWith(log, "Signed in to the game service.").size(), 3u) << "the menu, the game and the menu again";
+        EXPECT_EQ(OutputLinesWith(log, "Error").size(), 0u) << log;
+
+        // After the exit the store holds the score.
+        std::FILE* kept = std::fopen(store.c_str(), "r");
+        ASSERT_NE(kept, nullptr);
+        std::string stored;
+        char buffer[4096];
+        for (size_t n; (n = std::fread(buffer, 1, sizeof(buffer), kept)) > 0;)
+            stored.append(buffer, n);
+        std::fclose(kept);
+        EXPECT_NE(stored.find(std::string("\"value\": ") + kFinalScore), std::string::npos) << stored;
+    }
+    const StableLog first = StableLines(logs[0]);
+    const StableLog second = StableLines(logs[1]);
+    EXPECT_EQ(first.messages, second.messages);
+    EXPECT_EQ(first.serviceMessages, second.serviceMessages);
+    EXPECT_GT(first.messages.size(), 1000u) << "the shots and the enemy's headings";
 }
 } // namespace

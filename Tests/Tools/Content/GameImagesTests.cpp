@@ -27,7 +27,7 @@ TEST(GameImages, EachImageHasItsSizeAndRoundShapesLeaveTheirCornersClear)
     };
     const Case cases[] = {{"ParticleDot", 32, 32, 0}, {"Panel", 64, 64, 16},      {"Button", 64, 32, 12},     {"IconShield", 32, 32, 0},
                           {"IconBurst", 32, 32, 0},  {"IconEightWay", 32, 32, 0}, {"IconTriple", 32, 32, 0}, {"IconMagnet", 32, 32, 0},
-                          {"IconExtraLife", 32, 32, 0}};
+                          {"IconExtraLife", 32, 32, 0}, {"IconGem", 32, 32, 0}};
     EXPECT_EQ(images.size(), std::size(cases));
     for (const Case& c : cases)
     {
