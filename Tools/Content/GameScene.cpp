@@ -104,6 +104,9 @@ constexpr float kFieldGemLife = 3600.0f;
 // A 3D text's anchor and alignment: in the middle of its holder, lines centred.
 constexpr int16_t kTextMeshMiddleCentre = 4;
 constexpr int16_t kTextMeshCentred = 1;
+// Half a turn about y: the camera looks at the play plane from +z, and the
+// 3D texts (drawn towards -z) turn to it.
+const Quaternionf kFacingTheCamera = EulerToQuaternion(Vector3f(0.0f, 180.0f, 0.0f) * kDeg2Rad, 4);
 // Path IDs AddLevelObjects may take after the scene's objects.
 constexpr int64_t kLevelSettingsRoom = 16;
 
@@ -193,13 +196,27 @@ struct Prefabs
     std::vector<VurdelObject*> templates;
 };
 
-// A 3D text prefab; a score popup rises and goes after its two seconds.
-GameObject_t* TextPrefab(Builder& b, const char* name, bool popup = false)
+// A 3D text centred on its object and turned to the camera; text is what it
+// shows before a script sets it.
+void CentreText(GameObject& holder, const char* text, int32_t fontSize)
+{
+    holder.QueryComponent<Transform>()->SetLocalRotation(kFacingTheCamera);
+    if (auto* mesh = holder.QueryComponent<TextRenderingPrivate::TextMesh>())
+    {
+        mesh->m_Anchor = kTextMeshMiddleCentre;
+        mesh->m_Alignment = kTextMeshCentred;
+        mesh->m_Text = text;
+        mesh->m_FontSize = fontSize;
+    }
+}
+
+// A score popup, which rises and goes after its two seconds (its scripts
+// write it and mirror it to the camera).
+GameObject_t* PopupPrefab(Builder& b, const char* name)
 {
     GameObject& prefab = b.Prefab(name);
     AddComponentsByName(prefab, {"MeshRenderer", "TextMesh"});
-    if (popup)
-        b.Add<RisingPopup_t>(prefab, "RisingPopup");
+    b.Add<RisingPopup_t>(prefab, "RisingPopup");
     return b.Object(prefab);
 }
 
@@ -253,9 +270,12 @@ void MakePrefabs(Builder& b, Prefabs& p)
     AddComponentByName(explosion, "AudioSource", nullptr);
     p.explosion = b.Object(explosion);
     p.shipExplosion = b.Object(b.Particles("ShipExplosion", "Explosion"));
-    p.gameOver = TextPrefab(b, "GameOver");
-    p.comboPopup = TextPrefab(b, "ComboPopup", true);
-    p.pickupPopup = TextPrefab(b, "PickupPopup", true);
+    GameObject& gameOver = b.Prefab("GameOver");
+    AddComponentsByName(gameOver, {"MeshRenderer", "TextMesh"});
+    CentreText(gameOver, "Game over", kCompleteTitleFontSize);
+    p.gameOver = b.Object(gameOver);
+    p.comboPopup = PopupPrefab(b, "ComboPopup");
+    p.pickupPopup = PopupPrefab(b, "PickupPopup");
     p.exhaust = Builder::Wrap<ParticleSystem_t>(*b.Particles("Exhaust", "Exhaust").QueryComponent<ParticleSystem>());
 
     GameObject& powerUp = b.Prefab("PowerUp");
@@ -335,20 +355,13 @@ void MakePrefabs(Builder& b, Prefabs& p)
 
 namespace
 {
-// A 3D text centred on its holder (the titles and the tallies stand in the
-// middle of the screen); text is what it shows before a script sets it.
+// The titles and the tallies, in the middle of the screen.
 TextMesh_t* Text(Builder& b, const char* name, const Vector3f& at, const char* text = "", bool shown = true, int32_t fontSize = 0)
 {
     GameObject& holder = b.Scene(name, nullptr, at, shown);
     AddComponentByName(holder, "MeshRenderer", nullptr);
     TextMesh_t* made = b.Engine<TextMesh_t>(holder, "TextMesh");
-    if (auto* mesh = holder.QueryComponent<TextRenderingPrivate::TextMesh>())
-    {
-        mesh->m_Anchor = kTextMeshMiddleCentre;
-        mesh->m_Alignment = kTextMeshCentred;
-        mesh->m_Text = text;
-        mesh->m_FontSize = fontSize;
-    }
+    CentreText(holder, text, fontSize);
     return made;
 }
 
@@ -428,7 +441,10 @@ void MakePlayer(Builder& b, SceneParts& s, const Prefabs& p)
     player.menuScene = vurdel::NewString("menu");
     player.gameService = b.Add<VurdelBehaviour_t>(b.Scene("GameService"), "GameServiceManager");
 
-    GameObject& hud = b.Scene("PowerUpHud", nullptr, Vector3f(-20.0f, -20.0f, -1.0f));
+    // At the screen's lower left (the camera sees x mirrored), before the play
+    // plane and turned to the camera, as its quads face -z.
+    GameObject& hud = b.Scene("PowerUpHud", nullptr, Vector3f(20.0f, -20.0f, 1.0f));
+    hud.QueryComponent<Transform>()->SetLocalRotation(kFacingTheCamera);
     PowerUpHud_t* powerUps = b.Add<PowerUpHud_t>(hud, "PowerUpHud");
     std::vector<VurdelObject*> indicators;
     std::vector<VurdelObject*> icons;
@@ -471,14 +487,14 @@ void MakeIntro(Builder& b, SceneParts& s)
     LevelIntro_t& intro = *s.intro;
     intro.roundManager = s.rounds;
     intro.soundPlayer = s.sound;
-    intro.levelTitle = Text(b, "LevelTitle", Vector3f(0, 4, -2));
-    intro.levelName = Text(b, "LevelName", Vector3f(0, 0, -2));
+    intro.levelTitle = Text(b, "LevelTitle", Vector3f(0, 4, 2));
+    intro.levelName = Text(b, "LevelName", Vector3f(0, 0, 2));
     // The scripts show, fade and grow the completion title but never write it.
     // It starts at half size and grows: drawn large.
-    intro.completeTitle = Text(b, "CompleteTitle", Vector3f(0, 2, -2), "Level complete", false, kCompleteTitleFontSize);
-    intro.scoreText = Text(b, "TallyScore", Vector3f(0, -2, -2));
-    intro.accuracyText = Text(b, "TallyAccuracy", Vector3f(0, -4, -2));
-    intro.multiplierText = Text(b, "TallyMultiplier", Vector3f(0, -6, -2));
+    intro.completeTitle = Text(b, "CompleteTitle", Vector3f(0, 2, 2), "Level complete", false, kCompleteTitleFontSize);
+    intro.scoreText = Text(b, "TallyScore", Vector3f(0, -2, 2));
+    intro.accuracyText = Text(b, "TallyAccuracy", Vector3f(0, -4, 2));
+    intro.multiplierText = Text(b, "TallyMultiplier", Vector3f(0, -6, 2));
     intro.levelNames = StringArray(kLevelNames);
     intro.levelFontSizes = IntArray(kLevelFontSizes);
 }
@@ -538,7 +554,11 @@ void MakeFieldAndStars(Builder& b, const SceneParts& s)
 
 void MakeCameraAndLight(Builder& b)
 {
-    GameObject& cameraObject = b.Scene("Main Camera", nullptr, Vector3f(0, 0, -kCameraDistance));
+    // The play plane seen from +z: the steering's horizontal (the stick's
+    // right moves the ship along -x) and the popups' mirrored scale both read
+    // the screen's right as -x.
+    GameObject& cameraObject = b.Scene("Main Camera", nullptr, Vector3f(0, 0, kCameraDistance));
+    cameraObject.QueryComponent<Transform>()->SetLocalRotation(kFacingTheCamera);
     SetUpGameCamera(cameraObject, kCameraDistance, kCameraFieldOfView);
     if (Bloom_t* bloom = b.Add<Bloom_t>(cameraObject, "Bloom"))
     {
@@ -546,9 +566,10 @@ void MakeCameraAndLight(Builder& b)
         b.level.MapReference(shader.GetInstanceID(), b.level.AddExternalReference(kBuiltinExtraResourcesPath), kBloomShaderExtraFileID);
         bloom->shader = Builder::Wrap<Shader_t>(shader);
     }
-    GameObject& sun = b.Scene("Directional Light", nullptr, Vector3f(0, 0, -50));
+    // From over the camera's shoulder, down and from the screen's left.
+    GameObject& sun = b.Scene("Directional Light", nullptr, Vector3f(0, 0, 50));
     AddComponentByName(sun, "Light", nullptr);
-    sun.QueryComponent<Transform>()->SetLocalRotation(EulerToQuaternion(Vector3f(30.0f, -20.0f, 0.0f) * kDeg2Rad, 4));
+    sun.QueryComponent<Transform>()->SetLocalRotation(EulerToQuaternion(Vector3f(30.0f, 160.0f, 0.0f) * kDeg2Rad, 4));
     Light& light = *sun.QueryComponent<Light>();
     light.SetType(kLightDirectional);
     light.SetColor(ColorRGBAf(1.0f, 0.96f, 0.9f, 1.0f));
@@ -587,7 +608,7 @@ void MakeScene(Builder& b, SceneParts& s, const Prefabs& p)
     if (hud.display != nullptr)
         hud.display->popupPrefab = p.comboPopup;
 
-    s.marker = &b.Scene("EnemyMarker", nullptr, Vector3f(0, 0, -1), false);
+    s.marker = &b.Scene("EnemyMarker", nullptr, Vector3f(0, 0, 1), false);
     b.Draw(*s.marker, "Arrow", "MarkerRed");
     b.Add<EnemyMarker_t>(*s.marker, "EnemyMarker");
 

@@ -93,8 +93,8 @@ TEST(GameImages, TheIconsDifferAndRepeatExactly)
             alpha.push_back(texel.a);
         alphas.insert(alpha);
     }
-    EXPECT_EQ(icons, 6);
-    EXPECT_EQ(alphas.size(), 6u) << "every power-up its own glyph";
+    EXPECT_EQ(icons, 7) << "six power-ups and the pickups' gem";
+    EXPECT_EQ(alphas.size(), 7u) << "every icon its own glyph";
     const std::vector<GameImage> again = MakeGameImages();
     for (size_t i = 0; i < images.size(); ++i)
         for (size_t p = 0; p < images[i].pixels.size(); ++p)
