@@ -608,8 +608,17 @@ void MakeScene(Builder& b, SceneParts& s, const Prefabs& p)
     if (hud.display != nullptr)
         hud.display->popupPrefab = p.comboPopup;
 
+    // The marker turns its +z to the enemy, its x across the play plane: the
+    // flat arrow (tip +y, facing -z) lies in the marker's y-z plane with its
+    // tip along z and its face to the camera. Flat in the marker's own x-y
+    // plane it stood edge-on to the camera and never showed.
     s.marker = &b.Scene("EnemyMarker", nullptr, Vector3f(0, 0, 1), false);
-    b.Draw(*s.marker, "Arrow", "MarkerRed");
+    GameObject& arrow = b.Scene("Arrow", s.marker);
+    Quaternionf lying;
+    LookRotationToQuaternion(Vector3f(-1, 0, 0), Vector3f(0, 0, 1), lying);
+    arrow.QueryComponent<Transform>()->SetLocalRotation(lying);
+    arrow.QueryComponent<Transform>()->SetLocalScale(Vector3f(2.0f, 2.0f, 2.0f));
+    b.Draw(arrow, "Arrow", "MarkerRed");
     b.Add<EnemyMarker_t>(*s.marker, "EnemyMarker");
 
     if (s.spawner != nullptr)
