@@ -5,6 +5,8 @@
 
 #include "Classes/Kestu/DisplayDevice.h"
 #include "Classes/Kestu/GlesHelper.h"
+#include "Classes/Kestu/MetalHelper.h"
+#include "Classes/KestuAppController.h"
 #include "Classes/UI/KestuRenderingView.h"
 #include "PlatformLayer/EAGL/EAGL.h"
 #include "PlatformLayer/Foundation/NSAssertionHandler.h"
@@ -137,6 +139,10 @@ DisplayConnection::~DisplayConnection()
         EAGLContext::Destroy(surface->context);
         delete surface;
     }
+    else if (m_Surface != nullptr && m_Surface->api == apiMetal)
+    {
+        DestroySurfaceMTL(static_cast<KestuDisplaySurfaceMTL*>(m_Surface));
+    }
     m_Surface = nullptr;
     m_View.reset();
     m_Window.reset();
@@ -200,7 +206,12 @@ void DisplayConnection::initRendering()
     if (m_Surface != nullptr)
         return;
     const int32_t api = GetSelectedRenderingAPI();
-    // No Metal device on this platform: only the OpenGL ES record is made.
+    if (api == apiMetal)
+    {
+        // Null without a Metal device.
+        m_Surface = CreateSurfaceMTL(static_cast<MTLDevice*>(ShellMetalDevice()));
+        return;
+    }
     if (api != apiOpenGLES2 && api != apiOpenGLES3)
         return;
     KestuDisplaySurfaceGLES* surface = new KestuDisplaySurfaceGLES();
@@ -253,8 +264,9 @@ SurfaceRebuild DisplayConnection::recreateSurface(const RenderingSurfaceParams& 
     const uint32_t screenWidth = static_cast<uint32_t>(std::max(m_ScreenSize.width, 0.0));
     const uint32_t screenHeight = static_cast<uint32_t>(std::max(m_ScreenSize.height, 0.0));
     const bool gles = IsGLES(m_Surface);
-    const bool hasScreenBuffers = gles && static_cast<KestuDisplaySurfaceGLES&>(surface).systemFramebuffer != 0;
-    const bool msaaSupported = GetGlesRenderingFlags().msaaSupported;
+    const bool hasScreenBuffers = gles ? static_cast<KestuDisplaySurfaceGLES&>(surface).systemFramebuffer != 0
+                                       : static_cast<KestuDisplaySurfaceMTL&>(surface).drawableProxyTexture != nullptr;
+    const bool msaaSupported = gles ? GetGlesRenderingFlags().msaaSupported : GetMetalRenderingFlags().msaaSupported;
     const SurfaceRebuild rebuild = PlanSurfaceRebuild(surface, hasScreenBuffers, params, screenWidth, screenHeight, msaaSupported);
 
     surface.noDepthBuffer = params.noDepthBuffer;
@@ -266,7 +278,16 @@ SurfaceRebuild DisplayConnection::recreateSurface(const RenderingSurfaceParams& 
     surface.useTextureCache = params.renderIntoVideoCache;
     surface.srgbOutput = params.sRGBOutput;
     if (!gles)
+    {
+        KestuDisplaySurfaceMTL& record = static_cast<KestuDisplaySurfaceMTL&>(surface);
+        if (rebuild.screenBuffers)
+            BuildScreenBuffersMTL(record);
+        if (rebuild.renderBuffers)
+            BuildRenderBuffersMTL(record);
+        if (rebuild.depthBuffer)
+            BuildDepthBufferMTL(record);
         return rebuild;
+    }
     KestuDisplaySurfaceGLES& record = static_cast<KestuDisplaySurfaceGLES&>(surface);
     if (rebuild.screenBuffers)
         BuildScreenBuffersGLES(record);
@@ -286,6 +307,11 @@ void DisplayConnection::present()
         KestuDisplaySurfaceGLES& surface = *static_cast<KestuDisplaySurfaceGLES*>(m_Surface);
         PreparePresentGLES(surface);
         PresentGLES(surface);
+    }
+    else if (m_Surface != nullptr && m_Surface->api == apiMetal)
+    {
+        MetalPresentCommandBufferSource source = GetMetalPresentCommandBufferSource();
+        PresentMTL(*surfaceMTL(), source != nullptr ? source() : nullptr);
     }
     if (!m_NeedRecreateSurface || m_Surface == nullptr)
         return;
@@ -400,10 +426,20 @@ void DisplayManager::enumerateDisplaysWithBlock(const std::function<void(Display
 
 void DisplayManager::startFrameRendering()
 {
-    // An OpenGL ES surface has nothing to start; Metal surfaces are not made here.
+    // An OpenGL ES surface has nothing to start.
+    enumerateDisplaysWithBlock([](DisplayConnection& connection) {
+        if (connection.surface()->api == apiMetal)
+            StartFrameRenderingMTL(*connection.surfaceMTL());
+    });
 }
 
-void DisplayManager::endFrameRendering() {}
+void DisplayManager::endFrameRendering()
+{
+    enumerateDisplaysWithBlock([](DisplayConnection& connection) {
+        if (connection.surface()->api == apiMetal)
+            EndFrameRenderingMTL(*connection.surfaceMTL());
+    });
+}
 
 void DisplayManager::present()
 {
@@ -508,11 +544,18 @@ void ShellEnsureDisplaySurface(DisplayConnection* connection)
     if (connection->view() == nullptr)
         connection->createView(true);
     const KestuDisplaySurfaceBase* surface = connection->surface();
-    const bool hasScreenBuffers = IsGLES(surface) && static_cast<const KestuDisplaySurfaceGLES*>(surface)->systemFramebuffer != 0;
+    const bool metal = surface != nullptr && surface->api == apiMetal;
+    const bool hasScreenBuffers = metal ? static_cast<const KestuDisplaySurfaceMTL*>(surface)->drawableProxyTexture != nullptr
+                                        : IsGLES(surface) && static_cast<const KestuDisplaySurfaceGLES*>(surface)->systemFramebuffer != 0;
     if (surface != nullptr && hasScreenBuffers)
         return;
     const RenderingSurfaceParams params{0, -1, -1, 0, GetDisableDepthAndStencilBuffers() ? 1 : 0, 0};
     connection->recreateSurface(params);
+    if (connection->surface() != nullptr && connection->surface()->api == apiMetal)
+    {
+        StartFrameRenderingMTL(*connection->surfaceMTL());
+        return;
+    }
     if (!IsGLES(connection->surface()))
         return;
     // The engine goes on rendering with the main display's context.
