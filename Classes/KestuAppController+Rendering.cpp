@@ -3,6 +3,7 @@
 // present and frame-rate callbacks.
 #include "Classes/Kestu/DisplayManager.h"
 #include "Classes/Kestu/GlesHelper.h"
+#include "Classes/Kestu/MetalHelper.h"
 #include "Classes/KestuAppController.h"
 #include "Classes/PluginBase/RenderPluginDelegate.h"
 #include "Classes/UI/KestuView.h"
@@ -83,6 +84,7 @@ bool TryMetal()
     }
     s_MetalBundle = bundle;
     s_MetalDevice = device;
+    InstallMetalShellGlue();
     return true;
 }
 } // namespace
@@ -214,8 +216,9 @@ void KestuAppController::processTouchEvents()
 
 void KestuAppController::callbackGfxInited()
 {
-    // No Metal set-up here: the Metal surfaces are not made on this platform.
-    if (renderingAPI() != apiMetal)
+    if (renderingAPI() == apiMetal)
+        SetupMetalRendering(static_cast<MTLDevice*>(ShellMetalDevice()));
+    else
         InitRenderingGLES();
     GetShellFlags().graphicsReady = true;
     shouldAttachRenderDelegate();

@@ -310,8 +310,7 @@ void DisplayConnection::present()
     }
     else if (m_Surface != nullptr && m_Surface->api == apiMetal)
     {
-        MetalPresentCommandBufferSource source = GetMetalPresentCommandBufferSource();
-        PresentMTL(*surfaceMTL(), source != nullptr ? source() : nullptr);
+        PresentMTLOnCurrentCommandBuffer(*surfaceMTL());
     }
     if (!m_NeedRecreateSurface || m_Surface == nullptr)
         return;

@@ -5,11 +5,14 @@
 #include "PlatformLayer/Metal/MTLDevice.h"
 #include "PlatformLayer/Metal/MTLTexture.h"
 #include "Runtime/GfxDevice/KestuDisplaySurface.h"
+#include "Runtime/GfxDevice/metal/GfxDeviceMetal.h"
+#include "Runtime/GfxDevice/metal/MetalShellGlue.h"
+#include "Classes/Kestu/DisplayManager.h"
+#include "Classes/KestuAppController.h"
 
 namespace
 {
 MetalRenderingFlags s_MetalFlags = {};
-MetalPresentCommandBufferSource s_PresentSource = nullptr;
 
 // A record field takes its own reference to the object; the old one is given up.
 void Hold(void*& field, MTLObject* object)
@@ -208,12 +211,17 @@ void EndFrameRenderingMTL(KestuDisplaySurfaceMTL& surface)
     Drop(surface.drawable);
 }
 
-void SetMetalPresentCommandBufferSource(MetalPresentCommandBufferSource source)
+void PresentMTLOnCurrentCommandBuffer(KestuDisplaySurfaceMTL& surface)
 {
-    s_PresentSource = source;
+    PresentMTL(surface, GetCurrentMetalCommandBuffer());
 }
 
-MetalPresentCommandBufferSource GetMetalPresentCommandBufferSource()
+void InstallMetalShellGlue()
 {
-    return s_PresentSource;
+    MetalShellGlue& glue = GetMetalShellGlue();
+    glue.initMainDisplayRendering = &ShellInitMainDisplayRendering;
+    glue.metalDevice = [] { return static_cast<MTLDevice*>(ShellMetalDevice()); };
+    glue.metalBundle = [] { return static_cast<MTLFrameworkBundle*>(ShellMetalBundle()); };
+    glue.commandQueue = [] { return static_cast<MTLCommandQueue*>(ShellMetalCommandQueue()); };
+    glue.fetchDrawableTexture = [](void* displaySurface) { return AcquireDrawableMTL(static_cast<KestuDisplaySurfaceMTL*>(displaySurface)); };
 }

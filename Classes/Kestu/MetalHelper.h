@@ -58,8 +58,11 @@ void PresentMTL(KestuDisplaySurfaceMTL& surface, MTLCommandBuffer* commandBuffer
 // Gives up the frame's screen colour and drawable.
 void EndFrameRenderingMTL(KestuDisplaySurfaceMTL& surface);
 
-// Where the present finds the Metal device's current command buffer; the
-// device installs it, and without it nothing is presented.
-using MetalPresentCommandBufferSource = MTLCommandBuffer* (*)();
-void SetMetalPresentCommandBufferSource(MetalPresentCommandBufferSource source);
-MetalPresentCommandBufferSource GetMetalPresentCommandBufferSource();
+// A Metal display's present: on the Metal device's current command buffer
+// (nothing is presented without a Metal device).
+void PresentMTLOnCurrentCommandBuffer(KestuDisplaySurfaceMTL& surface);
+
+// Fills the Metal device's shell entries (main display set-up, device,
+// bundle, queue and the drawable fetch) from the shell's selection; made
+// when Metal is selected, before the device is.
+void InstallMetalShellGlue();

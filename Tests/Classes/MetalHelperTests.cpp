@@ -10,6 +10,7 @@
 #include "PlatformLayer/Metal/MTLRenderPass.h"
 #include "PlatformLayer/Metal/MTLTexture.h"
 #include "Runtime/GfxDevice/KestuDisplaySurface.h"
+#include "Runtime/GfxDevice/metal/MetalShellGlue.h"
 
 namespace metal_display_surfaces
 {
@@ -218,5 +219,25 @@ TEST_F(MetalDisplaySurfaceTest, APresentedDrawableHoldsWhatTheFrameCleared)
         ASSERT_EQ(255, pixels[i * 4 + 2]) << i;
         ASSERT_EQ(255, pixels[i * 4 + 3]) << i;
     }
+}
+
+TEST_F(MetalDisplaySurfaceTest, TheDevicesDrawableFetchAcquiresTheDisplaysDrawable)
+{
+    MTLDeviceProfile profile;
+    MakeDevice(profile);
+    Build(8, 4, 8, 4, 1);
+    StartFrameRenderingMTL(surface);
+    const MetalShellGlue saved = GetMetalShellGlue();
+    InstallMetalShellGlue();
+    MTLTexture* texture = GetMetalShellGlue().fetchDrawableTexture(&surface);
+    GetMetalShellGlue() = saved;
+    ASSERT_NE(nullptr, texture);
+    EXPECT_EQ(texture, surface.systemColorTexture);
+    EXPECT_EQ(texture, static_cast<CAMetalDrawable*>(surface.drawable)->texture());
+    EXPECT_EQ(8u, texture->width());
+    // No Metal device: nothing is presented, and the drawable goes back unshown.
+    PresentMTLOnCurrentCommandBuffer(surface);
+    EndFrameRenderingMTL(surface);
+    EXPECT_EQ(0u, surface.layer->presentedCount());
 }
 }

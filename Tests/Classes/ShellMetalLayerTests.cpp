@@ -3,6 +3,7 @@
 #include "Classes/KestuAppController.h"
 #include "PlatformLayer/Metal/MTLDevice.h"
 #include "PlatformLayer/Metal/MTLFrameworkBundle.h"
+#include "Runtime/GfxDevice/metal/MetalShellGlue.h"
 #include "Runtime/Core/Objects/GameManager.h"
 #include "Runtime/Settings/BuildSettings.h"
 #include "Tests/Support/ObjectModel/ObjectModelTestEnvironment.h"
@@ -82,6 +83,14 @@ TEST_F(ShellMetalLayerSelection, ATestProfileMakesTheShellChooseMetal)
     const MTLFrameworkBundle* bundle = static_cast<const MTLFrameworkBundle*>(ShellMetalBundle());
     ASSERT_NE(nullptr, bundle);
     EXPECT_NE(nullptr, bundle->classNamed("MTLSamplerDescriptor"));
+    // The Metal device finds the selection through its shell entries.
+    const MetalShellGlue& glue = GetMetalShellGlue();
+    ASSERT_NE(nullptr, glue.metalDevice);
+    EXPECT_EQ(ShellMetalDevice(), static_cast<void*>(glue.metalDevice()));
+    EXPECT_EQ(ShellMetalBundle(), static_cast<const void*>(glue.metalBundle()));
+    EXPECT_NE(nullptr, glue.initMainDisplayRendering);
+    EXPECT_NE(nullptr, glue.fetchDrawableTexture);
+    EXPECT_EQ(nullptr, glue.commandQueue()) << "no main display surface yet";
     UnloadLayerBundle(ShellMetalBundle());
 }
 
