@@ -286,6 +286,8 @@ SurfaceRebuild DisplayConnection::recreateSurface(const RenderingSurfaceParams& 
             BuildRenderBuffersMTL(record);
         if (rebuild.depthBuffer)
             BuildDepthBufferMTL(record);
+        if (rebuild.engineSurfaces)
+            BuildEngineSurfacesMTL(record);
         return rebuild;
     }
     KestuDisplaySurfaceGLES& record = static_cast<KestuDisplaySurfaceGLES&>(surface);
@@ -310,6 +312,7 @@ void DisplayConnection::present()
     }
     else if (m_Surface != nullptr && m_Surface->api == apiMetal)
     {
+        PreparePresentMTL(*surfaceMTL());
         PresentMTLOnCurrentCommandBuffer(*surfaceMTL());
     }
     if (!m_NeedRecreateSurface || m_Surface == nullptr)
@@ -584,6 +587,8 @@ void ShellReleaseDisplayBuffers()
     DisplayManager::Instance().enumerateDisplaysWithBlock([](DisplayConnection& connection) {
         if (IsGLES(connection.surface()))
             ReleaseEngineSurfacesGLES(*connection.surfaceGLES());
+        else if (connection.surface()->api == apiMetal)
+            ReleaseEngineSurfacesMTL(*connection.surfaceMTL());
     });
 }
 

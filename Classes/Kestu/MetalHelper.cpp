@@ -9,6 +9,11 @@
 #include "Runtime/GfxDevice/metal/MetalShellGlue.h"
 #include "Classes/Kestu/DisplayManager.h"
 #include "Classes/KestuAppController.h"
+#include "Classes/Kestu/DisplayDevice.h"
+#include "Classes/PluginBase/RenderPluginDelegate.h"
+#include "Runtime/GfxDevice/GfxDeviceGlobals.h"
+#include "Runtime/GfxDevice/metal/MetalTextures.h"
+#include "Runtime/GfxDevice/metal/RenderSurfaceMetal.h"
 
 namespace
 {
@@ -27,6 +32,11 @@ void Hold(void*& field, MTLObject* object)
 void Drop(void*& field)
 {
     Hold(field, nullptr);
+}
+
+MTLTexture* Texture(void* field)
+{
+    return static_cast<MTLTexture*>(field);
 }
 
 MTLDevice* DeviceOf(const KestuDisplaySurfaceMTL& surface)
@@ -59,6 +69,58 @@ void MakeTarget(KestuDisplaySurfaceMTL& surface, void*& field, MTLPixelFormat fo
     if (texture && label != nullptr)
         texture->setLabel(label);
     Hold(field, texture.get());
+}
+KestuSurfaceDescription ScreenDescription(const KestuDisplaySurfaceMTL& surface)
+{
+    return {static_cast<int32_t>(surface.screenWidth), static_cast<int32_t>(surface.screenHeight), 1, 1, true};
+}
+
+KestuSurfaceDescription RenderDescription(const KestuDisplaySurfaceMTL& surface)
+{
+    return {static_cast<int32_t>(surface.renderWidth), static_cast<int32_t>(surface.renderHeight), 1,
+            surface.sampleCount > 1 ? surface.sampleCount : 1, true};
+}
+
+// The record over the textures (either may be null), reused when it exists;
+// its texture identifier stays the one it was given first.
+RenderSurfaceBase* WrapTextures(RenderSurfaceBase*& field, bool isColor, MTLTexture* texture, MTLTexture* second,
+                                const KestuSurfaceDescription& description, void* displaySurface)
+{
+    if (field == nullptr)
+        field = new RenderSurfaceMetal();
+    RenderSurfaceMetal& record = *static_cast<RenderSurfaceMetal*>(field);
+    record.colorSurface = isColor;
+    record.backBuffer = description.backBuffer;
+    record.width = description.width;
+    record.height = description.height;
+    record.depth = 1;
+    record.samples = texture != nullptr ? static_cast<int32_t>(texture->sampleCount()) : 1;
+    record.dimension = kTexDim2D;
+    record.flags = 0;
+    record.texture = MTLRef<MTLTexture>(texture);
+    record.secondTexture = MTLRef<MTLTexture>(second);
+    if (isColor)
+        record.pending.displaySurface = displaySurface;
+    auto* metal = dynamic_cast<GfxDeviceMetal*>(GetRealGfxDevicePtr());
+    MTLTexture* sampled = second != nullptr && isColor ? second : texture;
+    if (metal != nullptr && sampled != nullptr)
+        record.textureID = RegisterMetalExternalSurfaceTexture(metal->GetState(), &record, sampled);
+    return field;
+}
+
+void FreeRecord(RenderSurfaceBase*& field)
+{
+    if (field == nullptr)
+        return;
+    if (field->textureID != 0)
+    {
+        if (dynamic_cast<GfxDeviceMetal*>(GetRealGfxDevicePtr()) != nullptr)
+            UnregisterMetalTexture(field->textureID);
+        if (GfxDevice* device = GetRealGfxDevicePtr())
+            device->FreeTextureID(field->textureID);
+    }
+    delete static_cast<RenderSurfaceMetal*>(field);
+    field = nullptr;
 }
 } // namespace
 
@@ -168,9 +230,35 @@ void ReleaseDepthBufferMTL(KestuDisplaySurfaceMTL& surface)
     Drop(surface.stencilTexture);
 }
 
+void BuildEngineSurfacesMTL(KestuDisplaySurfaceMTL& surface)
+{
+    MTLTexture* target = Texture(surface.targetColorTexture);
+    MTLTexture* msaa = Texture(surface.targetMSAAColorTexture);
+    if (msaa != nullptr && target != nullptr)
+        WrapTextures(surface.renderColorBuffer, true, msaa, target, RenderDescription(surface), nullptr);
+    else if (target != nullptr)
+        WrapTextures(surface.renderColorBuffer, true, target, nullptr, RenderDescription(surface), nullptr);
+    else
+        WrapTextures(surface.renderColorBuffer, true, nullptr, nullptr, ScreenDescription(surface), nullptr);
+    WrapTextures(surface.renderDepthBuffer, false, Texture(surface.depthTexture), Texture(surface.stencilTexture), RenderDescription(surface), nullptr);
+    if (surface.systemColorBuffer == nullptr)
+        WrapTextures(surface.systemColorBuffer, true, nullptr, nullptr, ScreenDescription(surface), nullptr);
+    if (surface.systemDepthBuffer == nullptr)
+        WrapTextures(surface.systemDepthBuffer, false, nullptr, nullptr, ScreenDescription(surface), nullptr);
+}
+
+void ReleaseEngineSurfacesMTL(KestuDisplaySurfaceMTL& surface)
+{
+    FreeRecord(surface.renderColorBuffer);
+    FreeRecord(surface.renderDepthBuffer);
+    FreeRecord(surface.systemColorBuffer);
+    FreeRecord(surface.systemDepthBuffer);
+}
+
 void ReleaseSurfaceMTL(KestuDisplaySurfaceMTL& surface)
 {
     EndFrameRenderingMTL(surface);
+    ReleaseEngineSurfacesMTL(surface);
     ReleaseRenderBuffersMTL(surface);
     ReleaseDepthBufferMTL(surface);
     Drop(surface.drawableProxyTexture);
@@ -185,6 +273,27 @@ void StartFrameRenderingMTL(KestuDisplaySurfaceMTL& surface)
 {
     Drop(surface.drawable);
     Hold(surface.systemColorTexture, static_cast<MTLObject*>(surface.drawableProxyTexture));
+    MTLTexture* screen = Texture(surface.systemColorTexture);
+    // Nothing to render into: the engine lets go of the display's records.
+    if (screen == nullptr)
+    {
+        GetDisplayDevice().DetachSurfaces(surface.renderColorBuffer, surface.renderDepthBuffer);
+        return;
+    }
+    WrapTextures(surface.systemColorBuffer, true, screen, nullptr, ScreenDescription(surface), &surface);
+    if (surface.targetColorTexture != nullptr)
+        return;
+    if (MTLTexture* msaa = Texture(surface.targetMSAAColorTexture))
+        WrapTextures(surface.renderColorBuffer, true, msaa, screen, RenderDescription(surface), &surface);
+    else
+        WrapTextures(surface.renderColorBuffer, true, screen, nullptr, RenderDescription(surface), &surface);
+}
+
+void PreparePresentMTL(KestuDisplaySurfaceMTL& surface)
+{
+    if (surface.targetColorTexture != nullptr)
+        GetDisplayDevice().BlitToSystemSurfaces(surface.renderColorBuffer, surface.systemColorBuffer, surface.systemDepthBuffer);
+    RenderDelegateFrameResolved();
 }
 
 MTLTexture* AcquireDrawableMTL(KestuDisplaySurfaceMTL* surface)

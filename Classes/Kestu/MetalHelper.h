@@ -43,16 +43,30 @@ void BuildRenderBuffersMTL(KestuDisplaySurfaceMTL& surface);
 void ReleaseRenderBuffersMTL(KestuDisplaySurfaceMTL& surface);
 void BuildDepthBufferMTL(KestuDisplaySurfaceMTL& surface);
 void ReleaseDepthBufferMTL(KestuDisplaySurfaceMTL& surface);
+// The engine's records of the textures: the colour record (the multisample
+// texture resolving into the render texture, or the render texture; without
+// a render texture it is made at every frame start), the depth record over
+// depth and stencil, and the screen pair. The records are the shell's;
+// their textures are registered with the Metal device when there is one.
+void BuildEngineSurfacesMTL(KestuDisplaySurfaceMTL& surface);
+void ReleaseEngineSurfacesMTL(KestuDisplaySurfaceMTL& surface);
+
 // Everything the record holds, the layer, device and queue included.
 void ReleaseSurfaceMTL(KestuDisplaySurfaceMTL& surface);
 // Releases everything and deletes the record made by CreateSurfaceMTL.
 void DestroySurfaceMTL(KestuDisplaySurfaceMTL* surface);
 
-// The frame's screen colour is the standby texture until a drawable comes.
+// The frame's screen colour is the standby texture until a drawable comes;
+// the screen colour record (and the engine colour record without a render
+// texture) name this surface, so the device fetches the drawable when it
+// first renders into them.
 void StartFrameRenderingMTL(KestuDisplaySurfaceMTL& surface);
 // The layer's next drawable becomes the screen colour; null (the screen
 // colour unchanged) when the layer has none to give or there is no surface.
 MTLTexture* AcquireDrawableMTL(KestuDisplaySurfaceMTL* surface);
+// Copies the render texture to the screen records when there is one, then
+// tells the render delegate the frame is resolved.
+void PreparePresentMTL(KestuDisplaySurfaceMTL& surface);
 // Presents the frame's drawable, if any, when the command buffer completes.
 void PresentMTL(KestuDisplaySurfaceMTL& surface, MTLCommandBuffer* commandBuffer);
 // Gives up the frame's screen colour and drawable.

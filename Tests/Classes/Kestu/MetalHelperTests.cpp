@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "Classes/Kestu/MetalHelper.h"
+#include "Tests/Classes/Kestu/RecordingDisplayGL.h"
 #include "PlatformLayer/Metal/CAMetalLayer.h"
 #include "PlatformLayer/Metal/MTLCommandBuffer.h"
 #include "PlatformLayer/Metal/MTLCommandEncoders.h"
@@ -11,12 +12,26 @@
 #include "PlatformLayer/Metal/MTLTexture.h"
 #include "Runtime/GfxDevice/KestuDisplaySurface.h"
 #include "Runtime/GfxDevice/metal/MetalShellGlue.h"
+#include "Runtime/GfxDevice/metal/RenderSurfaceMetal.h"
 
 namespace metal_display_surfaces
 {
 MTLTexture* Texture(void* field)
 {
     return static_cast<MTLTexture*>(field);
+}
+
+RenderSurfaceMetal* Record(RenderSurfaceBase* surface)
+{
+    return static_cast<RenderSurfaceMetal*>(surface);
+}
+
+size_t CountCalls(const std::vector<RecordingDisplayGL::Call>& calls, const char* name)
+{
+    size_t count = 0;
+    for (const RecordingDisplayGL::Call& call : calls)
+        count += call.name == name ? 1 : 0;
+    return count;
 }
 
 // A Metal display record over the simulated device, with the profile's
@@ -52,6 +67,7 @@ protected:
         BuildDepthBufferMTL(surface);
     }
 
+    RecordingDisplayGL display;
     KestuDisplaySurfaceMTL surface = {};
 };
 
@@ -239,5 +255,88 @@ TEST_F(MetalDisplaySurfaceTest, TheDevicesDrawableFetchAcquiresTheDisplaysDrawab
     PresentMTLOnCurrentCommandBuffer(surface);
     EndFrameRenderingMTL(surface);
     EXPECT_EQ(0u, surface.layer->presentedCount());
+}
+
+TEST_F(MetalDisplaySurfaceTest, AtScreenSizeTheEngineColourRecordIsRemadeEachFrameAndNothingIsCopied)
+{
+    MTLDeviceProfile profile;
+    MakeDevice(profile);
+    for (int32_t samples : {1, 4})
+    {
+        SCOPED_TRACE(samples);
+        Build(8, 4, 8, 4, samples);
+        BuildEngineSurfacesMTL(surface);
+        ASSERT_EQ(nullptr, surface.targetColorTexture);
+        ASSERT_NE(nullptr, surface.renderColorBuffer);
+        EXPECT_FALSE(Record(surface.renderColorBuffer)->texture) << "filled at frame start";
+        ASSERT_NE(nullptr, surface.renderDepthBuffer);
+        EXPECT_EQ(Texture(surface.depthTexture), Record(surface.renderDepthBuffer)->texture.get());
+        EXPECT_EQ(Texture(surface.stencilTexture), Record(surface.renderDepthBuffer)->secondTexture.get());
+        EXPECT_EQ(samples, Record(surface.renderDepthBuffer)->samples);
+
+        for (int frame = 0; frame < 2; ++frame)
+        {
+            StartFrameRenderingMTL(surface);
+            RenderSurfaceMetal* color = Record(surface.renderColorBuffer);
+            RenderSurfaceMetal* screen = Record(surface.systemColorBuffer);
+            EXPECT_EQ(&surface, color->pending.displaySurface);
+            EXPECT_EQ(&surface, screen->pending.displaySurface);
+            EXPECT_EQ(Texture(surface.drawableProxyTexture), screen->texture.get());
+            if (samples > 1)
+            {
+                EXPECT_EQ(Texture(surface.targetMSAAColorTexture), color->texture.get());
+                EXPECT_EQ(Texture(surface.drawableProxyTexture), color->secondTexture.get()) << "the multisample texture resolves into the screen";
+                EXPECT_EQ(4, color->samples);
+            }
+            else
+            {
+                EXPECT_EQ(Texture(surface.drawableProxyTexture), color->texture.get());
+                EXPECT_FALSE(color->secondTexture);
+            }
+            // The device takes the drawable when it first renders; the
+            // next frame starts on the standby texture again.
+            ASSERT_NE(nullptr, AcquireDrawableMTL(&surface));
+            display.TakeCalls();
+            PreparePresentMTL(surface);
+            EXPECT_EQ(0u, CountCalls(display.TakeCalls(), "BlitToSystemSurfaces"));
+            EndFrameRenderingMTL(surface);
+        }
+        ReleaseEngineSurfacesMTL(surface);
+        EXPECT_EQ(nullptr, surface.renderColorBuffer);
+        EXPECT_EQ(nullptr, surface.systemDepthBuffer);
+    }
+}
+
+TEST_F(MetalDisplaySurfaceTest, ALowerRenderSizeRendersIntoTheTargetAndCopiesItAtPresent)
+{
+    MTLDeviceProfile profile;
+    MakeDevice(profile);
+    Build(8, 4, 4, 2, 4);
+    BuildEngineSurfacesMTL(surface);
+    RenderSurfaceMetal* color = Record(surface.renderColorBuffer);
+    ASSERT_NE(nullptr, color);
+    EXPECT_EQ(Texture(surface.targetMSAAColorTexture), color->texture.get());
+    EXPECT_EQ(Texture(surface.targetColorTexture), color->secondTexture.get());
+    EXPECT_EQ(4, color->width);
+    EXPECT_EQ(nullptr, color->pending.displaySurface);
+    ASSERT_NE(nullptr, surface.systemDepthBuffer);
+    EXPECT_EQ(8, surface.systemDepthBuffer->width);
+
+    StartFrameRenderingMTL(surface);
+    EXPECT_EQ(color, Record(surface.renderColorBuffer)) << "the engine colour record stays the target's";
+    EXPECT_EQ(Texture(surface.targetMSAAColorTexture), color->texture.get());
+    display.TakeCalls();
+    PreparePresentMTL(surface);
+    const std::vector<RecordingDisplayGL::Call> calls = display.TakeCalls();
+    ASSERT_EQ(1u, CountCalls(calls, "BlitToSystemSurfaces"));
+    EndFrameRenderingMTL(surface);
+}
+
+TEST_F(MetalDisplaySurfaceTest, WithoutAScreenTextureTheEngineLetsGoOfTheRecords)
+{
+    KestuDisplaySurfaceMTL empty = {};
+    StartFrameRenderingMTL(empty);
+    EXPECT_EQ(1u, CountCalls(display.TakeCalls(), "DetachSurfaces"));
+    EXPECT_EQ(nullptr, empty.systemColorBuffer);
 }
 }
