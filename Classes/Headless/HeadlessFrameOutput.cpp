@@ -5,6 +5,7 @@
 #include <fstream>
 #include <utility>
 
+#include "Classes/Headless/HeadlessMetalFrames.h"
 #include "PlatformLayer/Foundation/PlatformLog.h"
 #include "PlatformLayer/QuartzCore/CAEAGLLayer.h"
 #include "PlatformLayer/UIKit/UIImage.h"
@@ -40,6 +41,7 @@ HeadlessFrameOutput::HeadlessFrameOutput(std::string folder, std::vector<int64_t
 HeadlessFrameOutput::~HeadlessFrameOutput()
 {
     SetLayer(nullptr);
+    SetMetalLayer(nullptr);
 }
 
 void HeadlessFrameOutput::SetLayer(CAEAGLLayer* layer)
@@ -54,9 +56,30 @@ void HeadlessFrameOutput::SetLayer(CAEAGLLayer* layer)
     m_Layer = StrongRef<CAEAGLLayer>(layer);
     if (!m_Layer || m_Folder.empty())
         return;
+    m_Layer->setFrameHandler(CaptureHandler());
+}
+
+void HeadlessFrameOutput::SetMetalLayer(CAMetalLayer* layer)
+{
+    if (m_MetalLayer == layer)
+        return;
+    if (m_MetalLayer != nullptr)
+    {
+        SetMetalLayerFrameHandler(*m_MetalLayer, nullptr);
+        ReleaseMetalLayer(m_MetalLayer);
+    }
+    m_MetalLayer = layer;
+    RetainMetalLayer(layer);
+    if (layer == nullptr || m_Folder.empty())
+        return;
+    SetMetalLayerFrameHandler(*layer, CaptureHandler());
+}
+
+std::function<void(const CAEAGLLayerFrame& frame)> HeadlessFrameOutput::CaptureHandler() const
+{
     // The handler runs on the presenting thread: it names the frame from the
     // queue the main thread filled.
-    m_Layer->setFrameHandler([pending = m_Pending, folder = m_Folder, record = m_Record](const CAEAGLLayerFrame& frame) {
+    return [pending = m_Pending, folder = m_Folder, record = m_Record](const CAEAGLLayerFrame& frame) {
         int64_t number = -1;
         {
             std::lock_guard<std::mutex> lock(pending->mutex);
@@ -66,14 +89,14 @@ void HeadlessFrameOutput::SetLayer(CAEAGLLayer* layer)
             pending->frames.pop_front();
         }
         WriteInto(*record, InFolder(folder, CaptureFileName(number)), frame, true);
-    });
+    };
 }
 
 void HeadlessFrameOutput::BeforeFrame(int64_t frame)
 {
     while (m_NextCapture < m_Capture.size() && m_Capture[m_NextCapture] < frame)
         ++m_NextCapture;
-    if (!m_Layer || m_Folder.empty() || m_NextCapture >= m_Capture.size() || m_Capture[m_NextCapture] != frame)
+    if (!HasLayer() || m_Folder.empty() || m_NextCapture >= m_Capture.size() || m_Capture[m_NextCapture] != frame)
         return;
     ++m_NextCapture;
     // An earlier frame still to be presented would take this frame's capture.
@@ -83,11 +106,21 @@ void HeadlessFrameOutput::BeforeFrame(int64_t frame)
         std::lock_guard<std::mutex> lock(m_Pending->mutex);
         m_Pending->frames.push_back(frame);
     }
-    m_Layer->requestFrameCapture();
+    // A Metal layer hands every present over; the queue alone says which are kept.
+    if (m_Layer)
+        m_Layer->requestFrameCapture();
 }
 
 void HeadlessFrameOutput::AfterFrame()
 {
+    if (m_MetalLayer != nullptr && !m_Layer)
+    {
+        if (m_PresentWait)
+            m_PresentWait();
+        std::lock_guard<std::mutex> lock(m_Pending->mutex);
+        m_Pending->frames.clear();
+        return;
+    }
     if (!m_Layer || !m_Layer->isFrameCapturePending())
         return;
     if (m_PresentWait)
@@ -103,13 +136,15 @@ void HeadlessFrameOutput::AfterFrame()
 
 void HeadlessFrameOutput::WriteLastFrame()
 {
-    if (!m_Layer || m_Folder.empty())
+    if (!HasLayer() || m_Folder.empty())
         return;
     if (m_PresentWait)
         m_PresentWait();
     CAEAGLLayerFrame frame;
     bool read = false;
-    const std::function<void()> readBack = [&] { read = m_Layer->readPresentedFrame(frame); };
+    const std::function<void()> readBack = [&] {
+        read = m_Layer ? m_Layer->readPresentedFrame(frame) : ReadMetalLayerFrame(*m_MetalLayer, frame);
+    };
     if (m_ReadBackScope)
         m_ReadBackScope(readBack);
     else

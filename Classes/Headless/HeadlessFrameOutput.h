@@ -11,6 +11,7 @@
 #include "PlatformLayer/Foundation/NSObject.h"
 
 class CAEAGLLayer;
+class CAMetalLayer;
 struct CAEAGLLayerFrame;
 
 // What a run's frame output wrote and how many of its writes failed (each
@@ -44,6 +45,8 @@ public:
 
     // The layer frames come from (null: none, as without a rendering device).
     void SetLayer(CAEAGLLayer* layer);
+    // A Metal display's layer instead: its presented drawables are the frames.
+    void SetMetalLayer(CAMetalLayer* layer);
     // Waits until every frame the main thread has ended is presented: a
     // render thread presents after it. Run around a captured frame, so the
     // capture takes that frame's present and no other; none by default.
@@ -65,6 +68,10 @@ public:
     static bool WriteFrame(const std::string& path, const CAEAGLLayerFrame& frame);
 
 private:
+    bool HasLayer() const { return m_Layer || m_MetalLayer != nullptr; }
+    // Writes each presented frame the main thread named for capture.
+    std::function<void(const CAEAGLLayerFrame& frame)> CaptureHandler() const;
+
     struct Pending
     {
         std::mutex mutex;
@@ -75,6 +82,7 @@ private:
     std::vector<int64_t> m_Capture;
     size_t m_NextCapture = 0;
     StrongRef<CAEAGLLayer> m_Layer;
+    CAMetalLayer* m_MetalLayer = nullptr; // one reference held
     std::shared_ptr<Pending> m_Pending;
     HeadlessOutputRecord m_OwnRecord;
     HeadlessOutputRecord* m_Record;

@@ -1,4 +1,5 @@
 #include "PlatformLayer/Metal/CAMetalLayer.h"
+#include <utility>
 
 namespace
 {
@@ -46,9 +47,22 @@ MTLRef<CAMetalDrawable> CAMetalLayer::nextDrawable()
 
 void CAMetalLayer::DrawablePresented(MTLTexture* texture)
 {
-    std::lock_guard<std::mutex> lock(m_Mutex);
-    m_LastPresented = MTLRef<MTLTexture>(texture);
+    std::shared_ptr<PresentHandler> handler;
+    {
+        std::lock_guard<std::mutex> lock(m_Mutex);
+        m_LastPresented = MTLRef<MTLTexture>(texture);
+        handler = m_PresentHandler;
+    }
+    // Outside the lock: the handler may read the layer.
+    if (handler)
+        (*handler)(texture);
     m_Presented.fetch_add(1);
+}
+
+void CAMetalLayer::setPresentHandler(PresentHandler handler)
+{
+    std::lock_guard<std::mutex> lock(m_Mutex);
+    m_PresentHandler = handler ? std::make_shared<PresentHandler>(std::move(handler)) : nullptr;
 }
 
 MTLRef<MTLTexture> CAMetalLayer::lastPresentedTexture() const

@@ -1,6 +1,8 @@
 #pragma once
 #include <atomic>
 #include <cstdint>
+#include <functional>
+#include <memory>
 #include <mutex>
 
 #include "PlatformLayer/Metal/MTLCommandBuffer.h"
@@ -46,6 +48,11 @@ public:
 
     MTLRef<CAMetalDrawable> nextDrawable();
 
+    // Called on the presenting (GPU) thread with each presented texture;
+    // null removes it.
+    using PresentHandler = std::function<void(MTLTexture* texture)>;
+    void setPresentHandler(PresentHandler handler);
+
     uint32_t presentedCount() const { return m_Presented.load(); }
     MTLRef<MTLTexture> lastPresentedTexture() const;
 
@@ -60,6 +67,7 @@ private:
     bool m_FramebufferOnly = true;
     std::atomic<uint32_t> m_Outstanding{0};
     std::atomic<uint32_t> m_Presented{0};
-    mutable std::mutex m_Mutex; // guards the last presented texture
+    mutable std::mutex m_Mutex; // guards the last presented texture and the handler
     MTLRef<MTLTexture> m_LastPresented;
+    std::shared_ptr<PresentHandler> m_PresentHandler;
 };

@@ -1,8 +1,15 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <filesystem>
+#include <string>
 
+#include <unistd.h>
+
+#include "Classes/Headless/HeadlessFrameOutput.h"
+#include "Classes/Headless/HeadlessMetalFrames.h"
 #include "Classes/Kestu/MetalHelper.h"
+#include "PlatformLayer/QuartzCore/CAEAGLLayer.h"
 #include "Tests/Classes/Kestu/RecordingDisplayGL.h"
 #include "PlatformLayer/Metal/CAMetalLayer.h"
 #include "PlatformLayer/Metal/MTLCommandBuffer.h"
@@ -338,5 +345,56 @@ TEST_F(MetalDisplaySurfaceTest, WithoutAScreenTextureTheEngineLetsGoOfTheRecords
     StartFrameRenderingMTL(empty);
     EXPECT_EQ(1u, CountCalls(display.TakeCalls(), "DetachSurfaces"));
     EXPECT_EQ(nullptr, empty.systemColorBuffer);
+}
+
+TEST_F(MetalDisplaySurfaceTest, ACapturedMetalFrameIsWrittenFromItsPresentedDrawable)
+{
+    MTLDeviceProfile profile;
+    MakeDevice(profile);
+    Build(8, 4, 8, 4, 1);
+    const std::filesystem::path folder = std::filesystem::temp_directory_path() / ("kestu-metal-frames-" + std::to_string(::getpid()));
+    std::filesystem::remove_all(folder);
+    std::filesystem::create_directories(folder);
+    MTLRef<MTLCommandQueue> queue = static_cast<MTLDevice*>(surface.device)->newCommandQueue();
+    HeadlessOutputRecord record;
+    {
+        HeadlessFrameOutput output(folder.string(), {0}, &record);
+        output.SetMetalLayer(surface.layer);
+        for (int64_t frame = 0; frame < 2; ++frame)
+        {
+            output.BeforeFrame(frame);
+            StartFrameRenderingMTL(surface);
+            ASSERT_NE(nullptr, AcquireDrawableMTL(&surface));
+            MTLRef<MTLCommandBuffer> buffer = queue->commandBuffer();
+            MTLRef<MTLRenderPassDescriptor> pass = MTLRenderPassDescriptor::renderPassDescriptor();
+            pass->colorAttachments(0)->setTexture(Texture(surface.systemColorTexture));
+            pass->colorAttachments(0)->setLoadAction(MTLLoadActionClear);
+            pass->colorAttachments(0)->setClearColor({1.0, 0.5, 0.0, 1.0});
+            buffer->renderCommandEncoderWithDescriptor(pass.get())->endEncoding();
+            PresentMTL(surface, buffer.get());
+            EndFrameRenderingMTL(surface);
+            buffer->commit();
+            buffer->waitUntilCompleted();
+            output.AfterFrame();
+        }
+        output.WriteLastFrame();
+        output.SetMetalLayer(nullptr);
+    }
+    EXPECT_EQ(1, record.captures.load()) << "frame 0 alone was named";
+    EXPECT_TRUE(record.lastFrame.load());
+    EXPECT_EQ(0, record.failures.load());
+    EXPECT_TRUE(std::filesystem::exists(folder / "frame-000000.png"));
+    EXPECT_FALSE(std::filesystem::exists(folder / "frame-000001.png"));
+    EXPECT_TRUE(std::filesystem::exists(folder / HeadlessFrameOutput::kLastFrameName));
+    // The BGRA drawable arrives as RGBA.
+    CAEAGLLayerFrame frame;
+    ASSERT_TRUE(ReadMetalLayerFrame(*surface.layer, frame));
+    ASSERT_EQ(8, frame.width);
+    ASSERT_EQ(4, frame.height);
+    EXPECT_EQ(255, frame.pixels[0]);
+    EXPECT_NEAR(128, frame.pixels[1], 1);
+    EXPECT_EQ(0, frame.pixels[2]);
+    EXPECT_EQ(255, frame.pixels[3]);
+    std::filesystem::remove_all(folder);
 }
 }
