@@ -360,5 +360,28 @@ TEST_F(MetalLayerTest, DrawablesArePresentedWhenTheirCommandBufferCompletes)
     buffer->waitUntilCompleted();
     EXPECT_EQ(1u, layer->presentedCount());
     EXPECT_EQ(shown->texture(), layer->lastPresentedTexture().get());
+
+    // A present handler sees each present on the GPU thread; removed, it sees none.
+    std::atomic<MTLTexture*> handed{nullptr};
+    std::atomic<int> calls{0};
+    layer->setPresentHandler([&](MTLTexture* texture) {
+        handed.store(texture);
+        calls.fetch_add(1);
+    });
+    MTLRef<CAMetalDrawable> next = layer->nextDrawable();
+    ASSERT_TRUE(next);
+    MTLRef<MTLCommandBuffer> second = queue->commandBuffer();
+    second->presentDrawable(next.get());
+    second->commit();
+    second->waitUntilCompleted();
+    EXPECT_EQ(1, calls.load());
+    EXPECT_EQ(next->texture(), handed.load());
+    layer->setPresentHandler(nullptr);
+    MTLRef<MTLCommandBuffer> third = queue->commandBuffer();
+    third->presentDrawable(drawables[2].get());
+    third->commit();
+    third->waitUntilCompleted();
+    EXPECT_EQ(1, calls.load());
+    EXPECT_EQ(3u, layer->presentedCount());
 }
 }
