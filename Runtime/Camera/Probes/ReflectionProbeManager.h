@@ -1,0 +1,141 @@
+#pragma once
+#include <cstdint>
+#include <deque>
+#include <vector>
+
+#include "Runtime/Core/Math/Geometry/AABB.h"
+#include "Runtime/Core/Math/Matrix4x4.h"
+#include "Runtime/Core/Math/Vector4.h"
+#include "Runtime/Core/Objects/InstanceID.h"
+#include "Runtime/GfxDevice/GfxDeviceTypes.h"
+
+class ReflectionProbe;
+class Texture;
+class Transform;
+
+// One cube probe as the render loops read it (128 bytes).
+struct ReflectionProbeShadingData
+{
+    TextureID texture;          // the black cube when the probe has none
+    Vector4f hdrDecode;
+    Vector3f centerOffset;
+    float blendDistance;
+    Matrix4x4f localToWorld;
+    int32_t importance;
+    InstanceID textureInstanceID;
+    uint8_t boxProjection;
+    InstanceID probeInstanceID;
+    int32_t valid;              // 1
+    uint64_t transformRoot;
+};
+static_assert(sizeof(ReflectionProbeShadingData) == 128);
+
+// One probe as a renderer's shaders sample it (15 floats).
+struct ReflectionProbeBlendEntry
+{
+    Vector3f boxCenter;
+    Vector3f boxExtents;
+    TextureID texture;          // stored in the float's bits
+    Vector4f hdrDecode;
+    Vector3f probePosition;
+    float boxProjection;        // 1 or 0
+};
+
+// The two probes a renderer blends between and the weight of the first (124 bytes).
+struct ReflectionProbeBlendBlock
+{
+    ReflectionProbeBlendEntry entries[2];
+    float blend;
+};
+static_assert(sizeof(ReflectionProbeBlendBlock) == 124);
+
+// Both entries and the factor zero, texture IDs 0.
+void ClearBlendInfo(ReflectionProbeBlendBlock& block);
+
+// What a camera's render-node preparation takes from the manager: one box and
+// one shading record per cube probe, same index, and the sky block.
+struct ReflectionProbeCullingData
+{
+    std::vector<AABB> bounds;
+    std::vector<ReflectionProbeShadingData> probes;
+    ReflectionProbeBlendBlock sky;
+};
+
+// The probe list, the culling data built from it, the default (sky)
+// reflection and the queues of refresh requests. One global; main thread.
+class ReflectionProbeManager
+{
+public:
+    enum RequestType : int32_t
+    {
+        kRequestRenderFaces = 0,
+        kRequestConvolveFaces = 1,
+        kRequestConvolveAndPublish = 2,
+        kRequestRenderAll = 3,
+    };
+    struct Request
+    {
+        ReflectionProbe* probe;
+        int32_t type;
+        int32_t faceMask;       // bit i: cube face i; 63 all six
+    };
+
+    void AddProbe(ReflectionProbe& probe);
+    void RemoveProbe(ReflectionProbe& probe);
+    bool HasProbe(const ReflectionProbe& probe) const;
+    const std::vector<ReflectionProbe*>& GetProbes() const { return m_Probes; }
+
+    void SetDefaultReflection(InstanceID texture, float intensity);
+    InstanceID GetDefaultReflectionTexture() const { return m_DefaultTexture; }
+    float GetDefaultReflectionIntensity() const { return m_DefaultIntensity; }
+    // The default reflection's cube, the black cube when it does not resolve
+    // (then usedBuiltin is set), and its decode values with the default intensity.
+    TextureID GetDefaultReflectionTextureID(bool* usedBuiltin) const;
+    Vector4f GetDefaultReflectionDecodeValues() const;
+
+    // Rebuilds the sky block and every probe's culling entry, in list order;
+    // card probes get index 0 and no entry.
+    void UpdateCullingData();
+    // Rewrites one probe's entry (after it published a new texture).
+    void UpdateProbeCullingEntry(ReflectionProbe& probe);
+    void CopyCullingData(ReflectionProbeCullingData& destination) const;
+    const ReflectionProbeCullingData& GetCullingData() const { return m_Culling; }
+
+    // The two probes for a node's bounds and reflection-probe usage (0 off,
+    // 1 blend, 2 blend with the sky, 3 simple), or its anchor probe (-1 none).
+    static void GetBlendInfo(const ReflectionProbeCullingData& snapshot, const AABB& bounds, int32_t usage, int32_t anchorIndex,
+                             const ReflectionProbeBlendBlock& defaultBlock, ReflectionProbeBlendBlock& out);
+    // An anchor holding a cube probe lends its index and importance, the
+    // renderer keeps its bounds; otherwise the bounds centre on the anchor.
+    static void ResolveAnchor(const Transform& anchor, const AABB& rendererBounds, AABB& outBounds, int32_t& outIndex, int32_t& outImportance);
+
+    // Queues a refresh; returns the probe's render id.
+    int32_t RequestRefresh(ReflectionProbe& probe, int32_t timeSlicing, InstanceID targetOverride, bool force);
+    // A refresh of every mode-1, refresh-mode-1 probe, not forced.
+    void ScheduleEveryFrameProbes();
+    // A forced refresh without time slicing of every probe.
+    void RefreshAllProbes();
+    bool CanSchedule() const { return m_CanSchedule; }
+    const std::vector<Request>& GetImmediateRequests() const { return m_Immediate; }
+    const std::deque<Request>& GetTimeSlicedRequests() const { return m_TimeSliced; }
+
+private:
+    void Enqueue(int32_t type, ReflectionProbe& probe, int32_t faceMask);
+    void DropRequestsOf(const ReflectionProbe& probe);
+    void FillShadingData(ReflectionProbe& probe, ReflectionProbeShadingData& data) const;
+    void BuildSkyBlock(ReflectionProbeBlendBlock& block) const;
+
+    InstanceID m_DefaultTexture = kInstanceIDNone;
+    float m_DefaultIntensity = 1.0f;
+    std::vector<ReflectionProbe*> m_Probes;
+    std::vector<Request> m_Immediate;
+    std::deque<Request> m_TimeSliced;
+    ReflectionProbeCullingData m_Culling;
+    bool m_CanSchedule = true;
+};
+
+// The global manager, made on first use.
+ReflectionProbeManager& GetReflectionProbeManager();
+ReflectionProbeManager* GetReflectionProbeManagerPtr();
+void CreateReflectionProbeManager();
+void DestroyReflectionProbeManager();
