@@ -26,13 +26,14 @@ int32_t CountProjectors()
     return s_RenderManager != nullptr ? static_cast<int32_t>(s_RenderManager->GetProjectors().size()) : 0;
 }
 
-void AppendProjectorNode(RenderNodeQueue& queue, int32_t projector, int32_t index)
+bool AppendProjectorNode(RenderNodeQueue& queue, int32_t projector, int32_t index)
 {
     if (s_RenderManager == nullptr || s_ProjectorNodeFill == nullptr)
-        return;
+        return false;
     RenderManager::ProjectorSet& projectors = s_RenderManager->GetProjectors();
     if (projector >= 0 && static_cast<size_t>(projector) < projectors.size() && projectors.begin()[projector].second != nullptr)
-        s_ProjectorNodeFill(*projectors.begin()[projector].second, queue, index);
+        return s_ProjectorNodeFill(*projectors.begin()[projector].second, queue, index);
+    return false;
 }
 
 // The render flags of a camera rendered by the registry's walks.

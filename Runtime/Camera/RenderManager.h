@@ -82,10 +82,10 @@ private:
     List<VurdelBehaviour> m_RenderObjectListeners;
 };
 
-// Writes a projector's node at index of the queue; the projector unit
-// registers it at start-up (none: projectors append no node).
+// Writes a projector's node at index of the queue and answers whether it did;
+// the projector unit registers it at start-up (none: projectors append no node).
 class RenderNodeQueue;
-using ProjectorNodeFill = void (*)(Projector& projector, RenderNodeQueue& queue, int32_t index);
+using ProjectorNodeFill = bool (*)(Projector& projector, RenderNodeQueue& queue, int32_t index);
 void SetProjectorNodeFill(ProjectorNodeFill fill);
 
 // Created at runtime initialisation, destroyed at clean-up.

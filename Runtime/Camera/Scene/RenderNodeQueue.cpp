@@ -360,12 +360,13 @@ bool RenderNodePrepareJob::Finish(RenderNodePrepareJob* job)
         const int32_t count = projectors.count();
         for (int32_t p = 0; p < count; ++p)
         {
-            const int32_t index = queue.m_PreparedCount + p;
+            // A projector that adds no node leaves its slot to the next one.
+            const int32_t index = queue.m_PreparedCount + queue.m_ProjectorNodeCount;
             if (index >= queue.GetNodeCount())
                 break;  // more projectors than were reserved for
             queue.SetWriteWindow(index, index + 1);
-            projectors.append(queue, p, index);
-            ++queue.m_ProjectorNodeCount;
+            if (projectors.append(queue, p, index))
+                ++queue.m_ProjectorNodeCount;
         }
     }
     queue.SetWriteWindow(0, 0);

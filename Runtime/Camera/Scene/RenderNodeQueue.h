@@ -147,11 +147,12 @@ void RegisterRenderNodePrepareCallbacks(int32_t rendererType, RenderNodePrepareF
                                         RenderNodeScratchCreate create, RenderNodeScratchDestroy destroy);
 
 // The projectors the camera registry holds; the registry registers the
-// source when it is created. append writes projector i's node at index.
+// source when it is created. append writes projector i's node at index and
+// answers whether it did (a projector touching no renderer adds none).
 struct RenderNodeProjectorSource
 {
     int32_t (*count)() = nullptr;
-    void (*append)(RenderNodeQueue& queue, int32_t projector, int32_t index) = nullptr;
+    bool (*append)(RenderNodeQueue& queue, int32_t projector, int32_t index) = nullptr;
 };
 RenderNodeProjectorSource& GetRenderNodeProjectorSource();
 

@@ -303,8 +303,10 @@ TEST(RenderManagerProjectors, TheRegistrysProjectorsAppendTheirNodesLast)
     appended.clear();
     SetProjectorNodeFill([](Projector& projector, RenderNodeQueue& queue, int32_t index) {
         appended.push_back(&projector);
-        if (RenderNode* node = queue.GetNodeForWrite(index))
+        RenderNode* node = queue.GetNodeForWrite(index);
+        if (node != nullptr)
             node->layer = 31;
+        return node != nullptr;
     });
     NodeRenderer renderer;
     SceneNode nodes[2];
@@ -321,6 +323,13 @@ TEST(RenderManagerProjectors, TheRegistrysProjectorsAppendTheirNodesLast)
     EXPECT_EQ(queue.GetNode(2).layer, 31);
     EXPECT_EQ(queue.GetNode(3).layer, 31);
     EXPECT_EQ(appended, (std::vector<Projector*>{first, second})) << "in the set's key order";
+
+    // A projector touching no renderer adds no node and is not counted.
+    SetProjectorNodeFill([](Projector&, RenderNodeQueue&, int32_t) { return false; });
+    RenderNodeQueue empty(kMemTempJobAlloc);
+    PrepareRenderNodes(output, listNodes, nullptr, kRenderNodePrepareProjectors, empty);
+    EXPECT_EQ(empty.GetNodeCount(), 2);
+    EXPECT_EQ(empty.GetProjectorNodeCount(), 0);
     SetProjectorNodeFill(nullptr);
     manager.GetProjectors().clear();
 }

@@ -200,8 +200,10 @@ TEST_F(RenderNodeQueueTest, ProjectorNodesComeLast)
         renderers[i]->SetType(kWorkerType);
     GetRenderNodeProjectorSource().count = [] { return 2; };
     GetRenderNodeProjectorSource().append = [](RenderNodeQueue& q, int32_t projector, int32_t index) {
-        if (RenderNode* node = q.GetNodeForWrite(index))
+        RenderNode* node = q.GetNodeForWrite(index);
+        if (node != nullptr)
             node->layer = 5000 + static_cast<uint32_t>(projector);
+        return node != nullptr;
     };
     EXPECT_TRUE(Prepare(kRenderNodePrepareProjectors));
     ASSERT_EQ(queue.GetNodeCount(), 302);
@@ -215,6 +217,32 @@ TEST_F(RenderNodeQueueTest, ProjectorNodesComeLast)
     Prepare();
     EXPECT_EQ(queue.GetNodeCount(), 300);
     EXPECT_EQ(queue.GetProjectorNodeCount(), 0);
+}
+
+TEST_F(RenderNodeQueueTest, AProjectorThatAddsNoNodeIsNotCounted)
+{
+    ScopedJobSystem jobs(2);
+    MakeRenderers(3, kPlainType);
+    // Projectors 0 and 2 touch no renderer; 1 and 3 add a node each.
+    GetRenderNodeProjectorSource().count = [] { return 4; };
+    GetRenderNodeProjectorSource().append = [](RenderNodeQueue& q, int32_t projector, int32_t index) {
+        if (projector % 2 == 0)
+            return false;
+        RenderNode* node = q.GetNodeForWrite(index);
+        if (node != nullptr)
+            node->layer = 5000 + static_cast<uint32_t>(projector);
+        return node != nullptr;
+    };
+    EXPECT_TRUE(Prepare(kRenderNodePrepareProjectors));
+    EXPECT_EQ(queue.GetProjectorNodeCount(), 2);
+    ASSERT_EQ(queue.GetNodeCount(), 5);
+    EXPECT_EQ(queue.GetNode(3).layer, 5001u) << "the node follows the renderer nodes without a gap";
+    EXPECT_EQ(queue.GetNode(4).layer, 5003u);
+
+    GetRenderNodeProjectorSource().append = [](RenderNodeQueue&, int32_t, int32_t) { return false; };
+    Prepare(kRenderNodePrepareProjectors);
+    EXPECT_EQ(queue.GetProjectorNodeCount(), 0);
+    EXPECT_EQ(queue.GetNodeCount(), 3);
 }
 
 TEST_F(RenderNodeQueueTest, AFillPastItsSlotIsRefused)
