@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "Runtime/Camera/Probes/ReflectionProbe.h"
+#include "Runtime/Camera/Scene/LightingSnapshot.h"
 #include "Runtime/Core/GameObjects/GameObject.h"
 #include "Runtime/Core/GameObjects/Transform/Transform.h"
 #include "Runtime/Core/Logging/LogAssert.h"
@@ -20,6 +21,11 @@
 namespace
 {
 ReflectionProbeManager* s_Manager = nullptr;
+
+const struct AnchorRegistration
+{
+    AnchorRegistration() { GetReflectionProbeAnchorResolver() = &ReflectionProbeManager::ResolveAnchor; }
+} s_AnchorRegistration;
 
 constexpr int32_t kAllFaces = 63;
 

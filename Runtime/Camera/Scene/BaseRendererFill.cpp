@@ -17,6 +17,7 @@ namespace
 RendererVisibilityCallbacks s_VisibilityCallbacks[kRendererUpdateTypeCount];
 CurrentCameraViewFunction s_CurrentCameraView = nullptr;
 LightProbeTetrahedronSearch s_TetrahedronSearch = nullptr;
+ReflectionProbeAnchorResolver s_AnchorResolver = nullptr;
 LightingSnapshotAmbientSource s_AmbientSource = nullptr;
 LightingSnapshotProbeSource s_ProbeSource = nullptr;
 
@@ -47,6 +48,8 @@ RendererVisibilityCallbacks* GetRendererVisibilityCallbacks(uint32_t rendererTyp
 CurrentCameraViewFunction& GetCurrentCameraViewFunction() { return s_CurrentCameraView; }
 
 LightProbeTetrahedronSearch& GetLightProbeTetrahedronSearch() { return s_TetrahedronSearch; }
+
+ReflectionProbeAnchorResolver& GetReflectionProbeAnchorResolver() { return s_AnchorResolver; }
 
 LightingSnapshotAmbientSource& GetLightingSnapshotAmbientSource() { return s_AmbientSource; }
 
@@ -180,8 +183,8 @@ void BaseRenderer::FillRenderNodeProbes(BaseRenderer& renderer, const RendererTr
             static_cast<const Transform*>(object)->GetTransformAccess().hierarchy != nullptr)
             anchor = static_cast<const Transform*>(object);
     }
-    // No reflection probe exists that an anchor could name: anchored bounds
-    // centre on the anchor with the renderer's extents.
+    // Without the reflection-probe unit anchored bounds centre on the anchor
+    // with the renderer's extents. Index 0 is the anchor probe, 1 its importance.
     node.probeSampleBounds = info.worldAABB;
     node.reflectionProbeIndices[0] = node.reflectionProbeIndices[1] = -1;
     Vector3f samplePosition = info.worldAABB.GetCenter();
@@ -189,6 +192,13 @@ void BaseRenderer::FillRenderNodeProbes(BaseRenderer& renderer, const RendererTr
     {
         samplePosition = anchor->GetPosition();
         node.probeSampleBounds = AABB(samplePosition, info.worldAABB.GetExtent());
+        if (s_AnchorResolver != nullptr)
+        {
+            int32_t index = -1, importance = -1;
+            s_AnchorResolver(*anchor, info.worldAABB, node.probeSampleBounds, index, importance);
+            node.reflectionProbeIndices[0] = static_cast<int16_t>(index);
+            node.reflectionProbeIndices[1] = static_cast<int16_t>(importance);
+        }
     }
 
     // No light-probe proxy volume exists either: a renderer asking for one

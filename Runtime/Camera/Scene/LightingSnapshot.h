@@ -29,6 +29,16 @@ enum LightingSnapshotFlags : uint8_t
 using LightProbeTetrahedronSearch = void (*)(const LightingSnapshot& lighting, const Vector3f& position, int32_t& hint, float weights[4]);
 LightProbeTetrahedronSearch& GetLightProbeTetrahedronSearch();
 
+// A renderer's probe anchor: the bounds its probes are chosen by, its anchor
+// reflection probe's culling index and importance (-1 for none). Registered by
+// the reflection-probe unit; null while there is none (the bounds centre on
+// the anchor). Any thread, while the main thread changes no component.
+struct AABB;
+class Transform;
+using ReflectionProbeAnchorResolver = void (*)(const Transform& anchor, const AABB& rendererBounds, AABB& outBounds, int32_t& outIndex,
+                                               int32_t& outImportance);
+ReflectionProbeAnchorResolver& GetReflectionProbeAnchorResolver();
+
 // Writes the scene's ambient probe in effect into a snapshot's ambientSH.
 // Registered by the render settings, which live above this unit; null
 // while there are none (the ambient stays zero). Main thread.

@@ -5,6 +5,10 @@
 
 #include "Runtime/Camera/Probes/ReflectionProbe.h"
 #include "Runtime/Camera/Probes/ReflectionProbeManager.h"
+#include "Runtime/Camera/Scene/BaseRenderer.h"
+#include "Runtime/Camera/Scene/LightingSnapshot.h"
+#include "Runtime/Camera/Scene/RenderNode.h"
+#include "Runtime/Camera/Scene/RendererFlags.h"
 #include "Runtime/Core/GameObjects/AddingComponents.h"
 #include "Runtime/Core/GameObjects/DestroyingObjects.h"
 #include "Runtime/Core/GameObjects/GameObject.h"
@@ -15,6 +19,17 @@
 
 namespace
 {
+// A renderer for the shared probe fill alone.
+class StubRenderer : public BaseRenderer
+{
+public:
+    StubRenderer() : BaseRenderer(kRendererMesh) {}
+    int32_t GetLayer() const override { return 0; }
+    int32_t GetMaterialCount() const override { return 0; }
+    InstanceID GetMaterialInstanceID(int32_t) const override { return kInstanceIDNone; }
+    void RefreshSceneState() override {}
+};
+
 // Probes on game objects of their own, destroyed afterwards.
 class ReflectionProbeTest : public ::testing::Test
 {
@@ -210,6 +225,31 @@ TEST_F(ReflectionProbeTest, AnAnchorHoldingACubeProbeLendsItsIndexAndSimpleBlend
     EXPECT_EQ(bounds, AABB(Vector3f(4, 5, 6), Vector3f(1, 2, 1)));
     EXPECT_EQ(index, -1);
     EXPECT_EQ(importance, -1);
+}
+
+TEST_F(ReflectionProbeTest, TheRendererFillTakesItsAnchorsProbeIndexAndKeepsItsOwnBounds)
+{
+    MakeProbe(Vector3f(50, 0, 0), Vector3f(2, 2, 2));
+    ReflectionProbe& anchored = MakeProbe(Vector3f(100, 0, 0), Vector3f(2, 2, 2), 4);
+    GetReflectionProbeManager().UpdateCullingData();
+    GameObject& plain = MakeObject(Vector3f(7, 0, 0));
+
+    StubRenderer renderer;
+    RendererTransformInfo info;
+    info.worldAABB = AABB(Vector3f(1, 2, 3), Vector3f(1, 1, 1));
+    LightingSnapshot lighting;
+    RenderNode node{};
+    renderer.m_ProbeAnchor = anchored.GetGameObject().QueryComponent<Transform>()->GetInstanceID();
+    BaseRenderer::FillRenderNodeProbes(renderer, info, lighting, node);
+    EXPECT_EQ(node.reflectionProbeIndices[0], 1);
+    EXPECT_EQ(node.reflectionProbeIndices[1], 4);
+    EXPECT_EQ(node.probeSampleBounds, info.worldAABB);
+
+    // An anchor without a probe: no index, the bounds centred on the anchor.
+    renderer.m_ProbeAnchor = plain.QueryComponent<Transform>()->GetInstanceID();
+    BaseRenderer::FillRenderNodeProbes(renderer, info, lighting, node);
+    EXPECT_EQ(node.reflectionProbeIndices[0], -1);
+    EXPECT_EQ(node.probeSampleBounds, AABB(Vector3f(7, 0, 0), Vector3f(1, 1, 1)));
 }
 
 TEST_F(ReflectionProbeTest, ARequestWhilePendingReturnsTheSameIdAndForcedQueuesAgain)
