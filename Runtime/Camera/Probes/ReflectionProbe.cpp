@@ -87,5 +87,7 @@ AABB ReflectionProbe::GetWorldBounds() const
     return AABB(GetPosition() + centerOffset, Vector3f(std::abs(size.x), std::abs(size.y), std::abs(size.z)) * 0.5f);
 }
 
+Vector4f ReflectionProbe::GetHDRDecodeValues() const { return GetReflectionTextureDecodeValues(GetTexture(), intensity); }
+
 KESTU_IMPLEMENT_TRANSFER(ReflectionProbe)
 KESTU_REGISTER_NATIVE_CLASS(ReflectionProbe, {.initCallback = &ReflectionProbe::InitializeClass, .cleanupCallback = &ReflectionProbe::CleanupClass});

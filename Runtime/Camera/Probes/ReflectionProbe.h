@@ -5,6 +5,7 @@
 #include "Runtime/Core/Math/Color.h"
 #include "Runtime/Core/Math/Geometry/AABB.h"
 #include "Runtime/Core/Math/Vector3.h"
+#include "Runtime/Core/Math/Vector4.h"
 #include "Runtime/Core/Objects/ObjectTransfer.h"
 #include "Runtime/Core/Objects/PPtr.h"
 #include "Runtime/Serialize/SerializeTraitsMath.h"
@@ -64,6 +65,8 @@ public:
     // The world box: position plus centre offset, half the absolute size.
     AABB GetWorldBounds() const;
     Vector3f GetPosition() const;
+    // The decode values of GetTexture with the probe's intensity; (0, 0) ones without a texture.
+    Vector4f GetHDRDecodeValues() const;
 
     // ---- what the manager reads and keeps
     int32_t type = kReflectionProbeTypeCube;

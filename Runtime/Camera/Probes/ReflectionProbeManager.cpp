@@ -7,6 +7,7 @@
 #include "Runtime/Camera/Probes/ReflectionProbe.h"
 #include "Runtime/Camera/Scene/LightingSnapshot.h"
 #include "Runtime/Core/GameObjects/GameObject.h"
+#include "Runtime/Core/Hash/SpookyHash.h"
 #include "Runtime/Core/GameObjects/Transform/Transform.h"
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Core/Memory/Allocation.h"
@@ -33,15 +34,6 @@ int32_t CurrentFrame()
 {
     const TimeManager* time = GetTimeManagerPtr();
     return time != nullptr ? time->GetFrameCount() : 0;
-}
-
-Vector4f DecodeValuesOf(const Texture* texture, float intensity)
-{
-    if (texture == nullptr)
-        return GetTextureDecodeValues(0, 0);
-    const int32_t colorSpace = GetActiveColorSpace();
-    const int32_t sRGB = colorSpace == kLinearColorSpace ? texture->GetStoredColorSpace() : 0;
-    return GetTextureDecodeValuesWithIntensity(texture->GetLightmapFormat(), sRGB, colorSpace, intensity);
 }
 
 float Volume(const Vector3f& extents) { return 8.0f * extents.x * extents.y * extents.z; }
@@ -77,6 +69,15 @@ struct Candidate
     float centreDistance;
 };
 }  // namespace
+
+Vector4f GetReflectionTextureDecodeValues(const Texture* texture, float intensity)
+{
+    if (texture == nullptr)
+        return GetTextureDecodeValues(0, 0);
+    const int32_t colorSpace = GetActiveColorSpace();
+    const int32_t sRGB = colorSpace == kLinearColorSpace ? texture->GetStoredColorSpace() : 0;
+    return GetTextureDecodeValuesWithIntensity(texture->GetLightmapFormat(), sRGB, colorSpace, intensity);
+}
 
 void ClearBlendInfo(ReflectionProbeBlendBlock& block) { std::memset(&block, 0, sizeof(block)); }
 
@@ -115,7 +116,7 @@ TextureID ReflectionProbeManager::GetDefaultReflectionTextureID(bool* usedBuilti
 
 Vector4f ReflectionProbeManager::GetDefaultReflectionDecodeValues() const
 {
-    return DecodeValuesOf(PPtr<Texture>(m_DefaultTexture).Get(), m_DefaultIntensity);
+    return GetReflectionTextureDecodeValues(PPtr<Texture>(m_DefaultTexture).Get(), m_DefaultIntensity);
 }
 
 void ReflectionProbeManager::BuildSkyBlock(ReflectionProbeBlendBlock& block) const
@@ -134,7 +135,7 @@ void ReflectionProbeManager::FillShadingData(ReflectionProbe& probe, ReflectionP
     std::memset(&data, 0, sizeof(data));
     const Texture* texture = probe.GetTexture();
     data.texture = texture != nullptr ? texture->GetTextureID() : GetBlackCubeTextureID();
-    data.hdrDecode = DecodeValuesOf(texture, probe.intensity);
+    data.hdrDecode = GetReflectionTextureDecodeValues(texture, probe.intensity);
     data.centerOffset = probe.centerOffset;
     data.blendDistance = probe.blendDistance;
     data.localToWorld = Matrix4x4f::identity;
@@ -378,6 +379,39 @@ void ReflectionProbeManager::RefreshAllProbes()
 {
     for (ReflectionProbe* probe : std::vector<ReflectionProbe*>(m_Probes))
         RequestRefresh(*probe, kReflectionProbeNoTimeSlicing, kInstanceIDNone, true);
+}
+
+ReflectionProbeRenderKey MakeReflectionProbeRenderKey(uint64_t deviceType, int32_t probeType, int32_t resolution, bool hdr, int32_t colorSpace)
+{
+    ReflectionProbeRenderKey key{0, 0};
+    auto chain = [&key](const void* data, size_t size) { SpookyHash::Hash128(data, size, &key.a, &key.b); };
+    const uint8_t hdrByte = hdr ? 1 : 0;
+    const uint8_t linearLDR = colorSpace == kLinearColorSpace && !hdr ? 1 : 0;
+    chain(&deviceType, sizeof(deviceType));
+    chain(&probeType, sizeof(probeType));
+    chain(&resolution, sizeof(resolution));
+    chain(&hdrByte, sizeof(hdrByte));
+    chain(&colorSpace, sizeof(colorSpace));
+    chain(&linearLDR, sizeof(linearLDR));
+    return key;
+}
+
+int32_t ClampReflectionProbeResolution(int32_t resolution, const char* probeName)
+{
+    const char* name = probeName != nullptr ? probeName : "";
+    if (resolution < kMinReflectionProbeResolution)
+    {
+        WarningString(Format("The minimum cubemap resolution is %d. The reflection probe '%s' will use this resolution instead when baking the cubemap.",
+                             kMinReflectionProbeResolution, name));
+        return kMinReflectionProbeResolution;
+    }
+    if (resolution > kMaxReflectionProbeResolution)
+    {
+        WarningString(Format("The maximum cubemap resolution is %d. The reflection probe '%s' will use this resolution instead when baking the cubemap.",
+                             kMaxReflectionProbeResolution, name));
+        return kMaxReflectionProbeResolution;
+    }
+    return resolution;
 }
 
 ReflectionProbeManager& GetReflectionProbeManager()

@@ -134,6 +134,27 @@ private:
     bool m_CanSchedule = true;
 };
 
+// What picks a pooled pair of render targets: a 128-bit hash chained over the
+// device type (8 bytes), probe type, resolution, HDR, colour space and
+// (linear and not HDR), in that order and those sizes.
+struct ReflectionProbeRenderKey
+{
+    uint64_t a;
+    uint64_t b;
+    bool operator==(const ReflectionProbeRenderKey& other) const { return a == other.a && b == other.b; }
+};
+ReflectionProbeRenderKey MakeReflectionProbeRenderKey(uint64_t deviceType, int32_t probeType, int32_t resolution, bool hdr, int32_t colorSpace);
+
+// The cubemap size a probe renders at: below 16 or above 2048 it is clamped
+// with a warning naming the probe.
+constexpr int32_t kMinReflectionProbeResolution = 16;
+constexpr int32_t kMaxReflectionProbeResolution = 2048;
+int32_t ClampReflectionProbeResolution(int32_t resolution, const char* probeName);
+
+// A texture's HDR decode values with an intensity in the active colour space;
+// the no-texture values for null.
+Vector4f GetReflectionTextureDecodeValues(const Texture* texture, float intensity);
+
 // The global manager, made on first use.
 ReflectionProbeManager& GetReflectionProbeManager();
 ReflectionProbeManager* GetReflectionProbeManagerPtr();

@@ -10,6 +10,7 @@
 #include "Runtime/Camera/Scene/RenderNode.h"
 #include "Runtime/Camera/Scene/RendererFlags.h"
 #include "Runtime/Core/GameObjects/AddingComponents.h"
+#include "Runtime/Core/Hash/SpookyHash.h"
 #include "Runtime/Core/GameObjects/DestroyingObjects.h"
 #include "Runtime/Core/GameObjects/GameObject.h"
 #include "Runtime/Core/GameObjects/Transform/Transform.h"
@@ -308,5 +309,42 @@ TEST_F(ReflectionProbeTest, EveryFrameProbesAreScheduledAndAnUnknownModeHasNoTex
     onRequest.mode = 9;
     EXPECT_EQ(onRequest.GetTexture(), nullptr);
     EXPECT_TRUE(1u <= log.CountContaining("Unknown probe mode: 9"));
+}
+TEST_F(ReflectionProbeTest, ResolutionsOutsideTheRangeAreClampedWithTheWarnings)
+{
+    EXPECT_EQ(ClampReflectionProbeResolution(8, "Hall"), 16);
+    EXPECT_EQ(log.CountContaining("The minimum cubemap resolution is 16. The reflection probe 'Hall' will use this resolution instead when baking the cubemap."), 1u);
+    EXPECT_EQ(ClampReflectionProbeResolution(4096, "Hall"), 2048);
+    EXPECT_EQ(log.CountContaining("The maximum cubemap resolution is 2048. The reflection probe 'Hall' will use this resolution instead when baking the cubemap."), 1u);
+    log.Clear();
+    EXPECT_EQ(ClampReflectionProbeResolution(16, "Hall"), 16);
+    EXPECT_EQ(ClampReflectionProbeResolution(2048, "Hall"), 2048);
+    EXPECT_TRUE(log.Entries().empty());
+}
+
+TEST(ReflectionProbeRenderKey, ChainsTheFieldsInOrderAndTellsEveryFieldApart)
+{
+    // The chain laid out by hand: each field seeds the next with the running hash.
+    uint64_t a = 0, b = 0;
+    const uint64_t device = 11;
+    const int32_t type = 0, resolution = 128, colorSpace = 1;
+    const uint8_t hdr = 0, linearLDR = 1;
+    SpookyHash::Hash128(&device, 8, &a, &b);
+    SpookyHash::Hash128(&type, 4, &a, &b);
+    SpookyHash::Hash128(&resolution, 4, &a, &b);
+    SpookyHash::Hash128(&hdr, 1, &a, &b);
+    SpookyHash::Hash128(&colorSpace, 4, &a, &b);
+    SpookyHash::Hash128(&linearLDR, 1, &a, &b);
+    const ReflectionProbeRenderKey key = MakeReflectionProbeRenderKey(11, 0, 128, false, 1);
+    EXPECT_EQ(key.a, a);
+    EXPECT_EQ(key.b, b);
+    EXPECT_EQ(MakeReflectionProbeRenderKey(11, 0, 128, false, 1), key);
+
+    const ReflectionProbeRenderKey others[] = {
+        MakeReflectionProbeRenderKey(17, 0, 128, false, 1), MakeReflectionProbeRenderKey(11, 1, 128, false, 1),
+        MakeReflectionProbeRenderKey(11, 0, 256, false, 1), MakeReflectionProbeRenderKey(11, 0, 128, true, 1),
+        MakeReflectionProbeRenderKey(11, 0, 128, false, 0)};
+    for (const ReflectionProbeRenderKey& other : others)
+        EXPECT_FALSE(other == key);
 }
 }  // namespace
