@@ -7,6 +7,7 @@
 #include "Runtime/Camera/GraphicsSettings.h"
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/Camera/LODGroupManager.h"
+#include "Runtime/Camera/Probes/ReflectionProbeManager.h"
 #include "Runtime/Camera/ScriptableRenderLoop.h"
 #include "Runtime/Camera/ScenePreparation.h"
 #include "Runtime/Camera/Scene/RendererVisibilityCallbacks.h"
@@ -205,6 +206,15 @@ void InstallCameraFunctions()
     functions.rendersStereo = [](Object& object) {
         Camera* camera = AsCameraPtr(object);
         return camera != nullptr && camera->IsStereoEnabled();
+    };
+    // After the off-screen cameras: the every-frame probes are queued and the
+    // culling data the frame's cameras copy is rebuilt.
+    functions.updateReflectionProbes = [] {
+        if (ReflectionProbeManager* probes = GetReflectionProbeManagerPtr())
+        {
+            probes->ScheduleEveryFrameProbes();
+            probes->UpdateCullingData();
+        }
     };
     SetRenderManagerCameraFunctions(functions);
 
