@@ -4,26 +4,34 @@
 
 #include "Runtime/Graphics/Textures/RenderTexturePool.h"
 #include "Runtime/Shaders/ShaderPropertySheet.h"
+#include "Runtime/Shaders/SharedMaterialData.h"
 
 RenderingCommandBuffer::RenderingCommandBuffer(MemoryLabel label)
-    : ThreadSharedObject(label), ownTempTargets(label), m_Stream(label), m_PropertySheets(label)
+    : ThreadSharedObject(label), ownTempTargets(label), m_Stream(label), m_PropertySheets(label), m_KeptMaterials(label)
 {
 }
 
 RenderingCommandBuffer::RenderingCommandBuffer(const RenderingCommandBuffer& other, MemoryLabel label)
-    : ThreadSharedObject(label), ownTempTargets(label), m_Stream(label), m_PropertySheets(label)
+    : ThreadSharedObject(label), ownTempTargets(label), m_Stream(label), m_PropertySheets(label), m_KeptMaterials(label)
 {
     m_Stream.assign(other.m_Stream.begin(), other.m_Stream.end());
     m_RenderNodeCount = other.m_RenderNodeCount;
     for (ShaderPropertySheet* sheet : other.m_PropertySheets)
         AddPropertySheet(sheet);
     ownTempTargets.assign(other.ownTempTargets.begin(), other.ownTempTargets.end());
+    for (SharedMaterialData* material : other.m_KeptMaterials)
+    {
+        material->Retain();
+        m_KeptMaterials.push_back(material);
+    }
     m_Name = other.m_Name;
 }
 
 RenderingCommandBuffer::~RenderingCommandBuffer()
 {
     Clear();
+    for (SharedMaterialData* material : m_KeptMaterials)
+        material->Release();
 }
 
 void RenderingCommandBuffer::Clear()
@@ -50,6 +58,15 @@ void RenderingCommandBuffer::EndFrame()
     }
     ownTempTargets.clear();
     activeTempTargets = nullptr;
+    for (SharedMaterialData* material : m_KeptMaterials)
+        material->Release();
+    m_KeptMaterials.clear();
+}
+
+void RenderingCommandBuffer::KeepMaterial(SharedMaterialData* material)
+{
+    if (material != nullptr)
+        m_KeptMaterials.push_back(material);
 }
 
 void RenderingCommandBuffer::AppendBytes(const void* data, size_t size)

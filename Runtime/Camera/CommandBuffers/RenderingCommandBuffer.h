@@ -8,6 +8,7 @@
 
 class RenderTexture;
 class ShaderPropertySheet;
+class SharedMaterialData;
 
 // The number of built-in target slots, one per built-in render-texture type.
 constexpr int32_t kCommandBufferBuiltinTargetCount = 20;
@@ -35,7 +36,7 @@ public:
     // Empties the stream, sets the node count to 0, releases every sheet.
     void Clear();
     // The per-frame reset: hands the own temporaries back to the pool, forgets
-    // the active list.
+    // the active list, releases the kept materials.
     void EndFrame();
 
     void AppendBytes(const void* data, size_t size);
@@ -48,6 +49,10 @@ public:
     // Takes a reference; answers the sheet's index for draw commands.
     int32_t AddPropertySheet(ShaderPropertySheet* sheet);
     ShaderPropertySheet* GetPropertySheet(int32_t index) const;
+    // Takes over one reference of a material form a draw used, held until
+    // the per-frame reset.
+    void KeepMaterial(SharedMaterialData* material);
+    size_t GetKeptMaterialCount() const { return m_KeptMaterials.size(); }
 
     const core::string& GetName() const { return m_Name; }
     void SetName(const char* name) { m_Name = name; }
@@ -60,5 +65,6 @@ private:
     dynamic_array<uint8_t> m_Stream;
     uint32_t m_RenderNodeCount = 0;
     dynamic_array<ShaderPropertySheet*> m_PropertySheets;
+    dynamic_array<SharedMaterialData*> m_KeptMaterials;
     core::string m_Name;
 };

@@ -9,6 +9,7 @@
 #include "Runtime/Camera/CommandBuffers/CommandBufferRecords.h"
 #include "Runtime/Camera/RenderLoops/Blit.h"
 #include "Runtime/Camera/RenderLoops/CameraEvents.h"
+#include "Runtime/Camera/Lighting/ObjectLightmapSetup.h"
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/Camera/Scene/RenderNodeQueue.h"
 #include "Runtime/Core/Logging/LogAssert.h"
@@ -18,12 +19,20 @@
 #include "Runtime/GfxDevice/GfxDeviceGlobals.h"
 #include "Runtime/GfxDevice/GfxDeviceLimits.h"
 #include "Runtime/GfxDevice/Programs/FastPropertyName.h"
+#include "Runtime/Core/Memory/PagePool.h"
+#include "Runtime/Graphics/Drawing/DirectDraws.h"
 #include "Runtime/Graphics/Drawing/GraphicsHelper.h"
+#include "Runtime/Graphics/Geometry/Mesh.h"
+#include "Runtime/Graphics/Renderers/Renderer.h"
 #include "Runtime/Graphics/Textures/GLTextureSettings.h"
 #include "Runtime/Graphics/Textures/RenderTexture.h"
 #include "Runtime/Graphics/Textures/RenderTexturePool.h"
 #include "Runtime/Graphics/Textures/TextureCopy.h"
 #include "Runtime/Shaders/Material.h"
+#include "Runtime/Shaders/MaterialShaderRuntime.h"
+#include "Runtime/Shaders/RuntimeShader.h"
+#include "Runtime/Shaders/Shader.h"
+#include "Runtime/Shaders/SharedMaterialData.h"
 #include "Runtime/Shaders/ShaderKeywordSet.h"
 #include "Runtime/Shaders/ShaderPassContext.h"
 #include "Runtime/Shaders/ShaderPropertySheet.h"
@@ -34,6 +43,8 @@ constexpr uint32_t kNoPreviousCommand = 36;
 constexpr int32_t kKeywordLimit = 256;
 // The render-texture format of shadow maps.
 constexpr int32_t kShadowMapColorFormat = 3;
+constexpr uint32_t kPassNotApplied = 0xFFFFFFFFu;
+constexpr float kTransformTypeTolerance = 1e-5f;
 
 void LogOnce(const core::string& message, uint32_t mode)
 {
@@ -125,8 +136,9 @@ struct SavedDeviceState
 class CommandInterpreter
 {
 public:
-    CommandInterpreter(RenderingCommandBuffer& buffer, ShaderPassContext& passContext, GfxDevice& device, int32_t firstNode)
-        : m_Buffer(buffer), m_PassContext(passContext), m_Device(device), m_NextNode(firstNode)
+    CommandInterpreter(RenderingCommandBuffer& buffer, ShaderPassContext& passContext, GfxDevice& device, RenderNodeQueue& queue,
+                       int32_t firstNode)
+        : m_Buffer(buffer), m_PassContext(passContext), m_Device(device), m_Queue(queue), m_Pages(queue.GetPagePool()), m_NextNode(firstNode)
     {
     }
 
@@ -182,17 +194,173 @@ private:
     }
 
     // Draws take their node whether they draw or not.
-    bool TakeNode()
+    int32_t TakeNode() { return m_NextNode++; }
+    // A draw that does not happen leaves its node without materials,
+    // properties or draw data.
+    void EmptyNode(int32_t index)
     {
-        ++m_NextNode;
+        RenderNode& node = m_Queue.GetNode(index);
+        node.materials = nullptr;
+        node.materialCount = 0;
+        node.customProperties = nullptr;
+        node.drawWithOwnData = nullptr;
+        node.singleDraw = nullptr;
+    }
+    ShaderPropertySheet* Sheet(int32_t index) const { return index >= 0 ? m_Buffer.GetPropertySheet(index) : nullptr; }
+
+    // Applies the pass of the material's active sub-shader, every pass for
+    // -1, with the material's keywords added for the duration; draw gets the
+    // channels of each pass that applied.
+    template <typename Draw>
+    void DrawPasses(Material& material, int32_t pass, const char* command, Draw&& draw)
+    {
+        Shader* shader = material.GetShader();
+        if (shader == nullptr)
+            return;
+        SharedMaterialData* data = material.AcquireSharedMaterialData();
+        m_Buffer.KeepMaterial(data);
+        MaterialShaderRuntime& runtime = GetMaterialShaderRuntime();
+        const int32_t passCount = runtime.GetPassCount(*shader);
+        if (pass != -1 && (pass < 0 || pass >= passCount))
+        {
+            LogOnce(Format("RenderingCommandBuffer: invalid pass index %i in %s", pass, command), kLogModeError);
+            return;
+        }
+        const ShaderKeywordSet saved = m_PassContext.keywords;
+        for (int32_t w = 0; w < ShaderKeywordSet::kWordCount; ++w)
+            m_PassContext.keywords.words[w] |= data->keywords.words[w];
+        const int32_t subShader = shader->GetActiveSubShaderIndex();
+        const int32_t first = pass == -1 ? 0 : pass;
+        const int32_t last = pass == -1 ? passCount - 1 : pass;
+        for (int32_t i = first; i <= last; ++i)
+        {
+            Plexform::Pass* applied = runtime.GetPass(*shader, subShader, i);
+            if (applied == nullptr)
+                continue;
+            const uint32_t channels = ApplySharedMaterialPass(*data, m_PassContext, *shader, *applied, i, nullptr, nullptr);
+            if (channels != kPassNotApplied)
+                draw(channels);
+        }
+        m_PassContext.keywords = saved;
+    }
+    Material* MaterialFromID(int32_t instanceID) const { return static_cast<Material*>(ObjectFromID(instanceID, &NativeType::Material)); }
+
+    bool Run(const CommandDrawRenderer& record)
+    {
+        const int32_t index = TakeNode();
+        Renderer* renderer = static_cast<Renderer*>(ObjectFromID(record.renderer, &NativeType::Renderer));
+        Material* material = MaterialFromID(record.material);
+        if (renderer == nullptr || material == nullptr)
+        {
+            EmptyNode(index);
+            return true;
+        }
+        renderer->UpdateTransformInfo();
+        renderer->InvokeVisibilityCallbacks();
+        m_Queue.SetWriteWindow(index, index + 1);
+        const int32_t filled = renderer->FillRenderNode(m_Queue, RenderNodeFillRequest{renderer, 0.0f, index, &m_Pages});
+        m_Queue.SetWriteWindow(0, 0);
+        if (filled == -1)
+        {
+            EmptyNode(index);
+            return true;
+        }
+        const RenderNode& node = m_Queue.GetNode(index);
+        SetObjectMatrixOnDevice(node.worldMatrix, node.transformType);
+        const int16_t subMeshWord = static_cast<int16_t>(record.packed & 0xFFFFu);
+        const int16_t passWord = static_cast<int16_t>(record.packed >> 16);
+        // Below 0 there is no sub-mesh to draw; past a batch's range its last.
+        if (subMeshWord < 0)
+            return true;
+        int32_t subMesh = subMeshWord;
+        const StaticBatchInfo& batch = node.staticBatchInfo;
+        if (batch.subMeshCount != 0 && subMesh >= batch.subMeshCount)
+            subMesh = batch.subMeshCount - 1;
+        subMesh += batch.firstSubMesh;
+        DrawPasses(*material, passWord, "DrawRenderer", [&](uint32_t channels) {
+            const RenderNode& drawn = m_Queue.GetNode(index);
+            if (drawn.singleDraw != nullptr)
+                drawn.singleDraw(m_Queue, index, channels, subMesh);
+        });
         return true;
     }
-    bool Run(const CommandDrawRenderer&) { return TakeNode(); }
-    bool Run(const CommandDrawMesh&) { return TakeNode(); }
-    bool Run(const CommandDrawProcedural&) { return true; }
-    bool Run(const CommandDrawProceduralIndirect&) { return true; }
-    bool Run(const CommandDrawMeshInstanced&) { return TakeNode(); }
-    bool Run(const CommandDrawMeshInstancedIndirect&) { return TakeNode(); }
+    // The node of a mesh drawn under the matrix, its rendering data in the
+    // queue's pages; false without a mesh.
+    bool FillMeshNode(int32_t index, Mesh* mesh, const Matrix4x4f& matrix)
+    {
+        if (mesh == nullptr)
+            return false;
+        if (mesh->HasDirtyBuffers())
+            mesh->UpdateMeshBuffers();
+        RenderNode& node = m_Queue.GetNode(index);
+        node.worldMatrix = matrix;
+        node.transformType = ClassifyScale(matrix, kTransformTypeTolerance);
+        node.meshKey = static_cast<int32_t>(mesh->GetMeshID());
+        MeshRenderingData* data = new (m_Pages.Allocate(sizeof(MeshRenderingData))) MeshRenderingData();
+        mesh->AcquireMeshRenderingData(*data);
+        node.customData = data;
+        node.release = &ReleaseRenderNodeMesh;
+        return true;
+    }
+    bool Run(const CommandDrawMesh& record)
+    {
+        const int32_t index = TakeNode();
+        Mesh* mesh = static_cast<Mesh*>(ObjectFromID(record.mesh, &NativeType::Mesh));
+        Material* material = MaterialFromID(record.material);
+        if (material == nullptr || !FillMeshNode(index, mesh, record.matrix))
+        {
+            EmptyNode(index);
+            return true;
+        }
+        const RenderNode& node = m_Queue.GetNode(index);
+        SetObjectMatrixOnDevice(node.worldMatrix, node.transformType);
+        ShaderPropertySheet* sheet = Sheet(record.sheet);
+        DrawPasses(*material, record.pass, "DrawMesh", [&](uint32_t channels) {
+            if (sheet != nullptr)
+                m_Device.SetShaderPropertiesShared(*sheet);
+            DrawRenderNodeMesh(m_Queue, index, channels, record.subMesh);
+        });
+        return true;
+    }
+    template <typename Record, typename Draw>
+    void DrawProceduralPasses(const Record& record, const char* command, Draw&& draw)
+    {
+        Material* material = MaterialFromID(record.material);
+        if (material == nullptr)
+            return;
+        SetObjectMatrixOnDevice(record.matrix, 1);
+        ShaderPropertySheet* sheet = Sheet(record.sheet);
+        DrawPasses(*material, record.pass, command, [&](uint32_t) {
+            if (sheet != nullptr)
+                m_Device.SetShaderPropertiesShared(*sheet);
+            draw();
+        });
+    }
+    bool Run(const CommandDrawProcedural& record)
+    {
+        DrawProceduralPasses(record, "DrawProcedural", [&] {
+            DrawProcedural(static_cast<GfxPrimitiveType>(record.topology), record.vertexCount, record.instanceCount);
+        });
+        return true;
+    }
+    bool Run(const CommandDrawProceduralIndirect& record)
+    {
+        DrawProceduralPasses(record, "DrawProceduralIndirect", [&] {
+            DrawProceduralIndirect(static_cast<GfxPrimitiveType>(record.topology), static_cast<ComputeBufferID>(record.argsBuffer),
+                                   static_cast<uint32_t>(record.argsOffset));
+        });
+        return true;
+    }
+    bool Run(const CommandDrawMeshInstanced&)
+    {
+        TakeNode();
+        return true;
+    }
+    bool Run(const CommandDrawMeshInstancedIndirect&)
+    {
+        TakeNode();
+        return true;
+    }
     bool Run(const CommandSetComputeParam&) { return true; }
     bool Run(const CommandSetComputeTextureParam&) { return true; }
     bool Run(const CommandSetComputeBufferParam&) { return true; }
@@ -469,6 +637,8 @@ private:
     RenderingCommandBuffer& m_Buffer;
     ShaderPassContext& m_PassContext;
     GfxDevice& m_Device;
+    RenderNodeQueue& m_Queue;
+    PageAllocator m_Pages;
     int32_t m_NextNode;
     bool m_TargetChanged = false;
     RenderTexture* m_ShadowMap = nullptr;
@@ -495,7 +665,7 @@ void ExecuteCommandBuffer(RenderingCommandBuffer& buffer, ShaderPassContext& pas
     int32_t firstNode = queue.GetNodeCount();
     if (buffer.GetRenderNodeCount() > 0)
         firstNode = queue.AppendNodes(static_cast<int32_t>(buffer.GetRenderNodeCount()));
-    CommandInterpreter interpreter(buffer, passContext, *device, firstNode);
+    CommandInterpreter interpreter(buffer, passContext, *device, queue, firstNode);
     interpreter.Run();
     if ((keepStateFlag & kCommandBufferKeepState) == 0)
     {

@@ -4,10 +4,12 @@
 #include "Runtime/Camera/RenderLoops/CommandBufferExecute.h"
 #include "Runtime/GfxDevice/BuiltinShaderParams.h"
 #include "Runtime/GfxDevice/Programs/FastPropertyName.h"
+#include "Runtime/Graphics/Renderers/MeshRenderer.h"
 #include "Runtime/Graphics/Textures/RenderTexturePool.h"
 #include "Runtime/Shaders/ShaderPropertySheet.h"
 #include "Tests/Runtime/Camera/CommandBuffers/CommandBufferEncoder.h"
 #include "Tests/Runtime/Camera/RenderLoops/BlitTestSupport.h"
+#include "Tests/Runtime/Graphics/Geometry/Meshes/MeshFixture.h"
 
 namespace
 {
@@ -366,5 +368,140 @@ TEST_F(CommandBufferExecuteTest, AShadowMapsSamplingModeLastsForTheExecution)
     Execute(encoder);
     EXPECT_EQ(shadowMap.GetShadowSamplingMode(), 0);
     EXPECT_EQ(shadowMap.GetSettings().m_FilterMode, kTexFilterBilinear);
+}
+} // namespace
+
+namespace
+{
+// Draws from the stream: each pass k of the writer-made shaders draws with
+// channels k + 1, so the DrawBuffers lines name the passes that drew.
+class CommandBufferDrawTest : public CommandBufferExecuteTest
+{
+protected:
+    void TearDown() override
+    {
+        if (m_RendererObject != nullptr)
+            DestroyObjectChecked(m_RendererObject);
+        for (Mesh* mesh : m_Meshes)
+            Object::DestroyObjectImmediately(mesh);
+        CommandBufferExecuteTest::TearDown();
+    }
+    Mesh& NewMesh()
+    {
+        Mesh& mesh = *NewTestObject<Mesh>();
+        m_Meshes.push_back(&mesh);
+        FillTriangleStrip(mesh, 4);
+        mesh.UpdateMeshBuffers();
+        return mesh;
+    }
+    MeshRenderer& NewRenderer(Material* material)
+    {
+        Mesh& mesh = NewMesh();
+        m_RendererObject = CreateGameObject("Drawn", true, 0, {"Transform", "MeshRenderer"});
+        MeshRenderer& renderer = *m_RendererObject->QueryComponent<MeshRenderer>();
+        renderer.SetMesh(mesh.GetInstanceID());
+        renderer.SetMaterialCount(1);
+        renderer.SetMaterial(0, material->GetInstanceID());
+        return renderer;
+    }
+    static uint32_t Packed(int16_t subMesh, uint16_t pass) { return static_cast<uint16_t>(subMesh) | (static_cast<uint32_t>(pass) << 16); }
+    size_t InvalidPassErrors(int32_t pass, const char* command) const
+    {
+        return log.CountContaining("RenderingCommandBuffer: invalid pass index " + std::to_string(pass) + " in " + command);
+    }
+
+private:
+    GameObject* m_RendererObject = nullptr;
+    std::vector<Mesh*> m_Meshes;
+};
+
+TEST_F(CommandBufferDrawTest, DrawRendererDrawsEveryPassForTheAllPassesWord)
+{
+    Material* material = MakeMaterial(MakeShader("Test/CBTwoPasses", {"", ""}));
+    MeshRenderer& renderer = NewRenderer(material);
+    CommandBufferEncoder encoder;
+    encoder.Add(CommandDrawRenderer{.renderer = renderer.GetInstanceID(), .material = material->GetInstanceID(), .packed = Packed(0, 0xFFFF)});
+    m_Device.ClearLog();
+    Execute(encoder);
+    // The renderer's matrix goes to the device, then each pass is set and drawn.
+    const Lines order = Of({"SetWorldMatrixAndType", "NotifySetPass", "DrawBuffers"});
+    ASSERT_EQ(order.size(), 5u);
+    EXPECT_EQ(order[0].rfind("SetWorldMatrixAndType", 0), 0u);
+    for (size_t i : {1u, 3u})
+    {
+        EXPECT_EQ(order[i], "NotifySetPass()");
+        EXPECT_EQ(order[i + 1].rfind("DrawBuffers", 0), 0u);
+    }
+    EXPECT_EQ(queue.GetNodeCount(), 1);
+    EXPECT_EQ(buffer->GetKeptMaterialCount(), 1u);
+    buffer->EndFrame();
+    EXPECT_EQ(buffer->GetKeptMaterialCount(), 0u);
+    EXPECT_TRUE(log.Entries().empty());
+}
+
+TEST_F(CommandBufferDrawTest, AnInvalidPassIsLoggedOnceAndDrawsNothing)
+{
+    Material* material = MakeMaterial(MakeShader("Test/CBTwoPassesBad", {"", ""}));
+    MeshRenderer& renderer = NewRenderer(material);
+    CommandBufferEncoder encoder;
+    for (int i = 0; i < 2; ++i)
+        encoder.Add(CommandDrawRenderer{.renderer = renderer.GetInstanceID(), .material = material->GetInstanceID(), .packed = Packed(0, 5)});
+    encoder.Add(CommandDrawMesh{.matrix = Matrix4x4f::identity, .mesh = NewMesh().GetInstanceID(), .material = material->GetInstanceID(),
+                                .subMesh = 0, .pass = 2, .sheet = -1});
+    m_Device.ClearLog();
+    Execute(encoder);
+    EXPECT_TRUE(DrawnPasses().empty());
+    EXPECT_EQ(InvalidPassErrors(5, "DrawRenderer"), 1u);
+    EXPECT_EQ(InvalidPassErrors(2, "DrawMesh"), 1u);
+}
+
+// Missing objects and a negative sub-mesh draw nothing, and each draw still
+// takes its own node of the ones reserved before the stream ran.
+TEST_F(CommandBufferDrawTest, DrawsThatDrawNothingStillTakeTheirNodes)
+{
+    Material* material = MakeMaterial(MakeShader("Test/CBOnePass", {""}));
+    MeshRenderer& renderer = NewRenderer(material);
+    const int32_t mesh = NewMesh().GetInstanceID();
+    CommandBufferEncoder encoder;
+    encoder.Add(CommandDrawRenderer{.renderer = 0, .material = material->GetInstanceID(), .packed = Packed(0, 0)});
+    encoder.Add(CommandDrawRenderer{.renderer = renderer.GetInstanceID(), .material = material->GetInstanceID(), .packed = Packed(-1, 0)});
+    encoder.Add(CommandDrawMesh{.matrix = Matrix4x4f::identity, .mesh = mesh, .material = 0, .subMesh = 0, .pass = -1, .sheet = -1});
+    encoder.Add(CommandDrawMesh{.matrix = Translation(2.0f), .mesh = mesh, .material = material->GetInstanceID(), .subMesh = 0, .pass = -1, .sheet = -1});
+    const int32_t before = queue.AppendNodes(1) + 1;
+    m_Device.ClearLog();
+    Execute(encoder);
+    ASSERT_EQ(queue.GetNodeCount(), before + 4);
+    EXPECT_EQ(DrawnPasses(), (std::vector<std::string>{"1"})) << "only the last mesh draws";
+    EXPECT_EQ(queue.GetNode(before).customData, nullptr);
+    EXPECT_EQ(queue.GetNode(before + 2).customData, nullptr);
+    EXPECT_NE(queue.GetNode(before + 3).customData, nullptr);
+    EXPECT_TRUE(SameMatrix(queue.GetNode(before + 3).worldMatrix, Translation(2.0f)));
+    EXPECT_TRUE(log.Entries().empty());
+}
+
+// A draw's property sheet reaches the device before each of its passes, and
+// the material's keywords hold only for the draw.
+TEST_F(CommandBufferDrawTest, MeshAndProceduralDrawsSetTheirSheetBeforeEachPass)
+{
+    Material* material = MakeMaterial(MakeShader("Test/CBTwoPassesSheet", {"", ""}));
+    ShaderPropertySheet* sheet = KESTU_NEW(ShaderPropertySheet, kMemShader)(kMemShader);
+    sheet->SetFloat(FastPropertyName::FromName("_CBSheetFloat"), 0, 1.0f);
+    const int32_t sheetIndex = buffer->AddPropertySheet(sheet);
+    sheet->Release();
+    CommandBufferEncoder encoder;
+    encoder.Add(CommandDrawMesh{.matrix = Matrix4x4f::identity, .mesh = NewMesh().GetInstanceID(), .material = material->GetInstanceID(),
+                                .subMesh = 0, .pass = -1, .sheet = sheetIndex});
+    encoder.Add(CommandDrawProcedural{.matrix = Translation(1.0f), .material = material->GetInstanceID(), .pass = 1, .topology = 0,
+                                      .vertexCount = 6, .instanceCount = 1, .sheet = sheetIndex});
+    m_Device.ClearLog();
+    Execute(encoder);
+    const Lines order = Of({"SetShaderPropertiesShared", "DrawBuffers", "DrawNullGeometry"});
+    ASSERT_EQ(order.size(), 6u);
+    for (size_t i = 0; i < order.size(); i += 2)
+        EXPECT_EQ(order[i].rfind("SetShaderPropertiesShared", 0), 0u) << i;
+    EXPECT_EQ(order[1].rfind("DrawBuffers", 0), 0u);
+    EXPECT_EQ(order[3].rfind("DrawBuffers", 0), 0u);
+    EXPECT_EQ(order[5].rfind("DrawNullGeometry", 0), 0u);
+    EXPECT_EQ(queue.GetNodeCount(), 1) << "procedural draws take no node";
 }
 } // namespace
