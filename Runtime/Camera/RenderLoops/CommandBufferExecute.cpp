@@ -9,6 +9,7 @@
 #include "Runtime/Camera/CommandBuffers/CommandBufferRecords.h"
 #include "Runtime/Camera/RenderLoops/Blit.h"
 #include "Runtime/Camera/RenderLoops/CameraEvents.h"
+#include "Runtime/Camera/RenderLoops/RenderLoopKeywords.h"
 #include "Runtime/Camera/Lighting/ObjectLightmapSetup.h"
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/Camera/Scene/RenderNodeQueue.h"
@@ -28,6 +29,7 @@
 #include "Runtime/Graphics/Textures/RenderTexture.h"
 #include "Runtime/Graphics/Textures/RenderTexturePool.h"
 #include "Runtime/Graphics/Textures/TextureCopy.h"
+#include "Runtime/Shaders/Instancing/InstancingProps.h"
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/MaterialShaderRuntime.h"
 #include "Runtime/Shaders/RuntimeShader.h"
@@ -35,6 +37,7 @@
 #include "Runtime/Shaders/SharedMaterialData.h"
 #include "Runtime/Shaders/ShaderKeywordSet.h"
 #include "Runtime/Shaders/ShaderPassContext.h"
+#include "Runtime/Shaders/ShaderProgram.h"
 #include "Runtime/Shaders/ShaderPropertySheet.h"
 
 namespace
@@ -46,9 +49,9 @@ constexpr int32_t kShadowMapColorFormat = 3;
 constexpr uint32_t kPassNotApplied = 0xFFFFFFFFu;
 constexpr float kTransformTypeTolerance = 1e-5f;
 
-void LogOnce(const core::string& message, uint32_t mode)
+void LogOnce(const core::string& message, uint32_t mode, int32_t instanceID = 0)
 {
-    if (!ShouldLogMessageOnce(message.c_str(), mode, 0))
+    if (!ShouldLogMessageOnce(message.c_str(), mode, instanceID))
         return;
     if (mode == kLogModeError)
         ErrorString(message);
@@ -210,7 +213,7 @@ private:
 
     // Applies the pass of the material's active sub-shader, every pass for
     // -1, with the material's keywords added for the duration; draw gets the
-    // channels of each pass that applied.
+    // channels and the programs of each pass that applied.
     template <typename Draw>
     void DrawPasses(Material& material, int32_t pass, const char* command, Draw&& draw)
     {
@@ -237,9 +240,10 @@ private:
             Plexform::Pass* applied = runtime.GetPass(*shader, subShader, i);
             if (applied == nullptr)
                 continue;
-            const uint32_t channels = ApplySharedMaterialPass(*data, m_PassContext, *shader, *applied, i, nullptr, nullptr);
+            SelectedPrograms selected;
+            const uint32_t channels = ApplySharedMaterialPass(*data, m_PassContext, *shader, *applied, i, nullptr, &selected);
             if (channels != kPassNotApplied)
-                draw(channels);
+                draw(channels, selected);
         }
         m_PassContext.keywords = saved;
     }
@@ -277,7 +281,7 @@ private:
         if (batch.subMeshCount != 0 && subMesh >= batch.subMeshCount)
             subMesh = batch.subMeshCount - 1;
         subMesh += batch.firstSubMesh;
-        DrawPasses(*material, passWord, "DrawRenderer", [&](uint32_t channels) {
+        DrawPasses(*material, passWord, "DrawRenderer", [&](uint32_t channels, const SelectedPrograms&) {
             const RenderNode& drawn = m_Queue.GetNode(index);
             if (drawn.singleDraw != nullptr)
                 drawn.singleDraw(m_Queue, index, channels, subMesh);
@@ -315,7 +319,7 @@ private:
         const RenderNode& node = m_Queue.GetNode(index);
         SetObjectMatrixOnDevice(node.worldMatrix, node.transformType);
         ShaderPropertySheet* sheet = Sheet(record.sheet);
-        DrawPasses(*material, record.pass, "DrawMesh", [&](uint32_t channels) {
+        DrawPasses(*material, record.pass, "DrawMesh", [&](uint32_t channels, const SelectedPrograms&) {
             if (sheet != nullptr)
                 m_Device.SetShaderPropertiesShared(*sheet);
             DrawRenderNodeMesh(m_Queue, index, channels, record.subMesh);
@@ -330,7 +334,7 @@ private:
             return;
         SetObjectMatrixOnDevice(record.matrix, 1);
         ShaderPropertySheet* sheet = Sheet(record.sheet);
-        DrawPasses(*material, record.pass, command, [&](uint32_t) {
+        DrawPasses(*material, record.pass, command, [&](uint32_t, const SelectedPrograms&) {
             if (sheet != nullptr)
                 m_Device.SetShaderPropertiesShared(*sheet);
             draw();
@@ -351,14 +355,67 @@ private:
         });
         return true;
     }
-    bool Run(const CommandDrawMeshInstanced&)
+    // The instanced mesh draws: the keyword bit on for the duration, the
+    // sub-mesh prepared per pass with the pass's channels.
+    template <typename Record, typename Draw>
+    void DrawInstancedPasses(const Record& record, int32_t keyword, const char* command, Draw&& draw)
     {
-        TakeNode();
+        const int32_t index = TakeNode();
+        Mesh* mesh = static_cast<Mesh*>(ObjectFromID(record.mesh, &NativeType::Mesh));
+        Material* material = MaterialFromID(record.material);
+        if (material == nullptr || mesh == nullptr)
+        {
+            EmptyNode(index);
+            return;
+        }
+        if (keyword == kKeywordInstancingOn && !material->GetEnableInstancingVariants())
+        {
+            LogOnce(Format("CommandBuffer: material '%s' cannot be used with DrawMeshInstanced because it doesn't enable instancing.",
+                           material->GetName()),
+                    kLogModeError, material->GetInstanceID());
+            EmptyNode(index);
+            return;
+        }
+        FillMeshNode(index, mesh, Matrix4x4f::identity);
+        const bool wasOn = m_PassContext.keywords.IsEnabled(keyword);
+        m_PassContext.keywords.Enable(keyword);
+        DrawPasses(*material, record.pass, command, [&](uint32_t channels, const SelectedPrograms& selected) {
+            const MeshRenderingData* data = static_cast<const MeshRenderingData*>(m_Queue.GetNode(index).customData);
+            MeshDrawStreams streams;
+            DrawBuffersRange range;
+            if (Mesh::PrepareSubMeshDrawParams(*data, channels, record.subMesh, streams, range, 0))
+                draw(selected, streams, range);
+        });
+        m_PassContext.keywords.Set(keyword, wasOn);
+    }
+    bool Run(const CommandDrawMeshInstanced& record)
+    {
+        ShaderPropertySheet* sheet = Sheet(record.sheet);
+        DrawInstancedPasses(record, kKeywordInstancingOn, "DrawMeshInstanced",
+                            [&](const SelectedPrograms& selected, const MeshDrawStreams& streams, const DrawBuffersRange& range) {
+                                if (sheet == nullptr)
+                                    return;
+                                InstancingProps layout;
+                                const GpuProgramParameters* stages[kShaderTypeCount] = {};
+                                for (int i = 0; i < kShaderTypeCount && i < SelectedPrograms::kKindCount; ++i)
+                                    stages[i] = selected.programs[i] != nullptr ? &selected.programs[i]->GetParameters() : nullptr;
+                                layout.Build(stages);
+                                layout.DrawMeshInstanced(*sheet, streams, range);
+                            });
         return true;
     }
-    bool Run(const CommandDrawMeshInstancedIndirect&)
+    bool Run(const CommandDrawMeshInstancedIndirect& record)
     {
-        TakeNode();
+        ShaderPropertySheet* sheet = Sheet(record.sheet);
+        DrawInstancedPasses(record, kKeywordProceduralInstancingOn, "DrawMeshInstancedIndirect",
+                            [&](const SelectedPrograms&, const MeshDrawStreams& streams, const DrawBuffersRange& range) {
+                                if (sheet != nullptr)
+                                    m_Device.SetShaderPropertiesShared(*sheet);
+                                m_Device.DrawBuffersIndirect(streams.streams.indexBuffer, streams.streams.streams, streams.streams.streamCount,
+                                                             streams.declaration, static_cast<GfxPrimitiveType>(range.topology),
+                                                             static_cast<ComputeBufferID>(record.argsBuffer),
+                                                             static_cast<uint32_t>(record.argsOffset), streams.availableChannels);
+                            });
         return true;
     }
     bool Run(const CommandSetComputeParam&) { return true; }

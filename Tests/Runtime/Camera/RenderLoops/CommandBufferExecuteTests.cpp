@@ -2,6 +2,7 @@
 
 #include "Runtime/Camera/CommandBuffers/CommandBufferEventLists.h"
 #include "Runtime/Camera/RenderLoops/CommandBufferExecute.h"
+#include "Runtime/Camera/RenderLoops/RenderLoopKeywords.h"
 #include "Runtime/GfxDevice/BuiltinShaderParams.h"
 #include "Runtime/GfxDevice/Programs/FastPropertyName.h"
 #include "Runtime/Graphics/Renderers/MeshRenderer.h"
@@ -503,5 +504,38 @@ TEST_F(CommandBufferDrawTest, MeshAndProceduralDrawsSetTheirSheetBeforeEachPass)
     EXPECT_EQ(order[3].rfind("DrawBuffers", 0), 0u);
     EXPECT_EQ(order[5].rfind("DrawNullGeometry", 0), 0u);
     EXPECT_EQ(queue.GetNodeCount(), 1) << "procedural draws take no node";
+}
+} // namespace
+
+namespace
+{
+// An instanced draw needs a material with instancing variants (logged once
+// per material); the indirect one draws each pass from the argument buffer
+// with the procedural-instancing bit on only for the draw.
+TEST_F(CommandBufferDrawTest, InstancedDrawsCheckTheMaterialAndDrawFromTheArgumentBuffer)
+{
+    Material* material = MakeMaterial(MakeShader("Test/CBInstanced", {"", ""}));
+    const int32_t mesh = NewMesh().GetInstanceID();
+    CommandBufferEncoder encoder;
+    for (int i = 0; i < 2; ++i)
+        encoder.Add(CommandDrawMeshInstanced{.mesh = mesh, .material = material->GetInstanceID(), .subMesh = 0, .pass = -1, .sheet = -1});
+    encoder.Add(CommandDrawMeshInstancedIndirect{
+        .mesh = mesh, .material = material->GetInstanceID(), .subMesh = 0, .pass = -1, .argsBuffer = 7, .argsOffset = 16, .sheet = -1});
+    GetGlobalPassContext().keywords.Disable(kKeywordProceduralInstancingOn);
+    m_Device.ClearLog();
+    Execute(encoder);
+    EXPECT_EQ(log.CountContaining("CommandBuffer: material '" + std::string(material->GetName()) +
+                                  "' cannot be used with DrawMeshInstanced because it doesn't enable instancing."),
+              1u);
+    const Lines indirect = Of({"DrawBuffersIndirect", "DrawBuffers("});
+    ASSERT_EQ(indirect.size(), 2u) << "one indirect draw per pass, nothing else";
+    for (const std::string& line : indirect)
+    {
+        EXPECT_EQ(line.rfind("DrawBuffersIndirect", 0), 0u);
+        EXPECT_NE(line.find(", 7, 16, "), std::string::npos) << line;
+    }
+    EXPECT_EQ(queue.GetNodeCount(), 3);
+    EXPECT_EQ(queue.GetNode(0).customData, nullptr);
+    EXPECT_FALSE(GetGlobalPassContext().keywords.IsEnabled(kKeywordProceduralInstancingOn));
 }
 } // namespace
