@@ -71,3 +71,5 @@ constexpr float kAreaLightCutoff = 0.005f;
 // A light's command-buffer events: 0 and 1 around its shadow map, 2 and 3
 // around its screen-space shadow mask, 4 and 5 around each shadow pass.
 constexpr int32_t kLightEventCount = 6;
+constexpr int32_t kLightEventBeforeScreenspaceMask = 2;
+constexpr int32_t kLightEventAfterScreenspaceMask = 3;

@@ -743,6 +743,15 @@ void ExecuteCommandBufferEvent(CommandBufferEventLists& lists, int32_t event, in
     }
 }
 
+void ExecuteLightCommandBuffers(CommandBufferEventLists& lists, int32_t event, uint32_t mask, ShaderPassContext& passContext)
+{
+    if (!lists.HasAny())
+        return;
+    RenderNodeQueue scratch(kMemTempAlloc);
+    ExecuteCommandBufferEvent(lists, event, static_cast<int32_t>(mask), passContext, scratch);
+    scratch.Cleanup();
+}
+
 bool ResolveRenderTarget(RenderingCommandBuffer& buffer, int32_t type, int32_t nameID, const char* context, RenderTexture*& texture)
 {
     if (type == 1)

@@ -23,6 +23,9 @@ void ExecuteCommandBuffer(RenderingCommandBuffer& buffer, ShaderPassContext& pas
 // attachment order, each with its own temporaries and the state restored.
 void ExecuteCommandBufferEvent(CommandBufferEventLists& lists, int32_t event, int32_t mask, ShaderPassContext& passContext,
                                RenderNodeQueue& queue);
+// A light's buffers of the event for the pass mask, their draws' nodes in
+// a queue of their own (the caller's queue may be in use by draw jobs).
+void ExecuteLightCommandBuffers(CommandBufferEventLists& lists, int32_t event, uint32_t mask, ShaderPassContext& passContext);
 
 // The target of a built-in type or a temporary's name; texture holds the
 // one taken from the instance ID (or null) and receives the result. False,

@@ -3,6 +3,8 @@
 #include "Runtime/Camera/BuiltinTempTextures.h"
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/GraphicsSettings.h"
+#include "Runtime/Camera/Lighting/SharedLightData.h"
+#include "Runtime/Camera/RenderLoops/CommandBufferExecute.h"
 #include "Runtime/Camera/Shadows/ShadowReceiverValues.h"
 #include "Runtime/Core/Callbacks/RuntimeInitializeAndCleanup.h"
 #include "Runtime/Core/GameObjects/DestroyingObjects.h"
@@ -230,6 +232,9 @@ ScreenSpaceShadowsResult RenderScreenSpaceShadows(const ScreenSpaceShadowsInput&
     FastPropertyName shadowMapName;
     shadowMapName.Init("_ShadowMapTexture");
     material->SetTexture(shadowMapName, input.shadowMap);
+    // The light events see every buffer: the mask has no passes to choose.
+    if (input.light != nullptr)
+        ExecuteLightCommandBuffers(input.light->commandBuffers, kLightEventBeforeScreenspaceMask, 0xFFFFFFFFu, passContext);
 
     const bool soft = ScreenSpaceShadowsAreSoft(input.shadowType);
     const int32_t pass = SelectScreenSpaceShadowsPass(*shader, soft, ScreenSpaceShadowsForceInverseProjection(*input.camera));
@@ -242,6 +247,8 @@ ScreenSpaceShadowsResult RenderScreenSpaceShadows(const ScreenSpaceShadowsInput&
     else
         result.keptShadowMap = input.shadowMap;
     SetReceiverKeywords(passContext, input.shadowType, input.shadowProjection);
+    if (input.light != nullptr)
+        ExecuteLightCommandBuffers(input.light->commandBuffers, kLightEventAfterScreenspaceMask, 0xFFFFFFFFu, passContext);
     result.mask = mask;
     return result;
 }

@@ -7,6 +7,7 @@
 
 class Camera;
 class RenderTexture;
+struct SharedLightData;
 struct ShaderPassContext;
 
 // The mask, and the shadow map when the step kept it (for a VR-eye camera
@@ -23,6 +24,8 @@ struct ScreenSpaceShadowsResult
 struct ScreenSpaceShadowsInput
 {
     Camera* camera = nullptr;
+    // Its light events 2 and 3 run before and after the mask; null runs none.
+    SharedLightData* light = nullptr;
     RenderTexture* shadowMap = nullptr;
     int32_t shadowType = 0;        // 0 none, 1 hard, 2 soft
     int32_t shadowProjection = 0;  // the quality level's; 1 = split spheres

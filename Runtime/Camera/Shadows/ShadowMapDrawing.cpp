@@ -42,15 +42,11 @@ struct SortItem
 };
 
 // The light's command buffers of the event whose mask shares a bit with the
-// pass mask, with the global pass context; nodes their draws need go into a
-// queue of their own, as the casters' queue is being read by the draw jobs.
+// pass mask, with the global pass context.
 void RunLightEvent(const ShadowMapJobHeader& header, int32_t event, uint32_t mask)
 {
-    if (header.light == nullptr || !header.light->commandBuffers.HasAny())
-        return;
-    RenderNodeQueue scratch(kMemTempAlloc);
-    ExecuteCommandBufferEvent(header.light->commandBuffers, event, static_cast<int32_t>(mask), GetGlobalPassContext(), scratch);
-    scratch.Cleanup();
+    if (header.light != nullptr)
+        ExecuteLightCommandBuffers(header.light->commandBuffers, event, mask, GetGlobalPassContext());
 }
 
 float DepthBias(const ShadowMapJobHeader& header)

@@ -69,6 +69,7 @@ void CollectScreenSpaceShadowsHook(const RenderLoopContext& context, const Activ
 
     ScreenSpaceShadowsInput input;
     input.camera = context.camera;
+    input.light = light.light;
     input.shadowMap = shadowMap;
     input.shadowType = light.light != nullptr ? light.light->shadowType : 0;
     input.shadowProjection = shadowProjection;

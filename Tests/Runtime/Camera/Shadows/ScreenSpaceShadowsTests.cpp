@@ -1,8 +1,11 @@
+#include "Runtime/Camera/CommandBuffers/RenderingCommandBuffer.h"
+#include "Runtime/Camera/Lighting/SharedLightData.h"
 #include "Runtime/Camera/ShadowMapCache.h"
 #include "Runtime/Camera/Shadows/ScreenSpaceShadows.h"
 #include "Runtime/Camera/Shadows/ShadowReceiverValues.h"
 #include "Runtime/Core/Logging/LogMessageOnceSet.h"
 #include "Tests/Runtime/Camera/Shadows/ShadowDrawingTestSupport.h"
+#include "Tests/Runtime/Camera/CommandBuffers/CommandBufferEncoder.h"
 #include "Tests/Support/CapturedLog.h"
 
 // The screen-space collection on the recording device: which pass of the
@@ -13,10 +16,11 @@ namespace
 class ScreenSpaceShadowsTest : public ShadowDrawingTest
 {
 protected:
-    ScreenSpaceShadowsResult Collect(int32_t shadowType, RenderTexture* map, int32_t projection = 1)
+    ScreenSpaceShadowsResult Collect(int32_t shadowType, RenderTexture* map, int32_t projection = 1, SharedLightData* light = nullptr)
     {
         ScreenSpaceShadowsInput input;
         input.camera = camera;
+        input.light = light;
         input.shadowMap = map;
         input.shadowType = shadowType;
         input.shadowProjection = projection;
@@ -178,4 +182,43 @@ TEST_F(ScreenSpaceShadowsTest, TheFeatureOffIsReportedOnceAndReleasesTheMapOnce)
     EXPECT_EQ(log.CountContaining("Screenspace cascaded shadow map support is disabled in graphics settings"), 1u);
 }
 
+} // namespace
+
+namespace
+{
+// Light events 2 and 3 run around the mask's quad with every buffer whose
+// mask is not 0.
+TEST_F(ScreenSpaceShadowsTest, LightEventsTwoAndThreeRunAroundTheMask)
+{
+    UseCollectionShader(FullCollectionShader());
+    SharedLightData* light = KESTU_NEW(SharedLightData, kMemRenderer)(kMemRenderer);
+    struct Attachment
+    {
+        int32_t event;
+        int32_t mask;
+        int32_t viewport;
+    };
+    for (const Attachment& attachment : {Attachment{2, 1, 2}, Attachment{3, 1024, 3}, Attachment{2, 0, 4}, Attachment{0, -1, 5}})
+    {
+        RenderingCommandBuffer* buffer = KESTU_NEW(RenderingCommandBuffer, kMemRenderer)(kMemRenderer);
+        CommandBufferEncoder encoder;
+        const int32_t v = attachment.viewport;
+        encoder.Add(CommandSetViewport{.x = v, .y = v, .width = v, .height = v});
+        encoder.WriteTo(*buffer);
+        light->commandBuffers.Add(attachment.event, buffer, attachment.mask);
+        buffer->Release();
+    }
+    events.clear();
+    Release(Collect(1, TempShadowMap(), 1, light));
+    const std::vector<std::string> order = EventsStartingWith({"SetViewport((2", "SetViewport((3", "SetViewport((4", "SetViewport((5", "ImmediateBegin"});
+    EXPECT_EQ(order.size(), 3u);
+    if (order.size() == 3u)
+    {
+        EXPECT_EQ(order[0], "SetViewport((2 2 2 2))");
+        EXPECT_EQ(order[1].rfind("ImmediateBegin", 0), 0u);
+        EXPECT_EQ(order[2], "SetViewport((3 3 3 3))");
+    }
+    light->commandBuffers.ClearAll();
+    light->Release();
+}
 } // namespace
