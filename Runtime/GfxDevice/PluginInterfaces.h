@@ -28,6 +28,21 @@ struct PluginInterfaces
 
 using PluginDeviceEventCallback = void (*)(int eventType);
 
+struct RenderSurfaceBase;
+// What a plug-in's custom blit callback gets as its data (event 6): 32
+// bytes, copied whole when the call is recorded for the render thread.
+struct GfxPluginCustomBlitParams
+{
+    uint32_t sourceTexture = 0;  // texture ID, 0 none
+    uint32_t reserved = 0;
+    RenderSurfaceBase* destination = nullptr;  // colour surface, null the back buffer
+    uint32_t command = 0;
+    uint32_t parameter = 0;
+    uint32_t flags = 0;
+    uint32_t padding = 0;
+};
+static_assert(sizeof(GfxPluginCustomBlitParams) == 32, "the recorded blit parameters take 32 bytes");
+
 // The graphics interface, in this order.
 struct PluginGraphicsInterface
 {

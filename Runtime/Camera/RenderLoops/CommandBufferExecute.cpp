@@ -19,6 +19,7 @@
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GfxDeviceGlobals.h"
 #include "Runtime/GfxDevice/GfxDeviceLimits.h"
+#include "Runtime/GfxDevice/PluginInterfaces.h"
 #include "Runtime/GfxDevice/Programs/FastPropertyName.h"
 #include "Runtime/Core/Memory/PagePool.h"
 #include "Runtime/Graphics/Drawing/DirectDraws.h"
@@ -425,7 +426,6 @@ private:
     bool Run(const CommandCopyCounterValue&) { return true; }
     bool Run(const CommandBeginMarker&) { return true; }
     bool Run(const CommandEndMarker&) { return true; }
-    bool Run(const CommandIssuePluginCustomBlit&) { return true; }
 
     bool Run(const CommandSetRenderTarget& record)
     {
@@ -688,6 +688,28 @@ private:
     {
         m_Device.IssuePluginEventAndData(reinterpret_cast<GfxPluginRenderEventAndDataFunc>(static_cast<uintptr_t>(record.callback)),
                                          record.eventID, reinterpret_cast<void*>(static_cast<uintptr_t>(record.data)));
+        return true;
+    }
+
+    // The source's texture ID and the destination's colour surface go to the
+    // plug-in; an end that does not resolve skips the call after its warning.
+    bool Run(const CommandIssuePluginCustomBlit& record)
+    {
+        Texture* source = nullptr;
+        if (!ResolveTexture(record.source, "Plugin Custom Blit Source", source))
+            return true;
+        RenderTexture* destination = RenderTextureFromID(record.destination.instanceID);
+        if (destination == nullptr &&
+            !ResolveRenderTarget(m_Buffer, record.destination.type, record.destination.nameID, "Plugin Custom Blit Destination", destination))
+            return true;
+        destination = RenderTexture::EnsureCreated(destination);
+        GfxPluginCustomBlitParams params;
+        params.sourceTexture = source != nullptr ? source->GetTextureID() : 0;
+        params.destination = destination != nullptr ? destination->GetColorSurfaceHandle().object : nullptr;
+        params.command = record.command;
+        params.parameter = record.parameter;
+        params.flags = record.flags;
+        m_Device.IssuePluginCustomBlit(reinterpret_cast<GfxPluginRenderEventAndDataFunc>(static_cast<uintptr_t>(record.callback)), &params);
         return true;
     }
 

@@ -4,6 +4,7 @@
 #include "Runtime/Camera/RenderLoops/CommandBufferExecute.h"
 #include "Runtime/Camera/RenderLoops/RenderLoopKeywords.h"
 #include "Runtime/GfxDevice/BuiltinShaderParams.h"
+#include "Runtime/GfxDevice/PluginInterfaces.h"
 #include "Runtime/GfxDevice/Programs/FastPropertyName.h"
 #include "Runtime/Graphics/Renderers/MeshRenderer.h"
 #include "Runtime/Graphics/Textures/RenderTexturePool.h"
@@ -537,5 +538,53 @@ TEST_F(CommandBufferDrawTest, InstancedDrawsCheckTheMaterialAndDrawFromTheArgume
     EXPECT_EQ(queue.GetNodeCount(), 3);
     EXPECT_EQ(queue.GetNode(0).customData, nullptr);
     EXPECT_FALSE(GetGlobalPassContext().keywords.IsEnabled(kKeywordProceduralInstancingOn));
+}
+} // namespace
+
+namespace
+{
+GfxPluginCustomBlitParams s_Blit;
+int32_t s_BlitEvent = -1;
+int s_BlitCalls = 0;
+void RecordCustomBlit(int32_t eventID, void* data)
+{
+    s_BlitEvent = eventID;
+    s_Blit = *static_cast<GfxPluginCustomBlitParams*>(data);
+    ++s_BlitCalls;
+}
+
+// The plug-in gets the source's texture ID and the destination's colour
+// surface (ends stored type, name, instance ID); an end that does not
+// resolve skips the call after its warning.
+TEST_F(CommandBufferExecuteTest, APluginCustomBlitHandsTheResolvedEndsToThePlugIn)
+{
+    RenderTexture& source = MakeTexture();
+    RenderTexture& destination = MakeTexture();
+    s_BlitCalls = 0;
+    const uint64_t callback = reinterpret_cast<uintptr_t>(&RecordCustomBlit);
+    CommandBufferEncoder encoder;
+    encoder.Add(CommandIssuePluginCustomBlit{.callback = callback,
+                                             .command = 3,
+                                             .source = {.instanceID = source.GetInstanceID(), .type = 0, .nameID = -1},
+                                             .destination = {.instanceID = destination.GetInstanceID(), .type = 0, .nameID = -1},
+                                             .parameter = 4,
+                                             .flags = 5});
+    encoder.Add(CommandIssuePluginCustomBlit{.callback = callback,
+                                             .command = 3,
+                                             .source = {.instanceID = 0, .type = 0, .nameID = Name("_CBNoSource")},
+                                             .destination = {.instanceID = destination.GetInstanceID(), .type = 0, .nameID = -1},
+                                             .parameter = 4,
+                                             .flags = 5});
+    Execute(encoder);
+    ASSERT_EQ(s_BlitCalls, 1);
+    EXPECT_EQ(s_BlitEvent, 6);
+    EXPECT_EQ(s_Blit.sourceTexture, source.GetTextureID());
+    EXPECT_EQ(s_Blit.destination, destination.GetColorSurfaceHandle().object);
+    EXPECT_NE(s_Blit.destination, nullptr);
+    EXPECT_EQ(s_Blit.command, 3u);
+    EXPECT_EQ(s_Blit.parameter, 4u);
+    EXPECT_EQ(s_Blit.flags, 5u);
+    EXPECT_EQ(log.CountContaining("CommandBuffer: temporary render texture _CBNoSource not found while executing test buffer (Plugin Custom Blit Source)"),
+              1u);
 }
 } // namespace
