@@ -2,6 +2,7 @@
 
 #include <atomic>
 
+#include "Runtime/Core/GameObjects/ComponentMatchMemo.h"
 #include "Runtime/Core/GameObjects/GameObjectTransfer.h"
 #include "Runtime/Core/GameObjects/AddingComponents.h"
 #include "Runtime/Core/GameObjects/TransformLinks.h"
@@ -78,6 +79,7 @@ GameObject::GameObject(MemoryLabel label)
     : EditorExtension(label),
       m_Component(label),
       m_ComponentListStamp(NextComponentListStamp()),
+      m_MatchMemo(nullptr),
       m_SceneCullingMask(kDefaultSceneCullingMask),
       m_Layer(0),
       m_Tag(kUntaggedTag),
@@ -89,7 +91,14 @@ GameObject::GameObject(MemoryLabel label)
 {
 }
 
-GameObject::~GameObject() = default;
+GameObject::~GameObject() { KESTU_DELETE(m_MatchMemo, kMemBaseObject); }
+
+ComponentMatchMemo& GameObject::GetComponentMatchMemo() const
+{
+    if (m_MatchMemo == nullptr)
+        m_MatchMemo = KESTU_NEW(ComponentMatchMemo, kMemBaseObject)();
+    return *m_MatchMemo;
+}
 
 void GameObject::MarkComponentListChanged() { m_ComponentListStamp = NextComponentListStamp(); }
 

@@ -11,6 +11,7 @@
 
 class AwakeAfterLoadQueue;
 class GameObject;
+struct ComponentMatchMemo;
 class MessageIdentifier;
 struct MessageData;
 
@@ -90,6 +91,9 @@ public:
     // state of one game object: caches of what a list holds compare it.
     uint64_t GetComponentListStamp() const { return m_ComponentListStamp; }
     void MarkComponentListChanged();
+    // What recent script-class searches found here (the searches' own,
+    // main thread); made on first use and freed with the game object.
+    ComponentMatchMemo& GetComponentMatchMemo() const;
 
     // The first component of the class or a class derived from it, else null.
     Kestu::Component* QueryComponentByType(const TypeRecord* type) const;
@@ -169,6 +173,7 @@ private:
 
     Container m_Component;
     uint64_t m_ComponentListStamp;
+    mutable ComponentMatchMemo* m_MatchMemo;
     uint64_t m_SceneCullingMask;
     uint32_t m_Layer;
     uint16_t m_Tag;

@@ -3,6 +3,7 @@
 #include <cstring>
 #include <optional>
 
+#include "Runtime/Core/GameObjects/ComponentMatchMemo.h"
 #include "Runtime/Core/GameObjects/GameObject.h"
 #include "Runtime/Core/GameObjects/ScriptComponentServices.h"
 #include "Runtime/Core/GameObjects/Transform/Transform.h"
@@ -161,72 +162,11 @@ private:
     dynamic_array<Kestu::Component*> m_Overflow;
 };
 
-// Which components of one game object match one class, kept for recent
-// pairs: the layout and event code ask the same objects for the same
-// few interfaces many times per frame. An entry holds while the game
-// object's component-list stamp and the manager generation are the ones it
-// was made under; stamps never repeat, so a game object made where a
-// destroyed one was finds no entry of its own.
-struct ObjectMatches
-{
-    static constexpr int kKept = 6;
-    const GameObject* gameObject = nullptr;
-    ScriptingClassPtr klass = nullptr;
-    uint64_t stamp = 0;
-    uint64_t generation = 0;
-    uint8_t count = 0;
-    uint8_t indices[kKept] = {};
-};
-
-class ObjectMatchTable
-{
-public:
-    const ObjectMatches* Find(const GameObject& gameObject, ScriptingClassPtr klass, uint64_t generation) const
-    {
-        const size_t set = SetOf(gameObject, klass);
-        for (size_t way = 0; way < kWays; ++way)
-        {
-            const ObjectMatches& entry = m_Entries[set * kWays + way];
-            if (entry.gameObject == &gameObject && entry.klass == klass && entry.stamp == gameObject.GetComponentListStamp() &&
-                entry.generation == generation)
-                return &entry;
-        }
-        return nullptr;
-    }
-    // The slot of the pair when it has one, else the older of its set's.
-    ObjectMatches& SlotFor(const GameObject& gameObject, ScriptingClassPtr klass)
-    {
-        const size_t set = SetOf(gameObject, klass);
-        ObjectMatches* ways = &m_Entries[set * kWays];
-        for (size_t way = 0; way < kWays; ++way)
-            if (ways[way].gameObject == &gameObject && ways[way].klass == klass)
-                return ways[way];
-        // The newer entry moves to the front way, the older one is replaced.
-        ways[1] = ways[0];
-        return ways[0];
-    }
-
-private:
-    static constexpr size_t kSets = 2048;
-    static constexpr size_t kWays = 2;
-    static size_t SetOf(const GameObject& gameObject, ScriptingClassPtr klass)
-    {
-        uint64_t value = reinterpret_cast<uintptr_t>(&gameObject) ^ (reinterpret_cast<uintptr_t>(klass) * 0x9E3779B97F4A7C15ull);
-        value ^= value >> 29;
-        value *= 0xBF58476D1CE4E5B9ull;
-        value ^= value >> 32;
-        return static_cast<size_t>(value % kSets);
-    }
-    ObjectMatches m_Entries[kSets * kWays];
-};
-
-// The main thread's: the searches that repeat run there; others search
-// afresh each time.
-ObjectMatchTable* MainThreadObjectMatches()
-{
-    static ObjectMatchTable table;
-    return CurrentThreadIsMainThread() ? &table : nullptr;
-}
+// The searches that repeat (the layout and event code ask the same objects
+// for the same few interfaces many times per frame) run on the main thread,
+// which keeps their matches with each game object; searches on other
+// threads match afresh each time.
+bool KeepsMatches() { return CurrentThreadIsMainThread(); }
 
 class ComponentCollector
 {
@@ -235,14 +175,15 @@ public:
     // matches needs none.
     ComponentCollector(ScriptingClassPtr klass, bool single) : m_Class(klass), m_Single(single) {}
 
-    // One game object alone, through the thread's table of recent matches.
+    // One game object alone, through the matches kept with it.
     void VisitKept(const GameObject& gameObject)
     {
         const ScriptingClassPtr klass = m_Class;
         const ScriptingManager* manager = GetScriptingManagerPtr();
         const uint64_t generation = manager != nullptr ? manager->GetNativeTypeMapGeneration() : 0;
-        ObjectMatchTable* table = MainThreadObjectMatches();
-        if (const ObjectMatches* kept = table != nullptr ? table->Find(gameObject, klass, generation) : nullptr)
+        const uint64_t stamp = gameObject.GetComponentListStamp();
+        ComponentMatchMemo* memo = KeepsMatches() ? &gameObject.GetComponentMatchMemo() : nullptr;
+        if (const ComponentMatchMemo::Entry* kept = memo != nullptr ? memo->Find(stamp, klass, generation) : nullptr)
         {
             const int count = m_Single && kept->count > 1 ? 1 : kept->count;
             for (int i = 0; i < count; ++i)
@@ -250,15 +191,15 @@ public:
             return;
         }
         const int count = gameObject.GetComponentCount();
-        ObjectMatches entry;
+        ComponentMatchMemo::Entry entry;
         // A class still being made may yet change what it matches.
-        bool keepable = table != nullptr && count <= 255 && IsBuiltClass(klass);
+        bool keepable = memo != nullptr && count <= 255 && IsBuiltClass(klass);
         const ComponentMatcher& matcher = Matcher();
         for (int i = 0; i < count; ++i)
         {
             if (!matcher.Matches(gameObject, i))
                 continue;
-            if (entry.count < ObjectMatches::kKept)
+            if (entry.count < ComponentMatchMemo::kKept)
                 entry.indices[entry.count++] = static_cast<uint8_t>(i);
             else
                 keepable = false;
@@ -269,11 +210,9 @@ public:
         }
         if (!keepable)
             return;
-        entry.gameObject = &gameObject;
         entry.klass = klass;
-        entry.stamp = gameObject.GetComponentListStamp();
         entry.generation = generation;
-        table->SlotFor(gameObject, klass) = entry;
+        memo->SlotFor(stamp, klass) = entry;
     }
 
     // False once a single search has its match.

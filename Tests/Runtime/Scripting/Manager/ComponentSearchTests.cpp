@@ -6,6 +6,7 @@
 
 #include "PlatformLayer/Vurdel/VurdelClassLibrary.h"
 #include "PlatformLayer/Vurdel/VurdelCorlib.h"
+#include "Runtime/Core/GameObjects/ComponentMatchMemo.h"
 #include "Runtime/Core/GameObjects/GameObject.h"
 #include "Runtime/Core/GameObjects/Transform/Transform.h"
 #include "Runtime/Scripting/Manager/ComponentsOfScriptingType.h"
@@ -194,6 +195,71 @@ TEST_F(ComponentSearch, TheSameSearchAgainFollowsComponentsAddedAndRemoved)
     EXPECT_EQ(first(Images().marker), &mover);
     holder.AddComponentInternal(&light);
     EXPECT_EQ(found(Images().marker), (Found{&mover, &light}));
+}
+
+// The matches stay with their game object: searching many other objects for
+// the same classes pushes none of them out, and the next search of the
+// object answers from them.
+TEST_F(ComponentSearch, TheMatchesKeptWithAGameObjectOutlastSearchesOfManyOthers)
+{
+    GameObject& holder = Make("holder");
+    SearchLight& light = AddLight(holder);
+    SearchScript& mover = AddScript(holder, Images().mover);
+    using Found = std::vector<const Object*>;
+    EXPECT_EQ(NativesFound(holder, Images().marker), (Found{&light, &mover}));
+    EXPECT_EQ(NativesFound(holder, Images().mover), Found{&mover});
+    const uint64_t generation = manager->GetNativeTypeMapGeneration();
+    auto kept = [&](ScriptingClassPtr klass) {
+        return holder.GetComponentMatchMemo().Find(holder.GetComponentListStamp(), klass, generation);
+    };
+    ASSERT_NE(kept(Images().marker), nullptr);
+    ASSERT_NE(kept(Images().mover), nullptr);
+
+    for (int i = 0; i < 3000; ++i)
+    {
+        GameObject& other = Make("other");
+        AddLight(other);
+        NativesFound(other, Images().marker);
+        NativesFound(other, Images().mover);
+    }
+    const ComponentMatchMemo::Entry* markers = kept(Images().marker);
+    ASSERT_NE(markers, nullptr);
+    EXPECT_EQ(markers->count, 2);
+    EXPECT_NE(kept(Images().mover), nullptr);
+    EXPECT_EQ(NativesFound(holder, Images().marker), (Found{&light, &mover}));
+}
+
+// A memo holds a few classes, the oldest making way; a new stamp empties it.
+TEST(ComponentMatchMemo, ANewClassReplacesTheOldestAndANewStampEmptiesIt)
+{
+    ComponentMatchMemo memo;
+    int classes[ComponentMatchMemo::kClasses + 1];
+    for (int i = 0; i <= ComponentMatchMemo::kClasses; ++i)
+    {
+        ComponentMatchMemo::Entry entry;
+        entry.klass = &classes[i];
+        entry.generation = 1;
+        entry.count = 1;
+        entry.indices[0] = static_cast<uint8_t>(i);
+        memo.SlotFor(7, &classes[i]) = entry;
+    }
+    EXPECT_EQ(memo.Find(7, &classes[0], 1), nullptr);
+    for (int i = 1; i <= ComponentMatchMemo::kClasses; ++i)
+    {
+        const ComponentMatchMemo::Entry* entry = memo.Find(7, &classes[i], 1);
+        ASSERT_NE(entry, nullptr) << i;
+        EXPECT_EQ(entry->indices[0], i);
+    }
+    EXPECT_EQ(memo.Find(7, &classes[1], 2), nullptr) << "another generation";
+    // The class already held fills its own entry again.
+    memo.SlotFor(7, &classes[1]).indices[0] = 42;
+    EXPECT_EQ(memo.Find(7, &classes[1], 1)->indices[0], 42);
+    EXPECT_NE(memo.Find(7, &classes[2], 1), nullptr);
+
+    memo.SlotFor(8, &classes[0]) = ComponentMatchMemo::Entry{&classes[0], 1, 0, {}};
+    EXPECT_EQ(memo.Find(7, &classes[0], 1), nullptr);
+    EXPECT_NE(memo.Find(8, &classes[0], 1), nullptr);
+    EXPECT_EQ(memo.Find(8, &classes[1], 1), nullptr);
 }
 
 // More matches than a search keeps in place: all of them, in order.
