@@ -191,6 +191,19 @@ void Mesh_SetTrianglesBounds(Mesh_t* self, VurdelList* triangles, int32_t submes
         Mesh_SetTrianglesImpl(self, submesh, Mesh_ExtractArrayFromList(triangles), Mesh_ListLengthOrZero(triangles), calculateBounds);
 }
 void Mesh_SetTriangles(Mesh_t* self, VurdelList* triangles, int32_t submesh) { Mesh_SetTrianglesBounds(self, triangles, submesh, true); }
+bool Mesh_WriteUIVertexStreams(Mesh_t* self, VurdelList* positions, VurdelList* colors, VurdelList* uv0, VurdelList* uv1, VurdelList* uv2,
+                               VurdelList* uv3, VurdelList* normals, VurdelList* tangents, VurdelList* indices)
+{
+    vurdel::CheckNotNull(self);
+    if (positions == nullptr || indices == nullptr)
+        return false;
+    const int32_t count = positions->size;
+    for (VurdelList* list : {colors, uv0, uv1, uv2, uv3, normals, tangents})
+        if (list == nullptr || list->size != count)
+            return false;
+    return ::MeshBindings::SetUIVertexStreamsImpl(self, positions->items, colors->items, uv0->items, uv1->items, uv2->items, uv3->items, normals->items,
+                                       tangents->items, count, indices->items, indices->size);
+}
 VurdelArray* Mesh_GetIndices(Mesh_t* self, int32_t submesh)
 {
     VURDEL_METHOD_FRAME(Mesh_GetIndices);

@@ -33,4 +33,13 @@ void Mesh_SetUVs(Mesh_t* self, int32_t channel, VurdelList* uvs);
 void Mesh_SetTriangles(Mesh_t* self, VurdelList* triangles, int32_t submesh);
 void Mesh_SetTrianglesBounds(Mesh_t* self, VurdelList* triangles, int32_t submesh, bool calculateBounds);
 VurdelArray* Mesh_GetIndices(Mesh_t* self, int32_t submesh);
+// A vertex helper's lists (positions, 32-bit colours, four texture
+// coordinate sets, normals, tangents, triangle indices) written as Clear,
+// each Set call, SetTriangles of sub-mesh 0 and RecalculateBounds would
+// leave the mesh, in one native write. False, the mesh unchanged, when the
+// lists' counts differ, a list is null, or the write is one those calls
+// would log about: the caller makes the calls. Not part of the class's
+// script surface.
+bool Mesh_WriteUIVertexStreams(Mesh_t* self, VurdelList* positions, VurdelList* colors, VurdelList* uv0, VurdelList* uv1, VurdelList* uv2,
+                               VurdelList* uv3, VurdelList* normals, VurdelList* tangents, VurdelList* indices);
 }

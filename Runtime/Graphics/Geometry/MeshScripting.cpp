@@ -4,11 +4,13 @@
 
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Core/Math/Color.h"
+#include "Runtime/Core/Math/Vector2.h"
 #include "Runtime/Core/Math/Vector4.h"
 #include "Runtime/Core/Strings/Format.h"
 #include "Runtime/Graphics/Geometry/GeometryLimits.h"
 #include "Runtime/Graphics/Geometry/Mesh.h"
 #include "Runtime/Graphics/Geometry/VertexDataConversion.h"
+#include "Runtime/Graphics/Geometry/VertexLayout.h"
 
 namespace
 {
@@ -375,4 +377,67 @@ void Mesh_RecalculateBounds(Mesh& mesh)
         return;
     }
     mesh.RecalculateBounds(true);
+}
+
+bool Mesh_SetUIVertexStreams(Mesh& mesh, const MeshUIVertexStreams& streams)
+{
+    const uint32_t count = streams.vertexCount;
+    if (!mesh.IsReadable() || count == 0 || count > kMaxScriptMeshVertexCount || streams.positions == nullptr || streams.colors == nullptr ||
+        streams.normals == nullptr || streams.tangents == nullptr || streams.indexCount % 3 != 0 || (streams.indices == nullptr && streams.indexCount != 0))
+        return false;
+    for (const Vector2f* uv : streams.uvs)
+        if (uv == nullptr)
+            return false;
+    for (uint32_t i = 0; i < streams.indexCount; ++i)
+        if (static_cast<uint32_t>(streams.indices[i]) >= count)
+            return false;
+
+    const uint32_t previousChannels = mesh.GetChannelMask();
+    // A block another holder still reads (a canvas renderer's) is left to it
+    // whole: the mesh starts a new one instead of copying the old geometry.
+    if (!mesh.GetSharedMeshData().IsSoleReference())
+        mesh.Clear(true);
+    // What clearing drops besides the vertices.
+    mesh.GetWritableBlendShapeData().Clear();
+    mesh.GetWritableSkin().clear_dealloc();
+    mesh.RestoreColorByteOrder(true);
+    mesh.ClearSkinCache();
+
+    constexpr uint32_t kChannels = kShaderChannelMaskVertex | (1u << kShaderChannelNormal) | kShaderChannelMaskColor | kShaderChannelMaskTexCoords |
+                                   (1u << kShaderChannelTangent);
+    uint32_t layout[kMaxVertexStreams];
+    mesh.GetStreamsLayout(layout);
+    uint32_t reformatted = 0;
+    for (int channel = 0; channel < kShaderChannelCount; ++channel)
+    {
+        const ChannelInfo& info = mesh.GetVertexData().GetChannel(channel);
+        if (info.dimension != 0 && (info.format != kDefaultChannelFormats[channel].format || info.dimension != kDefaultChannelFormats[channel].dimension))
+            reformatted |= 1u << channel;
+    }
+    // Same count and layout: the block stays as it is, to be overwritten.
+    mesh.ResizeVertices(count, kChannels, reformatted & kChannels, kDefaultChannelFormats, layout);
+
+    VertexData& vertices = mesh.GetWritableVertexData();
+    auto copy = [&](int channel, const void* values, uint32_t elementSize) {
+        const VertexChannelData target = vertices.GetChannelData(channel);
+        if (target.pointer != nullptr)
+            CopyIntoChannel(target.pointer, target.stride, values, elementSize, count);
+    };
+    copy(kShaderChannelVertex, streams.positions, sizeof(Vector3f));
+    copy(kShaderChannelNormal, streams.normals, sizeof(Vector3f));
+    copy(kShaderChannelColor, streams.colors, sizeof(ColorRGBA32));
+    for (int set = 0; set < 4; ++set)
+        copy(kShaderChannelTexCoord0 + set, streams.uvs[set], sizeof(Vector2f));
+    copy(kShaderChannelTangent, streams.tangents, sizeof(Vector4f));
+    mesh.SetColorByteOrder(false);
+
+    dynamic_array<SubMesh>& subMeshes = mesh.GetWritableSubMeshes();
+    subMeshes.resize_uninitialized(1);
+    subMeshes[0] = SubMesh{};
+    mesh.GetWritableIndexBuffer().resize_uninitialized(0);
+    mesh.SetIndexData(0, streams.indexCount, streams.indices, kPrimitiveTriangles, kMeshIndicesDefault);
+    mesh.UpdateSubMeshVertexRange(0);
+    mesh.SetChannelsDirty(previousChannels | kChannels, true);
+    mesh.RecalculateBounds(true);
+    return true;
 }

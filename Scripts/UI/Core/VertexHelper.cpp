@@ -322,9 +322,18 @@ void VertexHelper_WriteToMesh(VertexHelper_t* self, Mesh_t* mesh)
     static const auto setTangents = MeshBody<void (*)(Mesh_t*, VurdelList*)>("SetTangents", 1);
     static const auto recalculateBounds = MeshBody<void (*)(Mesh_t*)>("RecalculateBounds", 0);
     vurdel::CheckNotNull(mesh);
-    clear(mesh);
     if (VertexHelper_get_vertexCount(self) >= kMaxMeshVertices)
+    {
+        clear(mesh);
         vurdel::RaiseArgument("Mesh can not have more than 65000 vertices");
+    }
+    // One native write of every stream, the block kept when it fits; the
+    // calls one by one below leave the same mesh, and take the cases that
+    // write leaves to them (an empty helper, an unreadable mesh, bad indices).
+    if (Mesh_WriteUIVertexStreams(mesh, self->m_PositionList, self->m_ColorList, self->m_Uv0List, self->m_Uv1List, self->m_Uv2List, self->m_Uv3List,
+                                  self->m_NormalList, self->m_TangentList, self->m_IndexList))
+        return;
+    clear(mesh);
     Mesh_SetVertices(mesh, self->m_PositionList);
     setColors(mesh, self->m_ColorList);
     Mesh_SetUVs(mesh, 0, self->m_Uv0List);

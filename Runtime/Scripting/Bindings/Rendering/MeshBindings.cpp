@@ -3,6 +3,9 @@
 #include "Runtime/Core/Containers/dynamic_array.h"
 #include "Runtime/Core/GameObjects/GameObjectLimits.h"
 #include "Runtime/Core/Math/Color.h"
+#include "Runtime/Core/Math/Vector2.h"
+#include "Runtime/Core/Math/Vector3.h"
+#include "Runtime/Core/Math/Vector4.h"
 #include "Runtime/Graphics/Geometry/Mesh.h"
 #include "Runtime/Graphics/Geometry/MeshScripting.h"
 #include "Runtime/Scripting/Bindings/Rendering/RenderingBindings.h"
@@ -125,3 +128,22 @@ void MeshBindings::SetTrianglesImpl(ScriptingObjectPtr self, int32_t subMesh, Sc
 
 void MeshBindings::RecalculateBounds(ScriptingObjectPtr self) { Mesh_RecalculateBounds(SelfMesh(self)); }
 int32_t MeshBindings::get_subMeshCount(ScriptingObjectPtr self) { return SelfMesh(self).GetSubMeshCount(); }
+
+bool MeshBindings::SetUIVertexStreamsImpl(ScriptingObjectPtr self, ScriptingArrayPtr positions, ScriptingArrayPtr colors, ScriptingArrayPtr uv0,
+                                          ScriptingArrayPtr uv1, ScriptingArrayPtr uv2, ScriptingArrayPtr uv3, ScriptingArrayPtr normals,
+                                          ScriptingArrayPtr tangents, int32_t vertexCount, ScriptingArrayPtr indices, int32_t indexCount)
+{
+    Mesh& mesh = SelfMesh(self);
+    MeshUIVertexStreams streams;
+    streams.positions = static_cast<const Vector3f*>(ArrayValuesOrRaise(positions, vertexCount, sizeof(Vector3f)));
+    streams.colors = static_cast<const ColorRGBA32*>(ArrayValuesOrRaise(colors, vertexCount, sizeof(ColorRGBA32)));
+    ScriptingArrayPtr uvs[4] = {uv0, uv1, uv2, uv3};
+    for (int set = 0; set < 4; ++set)
+        streams.uvs[set] = static_cast<const Vector2f*>(ArrayValuesOrRaise(uvs[set], vertexCount, sizeof(Vector2f)));
+    streams.normals = static_cast<const Vector3f*>(ArrayValuesOrRaise(normals, vertexCount, sizeof(Vector3f)));
+    streams.tangents = static_cast<const Vector4f*>(ArrayValuesOrRaise(tangents, vertexCount, sizeof(Vector4f)));
+    streams.vertexCount = static_cast<uint32_t>(vertexCount);
+    streams.indices = static_cast<const int32_t*>(ArrayValuesOrRaise(indices, indexCount, sizeof(int32_t)));
+    streams.indexCount = static_cast<uint32_t>(indexCount);
+    return Mesh_SetUIVertexStreams(mesh, streams);
+}

@@ -138,6 +138,14 @@ void SetTrianglesImpl(ScriptingObjectPtr self, int32_t subMesh, ScriptingArrayPt
 // An unreadable mesh logs instead.
 void RecalculateBounds(ScriptingObjectPtr self);
 int32_t get_subMeshCount(ScriptingObjectPtr self);
+// The UI's vertex streams (positions, 32-bit colours, four texture
+// coordinate sets, normals, tangents: each array holding vertexCount
+// elements) and the triangles of one sub-mesh, as one write; an array too
+// short raises ArgumentOutOfRangeException. False, the mesh unchanged, where
+// the write is left to the per-channel calls (Mesh_SetUIVertexStreams).
+bool SetUIVertexStreamsImpl(ScriptingObjectPtr self, ScriptingArrayPtr positions, ScriptingArrayPtr colors, ScriptingArrayPtr uv0, ScriptingArrayPtr uv1,
+                            ScriptingArrayPtr uv2, ScriptingArrayPtr uv3, ScriptingArrayPtr normals, ScriptingArrayPtr tangents, int32_t vertexCount,
+                            ScriptingArrayPtr indices, int32_t indexCount);
 }
 
 namespace SpriteBindings

@@ -134,6 +134,42 @@ TEST_F(VertexHelperTest, WriteToMeshTakesUpTo64999Vertices)
     DestroyObjectChecked(static_cast<Object*>(mesh->m_NativePtr), true);
 }
 
+// Written again and again into one mesh, growing, emptied and refilled: the
+// mesh holds each time exactly the helper's vertices, colours, texture
+// coordinates and triangles.
+TEST_F(VertexHelperTest, WriteToMeshRewritesTheMeshEachTimeWhateverItHeldBefore)
+{
+    Mesh_t* mesh = static_cast<Mesh_t*>(vurdel::NewObject(vurdel::ClassOf<Mesh_t>()));
+    vurdel::Invoke(vurdel::FindMethod(vurdel::ClassOf<Mesh_t>(), ".ctor", 0), mesh, nullptr);
+    for (const int quads : {1, 2, 0, 1})
+    {
+        SCOPED_TRACE(quads);
+        VertexHelper_Reset(helper);
+        for (int q = 0; q < quads; ++q)
+            AppendQuad(static_cast<float>(10 * (q + 1)), static_cast<uint8_t>(100 + q));
+        VertexHelper_WriteToMesh(helper, mesh);
+        VurdelArray* positions = Mesh_get_vertices(mesh);
+        VurdelArray* colors = Mesh_get_colors32(mesh);
+        VurdelArray* uvs = Mesh_get_uv(mesh);
+        VurdelArray* indices = Mesh_GetIndices(mesh, 0);
+        ASSERT_EQ(static_cast<int>(vurdel_array_length(positions)), 4 * quads);
+        ASSERT_EQ(static_cast<int>(vurdel_array_length(colors)), 4 * quads);
+        ASSERT_EQ(static_cast<int>(vurdel_array_length(uvs)), 4 * quads);
+        ASSERT_EQ(static_cast<int>(vurdel_array_length(indices)), 6 * quads);
+        for (int i = 0; i < 4 * quads; ++i)
+        {
+            const UIVertex_t expected = Vertex(i);
+            EXPECT_EQ(vurdel::ArrayAt<Vector3_t>(positions, i).x, expected.position.x) << i;
+            EXPECT_EQ(vurdel::ArrayAt<Vector3_t>(positions, i).y, expected.position.y) << i;
+            EXPECT_EQ(vurdel::ArrayAt<Color32_t>(colors, i).a, expected.color.a) << i;
+            EXPECT_EQ(vurdel::ArrayAt<Vector2_t>(uvs, i).y, expected.uv0.y) << i;
+        }
+        for (int i = 0; i < 6 * quads; ++i)
+            EXPECT_EQ(vurdel::ArrayAt<int32_t>(indices, i), *static_cast<int32_t*>(vurdel::ListElementAddress(helper->m_IndexList, i))) << i;
+    }
+    DestroyObjectChecked(static_cast<Object*>(mesh->m_NativePtr), true);
+}
+
 TEST_F(VertexHelperTest, AShadowPutsTintedOffsetCopiesBeneathTheQuad)
 {
     struct Case

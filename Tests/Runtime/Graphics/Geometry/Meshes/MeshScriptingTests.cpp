@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <functional>
 #include <string>
 #include <vector>
 
+#include "Runtime/Core/Math/Vector2.h"
 #include "Runtime/Core/Math/Vector4.h"
 #include "Runtime/Graphics/Geometry/MeshScripting.h"
 #include "Tests/Runtime/Graphics/Geometry/Meshes/MeshTestSupport.h"
@@ -265,5 +267,180 @@ TEST_F(MeshScripting, ClearWhileAnotherHolderReadsTheBlockLeavesThatBlockAsItWas
         EXPECT_EQ(held->GetVertexCount(), 3u);
         held->Release();
     }
+}
+
+// Four vertices of a quad in every stream the UI writes, two triangles.
+struct UIQuad
+{
+    Vector3f positions[4] = {{0, 0, 0}, {2, 0, 0}, {2, 3, 1}, {0, 3, -1}};
+    ColorRGBA32 colors[4] = {{1, 2, 3, 4}, {5, 6, 7, 8}, {9, 10, 11, 12}, {13, 14, 15, 16}};
+    Vector2f uvs[4][4] = {{{0, 0}, {1, 0}, {1, 1}, {0, 1}}, {{2, 2}, {3, 2}, {3, 3}, {2, 3}}, {{4, 0}, {5, 0}, {5, 1}, {4, 1}}, {{6, 6}, {7, 6}, {7, 7}, {6, 7}}};
+    Vector3f normals[4] = {{0, 0, -1}, {0, 0, -1}, {0, 1, 0}, {1, 0, 0}};
+    Vector4f tangents[4] = {{1, 0, 0, -1}, {1, 0, 0, -1}, {0, 1, 0, 1}, {0, 0, 1, 1}};
+    int32_t indices[6] = {0, 1, 2, 2, 3, 0};
+
+    MeshUIVertexStreams Streams(uint32_t indexCount = 6) const
+    {
+        MeshUIVertexStreams streams;
+        streams.positions = positions;
+        streams.colors = colors;
+        for (int set = 0; set < 4; ++set)
+            streams.uvs[set] = uvs[set];
+        streams.normals = normals;
+        streams.tangents = tangents;
+        streams.vertexCount = 4;
+        streams.indices = indices;
+        streams.indexCount = indexCount;
+        return streams;
+    }
+    // What the UI wrote before the one write: clear, each stream, the
+    // triangles without their own bounds, then the bounds.
+    void WriteStepByStep(Mesh& mesh) const
+    {
+        mesh.Clear(true);
+        mesh.SetVertices(positions, 4);
+        mesh.SetColors32(colors, 4);
+        for (int set = 0; set < 4; ++set)
+            mesh.SetUv(set, &uvs[set][0].x, 2, 4);
+        mesh.SetNormals(normals, 4);
+        mesh.SetTangents(tangents, 4);
+        Mesh_SetTrianglesImpl(mesh, 0, indices, 6, false);
+        Mesh_RecalculateBounds(mesh);
+    }
+};
+
+void ExpectSameBox(const AABB& a, const AABB& b, const char* what)
+{
+    EXPECT_EQ(a.GetCenter(), b.GetCenter()) << what;
+    EXPECT_EQ(a.GetExtent(), b.GetExtent()) << what;
+}
+
+// The vertex data, layout, indices, sub-mesh, bounds and state of two meshes agree.
+void ExpectSameGeometry(const Mesh& a, const Mesh& b)
+{
+    const VertexData& va = a.GetVertexData();
+    const VertexData& vb = b.GetVertexData();
+    ASSERT_EQ(va.GetVertexCount(), vb.GetVertexCount());
+    ASSERT_EQ(va.GetChannelMask(), vb.GetChannelMask());
+    for (int channel = 0; channel < kShaderChannelCount; ++channel)
+    {
+        const ChannelInfo& ca = va.GetChannel(channel);
+        const ChannelInfo& cb = vb.GetChannel(channel);
+        EXPECT_EQ(ca.stream, cb.stream) << channel;
+        EXPECT_EQ(ca.offset, cb.offset) << channel;
+        EXPECT_EQ(ca.format, cb.format) << channel;
+        EXPECT_EQ(ca.dimension, cb.dimension) << channel;
+    }
+    ASSERT_EQ(va.GetDataSize(), vb.GetDataSize());
+    EXPECT_EQ(std::memcmp(va.GetDataPtr(), vb.GetDataPtr(), va.GetDataSize()), 0);
+    ASSERT_EQ(a.GetSubMeshCount(), b.GetSubMeshCount());
+    const SubMesh& sa = a.GetSubMesh(0);
+    const SubMesh& sb = b.GetSubMesh(0);
+    EXPECT_EQ(sa.indexCount, sb.indexCount);
+    EXPECT_EQ(sa.topology, sb.topology);
+    EXPECT_EQ(sa.firstVertex, sb.firstVertex);
+    EXPECT_EQ(sa.vertexCount, sb.vertexCount);
+    ExpectSameBox(sa.localAABB, sb.localAABB, "sub-mesh bounds");
+    ExpectSameBox(a.GetLocalAABB(), b.GetLocalAABB(), "mesh bounds");
+    EXPECT_EQ(a.GetSharedMeshData().m_IndexBuffer.size(), b.GetSharedMeshData().m_IndexBuffer.size());
+    EXPECT_EQ(std::memcmp(a.GetSharedMeshData().m_IndexBuffer.data(), b.GetSharedMeshData().m_IndexBuffer.data(), a.GetSharedMeshData().m_IndexBuffer.size()), 0);
+    EXPECT_EQ(a.GetState() & (kMeshVerticesDirty | kMeshIndicesDirty | kMeshColorsInDeviceOrder),
+              b.GetState() & (kMeshVerticesDirty | kMeshIndicesDirty | kMeshColorsInDeviceOrder));
+}
+
+// From an empty mesh, a mesh of other geometry (float colours, more vertices,
+// two sub-meshes, a blend shape), and a mesh that already holds the quad, the
+// one write leaves what the steps leave; over a fitting layout it keeps the block.
+TEST_F(MeshScripting, TheUIStreamsInOneWriteLeaveWhatClearAndEachSetterLeave)
+{
+    const UIQuad quad;
+    struct Start
+    {
+        const char* name;
+        std::function<void(Mesh&)> make;
+    };
+    const Start starts[] = {
+        {"an empty mesh", [](Mesh&) {}},
+        {"other geometry",
+         [](Mesh& mesh) {
+             const std::vector<Vector3f> positions = Grid(9);
+             mesh.SetVertices(positions.data(), 9);
+             const std::vector<ColorRGBAf> colors(9, ColorRGBAf(0.5f, 0.25f, 1.0f, 1.0f));
+             mesh.SetColors(colors.data(), 9);
+             mesh.SetSubMeshCount(2, false);
+             const int32_t triangles[] = {0, 1, 8};
+             mesh.SetTriangles(triangles, 3, 1, kPrimitiveTriangles, true);
+             mesh.GetWritableBlendShapeData().vertices.push_back(BlendShapeVertex{});
+         }},
+        {"the quad already", [&quad](Mesh& mesh) { quad.WriteStepByStep(mesh); }},
+    };
+    for (const Start& start : starts)
+    {
+        SCOPED_TRACE(start.name);
+        Mesh& expected = NewMesh();
+        start.make(expected);
+        quad.WriteStepByStep(expected);
+        Mesh& written = NewMesh();
+        start.make(written);
+        const uint8_t* blockBefore = written.GetVertexData().GetDataPtr();
+        const bool fitted = written.GetVertexCount() == 4;
+        ASSERT_TRUE(Mesh_SetUIVertexStreams(written, quad.Streams()));
+        ExpectSameGeometry(written, expected);
+        EXPECT_TRUE(written.GetBlendShapeData().vertices.empty());
+        if (fitted)
+            EXPECT_EQ(written.GetVertexData().GetDataPtr(), blockBefore) << "the block is kept";
+    }
+}
+
+// Where the steps would log or refuse, the one write declines and leaves the
+// mesh as it was; a block another holder reads stays that holder's.
+TEST_F(MeshScripting, TheUIStreamsWriteDeclinesWhatTheStepsWouldRefuseAndLeavesAHeldBlock)
+{
+    const UIQuad quad;
+    struct Refusal
+    {
+        const char* name;
+        std::function<void(Mesh&, MeshUIVertexStreams&)> spoil;
+    };
+    int32_t outOfRange[6] = {0, 1, 4, 0, 1, 2};
+    int32_t negative[6] = {0, 1, -1, 0, 1, 2};
+    const Refusal refusals[] = {
+        {"an unreadable mesh", [](Mesh& mesh, MeshUIVertexStreams&) { mesh.SetIsReadable(false); }},
+        {"no vertices", [](Mesh&, MeshUIVertexStreams& s) { s.vertexCount = 0; }},
+        {"more vertices than a mesh takes", [](Mesh&, MeshUIVertexStreams& s) { s.vertexCount = 65536; }},
+        {"indices not in triangles", [](Mesh&, MeshUIVertexStreams& s) { s.indexCount = 5; }},
+        {"an index past the vertices", [&](Mesh&, MeshUIVertexStreams& s) { s.indices = outOfRange; }},
+        {"a negative index", [&](Mesh&, MeshUIVertexStreams& s) { s.indices = negative; }},
+        {"a missing stream", [](Mesh&, MeshUIVertexStreams& s) { s.uvs[2] = nullptr; }},
+    };
+    for (const Refusal& refusal : refusals)
+    {
+        SCOPED_TRACE(refusal.name);
+        Mesh& mesh = NewMesh();
+        MakeTriangle(mesh);
+        const uint32_t channels = mesh.GetChannelMask();
+        MeshUIVertexStreams streams = quad.Streams();
+        refusal.spoil(mesh, streams);
+        CapturedLog log;
+        EXPECT_FALSE(Mesh_SetUIVertexStreams(mesh, streams));
+        EXPECT_TRUE(log.Entries().empty());
+        EXPECT_EQ(mesh.GetVertexCount(), 3u);
+        EXPECT_EQ(mesh.GetIndexCount(), 3u);
+        EXPECT_EQ(mesh.GetChannelMask(), channels);
+    }
+
+    Mesh& mesh = NewMesh();
+    quad.WriteStepByStep(mesh);
+    SharedMeshData* held = mesh.AcquireSharedMeshData();
+    const std::vector<uint8_t> heldBytes(held->m_VertexData.GetDataPtr(), held->m_VertexData.GetDataPtr() + held->m_VertexData.GetDataSize());
+    UIQuad moved;
+    moved.positions[0] = Vector3f(-5, -5, -5);
+    ASSERT_TRUE(Mesh_SetUIVertexStreams(mesh, moved.Streams()));
+    EXPECT_NE(&mesh.GetSharedMeshData(), held);
+    EXPECT_EQ(std::vector<uint8_t>(held->m_VertexData.GetDataPtr(), held->m_VertexData.GetDataPtr() + held->m_VertexData.GetDataSize()), heldBytes);
+    EXPECT_EQ(held->GetIndexCount(), 6u);
+    EXPECT_EQ(mesh.GetLocalAABB().GetCenter(), Vector3f(-1.5f, -1.0f, -2.0f));
+    EXPECT_EQ(mesh.GetSharedMeshData().GetRefCount(), 1);
+    held->Release();
 }
 } // namespace
