@@ -239,6 +239,9 @@ public:
     // ---- users and listeners ----
     void AddUser(MeshUserNode& node);
     void AddListener(MeshListener& listener);
+    // Tells the users and listeners the bounds changed, for a writer that set
+    // them itself (RecalculateBounds tells them too).
+    void SendBoundsNotifications();
 
 private:
     friend struct MeshTransferAccess;
@@ -249,7 +252,6 @@ private:
     // From stored cooked bytes (not empty).
     static void* CreateCollisionMeshFromCookedData(int32_t kind, const void* bytes, uint32_t byteCount);
     void FreeSkinCacheArray() { m_SkinCache.clear_dealloc(); }
-    void SendBoundsNotifications();
     bool HasBakedCollisionMesh() const { return m_BakedCollision[0] != nullptr || m_BakedCollision[1] != nullptr; }
     // A null or empty array removes the channel; else the count must be the
     // vertex count (logged when not: false) and the channel takes the values.

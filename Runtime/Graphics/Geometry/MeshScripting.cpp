@@ -4,6 +4,7 @@
 
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Core/Math/Color.h"
+#include "Runtime/Core/Math/Geometry/AABB.h"
 #include "Runtime/Core/Math/Vector2.h"
 #include "Runtime/Core/Math/Vector4.h"
 #include "Runtime/Core/Strings/Format.h"
@@ -388,9 +389,16 @@ bool Mesh_SetUIVertexStreams(Mesh& mesh, const MeshUIVertexStreams& streams)
     for (const Vector2f* uv : streams.uvs)
         if (uv == nullptr)
             return false;
+    // The check of every index gives the sub-mesh's bounds on the way, from
+    // the same positions the mesh will hold.
+    MinMaxAABB subMeshBox;
     for (uint32_t i = 0; i < streams.indexCount; ++i)
-        if (static_cast<uint32_t>(streams.indices[i]) >= count)
+    {
+        const uint32_t index = static_cast<uint32_t>(streams.indices[i]);
+        if (index >= count)
             return false;
+        subMeshBox.Encapsulate(streams.positions[index]);
+    }
 
     const uint32_t previousChannels = mesh.GetChannelMask();
     // A block another holder still reads (a canvas renderer's) is left to it
@@ -407,23 +415,19 @@ bool Mesh_SetUIVertexStreams(Mesh& mesh, const MeshUIVertexStreams& streams)
                                    (1u << kShaderChannelTangent);
     uint32_t layout[kMaxVertexStreams];
     mesh.GetStreamsLayout(layout);
-    uint32_t reformatted = 0;
-    for (int channel = 0; channel < kShaderChannelCount; ++channel)
-    {
-        const ChannelInfo& info = mesh.GetVertexData().GetChannel(channel);
-        if (info.dimension != 0 && (info.format != kDefaultChannelFormats[channel].format || info.dimension != kDefaultChannelFormats[channel].dimension))
-            reformatted |= 1u << channel;
-    }
-    // Same count and layout: the block stays as it is, to be overwritten.
-    mesh.ResizeVertices(count, kChannels, reformatted & kChannels, kDefaultChannelFormats, layout);
-
     VertexData& vertices = mesh.GetWritableVertexData();
+    // Every channel of every vertex is written below: nothing is kept or
+    // zeroed, and a block of the same size is used again.
+    vertices.ResizeForOverwrite(count, kChannels, layout, kDefaultChannelFormats);
     auto copy = [&](int channel, const void* values, uint32_t elementSize) {
         const VertexChannelData target = vertices.GetChannelData(channel);
         if (target.pointer != nullptr)
             CopyIntoChannel(target.pointer, target.stride, values, elementSize, count);
     };
     copy(kShaderChannelVertex, streams.positions, sizeof(Vector3f));
+    MinMaxAABB box;
+    for (uint32_t i = 0; i < count; ++i)
+        box.Encapsulate(streams.positions[i]);
     copy(kShaderChannelNormal, streams.normals, sizeof(Vector3f));
     copy(kShaderChannelColor, streams.colors, sizeof(ColorRGBA32));
     for (int set = 0; set < 4; ++set)
@@ -437,7 +441,11 @@ bool Mesh_SetUIVertexStreams(Mesh& mesh, const MeshUIVertexStreams& streams)
     mesh.GetWritableIndexBuffer().resize_uninitialized(0);
     mesh.SetIndexData(0, streams.indexCount, streams.indices, kPrimitiveTriangles, kMeshIndicesDefault);
     mesh.UpdateSubMeshVertexRange(0);
+    // The bounds RecalculateBounds would find, from the passes above, set
+    // before the users hear of the change (one may take a share of the data).
+    mesh.GetWritableSubMeshes()[0].localAABB = streams.indexCount != 0 ? AABB(subMeshBox) : AABB::zero;
+    mesh.SetLocalAABB(AABB(box));
     mesh.SetChannelsDirty(previousChannels | kChannels, true);
-    mesh.RecalculateBounds(true);
+    mesh.SendBoundsNotifications();
     return true;
 }

@@ -171,6 +171,26 @@ void VertexData::Resize(uint32_t vertexCount, uint32_t addedChannels, uint32_t r
     m_OwnsData = true;
 }
 
+void VertexData::ResizeForOverwrite(uint32_t vertexCount, uint32_t channels, const uint32_t streamMasks[kMaxVertexStreams],
+                                    const VertexChannelFormat formats[kShaderChannelCount])
+{
+    const uint64_t oldDataSize = m_DataSize;
+    const bool reusable = m_Data != nullptr && m_OwnsData;
+    UpdateStreams(vertexCount, channels, ~channels, streamMasks, formats);
+    if (vertexCount == 0)
+    {
+        FreeBlock();
+        return;
+    }
+    if (!reusable || oldDataSize != m_DataSize)
+    {
+        FreeBlock();
+        m_Data = static_cast<uint8_t*>(KESTU_MALLOC_ALIGNED(kMemVertexData, static_cast<size_t>(m_DataSize + kVertexDataPadding), kVertexDataAlignment));
+    }
+    std::memset(m_Data + m_DataSize, 0, kVertexDataPadding);
+    m_OwnsData = true;
+}
+
 void VertexData::CopyWithChannels(const VertexData& source, uint32_t channelMask)
 {
     if (&source == this)

@@ -55,6 +55,13 @@ public:
     void Resize(uint32_t vertexCount, uint32_t addedChannels, uint32_t removedChannels, const uint32_t streamMasks[kMaxVertexStreams],
                 const VertexChannelFormat formats[kShaderChannelCount]);
 
+    // Lays out vertexCount vertices of exactly the channel set, each in the
+    // table's format, for a caller that writes every channel of every vertex
+    // next: no value is kept, and the block stays when its size does, else a
+    // new one is taken unzeroed (only its padding is zero).
+    void ResizeForOverwrite(uint32_t vertexCount, uint32_t channels, const uint32_t streamMasks[kMaxVertexStreams],
+                            const VertexChannelFormat formats[kShaderChannelCount]);
+
     VertexChannelData GetChannelData(int channel, uint32_t vertexIndex = 0) const;
     // Zeroes the channels of the mask for the vertices, Color to 0xFF bytes (opaque white).
     void FillDefaultValues(uint32_t firstVertex, uint32_t count, uint32_t channelMask);

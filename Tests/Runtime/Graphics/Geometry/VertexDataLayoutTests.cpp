@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 
+#include "Runtime/Graphics/Geometry/GeometryLimits.h"
 #include "Tests/Runtime/Graphics/Geometry/GeometryTestSupport.h"
 
 namespace
@@ -197,5 +199,41 @@ TEST(VertexDataLayout, AWrappedBufferIsOneChannelAndStaysTheCallers)
     other.Swap(view);
     EXPECT_EQ(view.GetDataPtr(), nullptr);
     EXPECT_EQ(other.GetVertexCount(), 3u);
+}
+// A layout for writing over: exactly the channels asked, in the table's
+// formats (a float colour becomes bytes), the block kept while the size
+// holds, the padding after the data zero, a wrapped buffer never written.
+TEST(VertexDataLayout, ALayoutForOverwritingTakesExactlyItsChannelsAndKeepsABlockOfTheSameSize)
+{
+    VertexData data;
+    VertexChannelFormat floatColour[kShaderChannelCount];
+    std::copy(kDefaultChannelFormats, kDefaultChannelFormats + kShaderChannelCount, floatColour);
+    floatColour[kShaderChannelColor] = {kVertexFormatFloat, 4};
+    data.Resize(3, kShaderChannelMaskVertex | kShaderChannelMaskColor | kShaderChannelMaskTangent, 0, kDefaultStreamChannels, floatColour);
+
+    const uint32_t wanted = kShaderChannelMaskVertex | kShaderChannelMaskColor | kShaderChannelMaskTexCoord0;
+    data.ResizeForOverwrite(4, wanted, kDefaultStreamChannels, kDefaultChannelFormats);
+    EXPECT_EQ(data.GetChannelMask(), wanted);
+    EXPECT_EQ(data.GetVertexCount(), 4u);
+    EXPECT_EQ(data.GetChannel(kShaderChannelColor).format, kVertexFormatColor);
+    EXPECT_EQ(data.GetDataSize(), 4u * 24u);
+    for (uint64_t i = data.GetDataSize(); i < data.GetDataSize() + kVertexDataPadding; ++i)
+        EXPECT_EQ(data.GetDataPtr()[i], 0) << i;
+
+    const uint8_t* block = data.GetDataPtr();
+    data.ResizeForOverwrite(4, wanted, kDefaultStreamChannels, kDefaultChannelFormats);
+    EXPECT_EQ(data.GetDataPtr(), block) << "the same size keeps the block";
+    data.ResizeForOverwrite(5, wanted, kDefaultStreamChannels, kDefaultChannelFormats);
+    EXPECT_EQ(data.GetDataSize(), 5u * 24u);
+    for (uint64_t i = data.GetDataSize(); i < data.GetDataSize() + kVertexDataPadding; ++i)
+        EXPECT_EQ(data.GetDataPtr()[i], 0) << i;
+    data.ResizeForOverwrite(0, wanted, kDefaultStreamChannels, kDefaultChannelFormats);
+    EXPECT_EQ(data.GetDataPtr(), nullptr);
+
+    float values[12] = {};
+    VertexData view;
+    view.WrapSingleChannel(values, 4, kShaderChannelVertex, {kVertexFormatFloat, 3});
+    view.ResizeForOverwrite(4, kShaderChannelMaskVertex, kDefaultStreamChannels, kDefaultChannelFormats);
+    EXPECT_NE(view.GetDataPtr(), reinterpret_cast<uint8_t*>(values)) << "a wrapped buffer stays the caller's";
 }
 } // namespace
