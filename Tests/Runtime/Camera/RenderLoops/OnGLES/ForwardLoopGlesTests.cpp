@@ -324,4 +324,93 @@ TEST_F(ForwardLoopGles, TheDeferredPathLightsTheSpheresThroughTheGBuffer)
                                    kSize, kSize, frame));
     EXPECT_EQ(NotOpaquePixels(frame), 0);
 }
+
+// The motion-vector shader's camera pass over a depth texture of one depth:
+// each pixel goes back to the world at that depth and forward through last
+// frame's view-projection, the camera having moved one unit to the left
+// since. Near pixels move more than far ones; nothing moves vertically.
+TEST_F(ForwardLoopGles, TheCameraMotionPassReprojectsEachPixelsDepthWithLastFramesViewProjection)
+{
+    Shader* shader = ReadContentShader("Internal-MotionVectors.json");
+    ASSERT_NE(shader, nullptr);
+    ASSERT_TRUE(shader->IsSupported());
+    Material* material = Keep(Material::CreateMaterial(shader, 0));
+    const bool ownPool = GetRenderTexturePool() == nullptr;
+    if (ownPool)
+        CreateRenderTexturePool();
+    Matrix4x4f now = camera->GetProjectionMatrix();
+    now.MultiplyInPlace(camera->GetWorldToCameraMatrix());
+    Matrix4x4f moved;
+    moved.SetTranslate(Vector3f(-1.0f, 0.0f, 0.0f));
+    Matrix4x4f previous = camera->GetProjectionMatrix();
+    previous.MultiplyInPlace(camera->GetWorldToCameraMatrix()).MultiplyInPlace(moved);
+    Matrix4x4f toWorld;
+    ASSERT_TRUE(Matrix4x4f::InvertFull(now, toWorld));
+    FastPropertyName previousName;
+    previousName.Init("_PreviousVP");
+    FastPropertyName nowName;
+    nowName.Init("_NonJitteredVP");
+    material->SetMatrix(previousName, previous);
+    material->SetMatrix(nowName, now);
+    FastPropertyName depthName;
+    depthName.Init("_CameraDepthTexture");
+
+    struct DepthCase
+    {
+        float depth;
+        const char* why;
+    };
+    const DepthCase cases[] = {{0.9f, "near, about three units away"}, {0.99f, "ten times as far"}};
+    int32_t lastMotion = 256;
+    for (const DepthCase& c : cases)
+    {
+        SCOPED_TRACE(c.why);
+        std::vector<uint8_t> frame;
+        {
+            CameraRenderingScope scope(*camera);
+            RenderTexture* depth = GetBuiltinTempRenderTexture(scope.GetState(), kBuiltinTempDeferredDepth, kSize, kSize, 2, 1, 4, 1, 1);
+            ASSERT_NE(depth, nullptr);
+            depth->Create();
+            RenderTexture::SetActive(depth, 0, -1, 0, 0);
+            device->Clear(kGfxClearDepth, ColorRGBAf(0.0f, 0.0f, 0.0f, 0.0f), c.depth, 0);
+            RenderTexture::SetActive(nullptr, 0, -1, 0, 0);
+            device->SetViewport({0, 0, kSize, kSize});
+            device->Clear(kGfxClearAll, ColorRGBAf(0.0f, 0.0f, 1.0f, 0.0f), 1.0f, 0);
+            GetGlobalPassContext().properties->SetTexture(TexturePropertyKey(depthName), depth);
+            GfxViewProjectionSnapshot matrices;
+            GfxViewProjectionSnapshot::Capture(matrices, *device);
+            SetUnitOrthoProjection(*device, 0.0f, camera->GetFarClipPlane());
+            const uint32_t channels = material->SetPass(1, GetGlobalPassContext(), 0);
+            ASSERT_NE(channels, 0xFFFFFFFFu);
+            DrawScreenRectQuad(*device, *camera, channels, camera->GetNearClipPlane());
+            GfxViewProjectionSnapshot::Restore(matrices);
+            frame = ReadTarget(kSize, kSize);
+            GetGlobalPassContext().properties->SetTexture(TexturePropertyKey(depthName), nullptr);
+        }
+        GetRenderTexturePool()->ReleaseAll();
+        // Where the pixel at (x, y) was last frame, as half the screen-space offset.
+        for (const int32_t x : {8, 32, 56})
+        {
+            const int32_t y = 40;
+            const Vector4f device(2.0f * (static_cast<float>(x) + 0.5f) / kSize - 1.0f, 2.0f * (static_cast<float>(y) + 0.5f) / kSize - 1.0f,
+                                  2.0f * c.depth - 1.0f, 1.0f);
+            Vector4f world = toWorld.MultiplyVector4(device);
+            world = Vector4f(world.x / world.w, world.y / world.w, world.z / world.w, 1.0f);
+            const Vector4f then = previous.MultiplyVector4(world);
+            const float expected = (device.x - then.x / then.w) * 0.5f;
+            ASSERT_GT(expected, 0.02f);
+            const size_t at = (static_cast<size_t>(y) * kSize + static_cast<size_t>(x)) * 4;
+            EXPECT_NEAR(frame[at + 0], expected * 255.0f, 3.0f) << "x " << x;
+            EXPECT_NEAR(frame[at + 1], 0, 2) << "x " << x;
+            EXPECT_EQ(frame[at + 3], 255);
+            if (x == 32)
+            {
+                EXPECT_LT(static_cast<int32_t>(frame[at + 0]), lastMotion) << "the far pixel moves less than the near one";
+                lastMotion = frame[at + 0];
+            }
+        }
+    }
+    if (ownPool)
+        DestroyRenderTexturePool();
+}
 } // namespace
