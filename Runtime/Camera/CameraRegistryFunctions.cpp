@@ -1,5 +1,6 @@
 #include "Runtime/Camera/CameraRegistryFunctions.h"
 
+#include "Runtime/Camera/BuiltinTempTextures.h"
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/CameraFunctions.h"
 #include "Runtime/Camera/CameraStacks.h"
@@ -38,7 +39,11 @@ void Report(const char* what, Object& camera)
 }
 
 // The registry's camera render: the report, then the camera's render with
-// the global pass context.
+// the global pass context. A deferred camera renders with a rendering state
+// of its own when none is current: the state gives it the intermediate
+// texture (single-sampled, with its own depth) where its target cannot take
+// the G-buffer directly, the back buffer or a multisampled texture, and
+// copies that to the camera's target at the end.
 void RenderCamera(Object& object, CullResults& results, int32_t renderFlags, CameraPerformEyeRender*)
 {
     Camera* camera = AsCameraPtr(object);
@@ -46,8 +51,16 @@ void RenderCamera(Object& object, CullResults& results, int32_t renderFlags, Cam
         return;
     Report("render", *camera);
     ShaderPassContext* passContext = GetGlobalPassContextPtr();
-    if (passContext != nullptr)
+    if (passContext == nullptr)
+        return;
+    const int32_t path = camera->CalculateRenderingPath();
+    if (GetCurrentCameraRenderingState() == nullptr && (path == kRenderPathLegacyDeferred || path == kRenderPathDeferredShading))
+    {
+        CameraRenderingScope scope(*camera);
         camera->Render(results, *passContext, renderFlags);
+        return;
+    }
+    camera->Render(results, *passContext, renderFlags);
 }
 
 // Consecutive cameras with equal target descriptions share a stack.

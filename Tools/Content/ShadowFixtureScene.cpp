@@ -1,5 +1,7 @@
 #include "Tools/Content/ShadowFixtureScene.h"
 
+#include <vector>
+
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/Lighting/Light.h"
 #include "Runtime/Core/GameObjects/AddingComponents.h"
@@ -47,7 +49,7 @@ GameObject* AddMeshObject(MadeObjects& made, SerializedFileWriter& writer, int32
 }
 }
 
-bool WriteShadowFixtureScene(const std::string& path, std::string& error, ShadowFixtureLight kind)
+bool WriteShadowFixtureScene(const std::string& path, std::string& error, ShadowFixtureLight kind, bool deferred)
 {
     MadeObjects made;
     SerializedFileWriter writer;
@@ -62,6 +64,8 @@ bool WriteShadowFixtureScene(const std::string& path, std::string& error, Shadow
     Camera& camera = *cameraObject->QueryComponent<Camera>();
     camera.SetClearFlags(kShadowFixtureClearSolid);
     camera.SetBackgroundColor(FixtureColor(kShadowFixtureBackground));
+    if (deferred)
+        camera.SetRenderingPath(kRenderPathDeferredShading);
 
     const char* lightName = kind == ShadowFixtureLight::Sun ? "Sun" : kind == ShadowFixtureLight::Spot ? "Spot" : "Point";
     GameObject* sun = CreateGameObjectWithComponents(lightName, {"Transform", "Light"});
@@ -114,8 +118,21 @@ bool WriteShadowFixtureScene(const std::string& path, std::string& error, Shadow
         error = "a fixture mesh object has no renderer";
         return false;
     }
+    std::vector<GameObject*> levelObjects = {cameraObject, sun, ground, cube};
+    if (deferred)
+    {
+        GameObject* lampObject = CreateGameObjectWithComponents("Lamp", {"Transform", "Light"});
+        made.Keep(lampObject);
+        lampObject->QueryComponent<Transform>()->SetLocalPosition(Vector3f(2.5f, 0.8f, -1.5f));
+        Light& lamp = *lampObject->QueryComponent<Light>();
+        lamp.SetType(kLightPoint);
+        lamp.SetColor(ColorRGBAf(1.0f, 0.1f, 0.1f, 1.0f));
+        lamp.SetRange(4.0f);
+        lamp.SetIntensity(2.0f);
+        levelObjects.push_back(lampObject);
+    }
     const ColorRGBAf ambient = FixtureColor(kShadowFixtureAmbient);
-    AddLevelObjects(writer, made, {cameraObject, sun, ground, cube}, material, &ambient);
+    AddLevelObjects(writer, made, levelObjects, material, &ambient);
     if (writer.WriteFile(path))
         return true;
     error = "cannot write " + path;

@@ -15,9 +15,11 @@ enum class ShadowFixtureLight
 // the origin looking down at "Ground", the built-in cube flattened to a
 // 10 x 10 slab, with "Cube", the built-in cube, floating above it; both drawn through "Kestu/Lit" in
 // kShadowFixtureAlbedo, under the light, and the level's ambient is flat
-// kShadowFixtureAmbient. Needs the object model started; main thread. False
-// with the reason in error.
-bool WriteShadowFixtureScene(const std::string& path, std::string& error, ShadowFixtureLight kind = ShadowFixtureLight::Sun);
+// kShadowFixtureAmbient. With deferred the camera renders on the deferred
+// shading path and a red "Lamp" point light without shadows stands beside
+// the cube. Needs the object model started; main thread. False with the
+// reason in error.
+bool WriteShadowFixtureScene(const std::string& path, std::string& error, ShadowFixtureLight kind = ShadowFixtureLight::Sun, bool deferred = false);
 
 constexpr float kShadowFixtureBackground[4] = {0.2f, 0.3f, 0.4f, 1.0f};
 constexpr float kShadowFixtureAlbedo[4] = {0.8f, 0.8f, 0.8f, 1.0f};
