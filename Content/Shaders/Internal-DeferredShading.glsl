@@ -3,8 +3,9 @@
 // (along its camera-space ray through the volume or the quad's corner
 // points, which the loop hands over as normals), the
 // G-buffer's albedo and normal, and the light's colour, direction and
-// falloff (and with SHADOWS_SCREEN the collected shadows of a directional
-// light), into the light buffer (exp2-encoded unless KESTU_HDR_ON). With
+// falloff (with SHADOWS_DEPTH its shadow map sampled at the pixel, four
+// taps with SHADOWS_SOFT; with SHADOWS_SCREEN the collected shadows of a
+// directional light), into the light buffer (exp2-encoded unless KESTU_HDR_ON). With
 // FINAL_PASS the light buffer is decoded into the camera target (where the
 // stencil marks an object).
 #ifdef VERTEX
@@ -40,6 +41,15 @@ uniform highp mat4 kestu_WorldToLight;
 #ifdef SHADOWS_SCREEN
 uniform lowp sampler2D _ShadowMapTexture;
 #endif
+#ifdef SHADOWS_DEPTH
+uniform highp sampler2DShadow _ShadowMapTexture;
+uniform highp mat4 kestu_WorldToShadow0;
+uniform mediump vec4 _LightShadowData;
+uniform highp vec4 _ShadowOffsets0;
+uniform highp vec4 _ShadowOffsets1;
+uniform highp vec4 _ShadowOffsets2;
+uniform highp vec4 _ShadowOffsets3;
+#endif
 in highp vec4 screenPos;
 in highp vec3 ray;
 layout(location = 0) out mediump vec4 fragColor;
@@ -73,6 +83,17 @@ void main()
 #ifdef SHADOWS_SCREEN
     // The sun's shadows as the screen-space collection left them.
     falloff *= texture(_ShadowMapTexture, uv).r;
+#endif
+#ifdef SHADOWS_DEPTH
+    highp vec4 shadowCoord = kestu_WorldToShadow0 * vec4(world, 1.0);
+    highp vec3 coord = shadowCoord.xyz / shadowCoord.w;
+#ifdef SHADOWS_SOFT
+    mediump float unshadowed = 0.25 * (texture(_ShadowMapTexture, coord + _ShadowOffsets0.xyz) + texture(_ShadowMapTexture, coord + _ShadowOffsets1.xyz) +
+                                       texture(_ShadowMapTexture, coord + _ShadowOffsets2.xyz) + texture(_ShadowMapTexture, coord + _ShadowOffsets3.xyz));
+#else
+    mediump float unshadowed = texture(_ShadowMapTexture, coord);
+#endif
+    falloff *= mix(_LightShadowData.x, 1.0, unshadowed);
 #endif
     mediump vec3 lit = albedo * _LightColor.rgb * (max(0.0, dot(normal, toLight)) * falloff);
 #ifdef KESTU_HDR_ON

@@ -11,8 +11,9 @@
 #include "Tools/Content/ShadowFixtureScene.h"
 
 // The built player on the shadow fixture level: a lit cube over a lit slab
-// under one light with soft shadows (the sun, a spot or a point light), as
-// the player captures it from Mesa's OpenGL ES, against a kept image.
+// under one light with soft shadows (the sun, a spot or a point light), and
+// the sun's through a deferred camera with a red lamp added, as the player
+// captures it from Mesa's OpenGL ES, against a kept image.
 namespace
 {
 struct ShadowCase
@@ -23,6 +24,8 @@ struct ShadowCase
     // it, as fractions of the frame from its top left.
     float shadowX, shadowY;
     float litX, litY;
+    // Rendered by a deferred camera, with a red point light beside the cube.
+    bool deferred = false;
 };
 
 TEST(ShadowFrameProcess, EachFixtureLightShadowsTheSlabUnderTheCube)
@@ -31,6 +34,7 @@ TEST(ShadowFrameProcess, EachFixtureLightShadowsTheSlabUnderTheCube)
         {ShadowFixtureLight::Sun, "ShadowFixtureFrame", 520.0f / 1136, 345.0f / 640, 700.0f / 1136, 345.0f / 640},
         {ShadowFixtureLight::Spot, "ShadowFixtureSpotFrame", 495.0f / 1136, 330.0f / 640, 700.0f / 1136, 345.0f / 640},
         {ShadowFixtureLight::Point, "ShadowFixturePointFrame", 495.0f / 1136, 330.0f / 640, 700.0f / 1136, 345.0f / 640},
+        {ShadowFixtureLight::Sun, "ShadowFixtureDeferredFrame", 520.0f / 1136, 345.0f / 640, 700.0f / 1136, 345.0f / 640, true},
     };
     const TemporaryFolder built;
     const ChildProcessResult content = RunChildProcess({KESTU_CONTENT_BINARY, "--out", built.Path()}, built.Join("content.log"));
@@ -39,7 +43,7 @@ TEST(ShadowFrameProcess, EachFixtureLightShadowsTheSlabUnderTheCube)
     {
         SCOPED_TRACE(c.golden);
         std::string error;
-        ASSERT_TRUE(WriteShadowFixtureScene(built.Join(kDataFolderName) + "/" + kFirstSceneName, error, c.light)) << error;
+        ASSERT_TRUE(WriteShadowFixtureScene(built.Join(kDataFolderName) + "/" + kFirstSceneName, error, c.light, c.deferred)) << error;
         std::vector<PlayerFrame> frames;
         ASSERT_TRUE(CapturePlayerFrames({KESTU_PLAYER_BINARY}, built.Path(), 3, {2}, frames));
         const PlayerFrame& frame = frames[0];
