@@ -749,3 +749,67 @@ TEST_F(CameraDepthTextures, TheRenderingPathAndScreenSpaceShadowsDecideTheTextur
     queue.Cleanup();
 }
 } // namespace
+
+namespace
+{
+// Where the registry's walk has each camera's render loop draw.
+struct WalkedRender
+{
+    bool stateCurrent = false;
+    bool stateDeferred = false;
+    RenderTexture* target = nullptr;
+};
+std::vector<WalkedRender> s_WalkedRenders;
+
+void RecordWalkedRender(CameraRenderLoop& loop, int32_t, CullResults&, ShadowMapCache&, bool)
+{
+    WalkedRender render;
+    const CameraRenderingState* state = GetCurrentCameraRenderingState();
+    render.stateCurrent = state != nullptr;
+    render.stateDeferred = state != nullptr && state->deferred;
+    render.target = loop.camera != nullptr ? loop.camera->GetCurrentTargetTexture() : nullptr;
+    s_WalkedRenders.push_back(render);
+}
+
+class CameraRegistryRender : public CameraTest
+{
+protected:
+    void SetUp() override
+    {
+        s_WalkedRenders.clear();
+        SetDoRenderLoopFunction(&RecordWalkedRender);
+    }
+    void TearDown() override { SetDoRenderLoopFunction(nullptr); }
+};
+
+// A deferred camera of the walk onto the (possibly multisampled) display
+// draws into its rendering state's single-sampled intermediate texture,
+// which goes back to the pool after it; a forward camera still draws
+// straight into the back buffer.
+TEST_F(CameraRegistryRender, ADeferredCameraDrawsIntoASingleSampledIntermediateAndAForwardOneIntoTheBackBuffer)
+{
+    SetQualityAntiAliasing(4);
+    Camera& camera = MakeCamera("Main");
+    struct PathCase
+    {
+        int32_t path;
+        bool intermediate;
+    };
+    for (const PathCase c : {PathCase{kRenderPathDeferredShading, true}, PathCase{kRenderPathLegacyDeferred, true}, PathCase{kRenderPathForward, false}})
+    {
+        SCOPED_TRACE(c.path);
+        s_WalkedRenders.clear();
+        camera.SetRenderingPath(c.path);
+        RenderManagerRenderCameras(0);
+        ASSERT_EQ(s_WalkedRenders.size(), 1u);
+        const WalkedRender& render = s_WalkedRenders[0];
+        EXPECT_EQ(render.stateCurrent, c.intermediate);
+        EXPECT_EQ(render.stateDeferred, c.intermediate);
+        ASSERT_EQ(render.target != nullptr, c.intermediate);
+        if (c.intermediate)
+            EXPECT_EQ(render.target->GetAntiAliasing(), 1);
+        EXPECT_EQ(GetCurrentCameraRenderingState(), nullptr) << "no state stays current after the walk";
+        EXPECT_EQ(camera.GetCurrentTargetTexture(), nullptr);
+    }
+}
+} // namespace
