@@ -138,9 +138,20 @@ void NetworkManager::MainThreadCleanup()
 
 void NetworkManager::AwakeAfterLoad(int mode)
 {
-    // The prefab lookup of network instantiate is rebuilt from the stored
-    // map, which comes with the manager's serialized settings.
+    // The sender's lookup from prefab to asset mirrors the stored map.
     Super::AwakeAfterLoad(mode);
+    m_PrefabToAsset.clear();
+    for (const auto& [guid, prefab] : m_AssetToPrefab)
+        m_PrefabToAsset.emplace(prefab.GetInstanceID(), guid);
+}
+
+bool NetworkManager::FindPrefabAsset(InstanceID prefab, GUID& asset) const
+{
+    const auto found = m_PrefabToAsset.find(prefab);
+    if (found == m_PrefabToAsset.end())
+        return false;
+    asset = found->second;
+    return true;
 }
 
 void NetworkManager::Reset()
@@ -148,6 +159,7 @@ void NetworkManager::Reset()
     Super::Reset();
     m_DebugLevel = 0;
     m_Sendrate = 15.0f;
+    m_AssetToPrefab.clear();
 }
 
 void NetworkManager::ApplicationQuitting()
@@ -747,7 +759,11 @@ void NetworkManager::RPCReceiveViewIDBatch(RakNet::RPCParameters* call)
 
 // Network instantiate arrives here; what it makes comes with its own
 // support, which replaces this handler.
-void NetworkManager::RPCNetworkInstantiate(RakNet::RPCParameters*) {}
+void NetworkManager::RPCNetworkInstantiate(RakNet::RPCParameters* call)
+{
+    if (NetworkManager* manager = FromPeer(call->recipient))
+        manager->HandleNetworkInstantiate(*call);
+}
 
 void NetworkManager::RPCNetworkDestroy(RakNet::RPCParameters* call)
 {

@@ -108,6 +108,18 @@ public:
     // the view-ID batches, the server's record, "OnConnectedToServer".
     void HandleClientSetup(RakNet::Packet& packet);
 
+    // ---- network instantiate ----
+    // "__RPCNetworkInstantiate" from a player whose receive bit for the
+    // group is set: the clone here, then a server passes the call on to
+    // everyone and buffers it.
+    void HandleNetworkInstantiate(const RakNet::RPCParameters& call);
+    // Reads the arguments and clones the prefab; null, logged, when the
+    // message is malformed or names no usable prefab.
+    Object* InstantiateFromMessage(RakNet::BitStream& stream, const RakNet::SystemAddress& sender, const uint64_t* timestamp);
+    // A client sends the arguments (BuildInstantiateArguments) to its server;
+    // false when not a client or the call did not go.
+    bool SendNetworkInstantiate(const RakNet::BitStream& arguments);
+
     // ---- network destroy ----
     // "__RPCNetworkDestroy": the view's game object goes at once, and a
     // server passes the call on to everyone but the caller. A client may
@@ -152,6 +164,9 @@ public:
 
     // ---- prefabs that network instantiate makes, by asset GUID ----
     AssetToPrefabMap& GetAssetToPrefab() { return m_AssetToPrefab; }
+    // The asset GUID of a prefab, from the map as it stood at the last
+    // awake; false for a prefab the map does not hold.
+    bool FindPrefabAsset(InstanceID prefab, GUID& asset) const;
 
     // ---- settings and state ----
     RakNet::RakPeer& GetPeer() { return *m_Peer; }
@@ -245,6 +260,7 @@ private:
     uint16_t m_RelayPort = 0;
     core::string m_ProxyPassword;
     AssetToPrefabMap m_AssetToPrefab;
+    std::map<InstanceID, GUID> m_PrefabToAsset;
     std::vector<PingTime*> m_PingQueue;
     std::unique_ptr<Thread> m_PingThread;
     std::unique_ptr<RemoteCallRelay> m_Relay;

@@ -51,7 +51,7 @@ std::string CallerText(const RakNet::SystemAddress& address)
     return text;
 }
 
-void ReportToView(const core::string& text, const NetworkView& view)
+void ReportToView(const core::string& text, const Object& view)
 {
     LogMessageWithLocation(text, 0, "", 0, kLogModeError, view.GetInstanceID());
 }
@@ -331,7 +331,7 @@ int FindRemoteCallMethod(VurdelBehaviour& script, const char* name, ScriptingMet
 }
 
 bool InvokeRemoteCallMethod(VurdelBehaviour& script, ScriptingMethodPtr method, RakNet::BitStream& stream, const RemoteCallOrigin& origin,
-                            const NetworkViewID& viewID, NetworkView& view)
+                            const NetworkViewID& viewID, const Object& view)
 {
     ScriptingObjectPtr instance = script.GetInstance();
     const int32_t parameters = ScriptingMethodGetParamCount(method);

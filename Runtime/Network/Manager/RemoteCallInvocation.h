@@ -12,6 +12,7 @@ class RakPeer;
 struct RPCParameters;
 }
 class GameObject;
+class Object;
 class NetworkView;
 class VurdelBehaviour;
 
@@ -45,6 +46,7 @@ bool InvokeRemoteCall(GameObject& gameObject, const char* name, RakNet::BitStrea
                       const NetworkViewID& viewID, NetworkView& view);
 // 1 found, 0 not declared by this script, -1 failed (reported).
 int FindRemoteCallMethod(VurdelBehaviour& script, const char* name, ScriptingMethodPtr& method, NetworkView& view);
-// True when the method ran without an exception.
+// True when the method ran without an exception; a mismatch is reported
+// against the context (the view, or the game object of an instantiate).
 bool InvokeRemoteCallMethod(VurdelBehaviour& script, ScriptingMethodPtr method, RakNet::BitStream& stream, const RemoteCallOrigin& origin,
-                            const NetworkViewID& viewID, NetworkView& view);
+                            const NetworkViewID& viewID, const Object& context);

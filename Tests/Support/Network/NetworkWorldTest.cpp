@@ -113,6 +113,10 @@ void Listener_OnPlayerDisconnected(VurdelObject* self, Player_t player)
 }
 void Listener_OnPlayerConnected(VurdelObject* self, Player_t player) { Record(self, "OnPlayerConnected(" + std::to_string(player.index) + ")"); }
 void Listener_OnConnectedToServer(VurdelObject* self) { Record(self, "OnConnectedToServer"); }
+void Listener_OnNetworkInstantiate(VurdelObject* self, Info_t info)
+{
+    Record(self, "OnNetworkInstantiate(" + std::to_string(info.sender.index) + ")");
+}
 void Listener_OnFailedToConnect(VurdelObject* self, int32_t error)
 {
     Record(self, "OnFailedToConnect(" + std::to_string(error) + ")");
@@ -141,7 +145,8 @@ NetworkTestScripts Build()
         .Method<&Listener_OnPlayerDisconnected>("private void OnPlayerDisconnected(NetworkPlayer player)")
         .Method<&Listener_OnFailedToConnect>("private void OnFailedToConnect(int error)")
         .Method<&Listener_OnPlayerConnected>("private void OnPlayerConnected(NetworkPlayer player)")
-        .Method<&Listener_OnConnectedToServer>("private void OnConnectedToServer()");
+        .Method<&Listener_OnConnectedToServer>("private void OnConnectedToServer()")
+        .Method<&Listener_OnNetworkInstantiate>("private void OnNetworkInstantiate(NetworkMessageInfo info)");
     static ScriptingImagePtr image = BuildTestImageOrAbort(builder, "the network manager test image");
     LoadTestScriptImages({engine, image});
     FillMissingCoreModuleEntries(image);

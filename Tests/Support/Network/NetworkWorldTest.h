@@ -18,7 +18,7 @@ struct NetworkTestScripts
     ScriptingClassPtr second;   // [RPC] Hit(int)
     ScriptingClassPtr broken;   // [RPC] Hit(double): never matches
     ScriptingClassPtr silent;   // no methods
-    ScriptingClassPtr listener; // connection messages
+    ScriptingClassPtr listener; // connection messages and OnNetworkInstantiate
 };
 const NetworkTestScripts& GetNetworkTestScripts();
 std::vector<std::string>& ScriptCalls();

@@ -1,0 +1,263 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "PlatformLayer/RakNet/RakPeer.h"
+#include "Runtime/Core/GameObjects/AddingComponents.h"
+#include "Runtime/Core/GameObjects/GameObject.h"
+#include "Runtime/Core/GameObjects/Transform/Transform.h"
+#include "Runtime/Core/Math/Quaternion.h"
+#include "Runtime/Core/Math/Vector3.h"
+#include "Runtime/Core/Objects/NativeTypes.h"
+#include "Runtime/Core/GameObjects/Cloning/CloneObject.h"
+#include "Runtime/Network/Manager/NetworkInstantiate.h"
+#include "Runtime/Network/StatePacker.h"
+#include "Tests/Support/Network/NetworkWorldTest.h"
+
+using namespace RakNet;
+
+namespace
+{
+GUID ShipAsset()
+{
+    GUID guid;
+    guid.data[0] = 0x11;
+    guid.data[3] = 0x80000002u; // above the signed range: compared unsigned
+    return guid;
+}
+
+size_t GameObjectCount()
+{
+    dynamic_array<Object*> found(kMemTempAlloc);
+    Object::FindObjectsOfType(&NativeType::GameObject, found);
+    return found.size();
+}
+
+dynamic_array<NetworkViewID> IDs(std::initializer_list<uint32_t> ids)
+{
+    dynamic_array<NetworkViewID> result(kMemTempAlloc);
+    for (uint32_t id : ids)
+        result.push_back(AllocatedID(id));
+    return result;
+}
+
+// "Ship" with children "Hull" (a view, its child "Gun" a view) and "Mast" (a
+// view): depth first the views are Hull, Gun, Mast; breadth first Hull, Mast.
+class NetworkInstantiateTest : public NetworkWorldTest
+{
+protected:
+    // The clones go with the case, like the objects it made.
+    void TearDown() override
+    {
+        dynamic_array<Object*> found(kMemTempAlloc);
+        Object::FindObjectsOfType(&NativeType::GameObject, found);
+        for (Object* object : found)
+        {
+            GameObject& gameObject = *static_cast<GameObject*>(object);
+            const std::string name = gameObject.GetName();
+            Transform* transform = gameObject.QueryComponent<Transform>();
+            if (name.ends_with("(Clone)") && transform != nullptr && transform->GetParent() == nullptr)
+                Keep(gameObject);
+        }
+        NetworkWorldTest::TearDown();
+    }
+    GameObject& MakePrefab(NetworkManager& manager)
+    {
+        Use(manager);
+        GameObject& ship = MakeGameObject("Ship");
+        GameObject& hull = MakeGameObject("Hull", &ship);
+        GameObject& gun = MakeGameObject("Gun", &hull);
+        GameObject& mast = MakeGameObject("Mast", &ship);
+        for (GameObject* part : {&hull, &gun, &mast})
+            AddComponent(*part, &NativeType::NetworkView);
+        AddScript(ship, GetNetworkTestScripts().listener);
+        manager.GetAssetToPrefab()[ShipAsset()] = PPtr<GameObject>(&ship);
+        return ship;
+    }
+    static GameObject* Instantiate(NetworkManager& manager, const BitStream& arguments)
+    {
+        BitStream stream = arguments;
+        Object* clone = manager.InstantiateFromMessage(stream, UNASSIGNED_SYSTEM_ADDRESS, nullptr);
+        if (clone == nullptr)
+            return nullptr;
+        Transform* transform = GetTransformOfObject(*clone);
+        return transform != nullptr ? transform->GetGameObjectPtr() : nullptr;
+    }
+    static const NetworkViewID& ViewIDAt(GameObject& root, std::initializer_list<int> path)
+    {
+        Transform* transform = root.QueryComponent<Transform>();
+        for (int index : path)
+            transform = &transform->GetChild(index);
+        return transform->GetGameObjectPtr()->QueryComponent<NetworkView>()->GetViewID();
+    }
+    static BitStream ShipArguments(const dynamic_array<NetworkViewID>& ids, int componentIndex = 255, int32_t group = 0)
+    {
+        return BuildInstantiateArguments(group, ShipAsset(), componentIndex, Vector3f(1.0f, 2.0f, 3.0f), Quaternionf(0.0f, 0.0f, 0.0f, 1.0f),
+                                         ids);
+    }
+    static constexpr const char* kMismatch = "Network.Instantiate received non-matching number of view id's as contained in prefab";
+};
+} // namespace
+
+TEST_F(NetworkInstantiateTest, TheArgumentsFollowTheMessageLayout)
+{
+    const BitStream stream = ShipArguments(IDs({7}), 2, 5);
+    const uint8_t* bytes = stream.GetData();
+    const std::vector<uint8_t> front(bytes, bytes + 21);
+    EXPECT_EQ(front, (std::vector<uint8_t>{0, 0, 0, 5, 0, 0, 0, 0x11, 0, 0, 0, 0, 0, 0, 0, 0, 0x80, 0, 0, 2, 2}));
+    // Group, GUID and index, 7 floats, the count and one packed ID.
+    BitStream read = stream;
+    StatePacker packer(read, nullptr, nullptr, 0, true);
+    int32_t value = 0;
+    for (int i = 0; i < 5; ++i)
+        packer.SerializeInt(value);
+    char index = 0;
+    packer.SerializeChar(index);
+    for (int i = 0; i < 7; ++i)
+    {
+        float f = 0.0f;
+        packer.SerializeFloat(f, 0.0f);
+    }
+    packer.SerializeInt(value);
+    EXPECT_EQ(value, 1);
+    NetworkViewID id;
+    packer.SerializeViewID(id);
+    EXPECT_TRUE(packer.ReadOk());
+    EXPECT_EQ(id.id, 7u);
+}
+
+TEST_F(NetworkInstantiateTest, ViewIDsGoToTheViewsDepthFirstAndAMismatchIsLogged)
+{
+    NetworkManager& server = MakeServer();
+    GameObject& prefab = MakePrefab(server);
+    struct Case
+    {
+        std::vector<uint32_t> ids;
+        uint32_t hull, gun, mast;
+        bool mismatch;
+    };
+    const Case cases[] = {
+        {{5, 6, 7}, 5, 6, 7, false},
+        {{5, 6}, 5, 6, 0, true},       // the third view keeps none
+        {{5, 6, 7, 8}, 5, 6, 7, true}, // more IDs than views
+    };
+    for (const Case& c : cases)
+    {
+        log.Clear();
+        dynamic_array<NetworkViewID> ids(kMemTempAlloc);
+        for (uint32_t id : c.ids)
+            ids.push_back(AllocatedID(id));
+        GameObject* clone = Instantiate(server, ShipArguments(ids));
+        ASSERT_NE(clone, nullptr);
+        EXPECT_NE(clone, &prefab);
+        EXPECT_STREQ(clone->GetName(), "Ship(Clone)");
+        EXPECT_EQ(ViewIDAt(*clone, {0}).id, c.hull);
+        EXPECT_EQ(ViewIDAt(*clone, {0, 0}).id, c.gun);
+        EXPECT_EQ(ViewIDAt(*clone, {1}).id, c.mast);
+        EXPECT_EQ(log.CountContaining(kMismatch), c.mismatch ? 1u : 0u) << c.ids.size() << " IDs";
+        EXPECT_EQ(clone->QueryComponent<Transform>()->GetPosition(), Vector3f(1.0f, 2.0f, 3.0f));
+    }
+}
+
+TEST_F(NetworkInstantiateTest, TheComponentIndexChoosesWhatIsClonedAndIsBounded)
+{
+    NetworkManager& server = MakeServer();
+    GameObject& prefab = MakePrefab(server);
+    const int count = prefab.GetComponentCount();
+    GameObject* whole = Instantiate(server, ShipArguments(IDs({5, 6, 7}), 255));
+    ASSERT_NE(whole, nullptr);
+    EXPECT_EQ(whole->QueryComponent<Transform>()->GetChildrenCount(), 2);
+    GameObject* byComponent = Instantiate(server, ShipArguments(IDs({5, 6, 7}), count - 1));
+    ASSERT_NE(byComponent, nullptr) << "the script component's game object with its subtree";
+    EXPECT_EQ(byComponent->QueryComponent<Transform>()->GetChildrenCount(), 2);
+    EXPECT_EQ(Instantiate(server, ShipArguments(IDs({5, 6, 7}), count)), nullptr);
+    EXPECT_EQ(log.CountContaining("Network.Instantiate component index is out of bounds."), 1u);
+}
+
+TEST_F(NetworkInstantiateTest, AMessageWithoutAUsablePrefabOrWithAnImpossibleCountClonesNothing)
+{
+    NetworkManager& server = MakeServer();
+    MakePrefab(server);
+    GUID other;
+    other.data[1] = 9;
+    EXPECT_EQ(Instantiate(server, BuildInstantiateArguments(0, other, 255, Vector3f(), Quaternionf(0, 0, 0, 1), IDs({5}))), nullptr);
+    EXPECT_EQ(log.CountContaining("Network.Instantiate on the receiving client failed because the asset couldn't be found in the project"), 1u);
+
+    server.GetAssetToPrefab()[other] = PPtr<GameObject>();
+    EXPECT_EQ(Instantiate(server, BuildInstantiateArguments(0, other, 255, Vector3f(), Quaternionf(0, 0, 0, 1), IDs({5}))), nullptr);
+    EXPECT_EQ(log.CountContaining("Network.Instantiate sent component but found asset is not a prefab."), 1u);
+
+    // Counts the stream cannot hold: a million IDs in a short stream, and -1.
+    for (int32_t claimed : {1000000, -1, 2})
+    {
+        BitStream stream = ShipArguments(IDs({}));
+        BitStream forged;
+        forged.WriteBits(stream.GetData(), stream.GetNumberOfBitsUsed() - 32, false);
+        forged.WriteBigEndian(claimed);
+        forged.WriteBigEndian(uint16_t(0)); // room for one short ID only
+        log.Clear();
+        const size_t before = GameObjectCount();
+        EXPECT_EQ(Instantiate(server, forged), nullptr) << claimed;
+        EXPECT_EQ(log.CountContaining("Refused a malformed Network.Instantiate"), 1u) << claimed;
+        EXPECT_EQ(GameObjectCount(), before) << claimed;
+    }
+}
+
+TEST_F(NetworkInstantiateTest, AClientsInstantiateAppearsEverywhereAndReachesALateJoiner)
+{
+    NetworkManager& server = MakeServer();
+    NetworkManager& first = MakeClient(server, 1);
+    NetworkManager& second = MakeClient(server, 2);
+    for (NetworkManager* manager : {&server, &first, &second})
+        MakePrefab(*manager);
+    ScriptCalls().clear();
+    ASSERT_TRUE(first.SendNetworkInstantiate(ShipArguments(IDs({2 * 50 + 1, 2 * 50 + 2, 2 * 50 + 3}))));
+    EXPECT_FALSE(server.SendNetworkInstantiate(ShipArguments(IDs({}))));
+    for (int i = 0; i < 6; ++i)
+    {
+        Frame();
+        RunFrame();
+    }
+    // The server and the other client clone it; the caller gets none back.
+    // The server's script hears the instantiating player (1), the other
+    // client's the server that passed the call on (0).
+    EXPECT_EQ(ScriptCalls(), (std::vector<std::string>{"Ship(Clone):OnNetworkInstantiate(1)", "Ship(Clone):OnNetworkInstantiate(0)"}));
+    EXPECT_EQ(server.GetRPCBuffer().Count(), 1u) << "buffered under the caller";
+
+    // A client joining later receives the buffered call while it joins.
+    NetworkManager& late = MakeManager();
+    MakePrefab(late);
+    ScriptCalls().clear();
+    ASSERT_TRUE(Connect(late, server, nullptr, 200));
+    Enter(late, server, 3);
+    for (int i = 0; i < 6; ++i)
+    {
+        Frame();
+        RunFrame();
+    }
+    EXPECT_EQ(std::count(ScriptCalls().begin(), ScriptCalls().end(), "Ship(Clone):OnNetworkInstantiate(0)"), 1)
+        << ::testing::PrintToString(ScriptCalls());
+}
+
+TEST_F(NetworkInstantiateTest, AnInstantiateInAGroupTheServerDoesNotTakeFromThePlayerIsIgnored)
+{
+    NetworkManager& server = MakeServer();
+    NetworkManager& first = MakeClient(server, 1);
+    NetworkManager& second = MakeClient(server, 2);
+    for (NetworkManager* manager : {&server, &first, &second})
+        MakePrefab(*manager);
+    server.GetPlayerList().FindPlayer(AddressOf(first))->receiveGroups &= ~(1u << 3);
+    server.SetDebugLevel(1);
+    ScriptCalls().clear();
+    ASSERT_TRUE(first.SendNetworkInstantiate(ShipArguments(IDs({101, 102, 103}), 255, 3)));
+    for (int i = 0; i < 6; ++i)
+    {
+        Frame();
+        RunFrame();
+    }
+    EXPECT_TRUE(ScriptCalls().empty()) << ::testing::PrintToString(ScriptCalls());
+    EXPECT_EQ(log.CountContaining("Network.Instantiate was ignored since the group of the network view is disabled."), 1u);
+    EXPECT_EQ(server.GetRPCBuffer().Count(), 0u);
+}
