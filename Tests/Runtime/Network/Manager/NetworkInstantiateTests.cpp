@@ -261,3 +261,18 @@ TEST_F(NetworkInstantiateTest, AnInstantiateInAGroupTheServerDoesNotTakeFromTheP
     EXPECT_EQ(log.CountContaining("Network.Instantiate was ignored since the group of the network view is disabled."), 1u);
     EXPECT_EQ(server.GetRPCBuffer().Count(), 0u);
 }
+
+TEST_F(NetworkInstantiateTest, AwakeRebuildsThePrefabToAssetLookupAndResetEmptiesTheMap)
+{
+    NetworkManager& server = MakeServer();
+    GameObject& prefab = MakePrefab(server);
+    GUID asset;
+    EXPECT_FALSE(server.FindPrefabAsset(prefab.GetInstanceID(), asset)) << "not before awake";
+    server.AwakeAfterLoad(0);
+    ASSERT_TRUE(server.FindPrefabAsset(prefab.GetInstanceID(), asset));
+    EXPECT_EQ(asset, ShipAsset());
+    server.Reset();
+    EXPECT_TRUE(server.GetAssetToPrefab().empty());
+    server.AwakeAfterLoad(0);
+    EXPECT_FALSE(server.FindPrefabAsset(prefab.GetInstanceID(), asset));
+}
