@@ -276,3 +276,16 @@ TEST_F(NetworkInstantiateTest, AwakeRebuildsThePrefabToAssetLookupAndResetEmptie
     server.AwakeAfterLoad(0);
     EXPECT_FALSE(server.FindPrefabAsset(prefab.GetInstanceID(), asset));
 }
+
+TEST_F(NetworkInstantiateTest, AScriptComponentWithoutItsScriptIsReported)
+{
+    NetworkManager& server = MakeServer();
+    GameObject& crate = MakeGameObject("Crate");
+    AddComponent(crate, &NativeType::VurdelBehaviour);
+    GUID asset;
+    asset.data[2] = 4;
+    server.GetAssetToPrefab()[asset] = PPtr<GameObject>(&crate);
+    BitStream stream = BuildInstantiateArguments(0, asset, 255, Vector3f(), Quaternionf(0, 0, 0, 1), IDs({}));
+    ASSERT_NE(Instantiate(server, stream), nullptr);
+    EXPECT_EQ(log.CountContaining("Network instantiated object, Crate(Clone), has a missing script component attached"), 1u);
+}
