@@ -23,6 +23,8 @@ public:
     virtual ~PluginInterface() = default;
     virtual void OnAttach(RakPeer& peer) { m_Peer = &peer; }
     virtual void OnDetach() { m_Peer = nullptr; }
+    // The peer the plug-in is attached to; null when detached.
+    RakPeer* GetAttachedPeer() const { return m_Peer; }
     virtual void Update() {}
     virtual PluginReceiveResult OnReceive(Packet&) { return RR_CONTINUE_PROCESSING; }
     // An unconnected message after its identifier byte; true when handled.

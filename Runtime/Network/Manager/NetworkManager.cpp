@@ -14,6 +14,8 @@
 #include "Runtime/Core/Objects/NativeClassRegistration.h"
 #include "Runtime/Core/Objects/TransferBackEnds.h"
 #include "Runtime/Input/InputManager.h"
+#include "Runtime/Network/FacilitatorSwitch.h"
+#include "Runtime/Network/Manager/MasterServerInterface.h"
 #include "Runtime/Network/Manager/NetworkView.h"
 #include "Runtime/Network/Manager/RemoteCallInvocation.h"
 #include "Runtime/Network/NetworkLogging.h"
@@ -143,6 +145,11 @@ void NetworkManager::AwakeAfterLoad(int mode)
     m_PrefabToAsset.clear();
     for (const auto& [guid, prefab] : m_AssetToPrefab)
         m_PrefabToAsset.emplace(prefab.GetInstanceID(), guid);
+}
+
+void NetworkManager::ChangeFacilitator(const RakNet::SystemAddress& address)
+{
+    ChangeFacilitatorAddress(*m_Peer, m_FacilitatorAddress, m_OldFacilitatorAddress, address);
 }
 
 bool NetworkManager::FindPrefabAsset(InstanceID prefab, GUID& asset) const
@@ -363,6 +370,13 @@ void NetworkManager::SendStatePass()
 void NetworkManager::ProcessPacket(uint8_t identifier, RakNet::Packet& packet)
 {
     const RakNet::SystemAddress& sender = packet.systemAddress;
+    // The master server's packets belong to its interface.
+    MasterServerInterface* master = GetMasterServerInterfacePtr();
+    if (master != nullptr && sender == master->GetMasterServerAddress())
+    {
+        master->HandlePacket(packet);
+        return;
+    }
     switch (identifier)
     {
     case RakNet::ID_UNCONNECTED_PING:

@@ -200,6 +200,11 @@ public:
     bool GetUseNat() const { return m_UseNat; }
     void SetUseNat(bool use) { m_UseNat = use; }
     const RakNet::SystemAddress& GetFacilitatorAddress() const { return m_FacilitatorAddress; }
+    // A redirect moves the peer to a new facilitator (reconnecting when it
+    // was connected to the old one).
+    void ChangeFacilitator(const RakNet::SystemAddress& address);
+    // A server ignores the disconnection of the master server it left.
+    void SetOldMasterServerAddress(const RakNet::SystemAddress& address) { m_OldMasterServerAddress = address; }
     const RakNet::SystemAddress& GetTesterAddress() const { return m_TesterAddress; }
     const dynamic_bitset& GetUsedInitIndices() const { return m_Players.GetUsedInitIndices(); }
     float GetLastStateSendTime() const { return m_LastStateSendTime; }
