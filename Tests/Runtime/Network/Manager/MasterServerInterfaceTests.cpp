@@ -246,3 +246,40 @@ TEST_F(MasterServerInterfaceTest, ARedirectRepeatsTheQueryAtTheNewMasterServer)
     ASSERT_EQ(msi->GetHostList().size(), 1u);
     EXPECT_EQ(msi->GetHostList()[0].gameName, "Moved");
 }
+
+TEST_F(MasterServerInterfaceTest, PeriodicUpdatesGoOnlyWhenTheRowChanged)
+{
+    MakeServer(4);
+    msi->RegisterHost("kestu-arcade", "Race", "");
+    Run();
+    ASSERT_EQ(master->Count(ID_DATABASE_UPDATE_ROW), 1u);
+    s_Now += 11;
+    Run(3);
+    EXPECT_EQ(master->Count(ID_DATABASE_UPDATE_ROW), 1u) << "an unchanged row is not sent";
+    // A dedicated server is not counted among its players.
+    msi->SetDedicatedServer(true);
+    Run(3);
+    EXPECT_EQ(master->Count(ID_DATABASE_UPDATE_ROW), 2u);
+    EXPECT_EQ(msi->GetRowCells()[2].cell.number, 0.0);
+    EXPECT_EQ(msi->GetRowCells()[3].cell.number, 4.0);
+}
+
+TEST_F(MasterServerInterfaceTest, ATextMessageIsLoggedUnlessItIsEmpty)
+{
+    MakeManager();
+    for (int32_t length : {5, 0, -3})
+    {
+        BitStream message;
+        message.WriteBigEndian(uint8_t(202));
+        message.WriteBigEndian(length);
+        if (length > 0)
+            message.Write("hello", 5);
+        Packet packet;
+        packet.systemAddress = master->Address();
+        packet.data = message.GetData();
+        packet.length = (message.GetNumberOfBitsUsed() + 7) / 8;
+        msi->HandlePacket(packet);
+    }
+    EXPECT_EQ(log.CountContaining("Message from master server: hello"), 1u);
+    EXPECT_EQ(log.CountContaining("Message from master server"), 1u);
+}
