@@ -17,6 +17,7 @@
 #include "Runtime/Camera/RenderLoops/DeferredLighting.h"
 #include "Runtime/Camera/RenderLoops/DeferredRenderLoops.h"
 #include "Runtime/Camera/RenderLoops/DeferredShared.h"
+#include "Runtime/Camera/RenderLoops/LODFade.h"
 #include "Runtime/Camera/RenderLoops/DepthPasses.h"
 #include "Runtime/Camera/RenderLoops/ForwardLoopShadowHooks.h"
 #include "Runtime/Camera/RenderLoops/ForwardSortKeys.h"
@@ -179,28 +180,6 @@ void DeferredSplitJob(void* userData)
     }
 }
 
-uint32_t DeferredLODFadeBits(float fade)
-{
-    if (fade == 0.0f)
-        return 0;
-    return fade > 0.0f ? 1u : 3u;
-}
-
-struct GBufferDrawState
-{
-    const SharedMaterialData* material = nullptr;
-    const Shader* shader = nullptr;
-    const Plexform::Pass* pass = nullptr;
-    uint32_t subShaderWord = 0;
-    uint32_t lightmapWord = 0;
-    uint8_t stencil = 0;
-    bool operator==(const GBufferDrawState& o) const
-    {
-        return material == o.material && shader == o.shader && pass == o.pass && subShaderWord == o.subShaderWord && lightmapWord == o.lightmapWord &&
-               stencil == o.stencil;
-    }
-};
-
 bool PassDisabled(const SharedMaterialData& material, int32_t lightMode)
 {
     for (int32_t disabled : material.disabledPasses)
@@ -251,7 +230,7 @@ void GBufferJob(GfxAsyncCommand& command, void* userData)
 
     // Made by the executing device: behind a threaded client that is the real one.
     const DeviceStencilState* gbufferStencil = GetGBufferStencilState(device);
-    GBufferDrawState previous;
+    DeferredDrawState previous;
     bool hasPrevious = false;
     for (int32_t i = scratch.first; i < scratch.end; ++i)
     {
@@ -285,12 +264,12 @@ void GBufferJob(GfxAsyncCommand& command, void* userData)
             Plexform::Pass& pass = *subShader.GetPass(p);
             if (pass.m_LightModeIndex != Plexform::kLightModeDeferred || PassDisabled(*material, pass.m_LightModeIndex))
                 continue;
-            GBufferDrawState state;
+            DeferredDrawState state;
             state.material = material;
             state.shader = object.shader;
             state.pass = &pass;
             state.subShaderWord = (static_cast<uint32_t>(object.subShaderIndex) & 0x7FFFu) |
-                                  ((node.transformType & kDeferredOddNegativeScale) != 0 ? 1u << 15 : 0u) | (DeferredLODFadeBits(node.lodFade) << 16);
+                                  ((node.transformType & kDeferredOddNegativeScale) != 0 ? 1u << 15 : 0u) | (LODFadeBits(node.lodFade) << 16);
             state.lightmapWord = static_cast<uint32_t>(node.lightmapIndex) | (static_cast<uint32_t>(node.lightmapIndexDynamic) << 16);
             state.stencil = stencil;
             BatchBreakReason reason = !hasPrevious || !(state == previous) ? kBatchBreakOtherState : batch.CanAddToBatch(node, batchingByte);

@@ -6,7 +6,30 @@
 #include "Runtime/Core/Objects/InstanceID.h"
 
 class Material;
+class Shader;
+class SharedMaterialData;
 struct RenderNode;
+namespace Plexform
+{
+class Pass;
+}
+
+// What the deferred loops compare before each object to skip a pass set-up
+// that would change nothing.
+struct DeferredDrawState
+{
+    const SharedMaterialData* material = nullptr;
+    const Shader* shader = nullptr;
+    const Plexform::Pass* pass = nullptr;
+    uint32_t subShaderWord = 0;
+    uint32_t lightmapWord = 0;
+    uint8_t stencil = 0;
+    bool operator==(const DeferredDrawState& o) const
+    {
+        return material == o.material && shader == o.shader && pass == o.pass && subShaderWord == o.subShaderWord && lightmapWord == o.lightmapWord &&
+               stencil == o.stencil;
+    }
+};
 
 // The deferred loops' opaque order: sort key, queue, static batches first
 // (and among them by batch key, mesh and first sub-mesh), the distance

@@ -6,6 +6,7 @@
 #include "Runtime/Camera/Lighting/ObjectLightmapSetup.h"
 #include "Runtime/Camera/RenderLoops/BatchRenderer.h"
 #include "Runtime/Camera/RenderLoops/ForwardLoopTypes.h"
+#include "Runtime/Camera/RenderLoops/LODFade.h"
 #include "Runtime/Camera/RenderLoops/PerObjectLighting.h"
 #include "Runtime/Camera/RenderLoops/ProbeShaderProperties.h"
 #include "Runtime/Camera/RenderLoops/RenderLoopContext.h"
@@ -85,13 +86,6 @@ BatchBreakReason CompareForwardDrawState(const DrawState& a, const DrawState& b)
     if (!SameLightBlocks(a.lights, b.lights))
         return kBatchBreakLights;
     return kBatchBreakNone;
-}
-
-uint32_t LODFadeBits(float fade)
-{
-    if (fade == 0.0f)
-        return 0;
-    return fade > 0.0f ? 1u : 3u;
 }
 
 struct RenderJob

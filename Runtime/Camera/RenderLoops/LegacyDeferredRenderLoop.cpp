@@ -13,6 +13,7 @@
 #include "Runtime/Camera/RenderLoops/DeferredLighting.h"
 #include "Runtime/Camera/RenderLoops/DeferredRenderLoops.h"
 #include "Runtime/Camera/RenderLoops/DeferredShared.h"
+#include "Runtime/Camera/RenderLoops/LODFade.h"
 #include "Runtime/Camera/RenderLoops/DepthPasses.h"
 #include "Runtime/Camera/RenderLoops/ForwardLoopShadowHooks.h"
 #include "Runtime/Camera/RenderLoops/ForwardSortKeys.h"
@@ -73,29 +74,6 @@ bool LegacyPassDisabled(const SharedMaterialData& material, int32_t lightMode)
     return false;
 }
 
-uint32_t LegacyLODFadeBits(float fade)
-{
-    if (fade == 0.0f)
-        return 0;
-    return fade > 0.0f ? 1u : 3u;
-}
-
-// The draw state the base and final passes compare before each object.
-struct LegacyDrawState
-{
-    const SharedMaterialData* material = nullptr;
-    const Shader* shader = nullptr;
-    const Plexform::Pass* pass = nullptr;
-    uint32_t subShaderWord = 0;
-    uint32_t lightmapWord = 0;
-    uint8_t stencil = 0;
-    bool operator==(const LegacyDrawState& o) const
-    {
-        return material == o.material && shader == o.shader && pass == o.pass && subShaderWord == o.subShaderWord && lightmapWord == o.lightmapWord &&
-               stencil == o.stencil;
-    }
-};
-
 // The loop's context, on the calling thread's stack.
 struct LegacyContext
 {
@@ -127,7 +105,7 @@ void GrowLegacyReceivers(LegacyContext& legacy, const AABB& bounds)
 uint32_t SubShaderWord(int32_t subShader, const RenderNode& node)
 {
     return (static_cast<uint32_t>(subShader) & 0x7FFFu) | ((node.transformType & kLegacyOddNegativeScale) != 0 ? 1u << 15 : 0u) |
-           (LegacyLODFadeBits(node.lodFade) << 16);
+           (LODFadeBits(node.lodFade) << 16);
 }
 
 void SetObjectKeywordsAndWinding(ShaderPassContext& passContext, GfxDevice& device, uint32_t subShaderWord)
@@ -162,7 +140,7 @@ void RenderPrepassBase(LegacyContext& legacy, dynamic_array<RenderObjectData>& o
     ReflectionProbeState reflections;
     ReflectionProbeState::Init(reflections, batch, device.GetBuiltinParamValues());
     const DeviceStencilState* stencilState = GetGBufferStencilState(device);
-    LegacyDrawState previous;
+    DeferredDrawState previous;
     bool hasPrevious = false;
     legacy.subShaders.resize_initialized(objects.size(), -1);
     for (size_t i = 0; i < objects.size(); ++i)
@@ -202,7 +180,7 @@ void RenderPrepassBase(LegacyContext& legacy, dynamic_array<RenderObjectData>& o
             Plexform::Pass& pass = *sub.GetPass(p);
             if (pass.m_LightModeIndex != Plexform::kLightModePrepassBase || LegacyPassDisabled(*material, pass.m_LightModeIndex))
                 continue;
-            LegacyDrawState state{material, object.shader, &pass, SubShaderWord(subShader, node),
+            DeferredDrawState state{material, object.shader, &pass, SubShaderWord(subShader, node),
                                   static_cast<uint32_t>(node.lightmapIndex) | (static_cast<uint32_t>(node.lightmapIndexDynamic) << 16), stencil};
             const BatchBreakReason reason = !hasPrevious || !(state == previous) ? kBatchBreakOtherState : batch.CanAddToBatch(node, batchingByte);
             if (reason != kBatchBreakNone)
@@ -403,7 +381,7 @@ void RenderPrepassFinal(LegacyContext& legacy, const dynamic_array<RenderObjectD
     InitLightmapSTState(lightmapST, batch);
     LODFadeState lodFade;
     InitLODFadeState(lodFade, batch);
-    LegacyDrawState previous;
+    DeferredDrawState previous;
     bool hasPrevious = false;
     for (size_t i = 0; i < objects.size(); ++i)
     {
@@ -428,7 +406,7 @@ void RenderPrepassFinal(LegacyContext& legacy, const dynamic_array<RenderObjectD
             Plexform::Pass& pass = *sub.GetPass(p);
             if (pass.m_LightModeIndex != Plexform::kLightModePrepassFinal || LegacyPassDisabled(*material, pass.m_LightModeIndex))
                 continue;
-            LegacyDrawState state{material, object.shader, &pass, SubShaderWord(subShader, node),
+            DeferredDrawState state{material, object.shader, &pass, SubShaderWord(subShader, node),
                                   static_cast<uint32_t>(node.lightmapIndex) | (static_cast<uint32_t>(node.lightmapIndexDynamic) << 16), 0};
             const BatchBreakReason reason = !hasPrevious || !(state == previous) ? kBatchBreakOtherState : batch.CanAddToBatch(node, batchingByte);
             if (reason != kBatchBreakNone)
