@@ -59,6 +59,8 @@ public:
     size_t GetActiveCount() const { return m_Active.size(); }
     size_t GetPooledCount() const { return m_Free.size(); }
     const SharedLightData* GetActiveRecord(size_t index) const { return m_Active[index]; }
+    // The template light and the generator are kept: a reset to defaults
+    // does not forget which light the particles copy.
     void Reset()
     {
         ReleaseLights();
@@ -66,7 +68,6 @@ public:
         m_TemplateIdentity = kInstanceIDNone;
         enabled = false;
         ratio = 0.0f;
-        light = PPtr<Light>();
         randomDistribution = true;
         color = true;
         range = true;

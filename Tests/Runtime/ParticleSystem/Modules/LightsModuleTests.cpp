@@ -246,4 +246,19 @@ TEST_F(LightsModuleTest, TheHookJoinsTheLightGatheringWithTheFirstEnabledModule)
     EXPECT_EQ(GetLightCullingCallbacks().GetCount(), before + 1) << "once";
     UnregisterParticleLightCulling();
 }
+
+TEST(LightsModuleReset, DefaultsComeBackButTheTemplateLightStays)
+{
+    LightsModule lights;
+    lights.light = PPtr<Light>(InstanceID(1234));
+    lights.enabled = true;
+    lights.ratio = 0.5f;
+    lights.maxLights = 3;
+    lights.Reset();
+    EXPECT_EQ(lights.light.GetInstanceID(), InstanceID(1234));
+    EXPECT_FALSE(lights.enabled);
+    EXPECT_EQ(lights.ratio, 0.0f);
+    EXPECT_EQ(lights.maxLights, 20);
+}
+
 } // namespace particle_lights_module_tests
