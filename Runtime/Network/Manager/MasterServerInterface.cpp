@@ -26,6 +26,8 @@ constexpr uint8_t kMasterServerRedirect = 201;
 constexpr uint8_t kMasterServerText = 202;
 constexpr int kConnectionAttempts = 12;
 constexpr int kHostListTimeoutSeconds = 20;
+// How long the query peer's shut-down may wait when the network disconnects.
+constexpr uint32_t kDisconnectQueryBlockMilliseconds = 200;
 const char* const kResolveError = "Cannot resolve master server address, you must be connected to the internet before using it or set the "
                                   "address to something accessible to you.";
 const char* const kColumnNames[MasterServerInterface::kRowCellCount] = {"NAT", "Game name", "Connected players", "Player limit",
@@ -266,6 +268,15 @@ bool MasterServerInterface::RebuildHostRow()
     m_RowCells[6].cell = RakNet::Cell::Number(port);
     m_RowCells[7].cell = RakNet::Cell::Text(m_Comment);
     return true;
+}
+
+void MasterServerInterface::OnNetworkDisconnect()
+{
+    UnregisterHost();
+    if (m_QueryPeer == nullptr)
+        return;
+    m_QueryPeer->Shutdown(kDisconnectQueryBlockMilliseconds);
+    m_QueryPeer->DetachPlugin(m_QueryClient.get());
 }
 
 void MasterServerInterface::UnregisterHost()

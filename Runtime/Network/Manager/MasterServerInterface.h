@@ -54,6 +54,9 @@ public:
     void QueryHostList(const std::string& gameType);
     void SendHostUpdate();
     void UnregisterHost();
+    // The network manager's disconnect: the row goes, the query peer shuts
+    // down and its client comes off it.
+    void OnNetworkDisconnect();
     void UpdateNetworking();
     void QuitNetworking();
     // One packet from the master server, through either peer; a packet from

@@ -193,6 +193,8 @@ void NetworkManager::QuitNetworking()
 
 void NetworkManager::Disconnect(uint32_t blockMilliseconds)
 {
+    if (MasterServerInterface* masterServer = GetMasterServerInterfacePtr())
+        masterServer->OnNetworkDisconnect();
     if (m_Peer != nullptr)
     {
         m_Peer->Shutdown(blockMilliseconds, 0, RakNet::LOW_PRIORITY);

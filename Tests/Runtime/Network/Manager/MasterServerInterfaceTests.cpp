@@ -152,6 +152,22 @@ TEST_F(MasterServerInterfaceTest, ARegistrationGetsItsIdentifierAndASecondWithin
     EXPECT_EQ(master->Count(ID_DATABASE_UPDATE_ROW), 1u);
 }
 
+TEST_F(MasterServerInterfaceTest, TheNetworksDisconnectTakesTheRowAwayAndStopsTheQueryPeer)
+{
+    NetworkManager& server = MakeServer();
+    msi->RegisterHost("kestu-arcade", "Race", "fast");
+    msi->QueryHostList("kestu-arcade");
+    Run();
+    ASSERT_TRUE(msi->IsRegistered());
+    ASSERT_TRUE(msi->GetQueryPeer().IsActive());
+    server.Disconnect(200);
+    master->Pump();
+    EXPECT_EQ(master->Count(ID_DATABASE_REMOVE_ROW), 1u);
+    EXPECT_FALSE(msi->IsRegistered());
+    EXPECT_EQ(msi->GetHostIdentifier(), -1);
+    EXPECT_FALSE(msi->GetQueryPeer().IsActive());
+}
+
 TEST_F(MasterServerInterfaceTest, RegisteringWhileNotRunningIsRefused)
 {
     MakeManager();
