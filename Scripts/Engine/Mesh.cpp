@@ -18,7 +18,7 @@ constexpr int32_t kUVChannelCount = 4;
 constexpr int32_t kLogTypeError = 0;
 
 // ---- internal calls
-void Mesh_Internal_Create(Mesh_t* mono) { MESH_ICALL("KestuEngine.Mesh::Internal_Create(KestuEngine.Mesh)")(mono); }
+void Mesh_Internal_Create(Mesh_t* self) { MESH_ICALL("KestuEngine.Mesh::Internal_Create(KestuEngine.Mesh)")(self); }
 void Mesh_Clear(Mesh_t* self, bool keepVertexLayout) { MESH_ICALL("KestuEngine.Mesh::Clear(System.Boolean)")(self, keepVertexLayout); }
 void Mesh_Clear0(Mesh_t* self) { Mesh_Clear(self, true); }
 bool Mesh_get_canAccess(Mesh_t* self) { return MESH_ICALL("KestuEngine.Mesh::get_canAccess()")(self); }
@@ -220,7 +220,7 @@ VURDEL_CLASS(Mesh_t, "KestuEngine.dll", "public sealed class KestuEngine.Mesh : 
     VURDEL_CONSTANT("private const string UVIndexError = \"A mesh has texture coordinate sets 0 to 3.\"");
     VURDEL_CONSTANT("private const string SetUVsError = \"SetUVs takes texture coordinate sets 0 to 3; nothing was set.\"");
     VURDEL_METHOD("public .ctor()", Mesh_ctor);
-    VURDEL_METHOD("private static void Internal_Create(Mesh mono)", Mesh_Internal_Create);
+    VURDEL_METHOD("private static void Internal_Create(Mesh self)", Mesh_Internal_Create);
     VURDEL_METHOD("public void Clear(bool keepVertexLayout)", Mesh_Clear);
     VURDEL_METHOD("public void Clear()", Mesh_Clear0);
     VURDEL_METHOD("internal bool get_canAccess()", Mesh_get_canAccess);

@@ -230,8 +230,8 @@ VURDEL_CLASS(RenderTexture_t, "KestuEngine.dll", "public class KestuEngine.Rende
                   RenderTexture_INTERNAL_CALL_GetTemporary_Internal);
     VURDEL_METHOD("private static void ValidateRenderTextureDesc(RenderTextureDescriptor desc)", RenderTexture_ValidateRenderTextureDesc);
     VURDEL_METHOD("public static void ReleaseTemporary(RenderTexture temp)", RenderTexture_ReleaseTemporary);
-    VURDEL_METHOD("private static int Internal_GetWidth(RenderTexture mono)", RenderTexture_Internal_GetWidth);
-    VURDEL_METHOD("private static int Internal_GetHeight(RenderTexture mono)", RenderTexture_Internal_GetHeight);
+    VURDEL_METHOD("private static int Internal_GetWidth(RenderTexture self)", RenderTexture_Internal_GetWidth);
+    VURDEL_METHOD("private static int Internal_GetHeight(RenderTexture self)", RenderTexture_Internal_GetHeight);
     VURDEL_METHOD("public override int get_width()", RenderTexture_get_width);
     VURDEL_METHOD("public override int get_height()", RenderTexture_get_height);
 }

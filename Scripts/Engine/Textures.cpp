@@ -24,10 +24,10 @@ int32_t Texture_get_width(Texture_t* self) { return Texture_Internal_GetWidth(se
 int32_t Texture_get_height(Texture_t* self) { return Texture_Internal_GetHeight(self); }
 void Texture_ctor(Texture_t*) {}
 
-void Texture2D_Internal_Create(Texture2D_t* mono, int32_t width, int32_t height, int32_t format, bool mipmap, bool linear, void* nativeTex)
+void Texture2D_Internal_Create(Texture2D_t* self, int32_t width, int32_t height, int32_t format, bool mipmap, bool linear, void* nativeTex)
 {
     KESTU_ICALL(RenderingInternalCalls, "KestuEngine.Texture2D::Internal_Create(KestuEngine.Texture2D,System.Int32,System.Int32,KestuEngine.TextureFormat,"
-                                        "System.Boolean,System.Boolean,System.IntPtr)")(mono, width, height, format, mipmap, linear, nativeTex);
+                                        "System.Boolean,System.Boolean,System.IntPtr)")(self, width, height, format, mipmap, linear, nativeTex);
 }
 void Texture2D_ctor(Texture2D_t* self, int32_t width, int32_t height)
 {
@@ -87,7 +87,7 @@ VURDEL_CLASS(Texture_t, "KestuEngine.dll", "public class KestuEngine.Texture : O
 VURDEL_CLASS(Texture2D_t, "KestuEngine.dll", "public sealed class KestuEngine.Texture2D : Texture")
 {
     VURDEL_METHOD("public .ctor(int width, int height)", Texture2D_ctor);
-    VURDEL_METHOD("private static void Internal_Create(Texture2D mono, int width, int height, TextureFormat format, bool mipmap, bool linear, "
+    VURDEL_METHOD("private static void Internal_Create(Texture2D self, int width, int height, TextureFormat format, bool mipmap, bool linear, "
                   "IntPtr nativeTex)",
                   Texture2D_Internal_Create);
     VURDEL_METHOD("public static Texture2D get_whiteTexture()", Texture2D_get_whiteTexture);
