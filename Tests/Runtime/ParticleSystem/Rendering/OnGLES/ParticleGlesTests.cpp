@@ -31,12 +31,13 @@
 #include "Tests/Support/GfxDevice/OpenGLES/Content/GlesContentTest.h"
 #include "Tests/Support/Images/GoldenImage.h"
 #include "Tests/Support/ObjectModel/ObjectModelTestEnvironment.h"
+#include "Tools/Content/GameParticles.h"
 #include "Tools/Content/ParticleFixtureScene.h"
 
 // The particle fixture level's fountain on Mesa's OpenGL ES: the fixed-seed
 // system simulated for two and a half seconds, seen by one perspective
 // camera, its particles soft round dots of the game's particle shader over
-// the level's dark blue clear.
+// the level's dark blue clear; the game's own exhaust burst drawn the same way.
 namespace
 {
 constexpr int32_t kSize = 96;
@@ -113,6 +114,55 @@ protected:
         return renderer;
     }
 
+    // The renderer drawn with the dot texture by one camera 10 units back,
+    // 60 degrees wide, in one draw over the level's clear; the frame read back.
+    std::vector<uint8_t> DrawWithDots(Shader& shader, ParticleSystemRenderer& renderer)
+    {
+        std::vector<uint8_t> none;
+        Matrix4x4f view;
+        view.SetTranslate(Vector3f(0.0f, 0.0f, -10.0f));
+        Matrix4x4f projection;
+        projection.SetPerspective(60.0f, 1.0f, 0.3f, 100.0f);
+        // The projection first: the view matrix makes the view-projection.
+        device->SetProjectionMatrix(projection);
+        device->SetViewMatrix(view);
+        device->SetViewport({0, 0, kSize, kSize});
+        ParticleCameraView camera;
+        camera.worldToCamera = view;
+        MultiplyMatrices4x4(&projection, &view, &camera.viewProjection);
+        camera.farClip = 100.0f;
+        camera.farPlaneWidth = 2.0f * 100.0f * std::tan(30.0f * 3.14159265f / 180.0f);
+
+        BaseRenderer* const list[] = {&renderer};
+        PrepareParticleGeometryJobs(*device, list, 1, camera);
+        device->FinishPendingGeometryChunk();
+        PageAllocator allocator(m_Queue.GetPagePool());
+        m_Queue.AppendNodes(1);
+        m_Queue.SetWriteWindow(0, 1);
+        RenderNodeFillRequest request;
+        request.renderer = &renderer;
+        request.allocator = &allocator;
+        EXPECT_EQ(renderer.FillRenderNode(m_Queue, request), 0);
+
+        device->Clear(kGfxClearAll, ColorRGBAf(kParticleFixtureBackground[0], kParticleFixtureBackground[1], kParticleFixtureBackground[2], 1.0f), 1.0f, 0);
+        ShaderPropertySheet properties(kMemTempAlloc);
+        properties.CopyFrom(*shader.GetRuntimeShader()->GetDefaultProperties());
+        properties.SetTexture(TexturePropertyKey(FastPropertyName::FromName("_MainTex")), DotTexture());
+        Plexform::Pass& pass = *shader.GetRuntimeShader()->GetSubShader(0)->GetPass(0);
+        const uint32_t channels = ApplyPass(pass, 0, &properties, m_Context, &shader, 0, nullptr);
+        if (channels == kApplyPassNothingToDraw)
+        {
+            ADD_FAILURE() << "the pass has nothing to draw";
+            return none;
+        }
+        const int32_t before = device->GetFrameStats().GetDrawStats().draws.calls;
+        const RenderNode& node = m_Queue.GetNode(0);
+        node.singleDraw(m_Queue, 0, channels, 0);
+        EXPECT_EQ(device->GetFrameStats().GetDrawStats().draws.calls - before, 1) << "one draw for the system";
+
+        return ReadTarget(kSize, kSize);
+    }
+
     RenderNodeQueue m_Queue{kMemTempJobAlloc};
     ShaderPassContext m_Context;
     InstanceID m_Emitter = kInstanceIDNone;
@@ -130,45 +180,8 @@ TEST_F(ParticleGles, AFixedSeedFountainMatchesItsKeptImage)
     system.Simulate(3u, 2.5f);
     ASSERT_GT(system.GetParticles().Count(), 100u);
 
-    // The camera 10 units back, 60 degrees wide.
-    Matrix4x4f view;
-    view.SetTranslate(Vector3f(0.0f, 0.0f, -10.0f));
-    Matrix4x4f projection;
-    projection.SetPerspective(60.0f, 1.0f, 0.3f, 100.0f);
-    // The projection first: the view matrix makes the view-projection.
-    device->SetProjectionMatrix(projection);
-    device->SetViewMatrix(view);
-    device->SetViewport({0, 0, kSize, kSize});
-    ParticleCameraView camera;
-    camera.worldToCamera = view;
-    MultiplyMatrices4x4(&projection, &view, &camera.viewProjection);
-    camera.farClip = 100.0f;
-    camera.farPlaneWidth = 2.0f * 100.0f * std::tan(30.0f * 3.14159265f / 180.0f);
-
-    BaseRenderer* const list[] = {&renderer};
-    PrepareParticleGeometryJobs(*device, list, 1, camera);
-    device->FinishPendingGeometryChunk();
-    PageAllocator allocator(m_Queue.GetPagePool());
-    m_Queue.AppendNodes(1);
-    m_Queue.SetWriteWindow(0, 1);
-    RenderNodeFillRequest request;
-    request.renderer = &renderer;
-    request.allocator = &allocator;
-    ASSERT_EQ(renderer.FillRenderNode(m_Queue, request), 0);
-
-    device->Clear(kGfxClearAll, ColorRGBAf(kParticleFixtureBackground[0], kParticleFixtureBackground[1], kParticleFixtureBackground[2], 1.0f), 1.0f, 0);
-    ShaderPropertySheet properties(kMemTempAlloc);
-    properties.CopyFrom(*shader->GetRuntimeShader()->GetDefaultProperties());
-    properties.SetTexture(TexturePropertyKey(FastPropertyName::FromName("_MainTex")), DotTexture());
-    Plexform::Pass& pass = *shader->GetRuntimeShader()->GetSubShader(0)->GetPass(0);
-    const uint32_t channels = ApplyPass(pass, 0, &properties, m_Context, shader, 0, nullptr);
-    ASSERT_NE(channels, kApplyPassNothingToDraw);
-    const int32_t before = device->GetFrameStats().GetDrawStats().draws.calls;
-    const RenderNode& node = m_Queue.GetNode(0);
-    node.singleDraw(m_Queue, 0, channels, 0);
-    EXPECT_EQ(device->GetFrameStats().GetDrawStats().draws.calls - before, 1) << "one draw for the system";
-
-    const std::vector<uint8_t> frame = ReadTarget(kSize, kSize);
+    const std::vector<uint8_t> frame = DrawWithDots(*shader, renderer);
+    ASSERT_EQ(frame.size(), static_cast<size_t>(kSize * kSize * 4));
     // The clear colour where no particle flies (top left), warm dots along
     // the arc: more red than blue.
     const size_t topLeft = (static_cast<size_t>(kSize - 1) * kSize) * 4;
@@ -181,6 +194,38 @@ TEST_F(ParticleGles, AFixedSeedFountainMatchesItsKeptImage)
     EXPECT_TRUE(MatchesGoldenImage(std::string(KESTU_SOURCE_DIR) + "/Tests/Runtime/ParticleSystem/Rendering/OnGLES/Golden/Fountain.png", "Fountain",
                                    kSize, kSize, frame));
 }
+// The ship's exhaust as the game makes it: its fixed-seed burst a quarter of
+// a second after the start, thrown up and to the right from below the middle,
+// close to the camera.
+TEST_F(ParticleGles, TheGamesExhaustMatchesItsKeptImage)
+{
+    Shader* shader = ReadContentShader("Particles-Default.json");
+    ASSERT_TRUE(shader->IsSupported());
+    const GameParticleEffect* exhaust = FindGameParticleEffect("Exhaust");
+    ASSERT_NE(exhaust, nullptr);
+    GameObject* gameObject = CreateGameObjectWithComponents("Exhaust", {"Transform", "ParticleSystem", "ParticleSystemRenderer"});
+    m_Emitter = gameObject->GetInstanceID();
+    Transform& transform = *gameObject->QueryComponent<Transform>();
+    SetUpFountainTransform(transform);
+    transform.SetLocalPosition(Vector3f(-0.3f, -0.8f, 7.0f)); // 3 units before the camera
+    ParticleSystem& system = *gameObject->QueryComponent<ParticleSystem>();
+    SetUpGameParticles(system, *exhaust);
+    system.AwakeAfterLoad(kAwakeCreated);
+    ParticleSystemRenderer& renderer = *gameObject->QueryComponent<ParticleSystemRenderer>();
+    renderer.AwakeAfterLoad(kAwakeCreated);
+    system.Simulate(3u, 0.25f);
+    ASSERT_EQ(system.GetParticles().Count(), static_cast<size_t>(exhaust->burst));
+
+    const std::vector<uint8_t> frame = DrawWithDots(*shader, renderer);
+    ASSERT_EQ(frame.size(), static_cast<size_t>(kSize * kSize * 4));
+    size_t warm = 0;
+    for (size_t i = 0; i < frame.size(); i += 4)
+        warm += frame[i] > 150 && frame[i] > frame[i + 2] + 60 ? 1 : 0;
+    EXPECT_GT(warm, 20u);
+    EXPECT_TRUE(MatchesGoldenImage(std::string(KESTU_SOURCE_DIR) + "/Tests/Runtime/ParticleSystem/Rendering/OnGLES/Golden/Exhaust.png", "Exhaust", kSize,
+                                   kSize, frame));
+}
+
 // A unit cube of 24 vertices (four per face) with normals and one UV set.
 Mesh* MakeCube()
 {
