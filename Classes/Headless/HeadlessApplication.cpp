@@ -21,6 +21,7 @@
 #include "Classes/UI/KestuView.h"
 #include "PlatformLayer/Foundation/NSRunLoop.h"
 #include "PlatformLayer/Foundation/PlatformLog.h"
+#include "PlatformLayer/GameKit/GameService.h"
 #include "PlatformLayer/UIKit/Input/InputReplay.h"
 #include "PlatformLayer/QuartzCore/CAEAGLLayer.h"
 #include "PlatformLayer/UIKit/Input/UITouchScreen.h"
@@ -274,6 +275,9 @@ int RunHeadlessApplication(const HeadlessOptions& options)
         // Background loads end on the frame after their request, however
         // fast the loading thread is, so stepped runs repeat frame for frame.
         PreloadManager::SetCompletesEachFrame(true);
+        // The game service answers at the end of the frame of its request,
+        // the main thread waiting, so its log lines keep their place.
+        SetGameServiceHoldsCompletions(true);
     }
 
     // A frame is one turn of the loop in which the display link fires.
@@ -315,6 +319,8 @@ int RunHeadlessApplication(const HeadlessOptions& options)
                 loop.stop();
             return;
         }
+        if (options.frameStep > 0.0)
+            DrainGameServiceCompletions();
         if (window->frames)
             window->frames->AfterFrame();
         ++frame;
@@ -342,6 +348,7 @@ int RunHeadlessApplication(const HeadlessOptions& options)
     {
         SetStartupClockSource(nullptr, nullptr);
         PreloadManager::SetCompletesEachFrame(false);
+        SetGameServiceHoldsCompletions(false);
     }
 
     // The engine is down, so the audio file is closed.

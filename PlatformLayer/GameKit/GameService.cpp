@@ -150,6 +150,21 @@ int DrainGameServiceCompletions()
     }
 }
 
+void SetGameServiceHoldsCompletions(bool hold)
+{
+    ServiceState& state = ServiceGlobals();
+    std::vector<std::function<void()>> blocks;
+    {
+        std::lock_guard<std::mutex> lock(state.mutex);
+        state.options.holdCompletions = hold;
+        s_Hold = hold;
+        if (!hold)
+            blocks.swap(state.held);
+    }
+    for (std::function<void()>& block : blocks)
+        Queue().addOperation(std::move(block));
+}
+
 void WaitForGameServiceCompletions()
 {
     Queue().waitUntilAllOperationsAreFinished();

@@ -41,5 +41,9 @@ void SetGameServiceSignInNeeded(bool needed);
 int DrainGameServiceCompletions();
 // Returns once every completion posted so far (and those they post) has run.
 void WaitForGameServiceCompletions();
+// Holds completions until DrainGameServiceCompletions, as the test mode
+// does, keeping the document and the sign-in; turned off, the held ones go
+// to the service's thread. Main thread.
+void SetGameServiceHoldsCompletions(bool hold);
 // Signs the local player out, as after a new start of the device.
 void SignOutGameServicePlayer();

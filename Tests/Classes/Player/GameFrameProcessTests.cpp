@@ -60,17 +60,11 @@ constexpr const char* kFreshServiceDocument = R"({"localPlayer": {"playerID": "G
 // A log as two runs with the same options agree on it: its messages
 // without the start-up address, the timings and the stored dates, which
 // differ from run to run, and without the stack traces under them. The game
-// service answers on its own thread, so its messages come in the frame the
-// answer lands in: they are kept apart, sorted.
-struct StableLog
+// service's answers keep their place: the stepped clock waits for them at
+// the end of each frame.
+std::vector<std::string> StableLines(const std::string& output)
 {
-    std::vector<std::string> messages;
-    std::vector<std::string> serviceMessages;
-};
-
-StableLog StableLines(const std::string& output)
-{
-    StableLog log;
+    std::vector<std::string> lines;
     size_t start = 0;
     while (start < output.size())
     {
@@ -83,15 +77,10 @@ StableLog StableLines(const std::string& output)
                        line.find("(at ") != std::string::npos;
         for (const char* marker : {"registered vurdel modules", "UnloadTime:", "Total:", " frames in ", " +0000"})
             skipped = skipped || line.find(marker) != std::string::npos;
-        if (skipped)
-            continue;
-        bool service = false;
-        for (const char* marker : {"game service", "Final score", "Achievement progress", "leaderboard"})
-            service = service || line.find(marker) != std::string::npos;
-        (service ? log.serviceMessages : log.messages).push_back(line);
+        if (!skipped)
+            lines.push_back(line);
     }
-    std::sort(log.serviceMessages.begin(), log.serviceMessages.end());
-    return log;
+    return lines;
 }
 
 // Where the first line from the offset on that is a logged direction, such
@@ -167,10 +156,9 @@ TEST(GameFrameProcess, TheFirstGamesReplayPlaysBothLevelsToTheLastLifesScoreOnTh
         std::fclose(kept);
         EXPECT_NE(stored.find(std::string("\"value\": ") + kFinalScore), std::string::npos) << stored;
     }
-    const StableLog first = StableLines(logs[0]);
-    const StableLog second = StableLines(logs[1]);
-    EXPECT_EQ(first.messages, second.messages);
-    EXPECT_EQ(first.serviceMessages, second.serviceMessages);
-    EXPECT_GT(first.messages.size(), 1000u) << "the shots and the enemy's headings";
+    const std::vector<std::string> first = StableLines(logs[0]);
+    const std::vector<std::string> second = StableLines(logs[1]);
+    EXPECT_EQ(first, second);
+    EXPECT_GT(first.size(), 1000u) << "the shots and the enemy's headings";
 }
 } // namespace
