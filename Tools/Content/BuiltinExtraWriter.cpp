@@ -20,7 +20,7 @@ constexpr ExtraShader kExtraShaders[] = {
     {1, "BlitCopy.json"},
     {2, "BlitCopyDepth.json"},
     {3, "BlitCopyFromTexArray.json"},
-    {4, "UI-Default.json"},
+    {kUIDefaultShaderExtraFileID, "UI-Default.json"},
     {5, "UI-DefaultETC1.json"},
     {kScreenSpaceShadowsExtraFileID, "Internal-ScreenSpaceShadows.json"},
     {kLitShaderExtraFileID, "Kestu-Lit.json"},

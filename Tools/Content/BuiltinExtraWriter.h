@@ -12,6 +12,8 @@
 // material and their additive one, the flat unlit colour and the camera
 // bloom. Each source's local file ID is fixed here; the script mapper
 // names them (PlayerDataWriter.h).
+// The canvas's default shader ("UI/Default").
+constexpr int64_t kUIDefaultShaderExtraFileID = 4;
 // The screen-space shadow collection shader, which the graphics settings name.
 constexpr int64_t kScreenSpaceShadowsExtraFileID = 6;
 // The default lit shader ("Kestu/Lit").

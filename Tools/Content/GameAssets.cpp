@@ -20,6 +20,8 @@
 
 namespace
 {
+constexpr ColorRGBAf kIconTint = {0.6f, 0.88f, 1.0f, 1.0f};
+
 // Colours as authored (gamma). Three rock tints for the random material of
 // the pieces; the glowing ones are bright enough for the bloom to catch.
 const std::vector<GameMaterial> kGameMaterials = {
@@ -37,6 +39,14 @@ const std::vector<GameMaterial> kGameMaterials = {
     {"MarkerRed", kUnlitColorShaderExtraFileID, {1.0f, 0.35f, 0.2f, 1.0f}, nullptr},
     {"ShieldBlue", kUnlitColorShaderExtraFileID, {0.35f, 0.6f, 1.0f, 1.0f}, nullptr},
     {"SparkAdditive", kAdditiveParticleShaderExtraFileID, {1.0f, 1.0f, 1.0f, 1.0f}, "ParticleDot"},
+    // The power-up kinds' glyphs, in the scripts' kind order, alpha blended
+    // in one light tint (meshes without colours read white).
+    {"IconShield", kUIDefaultShaderExtraFileID, kIconTint, "IconShield"},
+    {"IconBurst", kUIDefaultShaderExtraFileID, kIconTint, "IconBurst"},
+    {"IconEightWay", kUIDefaultShaderExtraFileID, kIconTint, "IconEightWay"},
+    {"IconTriple", kUIDefaultShaderExtraFileID, kIconTint, "IconTriple"},
+    {"IconMagnet", kUIDefaultShaderExtraFileID, kIconTint, "IconMagnet"},
+    {"IconExtraLife", kUIDefaultShaderExtraFileID, kIconTint, "IconExtraLife"},
 };
 
 template <class Names, class NameOf>

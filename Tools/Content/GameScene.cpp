@@ -95,6 +95,8 @@ const std::vector<int32_t> kLevelMultipliers = {2, 3, 4};
 const std::vector<const char*> kLevelNames = {"First Light", "Rubble Belt", "Deep Field"};
 const std::vector<int32_t> kLevelFontSizes = {40, 36, 34};
 constexpr int32_t kCompleteTitleFontSize = 64;
+// The icon materials of the power-up kinds, in the scripts' kind order.
+constexpr const char* kKindIcons[] = {"IconShield", "IconBurst", "IconEightWay", "IconTriple", "IconMagnet", "IconExtraLife"};
 static_assert(kGameLevelCount == 3, "one entry a level");
 constexpr float kCameraDistance = 250.0f;
 constexpr float kCameraFieldOfView = 10.5f;
@@ -286,7 +288,7 @@ void MakePrefabs(Builder& b, Prefabs& p)
     for (int kind = 0; kind < 6; ++kind)
     {
         GameObject& icon = b.Prefab("KindIcon", &powerUp);
-        b.Draw(icon, "Quad", "GemGlow");
+        b.Draw(icon, "Quad", kKindIcons[kind]);
         icons.push_back(b.Object(icon));
         b.hidden.push_back(icon.GetInstanceID());
     }
@@ -463,7 +465,7 @@ void MakePlayer(Builder& b, SceneParts& s, const Prefabs& p)
         }
         indicators.push_back(b.Object(indicator));
         GameObject& icon = b.Scene("Icon", &hud, Vector3f(0.0f, 1.5f * static_cast<float>(i), 0.0f));
-        b.Draw(icon, "Quad", "PowerUpShell");
+        b.Draw(icon, "Quad", kKindIcons[i]);
         icons.push_back(b.Object(icon));
     }
     if (powerUps != nullptr)

@@ -119,6 +119,29 @@ TEST_F(GameServiceTest, CompletionsRunOnTheServiceThreadAndWaitInTestModeUntilDr
     EXPECT_TRUE(GKLocalPlayer::localPlayer()->isAuthenticated());
 }
 
+TEST_F(GameServiceTest, HoldingSwitchedOnKeepsTheSignInAndSwitchedOffHandsTheHeldOnesOn)
+{
+    Start();
+    SetGameServiceHoldsCompletions(true);
+    EXPECT_TRUE(GetGameServiceOptions().holdCompletions);
+    EXPECT_TRUE(GKLocalPlayer::localPlayer()->isAuthenticated()) << "the sign-in outlives the switch";
+    int ran = 0;
+    GKAchievement::loadAchievementsWithCompletionHandler([&](const GKAchievementList*, NSErrorRef error) {
+        EXPECT_TRUE(error == nullptr);
+        ++ran;
+    });
+    WaitForGameServiceCompletions();
+    EXPECT_EQ(ran, 0);
+    EXPECT_EQ(DrainGameServiceCompletions(), 1);
+    EXPECT_EQ(ran, 1);
+
+    GKAchievement::loadAchievementsWithCompletionHandler([&](const GKAchievementList*, NSErrorRef) { ++ran; });
+    SetGameServiceHoldsCompletions(false);
+    WaitForGameServiceCompletions();
+    EXPECT_EQ(ran, 2) << "a block held when holding ends is not lost";
+    EXPECT_EQ(DrainGameServiceCompletions(), 0);
+}
+
 TEST_F(GameServiceTest, ScoresKeepEachPlayersBestAndAreWrittenToTheDocument)
 {
     Start();
