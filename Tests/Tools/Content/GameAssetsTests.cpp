@@ -72,7 +72,8 @@ TEST_F(GameAssets, EveryMaterialDrawsWithItsShaderColourAndImage)
     };
     const Shaded shaders[] = {{kLitShaderExtraFileID, "Kestu/Lit"},
                               {kUnlitColorShaderExtraFileID, "Unlit/Color"},
-                              {kAdditiveParticleShaderExtraFileID, "Particles/Additive"}};
+                              {kAdditiveParticleShaderExtraFileID, "Particles/Additive"},
+                              {kUIDefaultShaderExtraFileID, "UI/Default"}};
     for (const GameMaterial& entry : GameMaterials())
     {
         SCOPED_TRACE(entry.name);
