@@ -25,6 +25,9 @@ void GfxDeviceMetal::SetStencilState(const DeviceStencilState* state, int32_t st
     m_DepthStencilDirty = true;
 }
 
+// The render loops own the stencil state meanwhile: only the reference changes.
+void GfxDeviceMetal::SetStencilRefOnly(int32_t stencilRef) { SetStencilState(m_Stencil, stencilRef); }
+
 void GfxDeviceMetal::SetUserBackfaceMode(bool enable)
 {
     if (GetRenderState().userBackfaceMode == enable)

@@ -298,6 +298,34 @@ TEST_F(GfxDeviceMetalTest, WithoutADepthAttachmentOnlyTheStencilReferenceIsSent)
     EXPECT_EQ(3.0, Last("setStencilReferenceValue:")->values[0]);
 }
 
+TEST_F(GfxDeviceMetalTest, AReferenceAloneKeepsTheStencilStateTheLoopSet)
+{
+    Make({});
+    Target(Color(8, 8), Depth(8, 8));
+    UsePrograms();
+    GfxStencilState loopStencil = {};
+    loopStencil.stencilEnable = 1;
+    loopStencil.readMask = 136;
+    loopStencil.stencilFuncFront = loopStencil.stencilFuncBack = kFuncEqual;
+    loopStencil.writeMask = 0xEF;
+    device->SetStencilState(device->CreateStencilState(loopStencil), 128);
+    device->DrawNullGeometry(kPrimitiveTriangles, 3, 1);
+    ASSERT_EQ(1u, Count("setDepthStencilState:"));
+    const MTLRef<MTLObject> loopState = Last("setDepthStencilState:")->objects.at(0);
+
+    device->SetStencilRefOnly(5);
+    device->DrawNullGeometry(kPrimitiveTriangles, 3, 1);
+    ASSERT_EQ(2u, Count("setStencilReferenceValue:"));
+    EXPECT_EQ(5.0, Last("setStencilReferenceValue:")->values[0]);
+    ASSERT_EQ(2u, Count("setDepthStencilState:"));
+    EXPECT_EQ(loopState.get(), Last("setDepthStencilState:")->objects.at(0).get());
+
+    // The same reference again sends nothing more.
+    device->SetStencilRefOnly(5);
+    device->DrawNullGeometry(kPrimitiveTriangles, 3, 1);
+    EXPECT_EQ(2u, Count("setStencilReferenceValue:"));
+}
+
 TEST_F(GfxDeviceMetalTest, IndirectDrawsWithoutSupportSeeTheCountTheGPUWrote)
 {
     Make({}); // no family 3: no indirect draws
