@@ -148,6 +148,7 @@ public:
     void* GetNativeGfxBufferObject(GfxBuffer* buffer) override;
     void* GetNativeBufferPointer(ComputeBufferID buffer) override;
     size_t RenderSurfaceStructSize(bool colorSurface) const override;
+    void CopyRenderSurfaceDesc(RenderSurfaceBase* destination, const RenderSurfaceBase* source) override;
     bool CreateColorSurfacePlatform(RenderSurfaceBase* surface, uint32_t format) override;
     bool CreateDepthSurfacePlatform(RenderSurfaceBase* surface, uint32_t format) override;
     void DestroyRenderSurfacePlatform(RenderSurfaceBase* surface) override;

@@ -226,6 +226,33 @@ void* GfxDeviceMetal::GetNativeBufferPointer(ComputeBufferID buffer) { return Me
 
 size_t GfxDeviceMetal::RenderSurfaceStructSize(bool) const { return sizeof(RenderSurfaceMetal); }
 
+// Field by field: the textures are counted references, which a byte copy
+// would duplicate without retaining.
+void GfxDeviceMetal::CopyRenderSurfaceDesc(RenderSurfaceBase* destination, const RenderSurfaceBase* source)
+{
+    RenderSurfaceMetal* to = AsMetal(destination);
+    const auto* from = static_cast<const RenderSurfaceMetal*>(source);
+    if (to == nullptr || from == nullptr || to == from)
+        return;
+    // The same texture at the same size keeps what the destination was told
+    // about resolving (and, for depth, the format it was made with).
+    const bool sameTexture = to->textureID == from->textureID && to->width == from->width && to->height == from->height;
+    const uint64_t keptResolveFlags = to->resolveFlags;
+    const uint32_t keptDepthFormat = to->pending.depthFormat;
+    static_cast<RenderSurfaceBase&>(*to) = static_cast<const RenderSurfaceBase&>(*from);
+    to->texture = from->texture;
+    to->resolveFlags = sameTexture ? keptResolveFlags : from->resolveFlags;
+    to->secondTexture = from->secondTexture;
+    if (from->colorSurface)
+    {
+        to->pending.displaySurface = from->pending.displaySurface;
+        return;
+    }
+    to->pending.depthFormat = sameTexture ? keptDepthFormat : from->pending.depthFormat;
+    to->depthResolveTexture = from->depthResolveTexture;
+    to->stencilResolveTexture = from->stencilResolveTexture;
+}
+
 bool GfxDeviceMetal::CreateColorSurfacePlatform(RenderSurfaceBase* surface, uint32_t format)
 {
     return CreateMetalColorSurfaceTextures(*m_State, AsMetal(surface), static_cast<RenderTextureFormat>(format));

@@ -17,6 +17,7 @@
 #include "Runtime/GfxDevice/metal/MetalPluginInterface.h"
 #include "Runtime/GfxDevice/metal/MetalShellGlue.h"
 #include "Runtime/GfxDevice/metal/MetalTextureBlitter.h"
+#include "Runtime/GfxDevice/metal/RenderSurfaceMetal.h"
 #include "Tests/Support/CapturedLog.h"
 #include "Tests/Support/GfxDevice/RecordingGfxDevice.h"
 
@@ -324,6 +325,49 @@ TEST_F(GfxDeviceMetalTest, AReferenceAloneKeepsTheStencilStateTheLoopSet)
     device->SetStencilRefOnly(5);
     device->DrawNullGeometry(kPrimitiveTriangles, 3, 1);
     EXPECT_EQ(2u, Count("setStencilReferenceValue:"));
+}
+
+TEST_F(GfxDeviceMetalTest, CopiedSurfaceRecordsShareTheirTexturesAndKeepTheirResolveStateForTheSameTexture)
+{
+    Make({});
+    auto* source = static_cast<RenderSurfaceMetal*>(Color(16, 8, 4, 0, 7));
+    ASSERT_TRUE(source->texture);
+    ASSERT_TRUE(source->secondTexture);
+    source->resolveFlags = kMetalResolveSeparate;
+    const int32_t retained = source->texture->GetRetainCount();
+
+    // Another texture: everything is taken, the textures by reference.
+    auto* other = static_cast<RenderSurfaceMetal*>(Color(4, 4, 1, 0, 9));
+    other->resolveFlags = 1;
+    device->CopyRenderSurfaceDesc(other, source);
+    EXPECT_EQ(source->texture.get(), other->texture.get());
+    EXPECT_EQ(source->secondTexture.get(), other->secondTexture.get());
+    EXPECT_EQ(retained + 1, source->texture->GetRetainCount());
+    EXPECT_EQ(7u, other->textureID);
+    EXPECT_EQ(16, other->width);
+    EXPECT_EQ(4, other->samples);
+    EXPECT_EQ(kMetalResolveSeparate, other->resolveFlags);
+
+    // The same texture at the same size keeps the destination's resolve flags.
+    other->resolveFlags = 1;
+    device->CopyRenderSurfaceDesc(other, source);
+    EXPECT_EQ(1u, other->resolveFlags);
+    EXPECT_EQ(retained + 1, source->texture->GetRetainCount());
+
+    // Depth: the resolve textures follow, the depth format stays for the same texture.
+    auto* depthSource = static_cast<RenderSurfaceMetal*>(Depth(8, 8));
+    auto* depthOther = static_cast<RenderSurfaceMetal*>(Depth(8, 8));
+    depthSource->depthResolveTexture = depthSource->texture;
+    depthSource->pending.depthFormat = 1;
+    depthOther->pending.depthFormat = 2;
+    device->CopyRenderSurfaceDesc(depthOther, depthSource);
+    EXPECT_EQ(2u, depthOther->pending.depthFormat);
+    EXPECT_EQ(depthSource->texture.get(), depthOther->depthResolveTexture.get());
+    EXPECT_EQ(depthSource->secondTexture.get(), depthOther->secondTexture.get());
+    depthOther->textureID = 3;
+    device->CopyRenderSurfaceDesc(depthOther, depthSource);
+    EXPECT_EQ(1u, depthOther->pending.depthFormat);
+    // Tearing down destroys every record once: each holds its own references.
 }
 
 TEST_F(GfxDeviceMetalTest, IndirectDrawsWithoutSupportSeeTheCountTheGPUWrote)
