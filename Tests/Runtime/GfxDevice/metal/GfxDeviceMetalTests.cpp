@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "PlatformLayer/Metal/CAMetalLayer.h"
 #include "PlatformLayer/Metal/MTLCommandEncoders.h"
 #include "PlatformLayer/Metal/MTLDevice.h"
 #include "Runtime/Core/Math/FloatToHalf.h"
@@ -368,6 +369,47 @@ TEST_F(GfxDeviceMetalTest, CopiedSurfaceRecordsShareTheirTexturesAndKeepTheirRes
     device->CopyRenderSurfaceDesc(depthOther, depthSource);
     EXPECT_EQ(1u, depthOther->pending.depthFormat);
     // Tearing down destroys every record once: each holds its own references.
+}
+
+MTLRef<CAMetalDrawable> s_Drawable;
+
+TEST_F(GfxDeviceMetalTest, AFrameClearedIntoADisplaySurfacePresentsTheClearColourInTheDrawable)
+{
+    Make({});
+    MTLRef<CAMetalLayer> layer = MTLMake<CAMetalLayer>();
+    layer->setDevice(s_Device.get());
+    layer->setPixelFormat(MTLPixelFormatBGRA8Unorm);
+    layer->setFramebufferOnly(false);
+    layer->setDrawableSize(8, 4);
+    s_Drawable = layer->nextDrawable();
+    ASSERT_TRUE(s_Drawable);
+    GetMetalShellGlue().fetchDrawableTexture = [](void*) { return s_Drawable->texture(); };
+
+    // The display's colour record names its surface; the pass fetches the drawable.
+    auto* color = static_cast<RenderSurfaceMetal*>(Color(8, 4));
+    color->pending.displaySurface = layer.get();
+    Target(color, nullptr, kRenderBufferClear);
+    device->Clear(kGfxClearColor, ColorRGBAf(1.0f, 0.5f, 0.0f, 1.0f), 1.0f, 0);
+    EXPECT_EQ(s_Drawable->texture(), color->texture.get());
+    EXPECT_EQ(nullptr, color->pending.displaySurface);
+    device->EndRenderPass();
+    device->GetState().commands.GetCommandBuffer()->presentDrawable(s_Drawable.get());
+    device->GetState().commands.Commit(true);
+    s_Drawable = MTLRef<CAMetalDrawable>();
+
+    ASSERT_EQ(1u, layer->presentedCount());
+    MTLRef<MTLTexture> shown = layer->lastPresentedTexture();
+    ASSERT_TRUE(shown);
+    uint8_t pixels[8 * 4 * 4] = {};
+    shown->getBytes(pixels, 8 * 4, MTLRegion{{0, 0, 0}, {8, 4, 1}}, 0);
+    for (int i = 0; i < 8 * 4; ++i)
+    {
+        // BGRA: blue 0, green 0.5, red 1, alpha 1.
+        ASSERT_EQ(0, pixels[i * 4 + 0]) << i;
+        ASSERT_NEAR(128, pixels[i * 4 + 1], 1) << i;
+        ASSERT_EQ(255, pixels[i * 4 + 2]) << i;
+        ASSERT_EQ(255, pixels[i * 4 + 3]) << i;
+    }
 }
 
 TEST_F(GfxDeviceMetalTest, IndirectDrawsWithoutSupportSeeTheCountTheGPUWrote)
