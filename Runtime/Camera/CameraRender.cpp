@@ -5,6 +5,7 @@
 #include "Runtime/Camera/CameraMessages.h"
 #include "Runtime/Camera/CameraStacks.h"
 #include "Runtime/Camera/CullResults.h"
+#include "Runtime/Camera/HaloManager.h"
 #include "Runtime/Camera/Lighting/RenderSettings.h"
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/Camera/Scene/CullingTests.h"
@@ -242,8 +243,8 @@ void Camera::DoRender(CullResults& results, ShaderPassContext& passContext, int3
 
     if (enabledOrForced)
     {
-        // Halos and command buffers come with their own units; the caller's
-        // callback still runs where the halos are drawn.
+        if (HaloManager* halos = GetHaloManagerPtr())
+            halos->Render(results, passContext, GetWorldToCameraMatrix());
         if (results.replacementShader == nullptr && afterRender != nullptr)
             afterRender(*this);
         SetPoolStereoMode(StereoModeOf(*this));

@@ -4,6 +4,7 @@
 
 #include "Runtime/Camera/CameraFunctions.h"
 #include "Runtime/Camera/CullResults.h"
+#include "Runtime/Camera/HaloManager.h"
 #include "Runtime/Camera/ListenerWalk.h"
 #include "Runtime/Camera/Scene/RenderNodeQueue.h"
 #include "Runtime/Camera/Scene/RendererScene.h"
@@ -372,6 +373,7 @@ void CreateRenderManager()
     if (s_RenderManager != nullptr)
         return;
     s_RenderManager = KESTU_NEW(RenderManager, kMemRenderer)();
+    CreateHaloManager();
     GetBehaviourModuleHooks().renderObjects = &s_RenderManager->GetRenderObjectListeners();
     GetRenderNodeProjectorSource() = RenderNodeProjectorSource{&CountProjectors, &AppendProjectorNode};
 }
@@ -384,6 +386,7 @@ void DestroyRenderManager()
         GetBehaviourModuleHooks().renderObjects = nullptr;
     if (GetRenderNodeProjectorSource().count == &CountProjectors)
         GetRenderNodeProjectorSource() = RenderNodeProjectorSource();
+    DestroyHaloManager();
     KESTU_DELETE(s_RenderManager, kMemRenderer);
     s_RenderManager = nullptr;
 }
