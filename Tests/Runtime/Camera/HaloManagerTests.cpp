@@ -3,6 +3,7 @@
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/CullResults.h"
 #include "Runtime/Camera/GraphicsSettings.h"
+#include "Runtime/Camera/Halo.h"
 #include "Runtime/Camera/HaloManager.h"
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/Core/GameObjects/AddingComponents.h"
@@ -251,5 +252,42 @@ TEST_F(HaloRenderTest, NothingIsDrawnWithAReplacementShaderOrWithoutAHaloShader)
     Render(halos);
     EXPECT_TRUE(m_Device.GetChunks().empty());
     EXPECT_TRUE(Of({"ScheduleGeometryJobs", "SetViewMatrix"}).empty());
+}
+TEST_F(HaloRenderTest, AHaloComponentKeepsAnEntryWhileActiveAndEnabled)
+{
+    HaloManager& halos = *GetHaloManagerPtr();
+    const size_t before = halos.GetEntries().size();
+    GameObject* object = CreateGameObject("Glow", false, 0, {"Transform", "Halo"});
+    Halo& halo = *object->QueryComponent<Halo>();
+    // A reset halo is grey with size 5.
+    EXPECT_EQ(halo.m_Color.r, 128);
+    EXPECT_EQ(halo.m_Color.g, 128);
+    EXPECT_EQ(halo.m_Color.b, 128);
+    EXPECT_EQ(halo.m_Color.a, 255);
+    EXPECT_EQ(halo.m_Size, 5.0f);
+    EXPECT_EQ(halo.GetHandle(), 0);
+
+    object->SetLayer(3);
+    object->Activate();
+    ASSERT_NE(halo.GetHandle(), 0);
+    ASSERT_EQ(halos.GetEntries().size(), before + 1);
+    const HaloEntry& entry = halos.GetEntries().back();
+    EXPECT_EQ(entry.handle, halo.GetHandle());
+    EXPECT_EQ(entry.layerMask, 1 << 3);
+    EXPECT_EQ(entry.size, 5.0f);
+    EXPECT_EQ(entry.transform, object->QueryComponent<Transform>());
+
+    // Changed values reach the entry on the next awake.
+    halo.m_Size = 2.0f;
+    halo.AwakeAfterLoad(4);
+    EXPECT_EQ(halos.GetEntries().back().size, 2.0f);
+
+    halo.SetEnabled(false);
+    EXPECT_EQ(halo.GetHandle(), 0);
+    EXPECT_EQ(halos.GetEntries().size(), before);
+    halo.SetEnabled(true);
+    EXPECT_EQ(halos.GetEntries().size(), before + 1);
+    DestroyObjectChecked(object);
+    EXPECT_EQ(halos.GetEntries().size(), before);
 }
 } // namespace
