@@ -4,6 +4,7 @@
 #include "Runtime/Core/GameObjects/Behaviour.h"
 #include "Runtime/Core/Math/Color.h"
 #include "Runtime/Core/Objects/ObjectTransfer.h"
+#include "Runtime/Serialize/SerializeTraitsMath.h"
 #include "Runtime/Serialize/TransferFlags.h"
 
 // A soft glow around its game object, drawn by every camera through the halo

@@ -21,6 +21,7 @@
 #include "Runtime/Graphics/Geometry/MeshVertexFormat.h"
 #include "Runtime/Settings/PlayerSettings.h"
 #include "Runtime/Shaders/Material.h"
+#include "Runtime/Shaders/Shader.h"
 
 struct HaloJobBlock
 {
