@@ -15,7 +15,10 @@
 #include "Runtime/Shaders/RuntimeShader.h"
 #include "Runtime/Shaders/Shader.h"
 #include "Runtime/Shaders/ShaderPassContext.h"
+#include "Runtime/Serialize/TypeTree/TypeTree.h"
+#include "Tests/Runtime/Camera/CameraTransferSupport.h"
 #include "Tests/Runtime/Graphics/Drawing/DrawingTestSupport.h"
+#include "Tests/Support/ObjectModel/ObjectTransferSupport.h"
 
 namespace
 {
@@ -289,5 +292,35 @@ TEST_F(HaloRenderTest, AHaloComponentKeepsAnEntryWhileActiveAndEnabled)
     EXPECT_EQ(halos.GetEntries().size(), before + 1);
     DestroyObjectChecked(object);
     EXPECT_EQ(halos.GetEntries().size(), before);
+}
+TEST_F(HaloRenderTest, TheStoredFormIsTheBehaviourThenColourAndSize)
+{
+    Halo* halo = NewTestObject<Halo>();
+    halo->Reset();
+    halo->m_Color = ColorRGBA32(1, 2, 3, 4);
+    halo->m_Size = 2.5f;
+    std::vector<uint8_t> expected;
+    PutReference(expected); // m_GameObject
+    expected.insert(expected.end(), {1, 0, 0, 0}); // m_Enabled, padded
+    expected.insert(expected.end(), {1, 2, 3, 4}); // the colour's bytes in order
+    Put<float>(expected, 2.5f);
+    const std::vector<uint8_t> bytes = WriteObject(*halo);
+    EXPECT_EQ(bytes, expected);
+
+    Halo* read = NewTestObject<Halo>();
+    read->Reset();
+    EXPECT_EQ(ReadObject<StreamReadTransfer>(*read, bytes), bytes.size());
+    EXPECT_EQ(read->m_Color.b, 3);
+    EXPECT_EQ(read->m_Size, 2.5f);
+
+    TypeTree tree;
+    BuildObjectTree(tree, *halo);
+    std::vector<std::string> fields;
+    for (TypeTreeCursor child = tree.Root().FirstChild(); child.IsValid(); child = child.Next())
+        fields.push_back(std::string(child.Name()) + ":" + child.Type() + ":" + std::to_string(child.GetNode().m_MetaFlags & 0x4));
+    const std::vector<std::string> names = {"m_GameObject:PPtr<GameObject>:0", "m_Enabled:UInt8:0", "m_Color:ColorRGBA:4", "m_Size:float:4"};
+    EXPECT_EQ(fields, names);
+    Object::DestroyObjectImmediately(read);
+    Object::DestroyObjectImmediately(halo);
 }
 } // namespace
