@@ -7,6 +7,7 @@
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/Scripting/Behaviours/VurdelBehaviour.h"
 #include "Runtime/Scripting/Manager/VurdelManager.h"
+#include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/Serialized/SerializedShader.h"
 #include "Runtime/Shaders/Shader.h"
 
@@ -164,3 +165,25 @@ const TierGraphicsSettings& GetActiveTierGraphicsSettings()
 
 KESTU_IMPLEMENT_TRANSFER(GraphicsSettings)
 KESTU_REGISTER_NATIVE_CLASS(GraphicsSettings);
+
+Material* KeptBuiltinMaterial(InstanceID& kept, int32_t type, int32_t requiredPasses, bool disabledCounts)
+{
+    const GraphicsSettings* settings = GetGraphicsSettingsIfExists();
+    if (settings == nullptr)
+        return nullptr;
+    const BuiltinShaderSettings& slot = settings->GetBuiltinShaderSettings(type);
+    if (disabledCounts && slot.m_Mode == 0)
+        return nullptr;
+    Object* object = Object::IDToPointer(kept);
+    Material* material = object != nullptr && object->IsDerivedFrom(&NativeType::Material) ? static_cast<Material*>(object) : nullptr;
+    Shader* shader = slot.m_Shader;
+    if (shader == nullptr)
+        return nullptr;
+    // A kept material of another shader is not the setting's: a refused
+    // shader must not leave it in use.
+    if (material != nullptr && material->GetShader() != shader)
+        material = nullptr;
+    slot.EnsureMaterial(material, requiredPasses);
+    kept = material != nullptr ? material->GetInstanceID() : kInstanceIDNone;
+    return material;
+}

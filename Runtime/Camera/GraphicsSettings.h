@@ -215,6 +215,11 @@ private:
 
 // Null when no settings were loaded.
 GraphicsSettings* GetGraphicsSettingsIfExists();
+// The material of a built-in shader setting, kept by instance ID across
+// calls (made again once destroyed, or when the setting's shader changed);
+// null without graphics settings, with a setting switched off (when that
+// counts) or a shader short of passes. Main thread.
+Material* KeptBuiltinMaterial(InstanceID& kept, int32_t type, int32_t requiredPasses, bool disabledCounts);
 GraphicsSettings& GetGraphicsSettings();
 // The active tier's settings, or zero tier settings without a manager.
 const TierGraphicsSettings& GetActiveTierGraphicsSettings();

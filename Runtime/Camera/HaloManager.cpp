@@ -66,23 +66,7 @@ void RemoveLightHalo(uint32_t handle)
         s_HaloManager->Remove(static_cast<int32_t>(handle));
 }
 
-Material* EnsureHaloMaterial()
-{
-    const GraphicsSettings* settings = GetGraphicsSettingsIfExists();
-    if (settings == nullptr)
-        return nullptr;
-    const BuiltinShaderSettings& slot = settings->GetBuiltinShaderSettings(kBuiltinShaderLightHalo);
-    Object* object = Object::IDToPointer(s_HaloMaterial);
-    Material* material = object != nullptr && object->IsDerivedFrom(&NativeType::Material) ? static_cast<Material*>(object) : nullptr;
-    Shader* shader = slot.m_Shader;
-    if (shader == nullptr)
-        return nullptr;
-    if (material != nullptr && material->GetShader() != shader)
-        material = nullptr;
-    slot.EnsureMaterial(material, 1);
-    s_HaloMaterial = material != nullptr ? material->GetInstanceID() : kInstanceIDNone;
-    return material;
-}
+Material* EnsureHaloMaterial() { return KeptBuiltinMaterial(s_HaloMaterial, kBuiltinShaderLightHalo, 1, false); }
 
 uint8_t ToLinearByte(uint8_t channel)
 {

@@ -2,6 +2,7 @@
 // The deferred loops' object order and their built-in materials.
 #include <cstdint>
 
+#include "Runtime/Camera/GraphicsSettings.h"
 #include "Runtime/Camera/RenderLoops/RenderObjectData.h"
 #include "Runtime/Core/Objects/InstanceID.h"
 
@@ -39,9 +40,6 @@ struct DeferredDrawState
 // batch keys before the batch key.
 bool CompareDeferredObjects(const RenderObjectData& a, const RenderObjectData& b, const RenderNode* nodes, bool frontToBack, bool legacy);
 
-// The material of a built-in shader setting, kept by instance ID across
-// calls (made again once destroyed); null without graphics settings, with
-// a setting switched off (when that counts) or a shader short of passes.
 class Camera;
 struct CameraRenderingState;
 // The rendering state whose temporary built-in textures a loop takes: the
@@ -59,4 +57,3 @@ void DestroyDepthNormalsMaterial();
 void DestroyLegacyDeferredMaterial();
 void DestroyMotionVectorMaterial();
 
-Material* KeptBuiltinMaterial(InstanceID& kept, int32_t type, int32_t requiredPasses, bool disabledCounts);
