@@ -8,6 +8,7 @@
 #include "Classes/Kestu/DisplayManager.h"
 #include "Classes/UI/KestuRenderingView.h"
 #include "Classes/UI/KestuView.h"
+#include "Classes/UI/MoviePlayerGlue.h"
 #include "Classes/UI/SplashScreen.h"
 #include "Classes/UI/ActivityIndicator.h"
 #include "Classes/PluginBase/RenderPluginDelegate.h"
@@ -299,13 +300,17 @@ KestuAppController* GetAppController()
 KestuAppController::KestuAppController()
 {
     s_AppController = this;
+    InstallShellMoviePlayerHooks();
 }
 
 KestuAppController::~KestuAppController()
 {
     releaseViews();
     if (s_AppController == this)
+    {
         s_AppController = nullptr;
+        RemoveShellMoviePlayerHooks();
+    }
 }
 
 bool KestuAppController::isEngineStarted() const

@@ -81,6 +81,8 @@ public:
 void ShellRegisterLifeCycleListener(LifeCycleListener* listener);
 void ShellUnregisterLifeCycleListener(LifeCycleListener* listener);
 void ShellRegisterViewControllerListener(KestuViewControllerListener* listener);
+// The same registration, under the name the engine's plugins call.
+inline void AddViewControllerNotificationObserver(KestuViewControllerListener* listener) { ShellRegisterViewControllerListener(listener); }
 // Removes the listener from all eight notifications.
 void ShellUnregisterViewControllerListener(KestuViewControllerListener* listener);
 

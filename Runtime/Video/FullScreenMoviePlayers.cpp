@@ -11,8 +11,23 @@ UIViewController* NoTopMostController() { return nullptr; }
 uint32_t AllOrientations() { return 30; }
 bool PausedByThePauseCall() { return GetPlayerPause() == kPlayerPausedByApplication; }
 
-const MoviePlayerShell s_DefaultShell{&NoRootView, &NoTopMostController, &AllOrientations, &KestuPause, &PausedByThePauseCall};
-const MoviePlayerShell* s_Shell = &s_DefaultShell;
+// Without the shell the player observes the notification centre itself.
+std::shared_ptr<void> ObserveLayoutOnTheCentre(std::function<void()> handler)
+{
+    NSNotificationCenter& center = NSNotificationCenter::defaultCenter();
+    const int32_t token = center.addObserver("kKestuViewDidLayoutSubviews", [handler = std::move(handler)](const NSNotification&) { handler(); });
+    return std::shared_ptr<void>(nullptr, [token](void*) { NSNotificationCenter::defaultCenter().removeObserver(token); });
+}
+
+const MoviePlayerShell s_DefaultShell{&NoRootView, &NoTopMostController, &AllOrientations, &KestuPause, &PausedByThePauseCall, &ObserveLayoutOnTheCentre};
+MoviePlayerShell s_InstalledShell = s_DefaultShell;
+const MoviePlayerShell* s_Shell = &s_InstalledShell;
+
+template <class Hook>
+void Fill(Hook& hook, Hook given, Hook fallback)
+{
+    hook = given != nullptr ? given : fallback;
+}
 
 CGRect RootBounds()
 {
@@ -32,7 +47,16 @@ bool AnswerStatusBarHidden(const AVPlayerViewController&)
 }
 } // namespace
 
-void SetMoviePlayerShell(const MoviePlayerShell* shell) { s_Shell = shell != nullptr ? shell : &s_DefaultShell; }
+void SetMoviePlayerShell(const MoviePlayerShell* shell)
+{
+    const MoviePlayerShell& given = shell != nullptr ? *shell : s_DefaultShell;
+    Fill(s_InstalledShell.rootView, given.rootView, s_DefaultShell.rootView);
+    Fill(s_InstalledShell.topMostController, given.topMostController, s_DefaultShell.topMostController);
+    Fill(s_InstalledShell.rootSupportedOrientations, given.rootSupportedOrientations, s_DefaultShell.rootSupportedOrientations);
+    Fill(s_InstalledShell.pause, given.pause, s_DefaultShell.pause);
+    Fill(s_InstalledShell.isPaused, given.isPaused, s_DefaultShell.isPaused);
+    Fill(s_InstalledShell.observeViewDidLayoutSubviews, given.observeViewDidLayoutSubviews, s_DefaultShell.observeViewDidLayoutSubviews);
+}
 
 // ---- cancel view ---------------------------------------------------------------
 
@@ -79,7 +103,7 @@ std::shared_ptr<MPVideoPlayback> MPVideoPlayback::initAndPlay(const std::string&
     s_Shell->pause(1);
     // The one view-controller notification this player answers.
     std::weak_ptr<MPVideoPlayback> weak = playback;
-    playback->m_LayoutObserver = NSNotificationCenter::defaultCenter().addObserver("kKestuViewDidLayoutSubviews", [weak](const NSNotification&) {
+    playback->m_LayoutObservation = s_Shell->observeViewDidLayoutSubviews([weak] {
         if (auto self = weak.lock())
             self->viewDidLayoutSubviews();
     });
@@ -186,9 +210,7 @@ void MPVideoPlayback::Finish(bool fromDestructor)
         m_MoviePlayer->stop();
         m_MoviePlayer.reset();
     }
-    if (m_LayoutObserver >= 0)
-        center.removeObserver(m_LayoutObserver);
-    m_LayoutObserver = -1;
+    m_LayoutObservation.reset();
     if (!fromDestructor && CurrentPlayer().get() == this)
         CurrentPlayer().reset();
     if (s_Shell->isPaused())

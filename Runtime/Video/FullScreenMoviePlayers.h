@@ -17,7 +17,8 @@
 #include "Runtime/Video/VideoPlayer.h"
 
 // What the players take from the shell; the defaults pause through the
-// player loop and find no root view until the shell installs its own.
+// player loop and find no root view until the shell installs its own. A
+// member left null keeps its default.
 struct MoviePlayerShell
 {
     UIView* (*rootView)() = nullptr;
@@ -25,7 +26,11 @@ struct MoviePlayerShell
     uint32_t (*rootSupportedOrientations)() = nullptr;
     void (*pause)(int pause) = nullptr;
     bool (*isPaused)() = nullptr;
+    // Calls the handler on each of the root view controller's
+    // "kKestuViewDidLayoutSubviews"; dropping the handle ends the observation.
+    std::shared_ptr<void> (*observeViewDidLayoutSubviews)(std::function<void()> handler) = nullptr;
 };
+// The table is copied; null restores the defaults.
 void SetMoviePlayerShell(const MoviePlayerShell* shell);
 
 class CancelOnTouchView : public UIView
@@ -82,7 +87,7 @@ private:
     bool m_CancelOnTouch;
     std::recursive_mutex m_FinishLock;
     std::vector<int32_t> m_Observers;
-    int32_t m_LayoutObserver = -1;
+    std::shared_ptr<void> m_LayoutObservation;
 };
 
 class AVKitVideoPlayback : public VideoPlayerDelegate,

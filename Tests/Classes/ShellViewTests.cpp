@@ -13,6 +13,7 @@
 #include "Classes/UI/KestuView.h"
 #include "Classes/UI/KestuViewControllerBaseiOS.h"
 #include "Classes/UI/OrientationSupport.h"
+#include "Classes/PluginBase/LifeCycleListener.h"
 #include "Classes/UI/SplashScreen.h"
 #include "PlatformLayer/Foundation/NSAssertionHandler.h"
 #include "PlatformLayer/Foundation/NSBundle.h"
@@ -20,7 +21,10 @@
 #include "PlatformLayer/UIKit/Input/UIWindow.h"
 #include "PlatformLayer/UIKit/UIApplication.h"
 #include "PlatformLayer/UIKit/UIScreen.h"
+#include "PlatformLayer/Foundation/NSNotificationCenter.h"
+#include "Runtime/Core/Jobs/JobSystem.h"
 #include "Runtime/Settings/ScreenManagerIPhone.h"
+#include "Runtime/Video/FullScreenMoviePlayers.h"
 #include "Tests/Support/TemporaryFolder.h"
 
 namespace
@@ -242,3 +246,52 @@ TEST_F(ShellViews, ABadOrientationForAFixedControllerIsAProgrammingError)
     EXPECT_EQ(failures[1].description, "bad UIInterfaceOrientation provided");
 }
 } // namespace
+
+// ---- the full-screen movie players' hooks --------------------------------------------------
+
+TEST_F(ShellViews, AMovieCoversTheRootViewFollowsItsLayoutAndStopsObservingWhenItEnds)
+{
+    // The movie starts on the next turn of the main-thread list.
+    const bool ownJobs = GetBackgroundJobQueue() == nullptr;
+    if (ownJobs)
+        CreateJobSystem();
+    MakeUI();
+    NSNotificationCenter& center = NSNotificationCenter::defaultCenter();
+    const size_t layoutObservers = center.observerCount(kKestuViewDidLayoutSubviews);
+    MPVideoPlayback::CurrentPlayer() = MPVideoPlayback::initAndPlay("file:///movie.mp4", UIColor::whiteColor(), 0, MPMovieScalingModeAspectFit, true);
+    EXPECT_EQ(center.observerCount(kKestuViewDidLayoutSubviews), layoutObservers + 1);
+    RunMainThreadCallbacks();
+    MPVideoPlayback* playback = MPVideoPlayback::CurrentPlayer().get();
+    ASSERT_NE(playback->moviePlayer(), nullptr);
+    UIView* root = controller->rootView();
+    ASSERT_NE(root, nullptr);
+    EXPECT_EQ(playback->cancelOnTouchView()->superview(), root);
+    EXPECT_EQ(playback->moviePlayer()->view()->frame().size.width, root->bounds().size.width);
+
+    // The shell's own layout notification reaches the player through its listener.
+    root->setFrame(CGRectMake(0, 0, 500, 300));
+    PostViewControllerNotification(kKestuViewDidLayoutSubviews);
+    EXPECT_EQ(playback->moviePlayer()->view()->frame().size.width, 500.0);
+    EXPECT_EQ(playback->moviePlayer()->view()->frame().size.height, 300.0);
+
+    playback->finish();
+    EXPECT_EQ(MPVideoPlayback::CurrentPlayer(), nullptr);
+    EXPECT_TRUE(root->subviews().empty() || root->subviews().back().get() != playback->cancelOnTouchView());
+    EXPECT_EQ(center.observerCount(kKestuViewDidLayoutSubviews), layoutObservers);
+    RunMainThreadCallbacks();
+    if (ownJobs)
+        DestroyJobSystem();
+}
+
+TEST_F(ShellViews, TheKitsPlayerAnswersTheRootControllersOrientations)
+{
+    MakeUI();
+    AVPlayerViewController::SetFrameworkAvailable(true);
+    AVKitVideoPlayback::initialize();
+    StrongRef<AVPlayerViewController> kit = MakeObject<AVPlayerViewController>();
+    ASSERT_NE(controller->rootViewController(), nullptr);
+    EXPECT_EQ(kit->supportedInterfaceOrientations(), controller->rootViewController()->supportedInterfaceOrientations());
+    EXPECT_EQ(kit->supportedInterfaceOrientations(), 1u << 3) << "the fixed controller of orientation 3";
+    AVPlayerViewController::SetOrientationsOverride(nullptr);
+    AVPlayerViewController::SetStatusBarHiddenOverride(nullptr);
+}
