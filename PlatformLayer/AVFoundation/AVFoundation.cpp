@@ -23,6 +23,8 @@ namespace
 {
 MediaStackScript* s_Script = nullptr;
 std::function<double()> s_PlayerClock;
+// Every live player, for the playback step. Main thread.
+std::vector<AVPlayer*> s_Players;
 
 double PlayerClockSeconds()
 {
@@ -563,6 +565,16 @@ void AVPlayerItem::PostPlaybackStalled()
     NSNotificationCenter::defaultCenter().postNotification(notification);
 }
 
+void AVPlayerItem::SetPlayableExtent(CMTime extent)
+{
+    // The clock resumes from where the old extent held it.
+    if (m_Player != nullptr)
+        m_Player->Rebase();
+    m_PlayableExtent = extent;
+    if (m_Player != nullptr)
+        m_Player->Rebase();
+}
+
 KeyValueChange AVPlayerItem::CurrentValue(const std::string& keyPath) const
 {
     return keyPath == "status" ? KeyValueChange{m_Status, false} : KeyValueChange{};
@@ -584,10 +596,54 @@ std::shared_ptr<AVPlayer> AVPlayer::playerWithPlayerItem(const AVPlayerItemRef& 
     return player;
 }
 
+AVPlayer::AVPlayer() { s_Players.push_back(this); }
+
 AVPlayer::~AVPlayer()
 {
+    std::erase(s_Players, this);
     if (m_Item)
         m_Item->SetPlayer(nullptr);
+}
+
+void AVPlayer::UpdateAllPlayers()
+{
+    // A notification's observer may make or drop players.
+    const std::vector<AVPlayer*> players = s_Players;
+    for (AVPlayer* player : players)
+        if (std::find(s_Players.begin(), s_Players.end(), player) != s_Players.end())
+            player->UpdatePlayback();
+}
+
+void AVPlayer::UpdatePlayback()
+{
+    if (!m_Item || m_Rate <= 0.0f || m_Item->status() != AVPlayerItemStatusReadyToPlay)
+        return;
+    // Keeps the item alive through the observers.
+    const AVPlayerItemRef item = m_Item;
+    const double unclamped = m_BaseItemSeconds + (PlayerClockSeconds() - m_BaseClock) * m_Rate;
+    const double end = CMTimeGetSeconds(item->asset()->duration());
+    const CMTime extent = item->playableExtent();
+    if (CMTIME_IS_VALID(extent) && (end <= 0.0 || CMTimeGetSeconds(extent) < end) && unclamped >= CMTimeGetSeconds(extent))
+    {
+        if (!m_Stalled)
+        {
+            m_Stalled = true;
+            Rebase();
+            item->PostPlaybackStalled();
+        }
+        return;
+    }
+    m_Stalled = false;
+    if (end > 0.0 && unclamped >= end && !m_EndPosted)
+    {
+        m_EndPosted = true;
+        if (m_ActionAtEnd == AVPlayerActionAtItemEndPause)
+        {
+            Rebase();
+            m_Rate = 0.0f;
+        }
+        item->PostDidPlayToEnd();
+    }
 }
 
 void AVPlayer::replaceCurrentItemWithPlayerItem(const AVPlayerItemRef& item)
@@ -599,6 +655,8 @@ void AVPlayer::replaceCurrentItemWithPlayerItem(const AVPlayerItemRef& item)
     m_Item = item;
     m_BaseItemSeconds = 0.0;
     m_BaseClock = PlayerClockSeconds();
+    m_EndPosted = false;
+    m_Stalled = false;
     if (m_Item)
         m_Item->SetPlayer(this);
     Notify("currentItem", KeyValueChange{0, m_Item == nullptr});
@@ -615,6 +673,9 @@ double AVPlayer::ItemSeconds() const
         const double end = CMTimeGetSeconds(m_Item->asset()->duration());
         if (end > 0.0)
             seconds = std::min(seconds, end);
+        const CMTime extent = m_Item->playableExtent();
+        if (CMTIME_IS_VALID(extent))
+            seconds = std::min(seconds, CMTimeGetSeconds(extent));
     }
     return std::max(seconds, 0.0);
 }
@@ -649,6 +710,8 @@ void AVPlayer::seekToTime(CMTime time, CMTime before, CMTime after, AVSeekComple
 {
     m_BaseItemSeconds = CMTIME_IS_VALID(time) ? CMTimeGetSeconds(time) : 0.0;
     m_BaseClock = PlayerClockSeconds();
+    m_EndPosted = false;
+    m_Stalled = false;
     if (s_Script != nullptr)
     {
         s_Script->Record("seek " + DescribeTime(time) + " before " + DescribeTime(before) + " after " + DescribeTime(after));

@@ -374,7 +374,12 @@ public:
     void SetStatus(AVPlayerItemStatus status, NSErrorRef error = nullptr);
     void PostDidPlayToEnd();
     void PostPlaybackStalled();
+    // How far the item's data has arrived, in item time (invalid: all of it).
+    // A playing clock that reaches it holds there as a stall until it grows.
+    CMTime playableExtent() const { return m_PlayableExtent; }
+    void SetPlayableExtent(CMTime extent);
     void SetPlayer(AVPlayer* player) { m_Player = player; }
+    AVPlayer* GetPlayer() const { return m_Player; }
     int64_t GetStepCount() const { return m_Steps; }
     // The platform's audio thread: the next frames of every tapped audio
     // track, decoded and handed to its tap. The frames rendered.
@@ -391,6 +396,7 @@ private:
     AVAudioMixRef m_AudioMix;
     std::vector<AVPlayerItemVideoOutputRef> m_Outputs;
     AVPlayer* m_Player = nullptr;
+    CMTime m_PlayableExtent = kCMTimeInvalid;
     int64_t m_Steps = 0;
     // Guards the mix against the audio thread; the decoders are the audio thread's own.
     mutable std::mutex m_AudioMutex;
@@ -425,10 +431,20 @@ public:
     // The clock of every player, in seconds; tests install a manual one (null: the steady clock).
     static void SetClock(std::function<double()> clock);
 
+    // The platform's playback step, on the main thread: every playing player
+    // whose clock has passed its item's end posts the end (once per pass,
+    // pausing when the end action says so), and one whose clock has run past
+    // the item's playable extent posts a stall (once, until a seek or more data).
+    static void UpdateAllPlayers();
+    void UpdatePlayback();
+
+    AVPlayer();
+    // Holds the clock where it is now (the item's data changes under it).
+    void Rebase();
+
 private:
     KeyValueChange CurrentValue(const std::string& keyPath) const override;
     double ItemSeconds() const;
-    void Rebase();
 
     AVPlayerItemRef m_Item;
     float m_Rate = 0.0f;
@@ -436,6 +452,8 @@ private:
     double m_BaseClock = 0.0;
     AVPlayerActionAtItemEnd m_ActionAtEnd = AVPlayerActionAtItemEndPause;
     bool m_AllowsExternalPlayback = true;
+    bool m_EndPosted = false;
+    bool m_Stalled = false;
 };
 using AVPlayerRef = std::shared_ptr<AVPlayer>;
 

@@ -13,6 +13,7 @@
 #include "Runtime/Video/VideoDataProvider.h"
 #include "Runtime/Video/VideoDispatch.h"
 #include "Runtime/Video/VideoLimits.h"
+#include "Runtime/Video/VideoPlaybackStep.h"
 
 namespace
 {
@@ -185,6 +186,7 @@ void AVFoundationMediaLoader::Prepare(const AVURLAssetRef& asset, const std::vec
             HandleStallNotification();
     });
     m_Player = AVPlayer::playerWithPlayerItem(m_PlayerItem);
+    m_PlaybackStep = AcquirePlaybackStep();
     if (!m_Player)
     {
         ReportError("Player failed to initialize with [%s]", AssetURL().c_str());
@@ -547,6 +549,7 @@ void AVFoundationMediaLoader::Close()
     m_ChangingCompositionRateMultiplier = false;
     m_DeferredSeek.reset();
     m_Player.reset();
+    m_PlaybackStep.reset();
     if (m_DataProvider != nullptr)
         KESTU_DELETE(m_DataProvider, kMemVideo);
     m_DataProvider = nullptr;

@@ -161,6 +161,8 @@ private:
     CMTime m_PendingSeekTime = kCMTimeInvalid;
     bool m_ChangingCompositionRateMultiplier = false;
     AVPlayerRef m_Player;
+    // Keeps the clocks' ends and stalls posted while the player lives.
+    std::shared_ptr<void> m_PlaybackStep;
     AVPlayerItemVideoOutputRef m_VideoOutput;
     VideoDataFileProvider* m_DataProvider = nullptr;
     std::vector<MTAudioProcessingTapRef> m_AudioTaps;

@@ -9,6 +9,7 @@
 #include "PlatformLayer/EAGL/GLESCalls.h"
 #include "Runtime/Video/VideoDispatch.h"
 #include "Runtime/Video/VideoGLConstants.h"
+#include "Runtime/Video/VideoPlaybackStep.h"
 
 namespace
 {
@@ -145,6 +146,7 @@ void VideoPlayer::prepareAsset(const AVURLAssetRef& asset, const std::vector<std
     if (!m_Player)
     {
         m_Player = AVPlayer::playerWithPlayerItem(m_PlayerItem);
+        m_PlaybackStep = AcquirePlaybackStep();
         m_Player->addObserver(this, "currentItem", kObservingOptionsNewInitial, kCurrentItemContext,
                               [this](const std::string& path, const void* object, const KeyValueChange& change, void* context) { observeValue(path, object, change, context); });
         m_Player->setAllowsExternalPlayback(false);
@@ -369,6 +371,7 @@ void VideoPlayer::cleanupPlayer()
         m_Player->removeObserver(this, "currentItem");
         m_Player->pause();
         m_Player.reset();
+        m_PlaybackStep.reset();
     }
     if (m_PlayerItem)
     {

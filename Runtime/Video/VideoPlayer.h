@@ -104,6 +104,8 @@ private:
     VideoPlayerDelegate* m_Delegate = nullptr;
     AVPlayerItemRef m_PlayerItem;
     AVPlayerRef m_Player;
+    // Keeps the clock's end posted while the player lives.
+    std::shared_ptr<void> m_PlaybackStep;
     AVAssetReaderRef m_Reader;
     AVAssetReaderTrackOutputRef m_VideoOut;
     CMSampleBufferRef m_CMSampleBuffer;
