@@ -540,6 +540,14 @@ void AVPlayerItem::stepByCount(int64_t count)
     m_Steps += count;
     if (s_Script != nullptr)
         s_Script->Record("step " + std::to_string(count));
+    if (m_Player == nullptr)
+        return;
+    for (const AVPlayerItemTrack& track : m_Tracks)
+        if (track.enabled && track.assetTrack && track.assetTrack->mediaType == AVMediaTypeVideo && track.assetTrack->nominalFrameRate > 0.0f)
+        {
+            m_Player->StepBySeconds(static_cast<double>(count) / track.assetTrack->nominalFrameRate);
+            return;
+        }
 }
 
 void AVPlayerItem::SetStatus(AVPlayerItemStatus status, NSErrorRef error)
@@ -612,6 +620,21 @@ void AVPlayer::UpdateAllPlayers()
     for (AVPlayer* player : players)
         if (std::find(s_Players.begin(), s_Players.end(), player) != s_Players.end())
             player->UpdatePlayback();
+}
+
+void AVPlayer::StepBySeconds(double seconds)
+{
+    Rebase();
+    m_Rate = 0.0f;
+    double target = std::max(m_BaseItemSeconds + seconds, 0.0);
+    if (m_Item)
+    {
+        const double end = CMTimeGetSeconds(m_Item->asset()->duration());
+        if (end > 0.0)
+            target = std::min(target, end);
+    }
+    m_BaseItemSeconds = target;
+    m_EndPosted = false;
 }
 
 void AVPlayer::UpdatePlayback()

@@ -367,6 +367,8 @@ public:
     void removeOutput(const AVPlayerItemVideoOutputRef& output);
     const std::vector<AVPlayerItemVideoOutputRef>& outputs() const { return m_Outputs; }
     bool canStepForward() const { return m_Player != nullptr; }
+    // Pauses the player and moves its clock by whole frames of the enabled
+    // video track's nominal rate (nothing moves without one).
     void stepByCount(int64_t count);
 
     // The platform's side: the status changes (observers run on the calling
@@ -437,6 +439,8 @@ public:
     // the item's playable extent posts a stall (once, until a seek or more data).
     static void UpdateAllPlayers();
     void UpdatePlayback();
+    // The item's frame steps: pauses, then moves the clock within the item.
+    void StepBySeconds(double seconds);
 
     AVPlayer();
     // Holds the clock where it is now (the item's data changes under it).

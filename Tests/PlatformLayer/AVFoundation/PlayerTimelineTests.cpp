@@ -135,3 +135,33 @@ TEST_F(PlayerTimeline, AnObserverMayDropPlayersDuringTheStep)
     NSNotificationCenter::defaultCenter().removeObserver(token);
 }
 } // namespace
+
+namespace
+{
+TEST_F(PlayerTimeline, FrameStepsPauseAndMoveByTheVideoTracksFramesWithinTheItem)
+{
+    // No video track: a step is counted but moves nothing.
+    player->play();
+    Step(0.5);
+    item->stepByCount(1);
+    EXPECT_EQ(item->GetStepCount(), 1);
+    EXPECT_DOUBLE_EQ(Seconds(), 0.5);
+
+    auto track = std::make_shared<AVAssetTrack>();
+    track->mediaType = AVMediaTypeVideo;
+    track->nominalFrameRate = 10.0f;
+    item->tracks().push_back(AVPlayerItemTrack{track, true});
+    item->stepByCount(3);
+    EXPECT_EQ(player->rate(), 0.0f) << "stepping pauses";
+    EXPECT_NEAR(Seconds(), 0.8, 1e-6);
+    Step(1.0);
+    EXPECT_NEAR(Seconds(), 0.8, 1e-6) << "and the clock stays on the frame";
+    item->stepByCount(-2);
+    EXPECT_NEAR(Seconds(), 0.6, 1e-6);
+    item->stepByCount(-100);
+    EXPECT_DOUBLE_EQ(Seconds(), 0.0);
+    item->stepByCount(100);
+    EXPECT_DOUBLE_EQ(Seconds(), 2.0);
+    EXPECT_TRUE(posted.empty()) << "a paused step onto the end posts nothing";
+}
+} // namespace
