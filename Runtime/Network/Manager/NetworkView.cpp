@@ -236,15 +236,22 @@ bool SerializeRigidbodyState(Kestu::Component& rigidbody, StatePacker& packer)
     return packer.HasChanged();
 }
 
+// A transform's local position, rotation and scale through the packer, in
+// their stored order, whichever way it runs.
+void SerializeLocalTRS(StatePacker& packer, Vector3f& position, Quaternionf& rotation, Vector3f& scale)
+{
+    packer.SerializeVector3(position, kVectorTolerance);
+    packer.SerializeQuaternion(rotation, kQuaternionTolerance);
+    packer.SerializeVector3(scale, kVectorTolerance);
+}
+
 bool PackTransformState(Kestu::Component& component, StatePacker& packer)
 {
     Transform& transform = static_cast<Transform&>(component);
     Vector3f position = transform.GetLocalPosition();
     Quaternionf rotation = transform.GetLocalRotation();
     Vector3f scale = transform.GetLocalScale();
-    packer.SerializeVector3(position, kVectorTolerance);
-    packer.SerializeQuaternion(rotation, kQuaternionTolerance);
-    packer.SerializeVector3(scale, kVectorTolerance);
+    SerializeLocalTRS(packer, position, rotation, scale);
     return packer.HasChanged();
 }
 
@@ -254,9 +261,7 @@ void UnpackTransformState(Kestu::Component& component, StatePacker& packer)
     Vector3f position = transform.GetLocalPosition();
     Quaternionf rotation = transform.GetLocalRotation();
     Vector3f scale = transform.GetLocalScale();
-    packer.SerializeVector3(position, kVectorTolerance);
-    packer.SerializeQuaternion(rotation, kQuaternionTolerance);
-    packer.SerializeVector3(scale, kVectorTolerance);
+    SerializeLocalTRS(packer, position, rotation, scale);
     transform.SetLocalTRS(position, rotation, scale);
 }
 

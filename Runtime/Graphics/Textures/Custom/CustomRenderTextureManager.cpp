@@ -104,7 +104,9 @@ CustomRenderTextureManager::CustomRenderTextureManager()
       m_Info(FastPropertyName::FromName("_CustomRenderTextureInfo")),
       m_Self2D(FastPropertyName::FromName("_SelfTexture2D")),
       m_Self3D(FastPropertyName::FromName("_SelfTexture3D")),
-      m_SelfCube(FastPropertyName::FromName("_SelfTextureCube"))
+      m_SelfCube(FastPropertyName::FromName("_SelfTextureCube")),
+      m_Color(FastPropertyName::FromName("_Color")),
+      m_MainTex(FastPropertyName::FromName("_MainTex"))
 {
     m_Clock = &TimeManagerFrame;
 }
@@ -255,8 +257,8 @@ void CustomRenderTextureManager::InitializeElement(CustomRenderTexture& texture,
     }
     else if (source != nullptr && m_CopyMaterial != nullptr)
     {
-        m_CopyMaterial->SetColor(FastPropertyName::FromName("_Color"), texture.m_InitializationColor);
-        m_CopyMaterial->SetTexture(FastPropertyName::FromName("_MainTex"), source);
+        m_CopyMaterial->SetColor(m_Color, texture.m_InitializationColor);
+        m_CopyMaterial->SetTexture(m_MainTex, source);
         DoBlit(GetGlobalPassContext(), nullptr, target, slice, *m_CopyMaterial, -1, 0, face, Vector2f(1.0f, 1.0f), Vector2f(0.0f, 0.0f));
     }
     else

@@ -78,6 +78,8 @@ private:
     FastPropertyName m_Self2D;
     FastPropertyName m_Self3D;
     FastPropertyName m_SelfCube;
+    FastPropertyName m_Color;
+    FastPropertyName m_MainTex;
 };
 
 // The one manager, made and destroyed with the custom render texture class.
