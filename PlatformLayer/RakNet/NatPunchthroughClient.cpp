@@ -1,5 +1,7 @@
 #include "PlatformLayer/RakNet/NatPunchthroughClient.h"
 
+#include <algorithm>
+
 #include "PlatformLayer/RakNet/BitStream.h"
 #include "PlatformLayer/RakNet/MessageIdentifiers.h"
 #include "PlatformLayer/RakNet/RakPeer.h"
@@ -11,6 +13,7 @@ bool NatPunchthroughClient::OpenNAT(const RakNetGUID& destination, const SystemA
     if (m_Peer == nullptr || !m_Peer->IsConnected(facilitator))
         return false;
     m_Facilitator = facilitator;
+    m_Requested.push_back(destination);
     BitStream request;
     request.WriteBigEndian(static_cast<uint8_t>(ID_NAT_PUNCHTHROUGH_REQUEST));
     request.WriteBigEndian(destination.g);
@@ -20,6 +23,7 @@ bool NatPunchthroughClient::OpenNAT(const RakNetGUID& destination, const SystemA
 void NatPunchthroughClient::OnDetach()
 {
     m_Punches.clear();
+    m_Requested.clear();
     PluginInterface::OnDetach();
 }
 
@@ -45,8 +49,9 @@ void NatPunchthroughClient::Update()
         }
         if (punch.attempts >= kPunchAttempts)
         {
-            const uint8_t failed = ID_NAT_PUNCHTHROUGH_FAILED;
-            m_Peer->PushBackPacket(punch.address, punch.guid, &failed, 1);
+            // The bit after the identifier: this side asked for the attempt.
+            const uint8_t failed[2] = {ID_NAT_PUNCHTHROUGH_FAILED, static_cast<uint8_t>(punch.weStarted ? 0x80 : 0x00)};
+            m_Peer->PushBackPacket(punch.address, punch.guid, failed, 2);
             m_Punches.erase(m_Punches.begin() + static_cast<std::ptrdiff_t>(i));
             continue;
         }
@@ -65,6 +70,10 @@ PluginReceiveResult NatPunchthroughClient::OnReceive(Packet& packet)
     Punch punch;
     if (message.ReadBigEndian(punch.guid.g) && punch.address.Deserialize(message))
     {
+        const auto requested = std::find(m_Requested.begin(), m_Requested.end(), punch.guid);
+        punch.weStarted = requested != m_Requested.end();
+        if (punch.weStarted)
+            m_Requested.erase(requested);
         punch.nextAt = m_Peer->TimeMs();
         m_Punches.push_back(punch);
     }
@@ -86,9 +95,10 @@ bool NatPunchthroughClient::OnUnconnectedMessage(const SystemAddress& from, uint
         // The path is open from there; one punch back opens it the other way
         // for a peer whose own punches were lost.
         SendPunch(from);
+        // Byte 1: not 0 when this side asked for the attempt.
+        const uint8_t succeeded[2] = {ID_NAT_PUNCHTHROUGH_SUCCEEDED, static_cast<uint8_t>(m_Punches[i].weStarted ? 1 : 0)};
         m_Punches.erase(m_Punches.begin() + static_cast<std::ptrdiff_t>(i));
-        const uint8_t succeeded = ID_NAT_PUNCHTHROUGH_SUCCEEDED;
-        m_Peer->PushBackPacket(from, sender, &succeeded, 1);
+        m_Peer->PushBackPacket(from, sender, succeeded, 2);
         break;
     }
     return true;

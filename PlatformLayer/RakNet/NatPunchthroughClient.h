@@ -11,8 +11,9 @@ namespace RakNet
 // (ID_NAT_PUNCHTHROUGH_REQUEST, u64 target GUID); the facilitator tells both
 // sides where the other is (ID_NAT_CONNECT_AT); both then send unconnected
 // punches to each other until one arrives. The outcome reaches the user as
-// ID_NAT_PUNCHTHROUGH_SUCCEEDED from the other peer's address, or
-// ID_NAT_PUNCHTHROUGH_FAILED; the facilitator's own refusals
+// ID_NAT_PUNCHTHROUGH_SUCCEEDED from the other peer's address (byte 1 not 0
+// on the side that asked), or ID_NAT_PUNCHTHROUGH_FAILED (the bit after the
+// identifier set on the side that asked); the facilitator's own refusals
 // (ID_NAT_TARGET_NOT_CONNECTED, ID_NAT_CONNECTION_TO_TARGET_LOST) pass through.
 class NatPunchthroughClient final : public PluginInterface
 {
@@ -35,10 +36,12 @@ private:
         SystemAddress address;
         uint32_t attempts = 0;
         uint64_t nextAt = 0;
+        bool weStarted = false;
     };
     void SendPunch(const SystemAddress& to);
 
     SystemAddress m_Facilitator;
     std::vector<Punch> m_Punches;
+    std::vector<RakNetGUID> m_Requested;
 };
 } // namespace RakNet

@@ -7,6 +7,7 @@
 #include "Runtime/Network/Manager/NetworkManager.h"
 #include "Runtime/Network/NetworkLogging.h"
 #include "Runtime/Network/NetworkMessages.h"
+#include "Runtime/Network/Manager/NetworkText.h"
 
 namespace
 {
@@ -14,19 +15,7 @@ constexpr uint32_t kJoinProtocolVersion = 1;
 constexpr uint32_t kClientSetupFormat = 1;
 constexpr uint32_t kEveryGroupMask = ~0u;
 
-std::string PeerText(const RakNet::SystemAddress& address, bool withPort)
-{
-    char text[32];
-    address.ToString(withPort, text, sizeof text);
-    return text;
-}
 
-std::string GUIDOf(const RakNet::RakNetGUID& guid)
-{
-    char text[32];
-    guid.ToString(text, sizeof text);
-    return text;
-}
 
 bool SendHandshake(RakNet::RakPeer& peer, const RakNet::BitStream& stream, const RakNet::SystemAddress& target)
 {
@@ -66,12 +55,12 @@ void NetworkManager::HandleConnectionAccepted(const RakNet::SystemAddress& sende
         }
         m_Stream.WriteBit(m_UseNat);
         m_Stream.WriteBigEndian(kJoinProtocolVersion);
-        LogNetworkInfo(nullptr, "Sending init req. to %s, relayed through proxy", PeerText(m_ServerAddress, true).c_str());
+        LogNetworkInfo(nullptr, "Sending init req. to %s, relayed through proxy", AddressText(m_ServerAddress, true).c_str());
         sent = SendHandshake(*m_Peer, m_Stream, m_ProxyAddress);
     }
     if (!sent)
         LogNetworkError(nullptr, "Failed to send client init to server.");
-    LogNetworkInfo(nullptr, "Connected to %s\n", PeerText(sender, true).c_str());
+    LogNetworkInfo(nullptr, "Connected to %s\n", AddressText(sender, true).c_str());
 }
 
 void NetworkManager::HandleJoinRequest(RakNet::Packet& packet, const RakNet::SystemAddress* relayed)
@@ -79,7 +68,7 @@ void NetworkManager::HandleJoinRequest(RakNet::Packet& packet, const RakNet::Sys
     const RakNet::SystemAddress& address = relayed != nullptr ? *relayed : packet.systemAddress;
     if (m_Players.FindPlayer(address) != nullptr)
     {
-        LogNetworkError(nullptr, "Ignored a second join request from %s, which has joined already", PeerText(address, true).c_str());
+        LogNetworkError(nullptr, "Ignored a second join request from %s, which has joined already", AddressText(address, true).c_str());
         return;
     }
     const NetworkPlayer index = ++m_LastAssignedPlayer;
@@ -96,12 +85,12 @@ void NetworkManager::HandleJoinRequest(RakNet::Packet& packet, const RakNet::Sys
     record.initIndex = AllocateInitIndex();
     record.receiveGroups = kEveryGroupMask;
     record.sendGroups = kEveryGroupMask;
-    record.guid = GUIDOf(packet.guid);
+    record.guid = GUIDText(packet.guid);
     record.address = address;
     if (relayed != nullptr)
     {
         record.relayed = true;
-        LogNetworkInfo(nullptr, "Registering new proxied client %s", PeerText(address, true).c_str());
+        LogNetworkInfo(nullptr, "Registering new proxied client %s", AddressText(address, true).c_str());
         m_Stream.WriteBigEndian(static_cast<uint8_t>(NetMsgProxyRelay));
         address.Serialize(m_Stream);
     }
@@ -134,7 +123,7 @@ void NetworkManager::HandleClientSetup(RakNet::Packet& packet)
     if (packet.systemAddress != expected)
     {
         LogNetworkError(nullptr, "Ignored a client set-up from %s, which is not the server being joined",
-                        PeerText(packet.systemAddress, true).c_str());
+                        AddressText(packet.systemAddress, true).c_str());
         return;
     }
     m_Stream = RakNet::BitStream(packet.data, packet.length);

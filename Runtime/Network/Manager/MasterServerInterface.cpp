@@ -18,6 +18,7 @@
 #include "Runtime/Network/NetworkDefaultHosts.h"
 #include "Runtime/Network/NetworkLogging.h"
 #include "Runtime/Network/NetworkMessages.h"
+#include "Runtime/Network/Manager/NetworkText.h"
 
 namespace
 {
@@ -45,12 +46,6 @@ RakNet::SystemAddress DefaultMasterServerAddress()
     return address;
 }
 
-std::string MasterAddressText(const RakNet::SystemAddress& address, bool withPort = true)
-{
-    char text[32];
-    address.ToString(withPort, text, sizeof text);
-    return text;
-}
 
 void LogError(const std::string& text) { LogMessageWithLocation(text.c_str(), 0, "", 0, kLogModeError, 0); }
 
@@ -122,7 +117,7 @@ bool MasterServerInterface::ConnectForQuery()
     if (!m_QueryPeer->IsActive() && !m_QueryPeer->Startup(1, socket))
         TellScripts(NetworkMessages::kOnFailedToConnectToMasterServer, -2);
     m_QueryPeer->AttachPlugin(m_QueryClient.get());
-    const std::string host = MasterAddressText(m_MasterServerAddress, false);
+    const std::string host = AddressText(m_MasterServerAddress, false);
     if (m_QueryPeer->Connect(host.c_str(), m_MasterServerAddress.port, nullptr, 0))
         return true;
     if (m_QueryPeer->NumberOfConnections() >= m_QueryPeer->GetMaximumNumberOfPeers())
@@ -172,7 +167,7 @@ bool MasterServerInterface::EnsureRegistrationConnection()
 void MasterServerInterface::ConnectForRegistration()
 {
     RakNet::RakPeer& peer = GetNetworkManagerPtr()->GetPeer();
-    const std::string host = MasterAddressText(m_MasterServerAddress, false);
+    const std::string host = AddressText(m_MasterServerAddress, false);
     if (!peer.Connect(host.c_str(), m_MasterServerAddress.port, nullptr, 0))
     {
         LogError("Internal error while attempting to connect to master server\n");
@@ -380,7 +375,7 @@ void MasterServerInterface::HandlePacket(RakNet::Packet& packet)
     if (!(sender == m_MasterServerAddress))
     {
         LogError(Format("Refused a master server message %d from %s, which is not the master server", packet.data[0],
-                        MasterAddressText(sender).c_str()).c_str());
+                        AddressText(sender).c_str()).c_str());
         return;
     }
     NetworkManager* manager = GetNetworkManagerPtr();
@@ -389,7 +384,7 @@ void MasterServerInterface::HandlePacket(RakNet::Packet& packet)
     switch (packet.data[0])
     {
     case RakNet::ID_CONNECTION_REQUEST_ACCEPTED:
-        LogNetworkInfo(nullptr, "Connected to master server at %s", MasterAddressText(sender).c_str());
+        LogNetworkInfo(nullptr, "Connected to master server at %s", AddressText(sender).c_str());
         if (m_PendingRegistration)
         {
             m_PendingRegistration = false;
@@ -404,7 +399,7 @@ void MasterServerInterface::HandlePacket(RakNet::Packet& packet)
         }
         return;
     case RakNet::ID_CONNECTION_ATTEMPT_FAILED:
-        LogError(Format("Failed to connect to master server at %s", MasterAddressText(sender).c_str()).c_str());
+        LogError(Format("Failed to connect to master server at %s", AddressText(sender).c_str()).c_str());
         TellScripts(NetworkMessages::kOnFailedToConnectToMasterServer, 15);
         m_PendingRegistration = false;
         m_Registered = false;
@@ -473,14 +468,14 @@ void MasterServerInterface::HandlePacket(RakNet::Packet& packet)
         if (server)
         {
             manager->GetPeer().CloseConnection(old, true);
-            LogNetworkInfo(nullptr, "Redirecting master server host updates to %s", MasterAddressText(master).c_str());
-            LogNetworkInfo(nullptr, "Changing facilitator location to %s", MasterAddressText(facilitator).c_str());
+            LogNetworkInfo(nullptr, "Redirecting master server host updates to %s", AddressText(master).c_str());
+            LogNetworkInfo(nullptr, "Changing facilitator location to %s", AddressText(facilitator).c_str());
             SendHostUpdate();
         }
         else
         {
-            LogNetworkInfo(nullptr, "Redirecting master server host list queries to %s", MasterAddressText(master).c_str());
-            LogNetworkInfo(nullptr, "Changing facilitator location to %s", MasterAddressText(facilitator).c_str());
+            LogNetworkInfo(nullptr, "Redirecting master server host list queries to %s", AddressText(master).c_str());
+            LogNetworkInfo(nullptr, "Changing facilitator location to %s", AddressText(facilitator).c_str());
             m_QueryPeer->Shutdown(200);
             m_QueryPeer->DetachPlugin(m_QueryClient.get());
             m_PendingQuery = false;
@@ -500,7 +495,7 @@ void MasterServerInterface::HandlePacket(RakNet::Packet& packet)
         return;
     }
     default:
-        LogNetworkError(nullptr, "Unknown message from master server (%s) %d", MasterAddressText(sender).c_str(), packet.data[0]);
+        LogNetworkError(nullptr, "Unknown message from master server (%s) %d", AddressText(sender).c_str(), packet.data[0]);
         return;
     }
 }

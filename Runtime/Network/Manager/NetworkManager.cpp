@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "PlatformLayer/RakNet/MessageIdentifiers.h"
+#include "PlatformLayer/RakNet/NatPunchthroughClient.h"
 #include "PlatformLayer/RakNet/PeerClock.h"
 #include "PlatformLayer/RakNet/RakNetworkFactory.h"
 #include "PlatformLayer/RakNet/RakPeer.h"
@@ -15,6 +16,7 @@
 #include "Runtime/Core/Objects/TransferBackEnds.h"
 #include "Runtime/Input/InputManager.h"
 #include "Runtime/Network/FacilitatorSwitch.h"
+#include "Runtime/Network/Manager/ConnectionTester.h"
 #include "Runtime/Network/Manager/MasterServerInterface.h"
 #include "Runtime/Network/Manager/NetworkView.h"
 #include "Runtime/Network/Manager/RemoteCallInvocation.h"
@@ -26,6 +28,7 @@
 #include "Runtime/Network/StateMessageHeader.h"
 #include "Runtime/Network/StatePacker.h"
 #include "Runtime/Network/ViewIDBatchCalls.h"
+#include "Runtime/Network/Manager/NetworkText.h"
 #include "Runtime/Core/Threads/Thread.h"
 #include "Runtime/Time/StartupClock.h"
 
@@ -41,8 +44,6 @@ constexpr uint32_t kAllGroups = ~0u;
 
 const char* const kNetworkInstantiateName = "__RPCNetworkInstantiate";
 const char* const kNetworkDestroyName = "__RPCNetworkDestroy";
-
-NetworkManager::SessionPacketHandler s_SessionHandler = nullptr;
 
 // Every live manager with its peer: a remote call arrives with the peer
 // that took it, and tests run a server and a client in one process.
@@ -60,12 +61,6 @@ RakNet::SystemAddress AddressAtPort(uint16_t port)
     return address;
 }
 
-std::string AddressText(const RakNet::SystemAddress& address, bool withPort = true)
-{
-    char text[32];
-    address.ToString(withPort, text, sizeof text);
-    return text;
-}
 
 int DebugLevelOfSlot()
 {
@@ -73,10 +68,6 @@ int DebugLevelOfSlot()
     return manager != nullptr ? manager->GetDebugLevel() : 0;
 }
 
-void SendToScripts(const MessageIdentifier& message, int32_t value)
-{
-    SendMessageToAllActiveGameObjects(message, MessageData(&NativeType::Int, value));
-}
 
 template <class Visit>
 void ForEachView(NetworkManager::ViewList& list, Visit visit)
@@ -102,6 +93,7 @@ NetworkManager::NetworkManager(MemoryLabel label) : GlobalGameManager(label)
     m_Peer->SetOccasionalPing(true);
     m_Relay = std::make_unique<RemoteCallRelay>(*m_Peer, m_Players, m_RPCBuffer);
     m_BatchCalls = std::make_unique<ViewIDBatchCalls>(*m_Peer, m_Players, m_ViewIDAllocator);
+    m_NatClient = std::make_unique<RakNet::NatPunchthroughClient>();
     m_PingThread = std::make_unique<Thread>();
     m_PingThread->SetName("KestuPing");
     m_ViewIDAllocator.Initialize(kInitialBatchSize, m_MinimumViewIDs, 0, kNoPlayer);
@@ -120,12 +112,14 @@ NetworkManager::~NetworkManager()
         request->Release();
     std::vector<NetworkManager*>& live = LiveManagers();
     live.erase(std::remove(live.begin(), live.end(), this), live.end());
+    m_ConnectionTester.reset();
     if (m_Peer != nullptr)
         RakNet::RakNetworkFactory::DestroyRakPeerInterface(m_Peer);
 }
 
 void NetworkManager::MainThreadCleanup()
 {
+    m_ConnectionTester.reset();
     if (m_Peer != nullptr)
     {
         m_RPCBuffer.Clear();
@@ -180,9 +174,10 @@ void NetworkManager::QuitNetworking()
 {
     Disconnect(kQuitBlockMilliseconds);
     m_MinimumViewIDs = 100;
-    m_UseNat = false;
+    SetUseNat(false);
     m_FacilitatorAddress = AddressAtPort(kFacilitatorPort);
     m_TesterAddress = AddressAtPort(kTesterPort);
+    m_ConnectionTester.reset();
     m_LastTestStatus = -1;
     m_MaxConnections = 0;
     m_ProxyAddress = AddressAtPort(kProxyPort);
@@ -202,7 +197,7 @@ void NetworkManager::Disconnect(uint32_t blockMilliseconds)
     }
     const bool wasRunning = m_PeerType == kNetworkPeerServer || m_PeerType == kNetworkPeerClient;
     if (wasRunning)
-        SendToScripts(NetworkMessages::kOnDisconnectedFromServer, kDisconnected);
+        SendNetworkMessageToScripts(NetworkMessages::kOnDisconnectedFromServer, kDisconnected);
     m_Players.Clear();
     SetPeerType(kNetworkPeerDisconnected);
     m_ProcessMessages = true;
@@ -262,12 +257,6 @@ void NetworkManager::SetServerAddress(const RakNet::SystemAddress& address)
     m_BatchCalls->SetServerAddress(address);
 }
 
-void NetworkManager::StartPingingNatTargets(double now)
-{
-    m_PingingNatTargets = true;
-    m_NatPingStart = now;
-}
-
 template <class TransferFunction>
 void NetworkManager::Transfer(TransferFunction& transfer)
 {
@@ -278,8 +267,6 @@ void NetworkManager::Transfer(TransferFunction& transfer)
 }
 
 KESTU_IMPLEMENT_TRANSFER(NetworkManager)
-
-void NetworkManager::SetSessionPacketHandler(SessionPacketHandler handler) { s_SessionHandler = handler; }
 
 NetworkManager* NetworkManager::FromPeer(const RakNet::RakPeer* peer)
 {
@@ -310,8 +297,11 @@ void NetworkManager::UpdateNetworking()
     {
         m_PingingNatTargets = false;
         LogNetworkError(nullptr, "Unable to connect internally to NAT target(s), no response.");
-        SendToScripts(NetworkMessages::kOnFailedToConnect, kInternalDirectConnectFailed);
+        SendNetworkMessageToScripts(NetworkMessages::kOnFailedToConnect, kInternalDirectConnectFailed);
     }
+
+    if (m_ConnectionTester != nullptr)
+        m_LastTestStatus = m_ConnectionTester->Update(RealTime(), GetNetworkLocalPort(m_Peer));
 
     // One ping at a time: the next waits for a frame after the last ended.
     if (!m_PingQueue.empty() && !m_PingThread->IsRunning())
@@ -389,7 +379,7 @@ void NetworkManager::ProcessPacket(uint8_t identifier, RakNet::Packet& packet)
         return;
     case RakNet::ID_CONNECTION_ATTEMPT_FAILED:
         LogNetworkError(nullptr, "The connection request to %s failed. Are you sure the server can be connected to?", AddressText(sender).c_str());
-        SendToScripts(NetworkMessages::kOnFailedToConnect, kConnectionAttemptFailed);
+        SendNetworkMessageToScripts(NetworkMessages::kOnFailedToConnect, kConnectionAttemptFailed);
         return;
     case RakNet::ID_ALREADY_CONNECTED:
         LogNetworkError(nullptr,
@@ -397,13 +387,17 @@ void NetworkManager::ProcessPacket(uint8_t identifier, RakNet::Packet& packet)
                         "disconnected too quickly for the remote system to receive the disconnect notification, for example when using "
                         "Network.Disconnect(0).",
                         AddressText(sender).c_str());
-        SendToScripts(NetworkMessages::kOnFailedToConnect, kAlreadyConnectedToServer);
+        SendNetworkMessageToScripts(NetworkMessages::kOnFailedToConnect, kAlreadyConnectedToServer);
         return;
     case RakNet::ID_NEW_INCOMING_CONNECTION:
         if (sender == m_TesterAddress)
         {
-            if (s_SessionHandler != nullptr)
-                s_SessionHandler(*this, identifier, packet);
+            // The tester server reached this system's port from outside.
+            if (m_ConnectionTester != nullptr)
+            {
+                m_ConnectionTester->ReportPortReached();
+                m_LastTestStatus = m_ConnectionTester->GetStatus();
+            }
         }
         else if (m_PeerType == kNetworkPeerServer)
         {
@@ -417,7 +411,7 @@ void NetworkManager::ProcessPacket(uint8_t identifier, RakNet::Packet& packet)
         return;
     case RakNet::ID_NO_FREE_INCOMING_CONNECTIONS:
         LogNetworkError(nullptr, "The system we attempted to connect to is not accepting new connections.");
-        SendToScripts(NetworkMessages::kOnFailedToConnect, kTooManyConnectedPlayers);
+        SendNetworkMessageToScripts(NetworkMessages::kOnFailedToConnect, kTooManyConnectedPlayers);
         return;
     case RakNet::ID_DISCONNECTION_NOTIFICATION:
     case RakNet::ID_CONNECTION_LOST:
@@ -425,18 +419,18 @@ void NetworkManager::ProcessPacket(uint8_t identifier, RakNet::Packet& packet)
         return;
     case RakNet::ID_RSA_PUBLIC_KEY_MISMATCH:
         LogNetworkError(nullptr, "We preset an RSA public key which does not match what the system we connected to is using.");
-        SendToScripts(NetworkMessages::kOnFailedToConnect, kRSAPublicKeyMismatch);
+        SendNetworkMessageToScripts(NetworkMessages::kOnFailedToConnect, kRSAPublicKeyMismatch);
         return;
     case RakNet::ID_CONNECTION_BANNED:
         LogNetworkError(nullptr, "We are banned from the system we attempted to connect to.");
-        SendToScripts(NetworkMessages::kOnFailedToConnect, kConnectionBanned);
+        SendNetworkMessageToScripts(NetworkMessages::kOnFailedToConnect, kConnectionBanned);
         return;
     case RakNet::ID_INVALID_PASSWORD:
         LogNetworkError(nullptr, sender == m_ProxyAddress
                                      ? "The proxy server is using a password and has refused our connection because we did not set it correctly."
                                      : "The remote system is using a password and has refused our connection because we did not set the correct "
                                        "password.");
-        SendToScripts(NetworkMessages::kOnFailedToConnect, kInvalidPassword);
+        SendNetworkMessageToScripts(NetworkMessages::kOnFailedToConnect, kInvalidPassword);
         return;
     case RakNet::ID_MODIFIED_PACKET:
         LogNetworkError(nullptr, "A packet has been tampered with in transit.");
@@ -463,10 +457,7 @@ void NetworkManager::ProcessPacket(uint8_t identifier, RakNet::Packet& packet)
         // The facilitator's and the proxy's acceptances are NAT and proxy steps.
         if ((m_UseNat && m_PeerType != kNetworkPeerServer && sender == m_FacilitatorAddress) ||
             (m_PeerType == kNetworkPeerServer && (sender == m_FacilitatorAddress || sender == m_ProxyAddress)))
-        {
-            if (s_SessionHandler != nullptr)
-                s_SessionHandler(*this, identifier, packet);
-        }
+            HandleFacilitatorOrProxyAccepted(sender);
         else
             HandleConnectionAccepted(sender);
         return;
@@ -481,10 +472,13 @@ void NetworkManager::ProcessPacket(uint8_t identifier, RakNet::Packet& packet)
     case RakNet::ID_NAT_CONNECTION_TO_TARGET_LOST:
     case RakNet::ID_NAT_PUNCHTHROUGH_FAILED:
     case RakNet::ID_NAT_PUNCHTHROUGH_SUCCEEDED:
+        HandleNatPacket(identifier, packet);
+        return;
     case NetMsgProxyForward:
+        HandleProxiedClientMessage(packet);
+        return;
     case NetMsgProxyServerInit:
-        if (s_SessionHandler != nullptr)
-            s_SessionHandler(*this, identifier, packet);
+        HandleProxyServerInit(packet);
         return;
     default:
         LogNetworkError(nullptr, "Unhandled message %d from %s", identifier, AddressText(sender).c_str());
@@ -510,7 +504,7 @@ void NetworkManager::HandleDisconnection(uint8_t reason, const RakNet::SystemAdd
     {
         LogNetworkDetail(nullptr, "Lost connection to proxy server at %s", AddressText(sender).c_str());
         if (m_PeerType == kNetworkPeerClient)
-            SendToScripts(NetworkMessages::kOnDisconnectedFromServer, reason);
+            SendNetworkMessageToScripts(NetworkMessages::kOnDisconnectedFromServer, reason);
         return;
     }
     if (server)
@@ -530,7 +524,7 @@ void NetworkManager::HandleDisconnection(uint8_t reason, const RakNet::SystemAdd
 void NetworkManager::RemovePlayer(const RakNet::SystemAddress& address)
 {
     const bool found = m_Players.Remove(address, [](const NetworkPlayerRecord& record) {
-        SendToScripts(NetworkMessages::kOnPlayerDisconnected, record.playerIndex);
+        SendNetworkMessageToScripts(NetworkMessages::kOnPlayerDisconnected, record.playerIndex);
     });
     if (!found)
         LogNetworkError(nullptr, "A client which was not in the connected player list disconnected. ???");
@@ -538,7 +532,7 @@ void NetworkManager::RemovePlayer(const RakNet::SystemAddress& address)
 
 void NetworkManager::LeaveServer(int32_t reason)
 {
-    SendToScripts(NetworkMessages::kOnDisconnectedFromServer, reason);
+    SendNetworkMessageToScripts(NetworkMessages::kOnDisconnectedFromServer, reason);
     SetPeerType(kNetworkPeerDisconnected);
     m_Players.Clear();
 }

@@ -2,6 +2,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <vector>
 
 #include "PlatformLayer/RakNet/BitStream.h"
 #include "PlatformLayer/RakNet/SystemAddress.h"
@@ -16,10 +17,12 @@
 
 namespace RakNet
 {
+class NatPunchthroughClient;
 class RakPeer;
 struct Packet;
 struct RPCParameters;
 }
+class ConnectionTester;
 class NetworkView;
 class PingTime;
 class RemoteCallRelay;
@@ -38,10 +41,6 @@ class NetworkManager : public GlobalGameManager
 
 public:
     using ViewList = List<NetworkView>;
-    // Packets of the session steps this manager only routes (connection
-    // accepted, join request, client set-up, pong, NAT and proxy answers):
-    // the join handshake and the NAT and proxy support install their handler.
-    using SessionPacketHandler = void (*)(NetworkManager& manager, uint8_t identifier, RakNet::Packet& packet);
 
     explicit NetworkManager(MemoryLabel label);
     ~NetworkManager() override;
@@ -65,6 +64,30 @@ public:
     // player 0 and takes the view-ID batches it needs for its own views.
     // False, with an error, when the peer does not start.
     bool InitializeServer(int32_t maxConnections, uint16_t listenPort, const char* password);
+
+    // Connects to a server as a client (through the proxy when it is used),
+    // starting the peer for one connection when it is not running. 0 when
+    // the attempt started; -2 when the proxy refused the connect call, -3
+    // when the server's did. The join follows once the server accepts.
+    int32_t Connect(const char* host, uint16_t port, const char* password);
+
+    // ---- NAT punch-through, proxy and connection tests ----
+    // A client reaches a server behind address translation: connects to the
+    // facilitator with the kit's punch-through client attached, which opens
+    // the path to the target once the facilitator accepts. False when the
+    // connect call is refused.
+    bool ConnectThroughNat(const RakNet::RakNetGUID& target);
+    // Pings a server's internal addresses; the first to answer is connected
+    // to, and none within 5 seconds fails the connection with -5.
+    void PingNatTargets(const std::vector<RakNet::SystemAddress>& targets, double now);
+    // Starts a connection test of the type (1 the NAT type, any other
+    // positive value the public port) unless one is running; the status.
+    int32_t TestConnection(int32_t testType);
+    // The tester, made but not started (tests reach its peer before Begin).
+    ConnectionTester& CreateConnectionTester(int32_t testType);
+    ConnectionTester* GetConnectionTester() const { return m_ConnectionTester.get(); }
+    int32_t GetLastTestStatus() const { return m_LastTestStatus; }
+    const RakNet::RakNetGUID& GetNatTargetGUID() const { return m_NatTargetGUID; }
 
     // ---- players ----
     NetworkPlayerList& GetPlayerList() { return m_Players; }
@@ -198,8 +221,12 @@ public:
     void SetRelayPort(uint16_t port) { m_RelayPort = port; }
     void SetProxyAddress(const RakNet::SystemAddress& address) { m_ProxyAddress = address; }
     bool GetUseNat() const { return m_UseNat; }
-    void SetUseNat(bool use) { m_UseNat = use; }
+    // The punch-through client is attached to the peer while NAT is used.
+    void SetUseNat(bool use);
     const RakNet::SystemAddress& GetFacilitatorAddress() const { return m_FacilitatorAddress; }
+    void SetFacilitatorAddress(const RakNet::SystemAddress& address) { m_FacilitatorAddress = address; }
+    void SetTesterAddress(const RakNet::SystemAddress& address) { m_TesterAddress = address; }
+    void SetProxyPassword(const char* password) { m_ProxyPassword = password != nullptr ? password : ""; }
     // A redirect moves the peer to a new facilitator (reconnecting when it
     // was connected to the old one).
     void ChangeFacilitator(const RakNet::SystemAddress& address);
@@ -208,10 +235,6 @@ public:
     const RakNet::SystemAddress& GetTesterAddress() const { return m_TesterAddress; }
     const dynamic_bitset& GetUsedInitIndices() const { return m_Players.GetUsedInitIndices(); }
     float GetLastStateSendTime() const { return m_LastStateSendTime; }
-    // Waiting for NAT targets' answers since the time (seconds of real time).
-    void StartPingingNatTargets(double now);
-
-    static void SetSessionPacketHandler(SessionPacketHandler handler);
 
     // The manager whose peer received a remote call; the slot's manager for
     // a peer it does not know.
@@ -221,6 +244,14 @@ public:
 private:
     void ProcessPacket(uint8_t identifier, RakNet::Packet& packet);
     void HandleDisconnection(uint8_t reason, const RakNet::SystemAddress& sender);
+    // The facilitator's and the proxy's acceptances, punch-through outcomes,
+    // pongs of NAT targets, and the proxy's relayed traffic.
+    void HandleFacilitatorOrProxyAccepted(const RakNet::SystemAddress& sender);
+    void HandleNatPacket(uint8_t identifier, RakNet::Packet& packet);
+    void HandleProxyServerInit(RakNet::Packet& packet);
+    void HandleProxiedClientMessage(RakNet::Packet& packet);
+    bool StartPeerForClient();
+    void DestroyConnectionTester();
     void SendStatePass();
     bool SendStateTo(const NetworkPlayerRecord& player, const RakNet::BitStream& stream, bool reliable);
     double RealTime() const;
@@ -243,6 +274,7 @@ private:
     RakNet::BitStream m_Stream;
     RakNet::SystemAddress m_ServerAddress;
     core::string m_ServerPassword;
+    RakNet::RakNetGUID m_NatTargetGUID;
     RPCBuffer m_RPCBuffer;
     ViewList m_SyncedViews;
     ViewList m_UnsyncedViews;
@@ -252,17 +284,22 @@ private:
     ViewIDAllocator m_ViewIDAllocator;
     uint32_t m_SendGroups = 0;
     bool m_UseNat = false;
+    std::unique_ptr<RakNet::NatPunchthroughClient> m_NatClient;
     RakNet::SystemAddress m_FacilitatorAddress;
     bool m_PingingNatTargets = false;
     double m_NatPingStart = 0.0;
     RakNet::SystemAddress m_OldMasterServerAddress;
     RakNet::SystemAddress m_OldFacilitatorAddress;
+    std::unique_ptr<ConnectionTester> m_ConnectionTester;
     int32_t m_LastTestStatus = -1;
     RakNet::SystemAddress m_TesterAddress;
     int32_t m_MaxConnections = 0;
     RakNet::SystemAddress m_ProxyAddress;
     bool m_UseProxy = false;
     uint16_t m_RelayPort = 0;
+    // The proxy whose relay service this server set up: relayed client
+    // messages are taken from it alone.
+    RakNet::SystemAddress m_RelayingProxy;
     core::string m_ProxyPassword;
     AssetToPrefabMap m_AssetToPrefab;
     std::map<InstanceID, GUID> m_PrefabToAsset;

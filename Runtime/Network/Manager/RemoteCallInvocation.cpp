@@ -19,6 +19,7 @@
 #include "Runtime/Network/RemoteCallHeader.h"
 #include "Runtime/Network/RemoteCallRelay.h"
 #include "Runtime/Network/StatePacker.h"
+#include "Runtime/Network/Manager/NetworkText.h"
 #include "Runtime/Scripting/Behaviours/Coroutine.h"
 #include "Runtime/Scripting/Behaviours/ScriptMethodMap.h"
 #include "Runtime/Scripting/Behaviours/VurdelBehaviour.h"
@@ -44,12 +45,6 @@ std::set<std::string>& KnownNames()
     return names;
 }
 
-std::string CallerText(const RakNet::SystemAddress& address)
-{
-    char text[32];
-    address.ToString(true, text, sizeof text);
-    return text;
-}
 
 void ReportToView(const core::string& text, const Object& view)
 {
@@ -208,7 +203,7 @@ void HandleRemoteCall(NetworkManager& manager, RakNet::RPCParameters& call)
     RemoteCallHeader header;
     ReadRemoteCallHeader(stream, header);
     if (GetNetworkDebugLevel() >= kNetworkDebugFull)
-        LogNetworkDetail(nullptr, "Received RPC '%s'- mode %d - sender %s", name, header.mode & kRPCReceiverMask, CallerText(call.sender).c_str());
+        LogNetworkDetail(nullptr, "Received RPC '%s'- mode %d - sender %s", name, header.mode & kRPCReceiverMask, AddressText(call.sender).c_str());
 
     if (header.forTarget)
     {

@@ -86,6 +86,9 @@ TEST(NatPunchthroughClient, BothSidesPunchThroughTheFacilitatorsIntroduction)
     const TakenPacket atClient = net.WithId(1, ID_NAT_PUNCHTHROUGH_SUCCEEDED)[0];
     EXPECT_EQ(atClient.from, server.GetInternalID());
     EXPECT_EQ(atClient.guid, server.GetMyGUID());
+    ASSERT_EQ(atClient.data.size(), 2u);
+    EXPECT_EQ(atClient.data[1], 1) << "the side that asked";
+    EXPECT_EQ(net.WithId(2, ID_NAT_PUNCHTHROUGH_SUCCEEDED)[0].data[1], 0) << "the side that was asked";
     EXPECT_TRUE(net.WithId(1, ID_NAT_CONNECT_AT).empty()) << "the plug-in consumes the introduction";
 
     // Unknown target: the facilitator's refusal passes through.
@@ -98,6 +101,7 @@ TEST(NatPunchthroughClient, BothSidesPunchThroughTheFacilitatorsIntroduction)
     f.tellTarget = false;
     ASSERT_TRUE(clientNat.OpenNAT(server.GetMyGUID(), facilitator.GetInternalID()));
     ASSERT_TRUE(f.RunUntil([&] { return !net.WithId(1, ID_NAT_PUNCHTHROUGH_FAILED).empty(); }));
+    EXPECT_EQ(net.WithId(1, ID_NAT_PUNCHTHROUGH_FAILED)[0].data.at(1), 0x80) << "the bit after the identifier: this side asked";
     EXPECT_EQ(net.WithId(1, ID_NAT_PUNCHTHROUGH_SUCCEEDED).size(), 1u);
     client.DetachPlugin(&clientNat);
 }
