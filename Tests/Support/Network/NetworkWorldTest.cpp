@@ -113,6 +113,7 @@ void Listener_OnPlayerDisconnected(VurdelObject* self, Player_t player)
 }
 void Listener_OnPlayerConnected(VurdelObject* self, Player_t player) { Record(self, "OnPlayerConnected(" + std::to_string(player.index) + ")"); }
 void Listener_OnConnectedToServer(VurdelObject* self) { Record(self, "OnConnectedToServer"); }
+void Listener_OnServerInitialized(VurdelObject* self, Player_t player) { Record(self, "OnServerInitialized(" + std::to_string(player.index) + ")"); }
 void Listener_OnMasterServerEvent(VurdelObject* self, int32_t event) { Record(self, "OnMasterServerEvent(" + std::to_string(event) + ")"); }
 void Listener_OnNetworkInstantiate(VurdelObject* self, Info_t info)
 {
@@ -147,6 +148,7 @@ NetworkTestScripts Build()
         .Method<&Listener_OnFailedToConnect>("private void OnFailedToConnect(int error)")
         .Method<&Listener_OnPlayerConnected>("private void OnPlayerConnected(NetworkPlayer player)")
         .Method<&Listener_OnConnectedToServer>("private void OnConnectedToServer()")
+        .Method<&Listener_OnServerInitialized>("private void OnServerInitialized(NetworkPlayer player)")
         .Method<&Listener_OnNetworkInstantiate>("private void OnNetworkInstantiate(NetworkMessageInfo info)")
         .Method<&Listener_OnMasterServerEvent>("private void OnMasterServerEvent(int event)");
     static ScriptingImagePtr image = BuildTestImageOrAbort(builder, "the network manager test image");
