@@ -115,6 +115,10 @@ void Listener_OnPlayerConnected(VurdelObject* self, Player_t player) { Record(se
 void Listener_OnConnectedToServer(VurdelObject* self) { Record(self, "OnConnectedToServer"); }
 void Listener_OnServerInitialized(VurdelObject* self, Player_t player) { Record(self, "OnServerInitialized(" + std::to_string(player.index) + ")"); }
 void Listener_OnMasterServerEvent(VurdelObject* self, int32_t event) { Record(self, "OnMasterServerEvent(" + std::to_string(event) + ")"); }
+void Listener_OnDisconnectedFromMasterServer(VurdelObject* self, int32_t info)
+{
+    Record(self, "OnDisconnectedFromMasterServer(" + std::to_string(info) + ")");
+}
 void Listener_OnNetworkInstantiate(VurdelObject* self, Info_t info)
 {
     Record(self, "OnNetworkInstantiate(" + std::to_string(info.sender.index) + ")");
@@ -150,7 +154,8 @@ NetworkTestScripts Build()
         .Method<&Listener_OnConnectedToServer>("private void OnConnectedToServer()")
         .Method<&Listener_OnServerInitialized>("private void OnServerInitialized(NetworkPlayer player)")
         .Method<&Listener_OnNetworkInstantiate>("private void OnNetworkInstantiate(NetworkMessageInfo info)")
-        .Method<&Listener_OnMasterServerEvent>("private void OnMasterServerEvent(int event)");
+        .Method<&Listener_OnMasterServerEvent>("private void OnMasterServerEvent(int event)")
+        .Method<&Listener_OnDisconnectedFromMasterServer>("private void OnDisconnectedFromMasterServer(NetworkDisconnection info)");
     static ScriptingImagePtr image = BuildTestImageOrAbort(builder, "the network manager test image");
     LoadTestScriptImages({engine, image});
     FillMissingCoreModuleEntries(image);

@@ -168,6 +168,40 @@ TEST_F(MasterServerInterfaceTest, TheNetworksDisconnectTakesTheRowAwayAndStopsTh
     EXPECT_FALSE(msi->GetQueryPeer().IsActive());
 }
 
+TEST_F(MasterServerInterfaceTest, ALostMasterServerIsRegisteredWithAgainByAServerAndReportedByAClient)
+{
+    NetworkManager& server = MakeServer();
+    server.SetDebugLevel(1);
+    msi->RegisterHost("kestu-arcade", "Race", "fast");
+    Run();
+    ASSERT_TRUE(msi->IsRegistered());
+    ScriptCalls().clear();
+    // Some time on, the connection goes without a word; the kit then
+    // reports it lost.
+    s_Now += 30;
+    const uint8_t lost = ID_CONNECTION_LOST;
+    server.GetPeer().CloseConnection(master->Address(), false);
+    master->peer.CloseConnection(AddressOf(server), false);
+    server.GetPeer().PushBackPacket(master->Address(), UNASSIGNED_RAKNET_GUID, &lost, 1);
+    Run();
+    EXPECT_EQ(log.CountContaining("Connection with master server lost"), 0u);
+    EXPECT_EQ(log.CountContaining("Attempting to connect to master server at"), 2u) << "a new connection";
+    EXPECT_EQ(master->Count(ID_DATABASE_UPDATE_ROW), 2u) << "the host's row is sent again once it is accepted";
+    EXPECT_TRUE(msi->IsRegistered());
+    EXPECT_EQ(Heard("OnDisconnectedFromMasterServer(20)"), 0u);
+
+    // A client's query connection: scripts hear of it.
+    server.Disconnect(0);
+    Run(2);
+    msi->QueryHostList("kestu-arcade");
+    Run();
+    ASSERT_TRUE(msi->GetQueryPeer().IsActive());
+    msi->GetQueryPeer().PushBackPacket(master->Address(), UNASSIGNED_RAKNET_GUID, &lost, 1);
+    Run(2);
+    EXPECT_EQ(log.CountContaining("Connection with master server lost"), 1u);
+    EXPECT_EQ(Heard("OnDisconnectedFromMasterServer(20)"), 1u);
+}
+
 TEST_F(MasterServerInterfaceTest, RegisteringWhileNotRunningIsRefused)
 {
     MakeManager();
