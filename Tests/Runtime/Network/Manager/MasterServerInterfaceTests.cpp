@@ -13,6 +13,7 @@
 #include "Runtime/Core/GameObjects/GameObject.h"
 #include "Runtime/Network/Manager/MasterServerInterface.h"
 #include "Tests/Support/Network/NetworkWorldTest.h"
+#include "Tests/Support/Network/ServicePeer.h"
 #include "Tests/Support/ObjectModel/ObjectModelTestEnvironment.h"
 
 using namespace RakNet;
@@ -24,27 +25,13 @@ time_t TestClock() { return s_Now; }
 
 // A master server on the in-memory network: it records what arrives and
 // answers a row update with 200 and a query with the table it is given.
-struct TestMasterServer
+struct TestMasterServer : ServicePeer
 {
-    RakPeer peer;
     std::vector<uint8_t> received;
     Table hosts;
     uint32_t identifier = 7;
 
-    TestMasterServer(InMemoryNetwork& net)
-    {
-        peer.SetTransport(net.CreateTransport());
-        peer.SetClock(net.Clock());
-        peer.SetMaximumIncomingConnections(8);
-        EXPECT_TRUE(peer.Startup(8, SocketDescriptor{}));
-    }
-    SystemAddress Address() const
-    {
-        SystemAddress address;
-        address.SetBinaryAddress("127.0.0.1");
-        address.port = peer.GetInternalID().port;
-        return address;
-    }
+    using ServicePeer::ServicePeer;
     void Pump()
     {
         while (Packet* packet = peer.Receive())

@@ -13,6 +13,7 @@
 #include "Runtime/Network/Manager/ConnectionTester.h"
 #include "Runtime/Time/StartupClock.h"
 #include "Tests/Support/Network/NetworkWorldTest.h"
+#include "Tests/Support/Network/ServicePeer.h"
 
 using namespace RakNet;
 
@@ -20,26 +21,12 @@ namespace nat_proxy_tests
 {
 // A service on the in-memory network as the tests script it: it records
 // what arrives and answers through the handler it is given.
-struct TestService
+struct TestService : ServicePeer
 {
-    RakPeer peer;
     std::vector<std::vector<uint8_t>> received;
     std::function<void(TestService&, Packet&)> answer;
 
-    TestService(InMemoryNetwork& net, uint16_t incoming = 8)
-    {
-        peer.SetTransport(net.CreateTransport());
-        peer.SetClock(net.Clock());
-        peer.SetMaximumIncomingConnections(incoming);
-        EXPECT_TRUE(peer.Startup(8, SocketDescriptor{}));
-    }
-    SystemAddress Address() const
-    {
-        SystemAddress address;
-        address.SetBinaryAddress("127.0.0.1");
-        address.port = peer.GetInternalID().port;
-        return address;
-    }
+    using ServicePeer::ServicePeer;
     void Pump()
     {
         while (Packet* packet = peer.Receive())
