@@ -102,6 +102,10 @@ struct GraphicsCaps
     bool clearHonoursViewport = false;
     bool useShaderClear = false;         // every clear is drawn with the clear shader
     bool needsFullClears = false;        // a camera drawing a skybox still clears colour
+    // Drivers whose render targets must be cleared before anything is drawn
+    // into them (neither device here needs it).
+    bool clearRenderTargetsBeforeDrawing = false;
+    bool clearRenderTargetsOnFirstUse = false;
     float videoMemoryMB = 16.0f;
     // Scales the 1e-6 margin that keeps infinitely far geometry (the skybox) inside the depth range.
     float depthEpsilonFactor = 1.0f;

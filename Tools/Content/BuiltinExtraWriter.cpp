@@ -38,6 +38,9 @@ constexpr ExtraShader kExtraShaders[] = {
     {kCombineDepthNormalsExtraFileID, "Internal-CombineDepthNormals.json"},
     {kMotionVectorsExtraFileID, "Internal-MotionVectors.json"},
     {kStencilWriteExtraFileID, "Internal-StencilWrite.json"},
+    {kCubeBlendExtraFileID, "Internal-CubeBlend.json"},
+    {kCubeCopyExtraFileID, "Internal-CubeCopy.json"},
+    {kCubeBlurExtraFileID, "Internal-CubeBlur.json"},
 };
 
 // A default material of the file: the shader of the same file with that

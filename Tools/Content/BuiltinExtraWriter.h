@@ -44,6 +44,10 @@ constexpr int64_t kLegacyDeferredLightingExtraFileID = 52;
 constexpr int64_t kCombineDepthNormalsExtraFileID = 53;
 constexpr int64_t kMotionVectorsExtraFileID = 54;
 constexpr int64_t kStencilWriteExtraFileID = 55;
+// The reflection probes' cube filters: blend, copy and blur.
+constexpr int64_t kCubeBlendExtraFileID = 56;
+constexpr int64_t kCubeCopyExtraFileID = 57;
+constexpr int64_t kCubeBlurExtraFileID = 58;
 
 std::vector<BuiltinShaderSource> BuiltinExtraShaderSources(const std::string& folder = ContentShaderFolder());
 

@@ -6,6 +6,7 @@
 
 #include "Runtime/Core/Memory/Allocation.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
+#include "Runtime/Shaders/ShaderPropertySheet.h"
 #include "Runtime/GfxDevice/Programs/ComputeKernelResources.h"
 #include "Runtime/GfxDevice/GenericDynamicVBO.h"
 
@@ -247,6 +248,25 @@ std::string RecordingGfxDevice::Describe(const RenderTargetSetup& setup) const
     text += " depth " + DescribePointer(setup.depth) + " mip " + std::to_string(setup.mipLevel) + " face " + std::to_string(setup.cubemapFace) +
             " slice " + std::to_string(setup.depthSlice) + "}";
     return text;
+}
+
+std::string RecordingGfxDevice::Describe(const ShaderPropertySheet& sheet) const
+{
+    std::string text = "{";
+    for (int32_t i = sheet.GetKindBegin(PropertyKind::Float); i < sheet.GetKindEnd(PropertyKind::Float); ++i)
+    {
+        float value = 0.0f;
+        std::memcpy(&value, sheet.GetValueData(i), sizeof value);
+        char number[32];
+        std::snprintf(number, sizeof number, "%g", value);
+        text += (text.size() > 1 ? " " : "") + std::string(sheet.GetName(i).GetName()) + "=" + number;
+    }
+    for (int32_t i = sheet.GetKindBegin(PropertyKind::Texture); i < sheet.GetKindEnd(PropertyKind::Texture); ++i)
+    {
+        const TexturePropertyValue& texture = sheet.GetTextureValueAt(static_cast<int32_t>(sheet.GetValueOffset(i)));
+        text += (text.size() > 1 ? " " : "") + std::string(sheet.GetName(i).GetName()) + "=tex" + std::to_string(texture.textureID);
+    }
+    return text + "}";
 }
 
 std::string RecordingGfxDevice::Describe(const GfxBufferDesc& desc) const

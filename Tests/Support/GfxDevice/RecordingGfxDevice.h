@@ -394,6 +394,8 @@ public:
     }
     std::string Describe(const GfxBufferDesc& desc) const;
     std::string Describe(const VertexChannelsInfo& channels) const;
+    // The floats and textures of a sheet: "{_Level=2 _MainTex=tex17}" (texture IDs, tex0 for none).
+    std::string Describe(const ShaderPropertySheet& sheet) const;
     template <typename T>
     std::string Describe(const T& value) const
     {
