@@ -2,7 +2,7 @@
 // The cube filters, one quad per face and mip level: each corner carries its
 // cube direction. CUBE_BLEND mixes two cubes at one level, CUBE_COPY copies a
 // (possibly fractional) level, CUBE_BLUR averages a level over a square of
-// texels around the direction, weighted by distance, into the next level.
+// directions around each one, weighted by distance, into the next level.
 #ifdef VERTEX
 in highp vec4 _glesVertex;
 in highp vec4 _glesMultiTexCoord0;
@@ -34,12 +34,14 @@ uniform highp float _Scale;
 uniform highp float _Radius;
 void main()
 {
-    // On the face the direction points at, step along the face's own axes.
-    highp vec3 a = abs(xlv_TEXCOORD0);
-    highp float major = max(a.x, max(a.y, a.z));
-    highp vec3 p = xlv_TEXCOORD0 / major;
-    highp vec3 u = a.x >= major ? vec3(0.0, 0.0, 1.0) : vec3(1.0, 0.0, 0.0);
-    highp vec3 v = a.y >= major ? vec3(0.0, 0.0, 1.0) : vec3(0.0, 1.0, 0.0);
+    // A square of directions around this one, _Texel (the source level's
+    // texel, as an angle) apart along two axes of the tangent plane, weighted
+    // by distance: the steps widen with each level, so the last ones gather
+    // light from most of the sphere.
+    highp vec3 n = normalize(xlv_TEXCOORD0);
+    highp vec3 up = abs(n.y) < 0.999 ? vec3(0.0, 1.0, 0.0) : vec3(1.0, 0.0, 0.0);
+    highp vec3 u = normalize(cross(up, n));
+    highp vec3 v = cross(n, u);
     highp float step = _Texel * _Scale * _Radius / 3.0;
     highp vec4 sum = vec4(0.0);
     highp float weights = 0.0;
@@ -47,8 +49,11 @@ void main()
     {
         for (int j = -3; j <= 3; ++j)
         {
-            highp float w = exp(-float(i * i + j * j) / 8.0);
-            sum += w * textureLod(_MainTex, p + (float(i) * u + float(j) * v) * step, _Level);
+            highp float a = float(i) * step;
+            highp float b = float(j) * step;
+            highp vec3 d = n * (cos(a) * cos(b)) + u * (sin(a) * cos(b)) + v * sin(b);
+            highp float w = exp(-float(i * i + j * j) / 4.5);
+            sum += w * textureLod(_MainTex, d, _Level);
             weights += w;
         }
     }

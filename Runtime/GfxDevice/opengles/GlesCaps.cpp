@@ -295,6 +295,10 @@ void FillDepthAndFramebuffers(GlesCapsContext& c)
     // A cube map's faces are framebuffer attachments at every level: point
     // lights draw their shadows into them.
     caps.hasRenderToCubemap = true;
+    // Each mip level of a render texture can be an attachment (OpenGL ES 3,
+    // or ES 2 with the extension): reflection probes draw their blurred
+    // levels into them.
+    caps.hasMipmappedRenderTextures = !c.ES2() || c.Ext("GL_OES_fbo_render_mipmap");
     gles.lacksDepthCubeMaps = c.ES2() && gles.isAdreno && !c.Ext("GL_OES_depth_texture_cube_map");
     if (!c.ES2() || c.Ext("GL_OES_depth_texture") || c.Ext("GL_GOOGLE_depth_texture") || c.Ext("WEBGL_depth_texture") ||
         c.Ext("GL_WEBGL_depth_texture"))

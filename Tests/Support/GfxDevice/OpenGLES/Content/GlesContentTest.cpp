@@ -69,6 +69,17 @@ Shader* GlesContentTest::ReadContentShader(const char* file)
     return shader;
 }
 
+Shader* GlesContentTest::MapContentShader(const char* file)
+{
+    Shader* shader = ReadContentShader(file);
+    if (shader != nullptr)
+    {
+        m_Mapper->m_Shaders.m_ObjectToName.emplace(PPtr<Shader>(shader->GetInstanceID()), core::string(shader->GetName()));
+        m_Mapper->m_Shaders.RebuildNameIndex();
+    }
+    return shader;
+}
+
 Texture2D* GlesContentTest::FlatTexture(ColorRGBA32 color)
 {
     Texture2D* texture = Keep(NewTestObject<Texture2D>());

@@ -29,6 +29,8 @@ protected:
 
     // A shader of Content/Shaders read from its .json file, awake and kept.
     Shader* ReadContentShader(const char* file);
+    // The same, also found by its name through the script mapper.
+    Shader* MapContentShader(const char* file);
     // A 4 x 4 texture of one colour, point-sampled, kept.
     Texture2D* FlatTexture(ColorRGBA32 color);
     template <class T>
