@@ -30,6 +30,8 @@
 #include "Runtime/Graphics/Textures/RenderTexture.h"
 #include "Runtime/Graphics/Textures/RenderTexturePool.h"
 #include "Runtime/Graphics/Textures/TextureCopy.h"
+#include "Runtime/Shaders/Compute/ComputeShader.h"
+#include "Runtime/Shaders/Compute/ComputeShaderRegistry.h"
 #include "Runtime/Shaders/Instancing/InstancingProps.h"
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/MaterialShaderRuntime.h"
@@ -419,11 +421,45 @@ private:
                             });
         return true;
     }
-    bool Run(const CommandSetComputeParam&) { return true; }
-    bool Run(const CommandSetComputeTextureParam&) { return true; }
-    bool Run(const CommandSetComputeBufferParam&) { return true; }
-    bool Run(const CommandDispatchCompute&) { return true; }
-    bool Run(const CommandCopyCounterValue&) { return true; }
+    bool Run(const CommandSetComputeParam& record)
+    {
+        if (ComputeShader* shader = FindComputeShader(record.shader))
+            shader->SetValueParam(record.name, record.byteCount, record.data);
+        return true;
+    }
+    bool Run(const CommandSetComputeTextureParam& record)
+    {
+        ComputeShader* shader = FindComputeShader(record.shader);
+        Texture* texture = nullptr;
+        if (shader != nullptr && ResolveTexture(record.texture, "SetComputeTextureParam", texture) && texture != nullptr)
+            shader->SetKernelTexture(record.kernel, record.name, texture->GetTextureID(), texture->GetDimension());
+        return true;
+    }
+    bool Run(const CommandSetComputeBufferParam& record)
+    {
+        if (ComputeShader* shader = FindComputeShader(record.shader))
+            shader->SetKernelBuffer(record.kernel, record.name, static_cast<ComputeBufferID>(record.buffer));
+        return true;
+    }
+    bool Run(const CommandDispatchCompute& record)
+    {
+        ComputeShader* shader = FindComputeShader(record.shader);
+        if (shader == nullptr)
+            return true;
+        if (record.argsBuffer == 0)
+            shader->Dispatch(record.kernel, static_cast<uint32_t>(record.groupsX), static_cast<uint32_t>(record.groupsY),
+                             static_cast<uint32_t>(record.groupsZ));
+        else
+            shader->DispatchIndirect(record.kernel, static_cast<ComputeBufferID>(record.argsBuffer), static_cast<uint32_t>(record.argsOffset));
+        return true;
+    }
+    // The two buffers travel as the native records' addresses.
+    bool Run(const CommandCopyCounterValue& record)
+    {
+        CopyComputeBufferCounter(reinterpret_cast<const ComputeBufferRecord*>(static_cast<uintptr_t>(record.source)),
+                                 reinterpret_cast<const ComputeBufferRecord*>(static_cast<uintptr_t>(record.destination)), record.offset);
+        return true;
+    }
     bool Run(const CommandBeginMarker&) { return true; }
     bool Run(const CommandEndMarker&) { return true; }
 

@@ -1,4 +1,5 @@
 #include "Runtime/Shaders/Compute/ComputeShader.h"
+#include "Runtime/Shaders/Compute/ComputeShaderRegistry.h"
 
 #include <algorithm>
 #include <cstring>
@@ -30,7 +31,10 @@ ComputeShader::ComputeShader(InstanceID instanceID)
     : m_InstanceID(instanceID), m_Variants(kMemShader), m_KernelStates(kMemShader), m_ConstantBufferData(kMemShader),
       m_ConstantBufferOffsets(kMemShader), m_ConstantBufferSizes(kMemShader), m_ConstantBufferHandles(kMemShader), m_DirtyMask(0)
 {
+    RegisterComputeShader(*this);
 }
+
+ComputeShader::~ComputeShader() { UnregisterComputeShader(*this); }
 
 ComputeShaderVariant* ComputeShader::GetVariant(int32_t renderer, int32_t level)
 {
@@ -152,18 +156,62 @@ bool ComputeShader::SetValueParam(int32_t name, int32_t byteCount, const void* d
     return true;
 }
 
-bool ComputeShader::SetKernelBuffer(int32_t kernelIndex, int32_t name, ComputeBufferID buffer)
+ComputeKernelState* ComputeShader::KernelForBinding(int32_t kernelIndex, const ComputeShaderKernel*& variantKernel)
 {
+    variantKernel = nullptr;
     if (kernelIndex < 0 || kernelIndex >= GetKernelCount())
     {
         ErrorStringObject(Format("Kernel index (%i) out of range", kernelIndex), m_InstanceID);
-        return false;
+        return nullptr;
     }
     const ComputeShaderVariant* variant = GetPlatformVariant();
-    if (static_cast<size_t>(kernelIndex) >= variant->kernels.size())
+    if (static_cast<size_t>(kernelIndex) < variant->kernels.size())
+        variantKernel = &variant->kernels[kernelIndex];
+    return &m_KernelStates[kernelIndex];
+}
+
+bool ComputeShader::SetKernelTexture(int32_t kernelIndex, int32_t name, TextureID texture, int32_t dimension)
+{
+    const ComputeShaderKernel* found = nullptr;
+    ComputeKernelState* bound = KernelForBinding(kernelIndex, found);
+    if (bound == nullptr)
+        return false;
+    if (found == nullptr)
         return true;
-    const ComputeShaderKernel& kernel = variant->kernels[kernelIndex];
-    ComputeKernelState& state = m_KernelStates[kernelIndex];
+    const ComputeShaderKernel& kernel = *found;
+    ComputeKernelState& state = *bound;
+    for (size_t i = 0; i < kernel.textures.size() && i < kComputeKernelSlotCount; ++i)
+    {
+        if (kernel.textures[i].name == name)
+        {
+            state.textures[i] = texture;
+            state.textureDimensions[i] = dimension;
+            break;
+        }
+    }
+    for (size_t i = 0; i < kernel.randomWrites.size() && i < kComputeKernelSlotCount; ++i)
+    {
+        if (kernel.randomWrites[i].name == name)
+        {
+            state.randomWriteValues[i] = texture;
+            state.randomWriteFlags[i] |= kComputeRandomWriteTexture;
+            state.randomWriteDimensions[i] = dimension;
+            break;
+        }
+    }
+    return true;
+}
+
+bool ComputeShader::SetKernelBuffer(int32_t kernelIndex, int32_t name, ComputeBufferID buffer)
+{
+    const ComputeShaderKernel* found = nullptr;
+    ComputeKernelState* bound = KernelForBinding(kernelIndex, found);
+    if (bound == nullptr)
+        return false;
+    if (found == nullptr)
+        return true;
+    const ComputeShaderKernel& kernel = *found;
+    ComputeKernelState& state = *bound;
     for (size_t i = 0; i < kernel.buffers.size() && i < kComputeKernelSlotCount; ++i)
     {
         if (kernel.buffers[i].name == name)

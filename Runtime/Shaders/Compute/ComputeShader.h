@@ -101,7 +101,11 @@ struct ComputeKernelState
 class ComputeShader
 {
 public:
+    // A shader with an instance ID is found by it (FindComputeShader) while it lives.
     explicit ComputeShader(InstanceID instanceID = 0);
+    ~ComputeShader();
+    ComputeShader(const ComputeShader&) = delete;
+    ComputeShader& operator=(const ComputeShader&) = delete;
 
     InstanceID GetInstanceID() const { return m_InstanceID; }
 
@@ -137,6 +141,10 @@ public:
     // Binds the buffer to the kernel's first buffer parameter and first
     // random-write parameter of the name; false for a kernel out of range.
     bool SetKernelBuffer(int32_t kernelIndex, int32_t name, ComputeBufferID buffer);
+    // Binds the texture (its ID and dimension) to the kernel's first texture
+    // parameter and first random-write parameter of the name; false for a
+    // kernel out of range.
+    bool SetKernelTexture(int32_t kernelIndex, int32_t name, TextureID texture, int32_t dimension);
     // Checks the platform and the kernel, then sends the kernel's constant
     // buffers and resources to the device.
     bool PrepareDispatch(int32_t kernelIndex);
@@ -145,6 +153,9 @@ public:
 
 private:
     void ClearBoundDirtyBits(const ComputeKernelState& state);
+    // The kernel's parameters, or null (logged) for a kernel out of range;
+    // variantKernel is null when the variant has no such kernel.
+    ComputeKernelState* KernelForBinding(int32_t kernelIndex, const ComputeShaderKernel*& variantKernel);
 
     InstanceID m_InstanceID;
     dynamic_array<ComputeShaderVariant> m_Variants;

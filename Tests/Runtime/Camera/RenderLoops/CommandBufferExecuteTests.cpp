@@ -8,6 +8,8 @@
 #include "Runtime/GfxDevice/Programs/FastPropertyName.h"
 #include "Runtime/Graphics/Renderers/MeshRenderer.h"
 #include "Runtime/Graphics/Textures/RenderTexturePool.h"
+#include "Runtime/Shaders/Compute/ComputeShader.h"
+#include "Runtime/Shaders/Compute/ComputeShaderRegistry.h"
 #include "Runtime/Shaders/ShaderPropertySheet.h"
 #include "Tests/Runtime/Camera/CommandBuffers/CommandBufferEncoder.h"
 #include "Tests/Runtime/Camera/RenderLoops/BlitTestSupport.h"
@@ -556,6 +558,65 @@ void RecordCustomBlit(int32_t eventID, void* data)
 // The plug-in gets the source's texture ID and the destination's colour
 // surface (ends stored type, name, instance ID); an end that does not
 // resolve skips the call after its warning.
+TEST_F(CommandBufferExecuteTest, ComputeCommandsBindAndDispatchTheShaderTheyName)
+{
+    GraphicsCaps& caps = GetGraphicsCaps();
+    caps.shaderCaps |= 0x4000;
+    caps.contextLevel = 7;
+    constexpr int32_t kShaderID = 4242;
+    const int32_t inputName = Name("_CBInput");
+    const int32_t sourceName = Name("_CBSource");
+    const int32_t scaleName = Name("_CBScale");
+    ComputeShader shader(kShaderID);
+    ComputeShaderVariant& variant = shader.GetVariants().emplace_back();
+    variant.renderer = m_Device.GetRenderer();
+    variant.level = 7;
+    ComputeShaderConstantBuffer& constants = variant.constantBuffers.emplace_back();
+    constants.name = Name("_CBConstants");
+    constants.byteSize = 16;
+    constants.params.push_back(ComputeShaderParam{scaleName, 0, 4, 0, 1, 1});
+    ComputeShaderKernel& kernel = variant.kernels.emplace_back();
+    kernel.buffers.push_back(ComputeShaderResource{inputName, 3});
+    kernel.textures.push_back(ComputeShaderResource{sourceName, 1});
+    shader.MakeKernelStates(variant);
+    shader.SetConstantBufferLayout(variant);
+    shader.GetKernelStates()[0].program = reinterpret_cast<ComputeProgramHandle*>(uintptr_t(0x1000));
+    ASSERT_EQ(FindComputeShader(kShaderID), &shader);
+    RenderTexture& source = MakeTexture();
+
+    const float scale = 2.5f;
+    CommandBufferEncoder encoder;
+    encoder.Add(CommandSetComputeParam{.shader = kShaderID, .name = scaleName, .byteCount = 4, .data = reinterpret_cast<const uint8_t*>(&scale)});
+    encoder.Add(CommandSetComputeBufferParam{.shader = kShaderID, .kernel = 0, .name = inputName, .buffer = 77});
+    encoder.Add(CommandSetComputeTextureParam{.shader = kShaderID, .kernel = 0, .name = sourceName,
+                                              .texture = CommandTargetRef{source.GetInstanceID(), -1, -1}});
+    encoder.Add(CommandDispatchCompute{.shader = kShaderID, .kernel = 0, .groupsX = 4, .groupsY = 2, .groupsZ = 1});
+    encoder.Add(CommandDispatchCompute{.shader = kShaderID, .kernel = 0, .argsBuffer = 9, .argsOffset = 16});
+    encoder.Add(CommandSetComputeBufferParam{.shader = kShaderID, .kernel = 3, .name = inputName, .buffer = 1});
+    encoder.Add(CommandDispatchCompute{.shader = 999, .kernel = 0, .groupsX = 1, .groupsY = 1, .groupsZ = 1});
+    const ComputeBufferRecord counted{1u << 1, 5};
+    const ComputeBufferRecord arguments{0, 6};
+    encoder.Add(CommandCopyCounterValue{.source = uint64_t(uintptr_t(&counted)), .destination = uint64_t(uintptr_t(&arguments)), .offset = 8});
+    encoder.Add(CommandCopyCounterValue{.source = uint64_t(uintptr_t(&counted)), .destination = uint64_t(uintptr_t(&arguments)), .offset = 6});
+    m_Device.ClearLog();
+    Execute(encoder);
+
+    float stored = 0.0f;
+    std::memcpy(&stored, shader.GetConstantBufferData().data() + 4, sizeof stored);
+    EXPECT_EQ(stored, 2.5f) << "the value in its constant buffer";
+    const ComputeKernelState& state = shader.GetKernelStates()[0];
+    EXPECT_EQ(state.buffers[0], ComputeBufferID(77));
+    EXPECT_EQ(state.textures[0], source.GetTextureID());
+    EXPECT_EQ(state.textureDimensions[0], source.GetDimension());
+    const std::vector<std::string> dispatches = m_Device.LogOf({"DispatchComputeProgram", "DispatchComputeProgramIndirect"});
+    ASSERT_EQ(dispatches.size(), 2u) << "an unknown shader dispatches nothing";
+    EXPECT_NE(dispatches[0].find(", 4, 2, 1)"), std::string::npos) << dispatches[0];
+    EXPECT_NE(dispatches[1].find(", 9, 16)"), std::string::npos) << dispatches[1];
+    EXPECT_EQ(log.CountContaining("Kernel index (3) out of range"), 1u);
+    EXPECT_EQ(m_Device.LogOf({"CopyComputeBuffer"}), (std::vector<std::string>{"CopyComputeBuffer(5, 6, 8)"}));
+    EXPECT_EQ(log.CountContaining("dstOffsetBytes must be a multiple of 4"), 1u);
+}
+
 TEST_F(CommandBufferExecuteTest, APluginCustomBlitHandsTheResolvedEndsToThePlugIn)
 {
     RenderTexture& source = MakeTexture();
