@@ -3,6 +3,7 @@
 #include "Runtime/Camera/BuiltinTempTextures.h"
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/CameraLimits.h"
+#include "Runtime/Camera/RenderLoops/KeptMaterials.h"
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/Core/Callbacks/RuntimeInitializeAndCleanup.h"
 #include "Runtime/Core/Logging/LogAssert.h"
@@ -68,18 +69,9 @@ const BlitPropertyNames& PropertyNames()
 
 Material* CopyMaterial(InstanceID& kept, const char* shaderName, const char* missingMessage)
 {
-    Object* object = Object::IDToPointer(kept);
-    if (object != nullptr && object->IsDerivedFrom(&NativeType::Material))
-        return static_cast<Material*>(object);
-    ScriptMapper* mapper = GetScriptMapper();
-    Shader* shader = mapper != nullptr ? mapper->FindShader(core::string(shaderName)) : nullptr;
-    if (shader == nullptr)
-    {
+    Material* material = KeptHiddenMaterial(kept, shaderName);
+    if (material == nullptr)
         ErrorString(missingMessage);
-        return nullptr;
-    }
-    Material* material = Material::CreateMaterial(shader, kCameraHiddenObjectFlags);
-    kept = material != nullptr ? material->GetInstanceID() : kInstanceIDNone;
     return material;
 }
 

@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "Runtime/Camera/BuiltinTempTextures.h"
-#include "Runtime/Camera/CameraLimits.h"
+#include "Runtime/Camera/RenderLoops/KeptMaterials.h"
 #include "Runtime/Core/Callbacks/RuntimeInitializeAndCleanup.h"
 #include "Runtime/Core/Math/Vector3.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
@@ -11,7 +11,6 @@
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/Graphics/Textures/RenderTexture.h"
 #include "Runtime/Shaders/Material.h"
-#include "Runtime/Shaders/ScriptMapper.h"
 #include "Runtime/Shaders/ShaderPassContext.h"
 #include "Runtime/Shaders/ShaderPropertySheet.h"
 
@@ -71,20 +70,6 @@ struct CubeFilterMaterials
 };
 CubeFilterMaterials s_Materials;
 const RegisterRuntimeInitializeAndCleanup s_MaterialsCleanup(nullptr, [](void*) { s_Materials = CubeFilterMaterials(); });
-
-Material* FilterMaterial(InstanceID& kept, const char* shaderName)
-{
-    Object* object = Object::IDToPointer(kept);
-    if (object != nullptr && object->IsDerivedFrom(&NativeType::Material))
-        return static_cast<Material*>(object);
-    ScriptMapper* mapper = GetScriptMapper();
-    Shader* shader = mapper != nullptr ? mapper->FindShader(core::string(shaderName)) : nullptr;
-    if (shader == nullptr)
-        return nullptr;
-    Material* material = Material::CreateMaterial(shader, kCameraHiddenObjectFlags);
-    kept = material != nullptr ? material->GetInstanceID() : kInstanceIDNone;
-    return material;
-}
 
 // The material a quad draws with (pass 0 applied on change), the sheet of
 // per-quad values, and the depth of the next quad.
@@ -226,7 +211,7 @@ bool BlendCubemaps(Texture* cubeA, Texture* cubeB, RenderTexture* destination, f
     GfxDevice* devicePtr = GetGfxDevicePtr();
     if (devicePtr == nullptr || destination == nullptr)
         return false;
-    Material* material = FilterMaterial(s_Materials.blend, "Hidden/CubeBlend");
+    Material* material = KeptHiddenMaterial(s_Materials.blend, "Hidden/CubeBlend");
     if (material == nullptr)
         return false;
     const CubeFilterNames& names = Names();
@@ -259,8 +244,8 @@ int32_t ConvolveCubemapMips(RenderTexture* target, RenderTexture* scratch, uint3
     GfxDevice* devicePtr = GetGfxDevicePtr();
     if (devicePtr == nullptr || target == nullptr || scratch == nullptr)
         return -1;
-    Material* blur = FilterMaterial(s_Materials.blur, "Hidden/CubeBlur");
-    Material* copy = FilterMaterial(s_Materials.copy, "Hidden/CubeCopy");
+    Material* blur = KeptHiddenMaterial(s_Materials.blur, "Hidden/CubeBlur");
+    Material* copy = KeptHiddenMaterial(s_Materials.copy, "Hidden/CubeCopy");
     if (blur == nullptr || copy == nullptr)
         return -1;
     GfxDevice& device = *devicePtr;

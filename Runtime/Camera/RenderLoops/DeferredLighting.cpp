@@ -72,21 +72,7 @@ void KeepMesh(InstanceID& kept, const char* name)
     kept = mesh != nullptr ? mesh->GetInstanceID() : kInstanceIDNone;
 }
 
-Material* StencilWriteMaterial()
-{
-    Object* object = Object::IDToPointer(s_StencilWriteMaterial);
-    if (object != nullptr && object->IsDerivedFrom(&NativeType::Material))
-        return static_cast<Material*>(object);
-    ScriptMapper* mapper = GetScriptMapper();
-    Shader* shader = mapper != nullptr ? mapper->FindShader(core::string("Hidden/Internal-StencilWrite")) : nullptr;
-    if (shader == nullptr)
-        shader = GetErrorShader();
-    if (shader == nullptr)
-        return nullptr;
-    Material* material = Material::CreateMaterial(shader, kCameraHiddenObjectFlags);
-    s_StencilWriteMaterial = material != nullptr ? material->GetInstanceID() : kInstanceIDNone;
-    return material;
-}
+Material* StencilWriteMaterial() { return KeptHiddenMaterial(s_StencilWriteMaterial, "Hidden/Internal-StencilWrite", GetErrorShader()); }
 
 const QualitySetting* LightingQualityLevel()
 {

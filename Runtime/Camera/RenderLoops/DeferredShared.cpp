@@ -89,10 +89,4 @@ void ReleaseOwnRenderingState()
     s_OwnStateInUse = false;
 }
 
-void DestroyKeptMaterial(InstanceID& kept)
-{
-    if (Object* object = Object::IDToPointer(kept))
-        Object::DestroyObjectImmediately(object);
-    kept = kInstanceIDNone;
-}
 

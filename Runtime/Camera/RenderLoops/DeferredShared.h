@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "Runtime/Camera/GraphicsSettings.h"
+#include "Runtime/Camera/RenderLoops/KeptMaterials.h"
 #include "Runtime/Camera/RenderLoops/RenderObjectData.h"
 #include "Runtime/Core/Objects/InstanceID.h"
 
@@ -48,8 +49,6 @@ struct CameraRenderingState;
 CameraRenderingState& DeferredRenderingState(const Camera& camera);
 void ReleaseOwnRenderingState();
 
-// Destroys a kept hidden material and forgets it.
-void DestroyKeptMaterial(InstanceID& kept);
 // Each unit's kept materials, destroyed at clean-up.
 void DestroyDeferredShadingMaterials();
 void DestroyDeferredLightingMaterials();

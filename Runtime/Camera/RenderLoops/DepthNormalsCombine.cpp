@@ -18,19 +18,7 @@ namespace
 // Made from the shader on first success and kept for the process.
 InstanceID s_CombineMaterial = kInstanceIDNone;
 
-Material* CombineMaterial()
-{
-    Object* object = Object::IDToPointer(s_CombineMaterial);
-    if (object != nullptr && object->IsDerivedFrom(&NativeType::Material))
-        return static_cast<Material*>(object);
-    ScriptMapper* mapper = GetScriptMapper();
-    Shader* shader = mapper != nullptr ? mapper->FindShader(core::string("Hidden/Internal-CombineDepthNormals")) : nullptr;
-    if (shader == nullptr)
-        return nullptr;
-    Material* material = Material::CreateMaterial(shader, kCameraHiddenObjectFlags);
-    s_CombineMaterial = material != nullptr ? material->GetInstanceID() : kInstanceIDNone;
-    return material;
-}
+Material* CombineMaterial() { return KeptHiddenMaterial(s_CombineMaterial, "Hidden/Internal-CombineDepthNormals"); }
 }
 
 void DestroyDepthNormalsMaterial() { DestroyKeptMaterial(s_CombineMaterial); }
