@@ -61,7 +61,55 @@ struct ParticleCurveIntegral
         return sum * step;
     }
 
+    // At and DoubleAt for four particles.
+    simd::Float4 At4(simd::Float4 t, simd::Float4 r) const
+    {
+        using namespace simd;
+        const uint16_t state = curve->GetState();
+        if (state == kMinMaxCurveConstant)
+            return Mul(Splat(curve->GetScalar()), t);
+        if (state == kMinMaxCurveTwoConstants)
+            return Mul(Constant4(r), t);
+        if (integrated)
+            return Mix4(once.curves[0].EvaluateIntegral4(t), once.curves[1].EvaluateIntegral4(t), r);
+        return PerLane(t, r, [this](float lt, float lr) { return At(lt, lr); });
+    }
+    simd::Float4 DoubleAt4(simd::Float4 t, simd::Float4 r) const
+    {
+        using namespace simd;
+        const uint16_t state = curve->GetState();
+        const Float4 half = Mul(Mul(t, t), Splat(0.5f));
+        if (state == kMinMaxCurveConstant)
+            return Mul(Splat(curve->GetScalar()), half);
+        if (state == kMinMaxCurveTwoConstants)
+            return Mul(Constant4(r), half);
+        if (integrated)
+            return Mix4(doubled.curves[0].EvaluateDoubleIntegral4(t), doubled.curves[1].EvaluateDoubleIntegral4(t), r);
+        return PerLane(t, r, [this](float lt, float lr) { return DoubleAt(lt, lr); });
+    }
+
 private:
+    simd::Float4 Constant4(simd::Float4 r) const
+    {
+        using namespace simd;
+        return Add(Splat(curve->GetMinScalar()), Mul(r, Splat(curve->GetScalar() - curve->GetMinScalar())));
+    }
+    simd::Float4 Mix4(simd::Float4 upper, simd::Float4 lowerCurve, simd::Float4 r) const
+    {
+        using namespace simd;
+        const Float4 lower = curve->UsesMinCurve() ? lowerCurve : upper;
+        return Add(lower, Mul(r, Sub(upper, lower)));
+    }
+    template <typename One>
+    static simd::Float4 PerLane(simd::Float4 t, simd::Float4 r, One one)
+    {
+        float times[4], draws[4], values[4];
+        simd::Store(times, t);
+        simd::Store(draws, r);
+        for (int l = 0; l < 4; ++l)
+            values[l] = one(times[l], draws[l]);
+        return simd::Load(values);
+    }
     float Constant(float r) const { return curve->GetMinScalar() + r * (curve->GetScalar() - curve->GetMinScalar()); }
     // [0] is the upper curve; the lower is [1] with two curves, else the upper again.
     float Mix(float upper, float lowerCurve, float r) const
