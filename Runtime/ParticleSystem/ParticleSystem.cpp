@@ -193,7 +193,9 @@ void ParticleSystem::PrepareMainThread()
     UpdateTransformInfo();
     Matrix4x4f::InvertAffine(state.emitterMatrix, state.inverseEmitterMatrix);
     UpdateRigidbodySource();
-    if (m_Modules->inheritVelocity.enabled && m_Modules->inheritVelocity.m_Mode == 0)
+    // Switching the group on fills it with zeros: only once, or the recorded
+    // velocities would be lost every update.
+    if (m_Modules->inheritVelocity.enabled && m_Modules->inheritVelocity.m_Mode == 0 && !m_Particles->emitterVelocityOn)
         m_Particles->EnableEmitterVelocity();
 }
 

@@ -63,6 +63,22 @@ TEST_F(ParticlePrewarm, OnlyTheLongestLifeOfTheSpanIsSimulated)
     }
 }
 
+// The skipped span only counts emission: 10.25 a second over cycle times 3
+// to 5 leaves half a particle, whose complement the system starts with.
+TEST_F(ParticlePrewarm, TheCarryIsCountedOverTheSkippedSpan)
+{
+    ParticleSystem& system = MakeCycle(true, true);
+    system.GetModules().emission.rateOverTime.Reset(kMinMaxCurveConstant, 10.25f);
+    float first = 0.0f;
+    ASSERT_TRUE(system.ComputePrewarm(first, 0.0f));
+    EXPECT_NEAR(system.GetState().cycleTime, 3.0f, 1e-5f);
+    EXPECT_NEAR(system.GetState().emission.carry, 1.0f - 0.5f + 0.0001f, 1e-3f);
+    // Without emission nothing is counted: the carry is the whole complement.
+    system.GetModules().emission.enabled = false;
+    ASSERT_TRUE(system.ComputePrewarm(first, 0.0f));
+    EXPECT_NEAR(system.GetState().emission.carry, 1.0001f, 1e-6f);
+}
+
 TEST_F(ParticlePrewarm, SimulateFromARestartHoldsTheParticlesOfTheSpansEnd)
 {
     // A one-shot simulated for 6 s emitted from 4 to 5 s; those still live.

@@ -11,7 +11,9 @@
 #include "Runtime/Core/Math/QuaternionMath.h"
 #include "Runtime/ParticleSystem/Bindings/ParticlePropertyBindings.h"
 #include "Runtime/ParticleSystem/Buffers/ParticleBuffer.h"
+#include "Runtime/ParticleSystem/Modules/MotionAxes.h"
 #include "Runtime/ParticleSystem/ParticleMainSettings.h"
+#include "Runtime/ParticleSystem/ParticleRandom.h"
 #include "Runtime/ParticleSystem/ParticleRuntimeState.h"
 #include "Runtime/ParticleSystem/ParticleSystemLimits.h"
 #include "Runtime/ParticleSystem/ParticleSystemTransfer.h"
@@ -568,6 +570,246 @@ TEST(MotionClosedForm, AgreesWithManySmallStepsOverRandomSettings)
             EXPECT_NEAR(closed.buffer->velocity[a][0], stepped.buffer->velocity[a][0], 0.01f * (1.0f + std::fabs(closed.buffer->velocity[a][0])))
                 << "trial " << trial << " axis " << a;
         }
+    }
+}
+} // namespace particle_motion_tests
+
+namespace particle_motion_tests
+{
+// Seeds whose first velocity draw (the x axis's) is exactly 0 and exactly 1.
+constexpr uint32_t kVelocityDrawZeroSeed = 523717203u;
+constexpr uint32_t kVelocityDrawOneSeed = 527963991u;
+
+// A curve of one form: 0 constant, 1 two constants, 2 a ramp and 3 two
+// ramps (both with split-cubic forms), 4 five keys (no split-cubic form,
+// integrated piecewise); 5 picks one of those at random.
+void ShapedCurve(MinMaxCurve& curve, int form, std::mt19937& random)
+{
+    std::uniform_real_distribution<float> value(-5.0f, 5.0f);
+    switch (form == 5 ? static_cast<int>(random() % 5) : form)
+    {
+    case 0: curve.Reset(kMinMaxCurveConstant, value(random)); break;
+    case 1:
+        curve.Reset(kMinMaxCurveTwoConstants, value(random));
+        curve.SetMinScalar(value(random));
+        break;
+    case 2: SetRamp(curve, value(random), value(random)); break;
+    case 3:
+    {
+        SetRamp(curve, value(random), value(random));
+        const float a = value(random), b = value(random);
+        const Keyframe keys[2] = {Keyframe(0.0f, a, b - a, b - a), Keyframe(1.0f, b, b - a, b - a)};
+        curve.SetState(kMinMaxCurveTwoCurves);
+        curve.GetMinCurve().Assign(keys, keys + 2);
+        curve.RebuildReady();
+        break;
+    }
+    default:
+    {
+        curve.Reset(kMinMaxCurveCurve, 0.5f + std::fabs(value(random)));
+        Keyframe keys[5];
+        for (int k = 0; k < 5; ++k)
+            keys[k] = Keyframe(0.25f * static_cast<float>(k), value(random), value(random), value(random));
+        curve.GetMaxCurve().Assign(keys, keys + 5);
+        curve.RebuildReady();
+        break;
+    }
+    }
+}
+
+TEST(VelocityModule, TwoConstantsReachBothEnds)
+{
+    ASSERT_EQ(ParticleRandom01(kVelocityDrawZeroSeed, 0xE0FBD834u, 1), 0.0f);
+    ASSERT_EQ(ParticleRandom01(kVelocityDrawOneSeed, 0xE0FBD834u, 1), 1.0f);
+    Spaces local;
+    VelocityModule module;
+    module.x.Reset(kMinMaxCurveTwoConstants, 10.0f);
+    module.x.SetMinScalar(-2.0f);
+    Particles p({10.0f, 60.0f});
+    p.buffer->randomSeed[0] = kVelocityDrawZeroSeed;
+    p.buffer->randomSeed[1] = kVelocityDrawOneSeed;
+    module.Update(local.settings, local.state, *p.buffer, 0, p.Count());
+    EXPECT_EQ(p.Animated(0).x, -2.0f) << "minScalar";
+    EXPECT_EQ(p.Animated(1).x, 10.0f) << "scalar";
+}
+
+// Random settings of every form, over ranges that start and end inside a
+// group of four: the passes agree with evaluating each particle's curves by
+// hand, and leave the particles outside the range alone.
+TEST(MotionModules, EveryFormAgreesWithEvaluatingEachParticle)
+{
+    std::mt19937 random(77);
+    Spaces world(true);
+    world.TurnEmitter();
+    world.state.particleScale = Vector3f(1.5f, 2.0f, 0.5f);
+    const Matrix3x3f toSimulation(world.state.emitterMatrix);
+    for (int trial = 0; trial < 48; ++trial)
+    {
+        SCOPED_TRACE(trial);
+        VelocityModule velocity;
+        ForceModule force;
+        for (MinMaxCurve* curve : {&velocity.x, &velocity.y, &velocity.z, &force.x, &force.y, &force.z})
+            ShapedCurve(*curve, trial % 6, random);
+        std::vector<float> ages;
+        for (int i = 0; i < 11; ++i)
+            ages.push_back(static_cast<float>(random() % 100));
+        Particles p(ages, Vector3f(1, 2, 3));
+        for (size_t i = 0; i < p.Count(); ++i)
+            p.buffer->randomSeed[i] = random();
+        const size_t first = 1 + trial % 3, end = p.Count() - trial % 2;
+        velocity.Update(world.settings, world.state, *p.buffer, first, end);
+        force.Update(world.settings, world.state, *p.buffer, first, end, 0.5f, nullptr);
+        const MinMaxCurve* const velocityCurves[3] = {&velocity.x, &velocity.y, &velocity.z};
+        const MinMaxCurve* const forceCurves[3] = {&force.x, &force.y, &force.z};
+        for (size_t i = 0; i < p.Count(); ++i)
+        {
+            const bool inside = i >= first && i < end;
+            Vector3f v, f;
+            for (int a = 0; a < 3; ++a)
+            {
+                const float t = ages[i] * 0.01f;
+                v[a] = inside ? velocityCurves[a]->Evaluate(t, ParticleRandom01(p.buffer->randomSeed[i], 0xE0FBD834u, a + 1)) : 0.0f;
+                f[a] = inside ? forceCurves[a]->Evaluate(t, ParticleRandom01(p.buffer->randomSeed[i], 0x12460F3Bu, a + 1)) : 0.0f;
+            }
+            const Vector3f expectedAnimated = toSimulation.MultiplyVector3(v);
+            const Vector3f gained = toSimulation.MultiplyVector3(f);
+            const Vector3f expectedVelocity = Vector3f(1, 2, 3) + Vector3f(gained.x * 0.5f, gained.y * 0.5f, gained.z * 0.5f);
+            ExpectNear(expectedAnimated, p.Animated(i), 1e-5f, "velocity over lifetime, particle " + std::to_string(i));
+            ExpectNear(expectedVelocity, p.Velocity(i), 1e-5f, "force, particle " + std::to_string(i));
+        }
+    }
+}
+
+TEST(ClampVelocityModule, ADampenAboveOneWrittenThroughTheBindingLimitsAsOne)
+{
+    ParticleMainSettings main;
+    ParticleModuleSet modules;
+    ParticleBindingTarget target{main, modules};
+    const ParticleModulePropertyBindings clamp(ParticleModuleBindingsId::ClampVelocity);
+    clamp.SetFloatValue(target, 0, 1.0f);
+    clamp.SetFloatValue(target, 7, 4.0f);
+    clamp.SetFloatValue(target, 9, 2.0f);
+    ASSERT_EQ(modules.clampVelocity.dampen, 2.0f);
+    Spaces local;
+    for (const float dt : {0.0f, 1.0f / 60.0f, 0.02f, 0.5f})
+    {
+        Particles p({10.0f, 50.0f, 90.0f}, {10, 0, 0}, {0, 1, 0});
+        modules.clampVelocity.Update(local.settings, local.state, *p.buffer, 0, p.Count(), dt, nullptr);
+        for (size_t i = 0; i < p.Count(); ++i)
+        {
+            for (int a = 0; a < 3; ++a)
+                EXPECT_TRUE(std::isfinite(p.Velocity(i)[a])) << dt;
+            const Vector3f total = p.Velocity(i) + p.Animated(i);
+            EXPECT_NEAR(Magnitude(total), dt > 0.0f ? 4.0f : std::sqrt(101.0f), 1e-5f) << dt;
+        }
+    }
+}
+
+TEST(MotionModules, AxesInDifferentModesAreEvaluatedCurveByCurve)
+{
+    // x constant beside curves: each axis reads its own state, in the
+    // update and in the closed form, and stays finite.
+    Spaces local;
+    ForceModule force;
+    force.x.Reset(kMinMaxCurveConstant, 1.0f);
+    SetRamp(force.y, 0.0f, 2.0f);
+    SetRamp(force.z, 4.0f, 0.0f);
+    force.z.SetState(kMinMaxCurveTwoCurves);
+    force.z.RebuildReady();
+    Particles p({50.0f});
+    force.Update(local.settings, local.state, *p.buffer, 0, 1, 1.0f, nullptr);
+    EXPECT_NEAR(p.Velocity(0).x, 1.0f, 1e-6f);
+    EXPECT_NEAR(p.Velocity(0).y, 1.0f, 1e-5f);
+    EXPECT_TRUE(std::isfinite(p.Velocity(0).z));
+    VelocityModule velocity;
+    velocity.x.Reset(kMinMaxCurveConstant, 1.0f);
+    SetRamp(velocity.y, 0.0f, 2.0f);
+    SetRamp(velocity.z, 2.0f, 2.0f);
+    Particles q({50.0f});
+    velocity.UpdateProcedural(local.settings, local.state, *q.buffer);
+    // Half of a 4 s life: 2 s at 1, the ramp's area 0.25 x 4, 2 s at 2.
+    ExpectNear(Vector3f(2.0f, 1.0f, 4.0f), Vector3f(q.buffer->position[0][0], q.buffer->position[1][0], q.buffer->position[2][0]), 1e-4f,
+               "closed form");
+}
+
+TEST(MotionModules, TheFourWideDrawsAreEachParticlesOwn)
+{
+    Particles p({0, 0, 0, 0, 0, 0});
+    for (size_t i = 0; i < p.Count(); ++i)
+        p.buffer->randomSeed[i] = 0x9E3779B9u * static_cast<uint32_t>(i + 3);
+    for (const ParticleGroup4 group : {ParticleGroup4{0, 4}, ParticleGroup4{4, 2}})
+    {
+        simd::Float4 r[3];
+        MotionRandoms4(*p.buffer, group, 0x12460F3Bu, r);
+        for (int n = 0; n < 3; ++n)
+        {
+            float lanes[4];
+            simd::Store(lanes, r[n]);
+            for (int l = 0; l < group.lanes; ++l)
+                EXPECT_EQ(lanes[l], ParticleRandom01(p.buffer->randomSeed[group.first + l], 0x12460F3Bu, n + 1)) << n << " " << l;
+        }
+    }
+}
+} // namespace particle_motion_tests
+
+namespace particle_motion_tests
+{
+// The closed form of every form (split cubics integrated directly, five-key
+// curves piecewise, constants, mixed axes) against many small steps of the
+// same settings, with world-space curves in a turned, scaled emitter.
+TEST(MotionClosedForm, EveryFormAgreesWithManySmallSteps)
+{
+    std::mt19937 random(4242);
+    Spaces local;
+    local.TurnEmitter();
+    local.state.particleScale = Vector3f(2.0f, 1.0f, 0.5f);
+    for (int trial = 0; trial < 36; ++trial)
+    {
+        SCOPED_TRACE(trial);
+        VelocityModule velocity;
+        ForceModule force;
+        for (MinMaxCurve* curve : {&velocity.x, &velocity.y, &velocity.z, &force.x, &force.y, &force.z})
+            ShapedCurve(*curve, trial % 6, random);
+        velocity.inWorldSpace = trial % 4 == 1;
+        force.inWorldSpace = trial % 4 == 2;
+        const float lifetime = 0.5f + static_cast<float>(random() % 4);
+        const float targetAge = 10.0f + static_cast<float>(random() % 85);
+        // Four particles of one life and seeds of their own, one group wide.
+        Particles stepped({0.0f, 0.0f, 0.0f, 0.0f, 0.0f});
+        for (size_t i = 0; i < stepped.Count(); ++i)
+        {
+            stepped.buffer->inverseLifetime[i] = 1.0f / lifetime;
+            stepped.buffer->randomSeed[i] = random();
+        }
+        const int steps = 4000;
+        const float dt = targetAge * 0.01f * lifetime / steps;
+        for (int s = 0; s < steps; ++s)
+        {
+            stepped.ClearAnimated();
+            velocity.Update(local.settings, local.state, *stepped.buffer, 0, stepped.Count());
+            force.Update(local.settings, local.state, *stepped.buffer, 0, stepped.Count(), dt, nullptr);
+            for (size_t i = 0; i < stepped.Count(); ++i)
+            {
+                stepped.buffer->age[i] += dt * 100.0f / lifetime;
+                for (int a = 0; a < 3; ++a)
+                    stepped.buffer->position[a][i] += (stepped.buffer->velocity[a][i] + stepped.buffer->animatedVelocity[a][i]) * dt;
+            }
+        }
+        Particles closed(std::vector<float>(stepped.Count(), stepped.buffer->age[0]));
+        for (size_t i = 0; i < closed.Count(); ++i)
+        {
+            closed.buffer->inverseLifetime[i] = 1.0f / lifetime;
+            closed.buffer->randomSeed[i] = stepped.buffer->randomSeed[i];
+        }
+        velocity.UpdateProcedural(local.settings, local.state, *closed.buffer);
+        force.UpdateProcedural(local.settings, local.state, *closed.buffer);
+        for (size_t i = 0; i < closed.Count(); ++i)
+            for (int a = 0; a < 3; ++a)
+            {
+                const float position = closed.buffer->position[a][i], speed = closed.buffer->velocity[a][i];
+                EXPECT_NEAR(position, stepped.buffer->position[a][i], 0.01f * (1.0f + std::fabs(position))) << "particle " << i << " axis " << a;
+                EXPECT_NEAR(speed, stepped.buffer->velocity[a][i], 0.01f * (1.0f + std::fabs(speed))) << "particle " << i << " axis " << a;
+            }
     }
 }
 } // namespace particle_motion_tests
