@@ -75,7 +75,7 @@ void ClampVelocityModule::Update(const ParticleMainSettings& settings, const Par
     const Float4 signBit = AsFloat(SplatInt(static_cast<int32_t>(0x80000000u)));
     const Float4 magnitudeBits = AsFloat(SplatInt(0x7FFFFFFF));
     ForEachGroup4(first, end, [&](const ParticleGroup4& group) {
-        const Float4 t = AgeTimes4(buffer, group);
+        const Float4 t = MotionAgeTimes4(buffer, group);
         Float4 r[3] = {};
         if (draws)
             MotionRandoms4(buffer, group, kClampVelocityStream, r);

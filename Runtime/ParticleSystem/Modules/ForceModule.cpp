@@ -59,7 +59,7 @@ void ForceModule::Update(const ParticleMainSettings& settings, const ParticleRun
         else if (axes.UsesRandoms())
             MotionRandoms4(buffer, group, kForceStream, r);
         Float4 f[3];
-        axes.Evaluate4(AgeTimes4(buffer, group), r, f);
+        axes.Evaluate4(MotionAgeTimes4(buffer, group), r, f);
         m.Apply(f);
         const Float4 step = Steps4(dts, dt, first, group);
         for (int a = 0; a < 3; ++a)
@@ -77,7 +77,7 @@ void ForceModule::UpdateProcedural(const ParticleMainSettings& settings, const P
         Float4 r[3] = {};
         if (axes.UsesRandoms())
             MotionRandoms4(buffer, group, kForceStream, r);
-        const Float4 t = AgeTimes4(buffer, group);
+        const Float4 t = MotionAgeTimes4(buffer, group);
         const Float4 lifetime = Lifetimes4(buffer, group);
         const Float4 lifetimeSquared = Mul(lifetime, lifetime);
         // As if the force had acted since emission: the double integral

@@ -52,7 +52,7 @@ void InheritVelocityModule::Update(const ParticleMainSettings& settings, const P
     const bool draws = m_Curve.GetState() == kMinMaxCurveTwoConstants || m_Curve.GetState() == kMinMaxCurveTwoCurves;
     ForEachGroup4(first, end, [&](const ParticleGroup4& group) {
         const Float4 r = draws ? ModuleRandoms4(buffer, group, kInheritStream) : Splat(0.0f);
-        const Float4 k = m_Curve.Evaluate4(AgeTimes4(buffer, group), r);
+        const Float4 k = m_Curve.Evaluate4(MotionAgeTimes4(buffer, group), r);
         for (int a = 0; a < 3; ++a)
         {
             const Float4 v = current ? Splat(state.emitterVelocity[a]) : LoadGroup4(buffer.emitterVelocity[a].data(), group);

@@ -59,6 +59,11 @@ void MotionRandoms4(const ParticleBuffer& buffer, const ParticleGroup4& group, u
     }
 }
 
+simd::Float4 MotionAgeTimes4(const ParticleBuffer& buffer, const ParticleGroup4& group)
+{
+    return simd::Mul(LoadGroup4(buffer.age.data(), group), simd::Splat(kParticleAgeToTime));
+}
+
 simd::Float4 Lifetimes4(const ParticleBuffer& buffer, const ParticleGroup4& group)
 {
     using namespace simd;
@@ -136,32 +141,28 @@ MotionAxisIntegrals::MotionAxisIntegrals(const MotionAxes& axes, bool twice)
 
 void MotionAxisIntegrals::Once4(simd::Float4 t, const simd::Float4 (&r)[3], simd::Float4 (&out)[3]) const
 {
-    using namespace simd;
-    for (int a = 0; a < 3; ++a)
-    {
-        if (m_Axes.Form() != MotionAxesForm::kOptimized)
-        {
-            out[a] = m_General[a].At4(t, r[a]);
-            continue;
-        }
-        const Float4 upper = EvaluateSplitIntegral4(m_Once[a].halves[0], t);
-        const Float4 lower = EvaluateSplitIntegral4(m_Once[a].halves[1], t);
-        out[a] = Add(lower, Mul(r[a], Sub(upper, lower)));
-    }
+    Evaluate4(m_Once, EvaluateSplitIntegral4, &ParticleCurveIntegral::At4, t, r, out);
 }
 
 void MotionAxisIntegrals::Twice4(simd::Float4 t, const simd::Float4 (&r)[3], simd::Float4 (&out)[3]) const
+{
+    Evaluate4(m_Twice, EvaluateSplitDoubleIntegral4, &ParticleCurveIntegral::DoubleAt4, t, r, out);
+}
+
+void MotionAxisIntegrals::Evaluate4(const MinMaxSplitCubics (&split)[3], SplitIntegral4 splitAt, GeneralIntegral4 generalAt, simd::Float4 t,
+                                    const simd::Float4 (&r)[3], simd::Float4 (&out)[3]) const
 {
     using namespace simd;
     for (int a = 0; a < 3; ++a)
     {
         if (m_Axes.Form() != MotionAxesForm::kOptimized)
         {
-            out[a] = m_General[a].DoubleAt4(t, r[a]);
+            out[a] = (m_General[a].*generalAt)(t, r[a]);
             continue;
         }
-        const Float4 upper = EvaluateSplitDoubleIntegral4(m_Twice[a].halves[0], t);
-        const Float4 lower = EvaluateSplitDoubleIntegral4(m_Twice[a].halves[1], t);
+        // The two halves mixed by the draw, as the curves are.
+        const Float4 upper = splitAt(split[a].halves[0], t);
+        const Float4 lower = splitAt(split[a].halves[1], t);
         out[a] = Add(lower, Mul(r[a], Sub(upper, lower)));
     }
 }

@@ -45,6 +45,9 @@ inline void AddToGroup4(float* values, const ParticleGroup4& group, simd::Float4
 // stream, in one pass over the generator.
 void MotionRandoms4(const ParticleBuffer& buffer, const ParticleGroup4& group, uint32_t stream, simd::Float4 (&r)[3]);
 
+// The curve times of the group's particles (AgeTimes4 by vector load).
+simd::Float4 MotionAgeTimes4(const ParticleBuffer& buffer, const ParticleGroup4& group);
+
 // The particles' lifetimes in seconds; an inverse of 0 (a life without end) gives 0.
 simd::Float4 Lifetimes4(const ParticleBuffer& buffer, const ParticleGroup4& group);
 
@@ -92,6 +95,11 @@ public:
     void Twice4(simd::Float4 t, const simd::Float4 (&r)[3], simd::Float4 (&out)[3]) const;
 
 private:
+    using SplitIntegral4 = simd::Float4 (*)(const MinMaxSplitCubics::Half&, simd::Float4);
+    using GeneralIntegral4 = simd::Float4 (ParticleCurveIntegral::*)(simd::Float4, simd::Float4) const;
+    void Evaluate4(const MinMaxSplitCubics (&split)[3], SplitIntegral4 splitAt, GeneralIntegral4 generalAt, simd::Float4 t, const simd::Float4 (&r)[3],
+                   simd::Float4 (&out)[3]) const;
+
     const MotionAxes& m_Axes;
     MinMaxSplitCubics m_Once[3];
     MinMaxSplitCubics m_Twice[3];

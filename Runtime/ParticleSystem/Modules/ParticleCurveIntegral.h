@@ -64,31 +64,32 @@ struct ParticleCurveIntegral
     // At and DoubleAt for four particles.
     simd::Float4 At4(simd::Float4 t, simd::Float4 r) const
     {
-        using namespace simd;
-        const uint16_t state = curve->GetState();
-        if (state == kMinMaxCurveConstant)
-            return Mul(Splat(curve->GetScalar()), t);
-        if (state == kMinMaxCurveTwoConstants)
-            return Mul(Constant4(r), t);
-        if (integrated)
-            return Mix4(once.curves[0].EvaluateIntegral4(t), once.curves[1].EvaluateIntegral4(t), r);
-        return PerLane(t, r, [this](float lt, float lr) { return At(lt, lr); });
+        return Integral4(t, r, t, &PiecewiseCubicCurve::EvaluateIntegral4, once, [this](float lt, float lr) { return At(lt, lr); });
     }
     simd::Float4 DoubleAt4(simd::Float4 t, simd::Float4 r) const
     {
-        using namespace simd;
-        const uint16_t state = curve->GetState();
-        const Float4 half = Mul(Mul(t, t), Splat(0.5f));
-        if (state == kMinMaxCurveConstant)
-            return Mul(Splat(curve->GetScalar()), half);
-        if (state == kMinMaxCurveTwoConstants)
-            return Mul(Constant4(r), half);
-        if (integrated)
-            return Mix4(doubled.curves[0].EvaluateDoubleIntegral4(t), doubled.curves[1].EvaluateDoubleIntegral4(t), r);
-        return PerLane(t, r, [this](float lt, float lr) { return DoubleAt(lt, lr); });
+        const simd::Float4 constantPart = simd::Mul(simd::Mul(t, t), simd::Splat(0.5f));
+        return Integral4(t, r, constantPart, &PiecewiseCubicCurve::EvaluateDoubleIntegral4, doubled,
+                         [this](float lt, float lr) { return DoubleAt(lt, lr); });
     }
 
 private:
+    // The integral of a constant c is c times constantPart; curves read the
+    // integrated cubics, or the sums one lane at a time.
+    template <typename One>
+    simd::Float4 Integral4(simd::Float4 t, simd::Float4 r, simd::Float4 constantPart, simd::Float4 (PiecewiseCubicCurve::*integrated4)(simd::Float4) const,
+                           const MinMaxPiecewiseCubics& cubics, One one) const
+    {
+        using namespace simd;
+        const uint16_t state = curve->GetState();
+        if (state == kMinMaxCurveConstant)
+            return Mul(Splat(curve->GetScalar()), constantPart);
+        if (state == kMinMaxCurveTwoConstants)
+            return Mul(Constant4(r), constantPart);
+        if (integrated)
+            return Mix4((cubics.curves[0].*integrated4)(t), (cubics.curves[1].*integrated4)(t), r);
+        return PerLane(t, r, one);
+    }
     simd::Float4 Constant4(simd::Float4 r) const
     {
         using namespace simd;

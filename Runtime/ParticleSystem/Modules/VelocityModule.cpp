@@ -31,7 +31,7 @@ void VelocityModule::Update(const ParticleMainSettings& settings, const Particle
         if (axes.UsesRandoms())
             MotionRandoms4(buffer, group, kVelocityStream, r);
         simd::Float4 v[3];
-        axes.Evaluate4(AgeTimes4(buffer, group), r, v);
+        axes.Evaluate4(MotionAgeTimes4(buffer, group), r, v);
         m.Apply(v);
         for (int a = 0; a < 3; ++a)
             AddToGroup4(buffer.animatedVelocity[a].data(), group, v[a]);
@@ -48,7 +48,7 @@ void VelocityModule::UpdateProcedural(const ParticleMainSettings& settings, cons
         simd::Float4 r[3] = {};
         if (axes.UsesRandoms())
             MotionRandoms4(buffer, group, kVelocityStream, r);
-        const Float4 t = AgeTimes4(buffer, group);
+        const Float4 t = MotionAgeTimes4(buffer, group);
         const Float4 lifetime = Lifetimes4(buffer, group);
         // The distance moved since emission, and the velocity now.
         Float4 moved[3], now[3];

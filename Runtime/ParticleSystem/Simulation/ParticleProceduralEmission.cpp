@@ -71,14 +71,19 @@ void ParticleSystem::SpawnRecordedEmissions(ParticleUpdateData& data, ParticleBu
     // Each particle moves in closed form over its time since emission, which
     // follows its index in its record (also past a skipped group).
     const float cycleLength = settings.lengthInSec;
+    // Without a random range the speed is the record's, not the particle's.
+    const uint16_t speedMode = initial.startSpeed.GetState();
+    const bool speedDraws = speedMode == kMinMaxCurveTwoConstants || speedMode == kMinMaxCurveTwoCurves;
     for (size_t r = 0; r < records.size(); ++r)
     {
         const size_t end = r + 1 < records.size() ? starts[r + 1] : created;
         const float n = records[r].cycleTime / cycleLength;
+        const float recordSpeed = initial.startSpeed.Evaluate(n, 0.0f);
         for (size_t i = starts[r]; i < end; ++i)
         {
             const float a = since[i];
-            const float speed = initial.startSpeed.Evaluate(n, ParticleRandom01(buffer.randomSeed[i], kParticleStartSpeedStream, 1));
+            const float speed =
+                speedDraws ? initial.startSpeed.Evaluate(n, ParticleRandom01(buffer.randomSeed[i], kParticleStartSpeedStream, 1)) : recordSpeed;
             for (int axis = 0; axis < 3; ++axis)
             {
                 const float direction = buffer.velocity[axis][i];

@@ -504,11 +504,13 @@ TEST(MotionClosedForm, VelocityAndForceMoveParticlesByTheirIntegrals)
     EXPECT_NEAR(low.y, 0.0f, 1e-5f);
 }
 
-// Settings drawn at random: constants, two constants, a ramp, two ramps.
-void RandomCurve(MinMaxCurve& curve, std::mt19937& random)
+// A curve of one form: 0 constant, 1 two constants, 2 a ramp and 3 two
+// ramps (both with split-cubic forms), 4 five keys (no split-cubic form,
+// integrated piecewise); 5 picks one of those at random.
+void ShapedCurve(MinMaxCurve& curve, int form, std::mt19937& random)
 {
     std::uniform_real_distribution<float> value(-5.0f, 5.0f);
-    switch (random() % 4)
+    switch (form == 5 ? static_cast<int>(random() % 5) : form)
     {
     case 0: curve.Reset(kMinMaxCurveConstant, value(random)); break;
     case 1:
@@ -516,13 +518,23 @@ void RandomCurve(MinMaxCurve& curve, std::mt19937& random)
         curve.SetMinScalar(value(random));
         break;
     case 2: SetRamp(curve, value(random), value(random)); break;
-    default:
+    case 3:
     {
         SetRamp(curve, value(random), value(random));
         const float a = value(random), b = value(random);
         const Keyframe keys[2] = {Keyframe(0.0f, a, b - a, b - a), Keyframe(1.0f, b, b - a, b - a)};
         curve.SetState(kMinMaxCurveTwoCurves);
         curve.GetMinCurve().Assign(keys, keys + 2);
+        curve.RebuildReady();
+        break;
+    }
+    default:
+    {
+        curve.Reset(kMinMaxCurveCurve, 0.5f + std::fabs(value(random)));
+        Keyframe keys[5];
+        for (int k = 0; k < 5; ++k)
+            keys[k] = Keyframe(0.25f * static_cast<float>(k), value(random), value(random), value(random));
+        curve.GetMaxCurve().Assign(keys, keys + 5);
         curve.RebuildReady();
         break;
     }
@@ -541,7 +553,7 @@ TEST(MotionClosedForm, AgreesWithManySmallStepsOverRandomSettings)
         VelocityModule velocity;
         ForceModule force;
         for (MinMaxCurve* curve : {&velocity.x, &velocity.y, &velocity.z, &force.x, &force.y, &force.z})
-            RandomCurve(*curve, random);
+            ShapedCurve(*curve, static_cast<int>(random() % 4), random);
         const float lifetime = 1.0f + static_cast<float>(random() % 4);
         const float targetAge = 20.0f + static_cast<float>(random() % 70);
         Particles stepped({0.0f});
@@ -579,43 +591,6 @@ namespace particle_motion_tests
 // Seeds whose first velocity draw (the x axis's) is exactly 0 and exactly 1.
 constexpr uint32_t kVelocityDrawZeroSeed = 523717203u;
 constexpr uint32_t kVelocityDrawOneSeed = 527963991u;
-
-// A curve of one form: 0 constant, 1 two constants, 2 a ramp and 3 two
-// ramps (both with split-cubic forms), 4 five keys (no split-cubic form,
-// integrated piecewise); 5 picks one of those at random.
-void ShapedCurve(MinMaxCurve& curve, int form, std::mt19937& random)
-{
-    std::uniform_real_distribution<float> value(-5.0f, 5.0f);
-    switch (form == 5 ? static_cast<int>(random() % 5) : form)
-    {
-    case 0: curve.Reset(kMinMaxCurveConstant, value(random)); break;
-    case 1:
-        curve.Reset(kMinMaxCurveTwoConstants, value(random));
-        curve.SetMinScalar(value(random));
-        break;
-    case 2: SetRamp(curve, value(random), value(random)); break;
-    case 3:
-    {
-        SetRamp(curve, value(random), value(random));
-        const float a = value(random), b = value(random);
-        const Keyframe keys[2] = {Keyframe(0.0f, a, b - a, b - a), Keyframe(1.0f, b, b - a, b - a)};
-        curve.SetState(kMinMaxCurveTwoCurves);
-        curve.GetMinCurve().Assign(keys, keys + 2);
-        curve.RebuildReady();
-        break;
-    }
-    default:
-    {
-        curve.Reset(kMinMaxCurveCurve, 0.5f + std::fabs(value(random)));
-        Keyframe keys[5];
-        for (int k = 0; k < 5; ++k)
-            keys[k] = Keyframe(0.25f * static_cast<float>(k), value(random), value(random), value(random));
-        curve.GetMaxCurve().Assign(keys, keys + 5);
-        curve.RebuildReady();
-        break;
-    }
-    }
-}
 
 TEST(VelocityModule, TwoConstantsReachBothEnds)
 {

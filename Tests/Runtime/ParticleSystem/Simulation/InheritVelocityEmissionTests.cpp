@@ -41,6 +41,15 @@ protected:
         system.Simulate(kFixedStep, kStep);
     }
 
+    // Steps with the emitter moving at speed along x from where it is; answers where it ends.
+    static float MoveFor(ParticleSystem& system, float speed, int steps)
+    {
+        float x = system.GetGameObject().QueryComponent<Transform>()->GetPosition().x;
+        for (int s = 0; s < steps; ++s)
+            StepAt(system, x += speed * kStep);
+        return x;
+    }
+
     // How many particles have each x velocity: 0 and the inherited 3.
     static void CountVelocities(const ParticleSystem& system, size_t& still, size_t& moving)
     {
@@ -60,15 +69,12 @@ TEST_F(InheritVelocityEmission, AConstantIsAddedOnceAtEmissionAndKept)
     ParticleSystem& system = MakeEmitter(kParticleSpaceWorld, kMinMaxCurveConstant);
     StepAt(system, 0.0f);
     // Moving at 3 per second: every particle born now gets (3, 0, 0).
-    float x = 0.0f;
-    for (int s = 0; s < 5; ++s)
-        StepAt(system, x += 3.0f * kStep);
+    MoveFor(system, 3.0f, 5);
     size_t still = 0, moving = 0;
     CountVelocities(system, still, moving);
     ASSERT_GE(moving, 3u);
     // Stopped: the particles keep what they got, and the new ones get nothing.
-    for (int s = 0; s < 10; ++s)
-        StepAt(system, x);
+    MoveFor(system, 0.0f, 10);
     size_t stillAfter = 0, movingAfter = 0;
     CountVelocities(system, stillAfter, movingAfter);
     EXPECT_EQ(movingAfter, moving) << "kept, and added only once";
@@ -87,11 +93,8 @@ TEST_F(InheritVelocityEmission, CurvesRecordTheEmittersVelocityAtEmission)
     factor.GetMaxCurve().Assign(keys, keys + 2);
     factor.RebuildReady();
     StepAt(system, 0.0f);
-    float x = 0.0f;
-    for (int s = 0; s < 5; ++s)
-        StepAt(system, x += 2.0f * kStep);
-    for (int s = 0; s < 3; ++s)
-        StepAt(system, x);
+    MoveFor(system, 2.0f, 5);
+    MoveFor(system, 0.0f, 3);
     const ParticleBuffer& buffer = system.GetParticles();
     ASSERT_TRUE(buffer.emitterVelocityOn);
     size_t recorded = 0;
@@ -113,9 +116,7 @@ TEST_F(InheritVelocityEmission, ALocalSimulationInheritsNothing)
 {
     ParticleSystem& system = MakeEmitter(kParticleSpaceLocal, kMinMaxCurveConstant);
     StepAt(system, 0.0f);
-    float x = 0.0f;
-    for (int s = 0; s < 5; ++s)
-        StepAt(system, x += 3.0f * kStep);
+    MoveFor(system, 3.0f, 5);
     const ParticleBuffer& buffer = system.GetParticles();
     ASSERT_GT(buffer.Count(), 0u);
     for (size_t i = 0; i < buffer.Count(); ++i)
