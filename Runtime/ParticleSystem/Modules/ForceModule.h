@@ -20,7 +20,7 @@ public:
     ForceModule() { Reset(); }
     // Activation and restart: the per-update generator from the system's
     // seed (lane i from seed + 367 i).
-    void AwakeFromSeed(uint32_t systemSeed) { random = SeedRandom4(systemSeed); }
+    void SeedRandom(uint32_t systemSeed) { random = SeedRandom4(systemSeed); }
     // The generator is left alone.
     void Reset()
     {

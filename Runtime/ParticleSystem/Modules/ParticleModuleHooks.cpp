@@ -43,7 +43,7 @@ void AwakeModules(ParticleModuleSet& m, uint32_t systemSeed)
     m.shape.AwakeFromSeed(systemSeed);
     m.collision.AwakeFromSeed(systemSeed);
     m.lights.AwakeFromSeed(systemSeed);
-    m.force.AwakeFromSeed(systemSeed);
+    m.force.SeedRandom(systemSeed);
     m.noise.Clear();
 }
 

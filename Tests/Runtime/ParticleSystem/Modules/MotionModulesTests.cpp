@@ -341,12 +341,12 @@ TEST(ForceModule, AddsTheStepTimesTheForceToTheVelocity)
     EXPECT_EQ(accelerations(random, fixed), once) << "randomizePerFrame off keeps each particle's acceleration";
 
     random.randomizePerFrame = true;
-    random.AwakeFromSeed(7);
+    random.SeedRandom(7);
     Particles drawn({10.0f, 20.0f, 30.0f});
     const std::vector<float> a = accelerations(random, drawn);
     const std::vector<float> b = accelerations(random, drawn);
     EXPECT_NE(a, b) << "new values each update";
-    random.AwakeFromSeed(7);
+    random.SeedRandom(7);
     Particles again({10.0f, 20.0f, 30.0f});
     EXPECT_EQ(accelerations(random, again), a) << "a restart with the seed repeats the sequence";
     EXPECT_EQ(accelerations(random, again), b);

@@ -202,7 +202,7 @@ TEST_P(SplitUpdate, IsBitIdenticalToTheWholeOne)
             m.force.randomizePerFrame = true;
             m.force.x.Reset(kMinMaxCurveTwoConstants, 3.0f);
             m.force.x.SetMinScalar(-3.0f);
-            m.force.AwakeFromSeed(11);
+            m.force.SeedRandom(11);
             m.clampVelocity.enabled = true;
             m.clampVelocity.magnitude.Reset(kMinMaxCurveConstant, 6.0f);
             m.clampVelocity.dampen = 0.3f;

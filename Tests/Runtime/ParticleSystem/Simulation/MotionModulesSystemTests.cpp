@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "Runtime/ParticleSystem/ParticleSystemLimits.h"
 #include "Tests/Runtime/ParticleSystem/ParticleSystemTestSupport.h"
 
 // Named: the batched build puts several suites in one translation unit.
-namespace particle_inherit_emission_tests
+namespace particle_motion_system_tests
 {
 constexpr uint32_t kFixedStep = 1u << 0;
 constexpr float kStep = 0.02f;
@@ -122,4 +124,40 @@ TEST_F(InheritVelocityEmission, ALocalSimulationInheritsNothing)
     for (size_t i = 0; i < buffer.Count(); ++i)
         EXPECT_EQ(buffer.velocity[0][i] + buffer.animatedVelocity[0][i], 0.0f) << i;
 }
-} // namespace particle_inherit_emission_tests
+
+// A force drawing new values every update repeats its sequence when the
+// system restarts with the same seed, and draws another with another seed.
+class ForcePerUpdateDraws : public particle_test::ParticleSystemTest
+{
+protected:
+    std::vector<float> VelocitiesAfterRestart(uint32_t seed)
+    {
+        ParticleSystem& system = MakeSystem();
+        ParticleMainSettings& settings = system.GetMainSettings();
+        settings.looping = false;
+        settings.autoRandomSeed = false;
+        settings.randomSeed = seed;
+        ParticleModuleSet& m = system.GetModules();
+        m.shape.enabled = false;
+        m.initial.startSpeed.Reset(kMinMaxCurveConstant, 0.0f);
+        m.emission.rateOverTime.Reset(kMinMaxCurveConstant, 40.0f);
+        m.force.enabled = true;
+        m.force.randomizePerFrame = true;
+        m.force.x.Reset(kMinMaxCurveTwoConstants, 10.0f);
+        m.force.x.SetMinScalar(0.0f);
+        system.Simulate(kFixedStep | kRestart, 0.5f);
+        const ParticleBuffer& buffer = system.GetParticles();
+        EXPECT_GT(buffer.Count(), 10u);
+        return std::vector<float>(buffer.velocity[0].begin(), buffer.velocity[0].end());
+    }
+
+    static constexpr uint32_t kRestart = 1u << 1;
+};
+
+TEST_F(ForcePerUpdateDraws, ARestartWithTheSameSeedRepeatsTheSequence)
+{
+    const std::vector<float> first = VelocitiesAfterRestart(21);
+    EXPECT_EQ(VelocitiesAfterRestart(21), first);
+    EXPECT_NE(VelocitiesAfterRestart(22), first);
+}
+} // namespace particle_motion_system_tests
