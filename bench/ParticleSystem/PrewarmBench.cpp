@@ -63,6 +63,8 @@ void CatchUp(benchmark::State& state, uint32_t flags)
         ParticleSystem::Update(data, flags, 0, kCatchUp);
         benchmark::DoNotOptimize(system.GetParticles().position[0].data());
     }
+    // Items: the particles a catch-up leaves.
+    state.SetItemsProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(system.GetParticles().Count()));
     state.counters["particles"] = static_cast<double>(system.GetParticles().Count());
     state.counters["procedural"] = system.IsProcedural() ? 1.0 : 0.0;
 }

@@ -95,7 +95,8 @@ void ClampVelocityModule::Update(const ParticleMainSettings& settings, const Par
                 // Each component keeps its sign; its size is limited on its own.
                 const Float4 size = And(total[a], magnitudeBits);
                 const Float4 limited = Limited4(size, limits[a]->Evaluate4(t, r[a]), f);
-                total[a] = Or(limited, And(total[a], signBit));
+                // copysign: a negative limit (a binding may write one) still leaves the sign.
+                total[a] = Or(And(limited, magnitudeBits), And(total[a], signBit));
             }
             if (converts)
                 turn(backColumns, total);

@@ -176,6 +176,7 @@ TEST(ClampVelocityModule, DampedLimitsBringTheTotalTowardsTheLimit)
         {"a zero total stays zero", false, 1.0f, 0.02f, {-1, 2, 0}, {1, -2, 0}, {4, 0, 0}, {-1, 2, 0}, 0.0f},
         {"a total under the limit is kept", false, 1.0f, 0.02f, {0, 3, 0}, {0, 0, 0}, {4, 0, 0}, {0, 3, 0}, 0.0f},
         {"separate axes keep signs", true, 1.0f, 0.02f, {-3, 2, 0}, {0, 0, 0}, {1, 100, 100}, {-1, 2, 0}, 0.0f},
+        {"a negative limit from a binding keeps the sign", true, 1.0f, 0.02f, {3, 2, 0}, {0, 0, 0}, {-1, 100, 100}, {1, 2, 0}, 0.0f},
         {"a binding's dampen of 2 acts as 1", false, 2.0f, 0.02f, {10, 0, 0}, {0, 0, 0}, {4, 0, 0}, {4, 0, 0}, 0.0f},
         {"a binding's dampen of -1 acts as 0", false, -1.0f, 0.02f, {10, 0, 0}, {0, 0, 0}, {4, 0, 0}, {10, 0, 0}, 0.0f},
     };
