@@ -32,8 +32,8 @@ public:
     void CheckConsistency();
     // Brings velocity + animated velocity of particles first .. end towards
     // the limits by the damped share of the excess for each particle's step
-    // (`dts`, or `dt` for all), writing the result back into the velocity
-    // (MotionModules.cpp). Runs in the update's ranges on workers.
+    // (`dts`, or `dt` for all), writing the result back into the velocity.
+    // Runs in the update's ranges on workers.
     void Update(const ParticleMainSettings& settings, const ParticleRuntimeState& state, ParticleBuffer& buffer, size_t first, size_t end, float dt,
                 const float* dts) const;
 

@@ -32,9 +32,9 @@ public:
     }
     // Adds each particle's step (`dts`, or `dt` for all) times the force at
     // its age, carried into the simulation space, to the velocity of
-    // particles first .. end (MotionModules.cpp). With randomizePerFrame the
-    // random values come from the generator, three steps per group of four,
-    // so the ranges must run in order.
+    // particles first .. end. With randomizePerFrame the random values come
+    // from the generator, three steps per group of four, so the ranges must
+    // run in order.
     void Update(const ParticleMainSettings& settings, const ParticleRuntimeState& state, ParticleBuffer& buffer, size_t first, size_t end, float dt,
                 const float* dts);
 

@@ -28,8 +28,7 @@ public:
     // World-space systems only: the animated velocity of particles first ..
     // end gains the emitter velocity (current mode: the system's now;
     // initial mode with curves: the particle's at emission) times the curve
-    // at its age. Initial mode with constants was applied at emission
-    // (MotionModules.cpp).
+    // at its age. Initial mode with constants was applied at emission.
     void Update(const ParticleMainSettings& settings, const ParticleRuntimeState& state, ParticleBuffer& buffer, size_t first, size_t end) const;
 
     int32_t m_Mode = 0;

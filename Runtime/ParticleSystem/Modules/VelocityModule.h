@@ -25,8 +25,8 @@ public:
         inWorldSpace = false;
     }
     // Adds the three curves at each particle's age, carried into the
-    // simulation space, to the animated velocity of particles first .. end
-    // (MotionModules.cpp). Runs in the update's ranges on workers.
+    // simulation space, to the animated velocity of particles first .. end.
+    // Runs in the update's ranges on workers.
     void Update(const ParticleMainSettings& settings, const ParticleRuntimeState& state, ParticleBuffer& buffer, size_t first, size_t end) const;
 
     // Closed form, every particle: the position gains the distance the
