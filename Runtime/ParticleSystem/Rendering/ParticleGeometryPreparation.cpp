@@ -116,6 +116,9 @@ void ReleaseParticleJobBlock(void* heads)
     {
         ParticleGeometryJobItem* item = reinterpret_cast<ParticleGeometryJobItem*>(list[i]);
         ReleaseMeshParticleBatches(item->meshes);
+        if (item->sheet.sprites != nullptr)
+            KESTU_FREE(kMemTempJobAlloc, const_cast<ParticleSheetSprite*>(item->sheet.sprites));
+        item->sheet.sprites = nullptr;
         ParticleBuffer::Release(item->reference);
         item->reference = nullptr;
     }
@@ -304,6 +307,20 @@ void FillParticleGeometryJobData(const ParticleSystemRenderer& renderer, const P
 
 namespace
 {
+// The job's own copy of the sprite table: another camera's preparation
+// rewrites the module's table while this camera's job may still read it.
+const ParticleSheetSprite* CopySpriteFrames(const UVModule& uv, int32_t& count)
+{
+    static_assert(sizeof(ParticleSheetSprite) == UVModule::kSpriteFrameFloats * sizeof(float), "a sprite entry is one table entry");
+    count = static_cast<int32_t>(uv.SpriteFrameCount());
+    if (count == 0)
+        return nullptr;
+    const size_t bytes = sizeof(ParticleSheetSprite) * static_cast<size_t>(count);
+    auto* sprites = static_cast<ParticleSheetSprite*>(KESTU_MALLOC_ALIGNED(kMemTempJobAlloc, bytes, 16));
+    std::memcpy(sprites, uv.spriteTable.data(), bytes);
+    return sprites;
+}
+
 uint32_t ScheduleParticleRequests(GfxDevice& device, const ParticleCameraView& view, const ParticleGeometryPlan& plan,
                                   const dynamic_array<ParticleSystemRenderer*>& building, const dynamic_array<ParticleSystem*>& systems,
                                   const dynamic_array<ParticleMeshBatches>& meshBatches)
@@ -335,6 +352,8 @@ uint32_t ScheduleParticleRequests(GfxDevice& device, const ParticleCameraView& v
         item.sheet.flipU = uv.flipU;
         item.sheet.flipV = uv.flipV;
         item.sheet.spriteCount = 0;
+        if (item.sheet.mode == UVModule::kModeSprites)
+            item.sheet.sprites = CopySpriteFrames(uv, item.sheet.spriteCount);
         item.meshes = meshBatches[static_cast<size_t>(request.owner)];
         item.meshTable = &renderer.GetGeometryOutput().drawnMeshBatches;
     }
@@ -434,6 +453,8 @@ void PrepareParticleGeometryJobs(GfxDevice& device, BaseRenderer* const* rendere
             output.particleCount = 0;
         if (output.particleCount == 0 || output.stride == 0)
             continue;
+        // The sprite table and the renderer's texture, before the job data reads the frame count.
+        system->GetModules().uv.PrepareSpriteFrames(renderer);
         ParticleGeometryNeed need;
         need.particleCount = output.particleCount;
         need.stride = output.stride;

@@ -12,6 +12,8 @@
 #include "Runtime/GfxDevice/DynamicVBO.h"
 #include "Runtime/GfxDevice/GfxDeviceGlobals.h"
 #include "Runtime/Graphics/Geometry/Mesh.h"
+#include "Runtime/Graphics/Sprites/Sprite.h"
+#include "Runtime/Graphics/Textures/Texture2D.h"
 #include "Runtime/ParticleSystem/Buffers/ParticleBuffer.h"
 #include "Runtime/ParticleSystem/ParticleMainSettings.h"
 #include "Runtime/ParticleSystem/ParticleSystemLimits.h"
@@ -22,6 +24,7 @@
 #include "Runtime/ParticleSystem/Rendering/ParticleRenderNodes.h"
 #include "Runtime/ParticleSystem/Rendering/ParticleSystemRenderer.h"
 #include "Tests/Runtime/ParticleSystem/ParticleSystemTestSupport.h"
+#include "Tests/Support/ObjectModel/ObjectModelTestEnvironment.h"
 #include "Tests/Support/GfxDevice/RecordingGfxDevice.h"
 
 namespace particle_rendering_frame_tests
@@ -451,6 +454,87 @@ TEST_F(ParticleRenderNodeTest, TrailsAreAStripRequestOfTheirOwnDrawnByTheTrailSl
     device.GetDynamicVBO()->BeginFrame(DynamicVBO::NextMainThreadFrame());
     Prepare({&renderer}, CameraView());
     EXPECT_EQ(device.GetChunks().back().stride, 52u) << "lighting data";
+}
+
+// Sprite mode takes each frame's rectangle from the module's sprites, for
+// billboards and mesh particles alike: two sprites on a 64 x 32 texture at a
+// frame value of 0.75 show the second, (16, 8) to (48, 16) in texels.
+TEST_F(ParticleRenderingFrameTest, SpriteFramesMapBillboardsAndMeshesIntoTheSpritesRectangle)
+{
+    Texture2D* texture = NewTestObject<Texture2D>();
+    texture->Reset();
+    ASSERT_TRUE(texture->InitTexture(64, 32, kTexFormatRGBA32, 0, 1, -1));
+    const Rectf rects[2] = {Rectf(0.0f, 0.0f, 16.0f, 16.0f), Rectf(16.0f, 8.0f, 32.0f, 8.0f)};
+    std::vector<Sprite*> sprites;
+    for (const Rectf& rect : rects)
+    {
+        Sprite* sprite = NewTestObject<Sprite>();
+        sprite->m_RD.texture = PPtr<Texture2D>(texture);
+        sprite->m_RD.textureRect = rect;
+        sprite->m_Pivot = Vector2f(0.5f, 0.5f);
+        sprites.push_back(sprite);
+    }
+    const float u0 = 0.25f, v0 = 0.25f, u1 = 0.75f, v1 = 0.5f;
+
+    Mesh* quad = static_cast<Mesh*>(Object::CreateFromType(Mesh::GetTypeRecordStatic(), kInstanceIDNone, kMemBaseObject, kCreateObjectDefault));
+    const Vector3f corners[4] = {Vector3f(0, 0, 0), Vector3f(1, 0, 0), Vector3f(1, 1, 0), Vector3f(0, 1, 0)};
+    const float uvs[8] = {0.0f, 0.0f, 1.0f, 0.0f, 1.0f, 1.0f, 0.0f, 1.0f};
+    const int32_t triangles[6] = {0, 1, 2, 0, 2, 3};
+    quad->SetVertices(corners, 4);
+    quad->SetUv(0, uvs, 2, 4);
+    quad->SetTriangles(triangles, 6, 0, kPrimitiveTriangles, true);
+
+    for (const bool mesh : {false, true})
+    {
+        SCOPED_TRACE(mesh ? "mesh particles" : "billboards");
+        ParticleSystemRenderer& renderer = MakeEmitter(1, 0.0f, mesh ? "meshes" : "billboards");
+        UVModule& uv = SystemOf(renderer).GetModules().uv;
+        uv.enabled = true;
+        uv.mode = UVModule::kModeSprites;
+        uv.frameOverTime.Reset(kMinMaxCurveConstant, 0.75f);
+        const InstanceID ids[2] = {sprites[0]->GetInstanceID(), sprites[1]->GetInstanceID()};
+        uv.sprites.assign(ids, ids + 2);
+        if (mesh)
+        {
+            renderer.SetRenderMode(kParticleRenderModeMesh);
+            renderer.SetMesh(0, quad->GetInstanceID());
+            renderer.UpdateCachedMeshes();
+        }
+        device.ClearChunks();
+        device.GetDynamicVBO()->BeginFrame(DynamicVBO::NextMainThreadFrame());
+        Prepare({&renderer}, CameraView());
+        ASSERT_EQ(device.GetChunks().size(), 1u);
+        const RecordingGfxDevice::RecordedChunk& chunk = device.GetChunks()[0];
+        float got[4][2];
+        if (!mesh)
+        {
+            // Corners 0 to 3: (u-min, v-max), (u-max, v-max), (u-max, v-min), (u-min, v-min).
+            for (int c = 0; c < 4; ++c)
+            {
+                const ParticleVertex vertex = VertexAt(chunk, static_cast<size_t>(c) * sizeof(ParticleVertex));
+                got[c][0] = vertex.u, got[c][1] = vertex.v;
+            }
+            const float want[4][2] = {{u0, v1}, {u1, v1}, {u1, v0}, {u0, v0}};
+            for (int c = 0; c < 4; ++c)
+                EXPECT_TRUE(got[c][0] == want[c][0] && got[c][1] == want[c][1]) << "corner " << c << ": " << got[c][0] << ", " << got[c][1];
+        }
+        else
+        {
+            // Position and colour, then UV set 0: (u, v) goes to (u0 + (u1 - u0) u, v0 + (v1 - v0) v).
+            ASSERT_EQ(chunk.stride, 24u);
+            for (int c = 0; c < 4; ++c)
+            {
+                std::memcpy(got[c], chunk.vertices.data() + static_cast<size_t>(c) * 24 + 16, 8);
+                EXPECT_FLOAT_EQ(got[c][0], u0 + (u1 - u0) * uvs[2 * c]) << "vertex " << c;
+                EXPECT_FLOAT_EQ(got[c][1], v0 + (v1 - v0) * uvs[2 * c + 1]) << "vertex " << c;
+            }
+        }
+        EXPECT_NE(renderer.GetCustomProperties(), nullptr) << "the sprites' texture is lent to the renderer";
+    }
+    Object::DestroyObjectImmediately(quad);
+    for (Sprite* sprite : sprites)
+        Object::DestroyObjectImmediately(sprite);
+    Object::DestroyObjectImmediately(texture);
 }
 
 TEST(ParticleDrawRows, MeshesTakeTheFirstThreeRowsTheOtherModesTheLastThree)
