@@ -28,6 +28,7 @@ constexpr int32_t kAnimatorBindingsClearedEvent = 3;
 constexpr float kBlendShapeWeightEpsilon = 0.0001f;
 
 AnimatorSkinningCallback s_AnimatorSkinningCallback = nullptr;
+SkinnedMeshRendererLookup s_RendererLookup = nullptr;
 
 // The animator is a component; its class lives above this library.
 Animator* AsAnimator(Kestu::Component* component) { return reinterpret_cast<Animator*>(component); }
@@ -156,7 +157,13 @@ bool UsesLivePose(const SkeletonPoseCache* cache, SkinnedMeshRenderer& renderer)
 void SetAnimatorSkinningCallback(AnimatorSkinningCallback callback) { s_AnimatorSkinningCallback = callback; }
 AnimatorSkinningCallback GetAnimatorSkinningCallback() { return s_AnimatorSkinningCallback; }
 
-SkinnedMeshRenderer::SkinnedMeshRenderer() : m_Bones(kMemRenderer), m_SkeletonIndices(kMemRenderer), m_BlendShapeWeights(kMemRenderer) {}
+void SetSkinnedMeshRendererLookup(SkinnedMeshRendererLookup lookup) { s_RendererLookup = lookup; }
+SkinnedMeshRenderer* FindSkinnedMeshRenderer(InstanceID id) { return s_RendererLookup != nullptr && id != kInstanceIDNone ? s_RendererLookup(id) : nullptr; }
+
+SkinnedMeshRenderer::SkinnedMeshRenderer()
+    : m_Bones(kMemRenderer), m_SkeletonIndices(kMemRenderer), m_BlendShapeWeights(kMemRenderer), m_Materials(kMemRenderer)
+{
+}
 
 SkinnedMeshRenderer::~SkinnedMeshRenderer() { UnbindFromAnimator(); }
 
@@ -323,6 +330,9 @@ SkinJobRecord* SkinnedMeshRenderer::PrepareSkinning(SkinnedMeshRenderer& rendere
         }
         record->bonesPerVertex = bonesPerVertex;
         record->boneInfluences = mesh->GetBoneInfluences(bonesPerVertex);
+        // Bones the pose cannot fill (fewer bone transforms than bind poses) stay the identity.
+        for (int32_t i = 0; i < boneCount; ++i)
+            record->boneMatrices[i].SetIdentity();
         CalculateSkinMatrices(nullptr, renderer, base, mesh->GetSharedMeshData().m_BindPose.data(), record->boneMatrices, boneCount);
     }
     if (weightCount > 0)

@@ -9,12 +9,15 @@
 
 #include "Runtime/Core/Containers/dynamic_array.h"
 #include "Runtime/Core/Jobs/JobTypes.h"
+#include "Runtime/Core/Math/Geometry/AABB.h"
 #include "Runtime/Core/Objects/PPtr.h"
 
 class Animator;
 class GameObject;
+class Material;
 class Matrix4x4f;
 class Mesh;
+class SkinnedMeshRenderer;
 class SharedMeshData;
 class Transform;
 struct SkeletonPoseCache;
@@ -43,6 +46,16 @@ struct AnimatorSkinningRequest
 using AnimatorSkinningCallback = void (*)(AnimatorSkinningRequest* request);
 void SetAnimatorSkinningCallback(AnimatorSkinningCallback callback);
 AnimatorSkinningCallback GetAnimatorSkinningCallback();
+
+// The pose a job deforms the mesh's vertices with: a skin job record whose
+// matrices are relative to the local space the caller asked for.
+using SkinnedMeshSnapshot = SkinJobRecord;
+
+// Records are no objects: whoever owns them answers which record a
+// reference's instance ID names. Without a lookup no reference resolves.
+using SkinnedMeshRendererLookup = SkinnedMeshRenderer* (*)(InstanceID id);
+void SetSkinnedMeshRendererLookup(SkinnedMeshRendererLookup lookup);
+SkinnedMeshRenderer* FindSkinnedMeshRenderer(InstanceID id);
 
 class SkinnedMeshRenderer
 {
@@ -78,6 +91,12 @@ public:
     // without a mesh; the caller owns its one reference. Matrices come from
     // the animator's pose or the bone transforms.
     static SkinJobRecord* PrepareSkinning(SkinnedMeshRenderer& renderer, const Matrix4x4f& base);
+    // The same with matrices relative to a world-to-local matrix (emission
+    // from the skinned surface); the caller owns the one reference.
+    static SkinnedMeshSnapshot* CreateSkinningSnapshot(SkinnedMeshRenderer& renderer, const Matrix4x4f& worldToLocal)
+    {
+        return PrepareSkinning(renderer, worldToLocal);
+    }
 
     // The blend-shape weights worth applying: the stored ones, less trailing
     // weights of 0.0001 or less.
@@ -96,6 +115,9 @@ public:
     int32_t m_Quality = 0;         // bones per vertex; 0 takes the quality level's
     dynamic_array<float> m_BlendShapeWeights;
     int32_t m_BlendShapeWeightCount = 0;
+    // What it has of every renderer: its materials by sub-mesh and its local bounds.
+    dynamic_array<PPtr<Material>> m_Materials;
+    AABB m_LocalAABB = AABB::zero;
 
 private:
     static void OnAnimatorEvent(void* userData, Object* object, int32_t kind);

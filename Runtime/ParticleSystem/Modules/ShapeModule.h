@@ -19,6 +19,7 @@ class MeshRenderer;
 class Object;
 class SharedMeshData;
 class SkinnedMeshRenderer;
+struct SkinJobRecord;
 
 // How a place inside a range parameter is chosen (its `mode`); any other
 // value behaves as spread evenly.
@@ -128,7 +129,10 @@ public:
     // The owning system's awake: the owner hears the mesh's messages; the mesh is resolved.
     void AwakeMesh(Object* owner);
     // Before the update job: a mesh type without held geometry checks its
-    // mesh, takes a reference on the geometry and refreshes the sub-mesh colours.
+    // mesh, takes a reference on the geometry, refreshes the sub-mesh
+    // colours and, for a skinned renderer, takes its pose relative to the
+    // emitter (world-to-local). A pose whose bone indices do not fit leaves
+    // no mesh, as unreadable index data does.
     void PrepareMeshData(const Matrix4x4f& worldToLocal);
     // The mesh and bounds of the current type; joins the mesh's users,
     // clamps the material index and rebuilds the tables.
@@ -139,7 +143,7 @@ public:
     // One colour per included sub-mesh from the renderer's materials
     // ("_Color", else "_TintColor", else white).
     void UpdateMeshColors();
-    // Lets the held geometry go (any thread: the end of the update job).
+    // Lets the held geometry and pose go (any thread: the end of the update job).
     void ReleaseMeshData();
     // Whether the job may sample: a mesh, held geometry that still has the
     // table's vertices, and triangles.
@@ -212,9 +216,11 @@ public:
     // The mesh types' run-time state: the resolved mesh's first sub-mesh or
     // renderer bounds, the geometry held for one update, the triangles by
     // area with their prefix sums, the vertex count they index, and one
-    // colour per included sub-mesh.
+    // colour per included sub-mesh; a skinned renderer's pose held with the
+    // geometry.
     AABB meshBounds = AABB::zero;
     SharedMeshData* heldGeometry = nullptr;
+    SkinJobRecord* skinningSnapshot = nullptr;
     dynamic_array<MeshShapeTriangle> meshTriangles{kMemParticles};
     MeshShapeTrianglePicker meshPicker{kMemParticles};
     float meshTotalArea = 0.0f;

@@ -5,7 +5,10 @@
 #include "Runtime/GfxDevice/Programs/FastPropertyName.h"
 #include "Runtime/GfxDevice/VertexChannels.h"
 #include "Runtime/Graphics/Geometry/SharedMeshData.h"
+#include "Runtime/Graphics/Geometry/SkinJobRecord.h"
 #include "Runtime/Graphics/Renderers/MeshRenderer.h"
+#include "Runtime/Graphics/Renderers/SkinnedMeshRenderer.h"
+#include "Runtime/ParticleSystem/Modules/MeshShapeSkinning.h"
 #include "Runtime/ParticleSystem/Modules/ShapeModule.h"
 #include "Runtime/Shaders/Material.h"
 
@@ -28,10 +31,33 @@ const FastPropertyName& TintColorProperty()
     return name;
 }
 
-// The renderer a renderer type emits from; null for the mesh type and when
-// the reference names nothing. A skinned-mesh renderer is no object of its
-// own here, so its reference never resolves.
+// The renderer a renderer type emits from; null for the other types and when
+// the reference names nothing.
 MeshRenderer* ShapeRenderer(const ShapeModule& m) { return m.type == kShapeMeshRenderer ? m.m_MeshRenderer.Get() : nullptr; }
+SkinnedMeshRenderer* ShapeSkinnedRenderer(const ShapeModule& m)
+{
+    return m.type == kShapeSkinnedMeshRenderer ? FindSkinnedMeshRenderer(m.m_SkinnedMeshRenderer.GetInstanceID()) : nullptr;
+}
+
+// Material j of the renderer the shape emits from, null past its materials.
+Material* ShapeMaterial(const ShapeModule& m, int32_t j)
+{
+    if (const MeshRenderer* renderer = ShapeRenderer(m))
+        return j < renderer->GetMaterialCount() ? renderer->GetMaterials()[static_cast<size_t>(j)].Get() : nullptr;
+    if (const SkinnedMeshRenderer* skinned = ShapeSkinnedRenderer(m))
+        return static_cast<size_t>(j) < skinned->m_Materials.size() ? skinned->m_Materials[static_cast<size_t>(j)].Get() : nullptr;
+    return nullptr;
+}
+
+// The mesh the renderer type's renderer now draws; null without one.
+Mesh* RendererMesh(const ShapeModule& m)
+{
+    if (MeshRenderer* renderer = ShapeRenderer(m))
+        return renderer->GetCachedMesh();
+    if (SkinnedMeshRenderer* skinned = ShapeSkinnedRenderer(m))
+        return skinned->GetMesh();
+    return nullptr;
+}
 
 bool Included(const ShapeModule& m, int32_t subMesh) { return !m.m_UseMeshMaterialIndex || subMesh == m.m_MeshMaterialIndex; }
 
@@ -67,7 +93,15 @@ void ShapeModule::ResolveMesh()
             meshBounds = renderer->GetLocalAABB();
         }
     }
-    else if (type != kShapeSkinnedMeshRenderer)
+    else if (type == kShapeSkinnedMeshRenderer)
+    {
+        if (SkinnedMeshRenderer* renderer = ShapeSkinnedRenderer(*this))
+        {
+            resolvedMesh = renderer->GetMesh();
+            meshBounds = renderer->m_LocalAABB;
+        }
+    }
+    else
     {
         resolvedMesh = m_Mesh.Get();
         if (resolvedMesh != nullptr && resolvedMesh->GetSubMeshCount() > 0)
@@ -177,13 +211,12 @@ void ShapeModule::UpdateMeshColors()
 {
     if (!m_UseMeshColors || resolvedMesh == nullptr)
         return;
-    const MeshRenderer* renderer = ShapeRenderer(*this);
     size_t i = 0;
     for (int32_t j = 0; j < resolvedMesh->GetSubMeshCount() && i < meshSubMeshColors.size(); ++j)
     {
         if (!Included(*this, j))
             continue;
-        Material* material = renderer != nullptr && j < renderer->GetMaterialCount() ? renderer->GetMaterials()[static_cast<size_t>(j)].Get() : nullptr;
+        Material* material = ShapeMaterial(*this, j);
         ColorRGBA32 color = kWhite;
         if (material != nullptr)
         {
@@ -200,15 +233,15 @@ void ShapeModule::UpdateMeshColors()
     }
 }
 
-void ShapeModule::PrepareMeshData(const Matrix4x4f& /*worldToLocal*/)
+void ShapeModule::PrepareMeshData(const Matrix4x4f& worldToLocal)
 {
     if (!IsMeshType() || heldGeometry != nullptr)
         return;
     bool resolved = false;
-    if (type == kShapeMeshRenderer)
+    if (type == kShapeMeshRenderer || type == kShapeSkinnedMeshRenderer)
     {
-        const MeshRenderer* renderer = ShapeRenderer(*this);
-        if (renderer == nullptr || renderer->GetCachedMesh() != resolvedMesh)
+        const Mesh* drawn = RendererMesh(*this);
+        if (drawn == nullptr || drawn != resolvedMesh)
         {
             resolvedMesh = nullptr;
             meshBounds = AABB::zero;
@@ -218,10 +251,21 @@ void ShapeModule::PrepareMeshData(const Matrix4x4f& /*worldToLocal*/)
     }
     if (!resolved && resolvedMesh == nullptr)
         ResolveMesh();
-    if (resolvedMesh != nullptr)
+    if (resolvedMesh == nullptr)
+        return;
+    heldGeometry = resolvedMesh->AcquireSharedMeshData();
+    UpdateMeshColors();
+    SkinnedMeshRenderer* skinned = ShapeSkinnedRenderer(*this);
+    if (skinned == nullptr)
+        return;
+    SkinJobRecord::Release(skinningSnapshot);
+    skinningSnapshot = SkinnedMeshRenderer::CreateSkinningSnapshot(*skinned, worldToLocal);
+    // Bone indices the pose cannot answer must not index its matrices.
+    if (skinningSnapshot != nullptr && !MeshShapeSkinningFits(*skinningSnapshot, *heldGeometry))
     {
-        heldGeometry = resolvedMesh->AcquireSharedMeshData();
-        UpdateMeshColors();
+        ReleaseMeshData();
+        resolvedMesh = nullptr;
+        RebuildTriangleTable();
     }
 }
 
@@ -230,6 +274,8 @@ void ShapeModule::ReleaseMeshData()
     if (heldGeometry != nullptr)
         heldGeometry->Release();
     heldGeometry = nullptr;
+    SkinJobRecord::Release(skinningSnapshot);
+    skinningSnapshot = nullptr;
 }
 
 bool ShapeModule::CanEmitFromMesh() const

@@ -3,7 +3,9 @@
 
 #include "Runtime/GfxDevice/VertexChannels.h"
 #include "Runtime/Graphics/Geometry/SharedMeshData.h"
+#include "Runtime/Graphics/Geometry/SkinJobRecord.h"
 #include "Runtime/ParticleSystem/Buffers/ParticleBuffer.h"
+#include "Runtime/ParticleSystem/Modules/MeshShapeSkinning.h"
 #include "Runtime/ParticleSystem/Modules/ParticleShapeMath.h"
 #include "Runtime/ParticleSystem/Modules/ShapeEmitCommon.h"
 #include "Runtime/ParticleSystem/Modules/ShapeModule.h"
@@ -105,10 +107,32 @@ struct Corner
     ColorRGBA32 color;
 };
 
-Corner FetchMeshCorner(const MeshChannels& channels, const MeshShapeTriangle& triangle, int corner)
+// One corner of each lane's triangle (corner[l] of triangle[l]), deformed
+// into the snapshot's pose when there is one.
+void FetchMeshCorners(const MeshChannels& channels, const SkinJobRecord* snapshot, const dynamic_array<float>& blendWeights,
+                      const MeshShapeTriangle* const triangles[kMeshLanes], const int corner[kMeshLanes], Corner out[kMeshLanes])
 {
-    const uint32_t v = triangle.index[corner];
-    return {channels.Position(v), channels.Normal(v), channels.color != nullptr ? channels.Color(v) : kMeshWhite};
+    uint32_t vertices[kMeshLanes];
+    for (int l = 0; l < kMeshLanes; ++l)
+    {
+        const uint32_t v = vertices[l] = triangles[l]->index[corner[l]];
+        out[l] = {channels.Position(v), channels.Normal(v), channels.color != nullptr ? channels.Color(v) : kMeshWhite};
+    }
+    if (snapshot == nullptr)
+        return;
+    float positions[3 * kMeshLanes], normals[3 * kMeshLanes];
+    for (int l = 0; l < kMeshLanes; ++l)
+        for (int axis = 0; axis < 3; ++axis)
+        {
+            positions[kMeshLanes * axis + l] = out[l].position[axis];
+            normals[kMeshLanes * axis + l] = out[l].normal[axis];
+        }
+    SkinMeshShapeCorners(*snapshot, blendWeights, vertices, positions, normals);
+    for (int l = 0; l < kMeshLanes; ++l)
+    {
+        out[l].position = Vector3f(positions[l], positions[kMeshLanes + l], positions[2 * kMeshLanes + l]);
+        out[l].normal = Vector3f(normals[l], normals[kMeshLanes + l], normals[2 * kMeshLanes + l]);
+    }
 }
 
 // Each lane's triangle by area: the first record whose running sum reaches
@@ -131,12 +155,18 @@ void shape_emit::EmitFromMesh(const ShapeModule& m, EmitCall& call)
         return;
     const dynamic_array<MeshShapeTriangle>& table = m.meshTriangles;
     RandomState4& generator = call.generator;
+    const SkinJobRecord* snapshot = m.type == kShapeSkinnedMeshRenderer ? m.skinningSnapshot : nullptr;
+    dynamic_array<float> blendWeights(kMemTempAlloc);
+    if (snapshot != nullptr)
+        GatherMeshShapeBlendWeights(*snapshot, blendWeights);
     for (size_t group = call.first; group < call.count; group += kMeshLanes)
     {
         Lanes3 p, d;
         ColorRGBA32 colors[kMeshLanes];
         size_t picked[kMeshLanes];
         float weights[3][kMeshLanes];
+        // The vertex mode reads its one corner alone.
+        int vertexCorner[kMeshLanes] = {};
         if (m.placementMode == 0)
         {
             uint32_t triangles[kMeshLanes], corners[kMeshLanes];
@@ -145,8 +175,7 @@ void shape_emit::EmitFromMesh(const ShapeModule& m, EmitCall& call)
             for (int l = 0; l < kMeshLanes; ++l)
             {
                 picked[l] = triangles[l] % static_cast<uint32_t>(table.size());
-                for (int c = 0; c < 3; ++c)
-                    weights[c][l] = c == static_cast<int>(corners[l] % 3u) ? 1.0f : 0.0f;
+                vertexCorner[l] = static_cast<int>(corners[l] % 3u);
             }
         }
         else
@@ -182,23 +211,37 @@ void shape_emit::EmitFromMesh(const ShapeModule& m, EmitCall& call)
                 }
             }
         }
+        const MeshShapeTriangle* triangles[kMeshLanes];
         for (int l = 0; l < kMeshLanes; ++l)
-        {
-            const MeshShapeTriangle& triangle = table[picked[l]];
-            Vector3f position(0.0f, 0.0f, 0.0f), normal(0.0f, 0.0f, 0.0f);
-            ColorRGBA32 mixed(0, 0, 0, 0);
+            triangles[l] = &table[picked[l]];
+        Corner corners[3][kMeshLanes];
+        if (m.placementMode == 0)
+            FetchMeshCorners(channels, snapshot, blendWeights, triangles, vertexCorner, corners[0]);
+        else
             for (int c = 0; c < 3; ++c)
             {
-                const float w = weights[c][l];
-                // The vertex mode reads its one corner alone.
-                if (m.placementMode == 0 && w == 0.0f)
-                    continue;
-                const Corner corner = FetchMeshCorner(channels, triangle, c);
-                position += w * corner.position;
-                normal += w * corner.normal;
-                mixed = m.placementMode == 0 ? corner.color : AddSaturated(mixed, MulColor(corner.color, static_cast<uint8_t>(w * 255.0f)));
+                const int corner[kMeshLanes] = {c, c, c, c};
+                FetchMeshCorners(channels, snapshot, blendWeights, triangles, corner, corners[c]);
             }
-            colors[l] = channels.color != nullptr ? mixed : m.meshSubMeshColors[triangle.subMesh];
+        for (int l = 0; l < kMeshLanes; ++l)
+        {
+            Vector3f position(0.0f, 0.0f, 0.0f), normal(0.0f, 0.0f, 0.0f);
+            ColorRGBA32 mixed(0, 0, 0, 0);
+            if (m.placementMode == 0)
+            {
+                position = corners[0][l].position;
+                normal = corners[0][l].normal;
+                mixed = corners[0][l].color;
+            }
+            else
+                for (int c = 0; c < 3; ++c)
+                {
+                    const float w = weights[c][l];
+                    position += w * corners[c][l].position;
+                    normal += w * corners[c][l].normal;
+                    mixed = AddSaturated(mixed, MulColor(corners[c][l].color, static_cast<uint8_t>(w * 255.0f)));
+                }
+            colors[l] = channels.color != nullptr ? mixed : m.meshSubMeshColors[triangles[l]->subMesh];
             position += m.m_MeshNormalOffset * normal;
             p.x[l] = position.x, p.y[l] = position.y, p.z[l] = position.z;
             d.x[l] = normal.x, d.y[l] = normal.y, d.z[l] = normal.z;
