@@ -1,5 +1,6 @@
 #include "Runtime/ParticleSystem/Rendering/ParticleMeshGeometry.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #if defined(__SSE2__)
@@ -105,7 +106,18 @@ struct DecodedMesh
     dynamic_array<float> uvs[kUVSets] = {dynamic_array<float>(kMemTempAlloc), dynamic_array<float>(kMemTempAlloc),
                                          dynamic_array<float>(kMemTempAlloc), dynamic_array<float>(kMemTempAlloc)}; // 2 per vertex
     dynamic_array<float> tangents{kMemTempAlloc};  // 4 per vertex
+    // Positions and normals with each value repeated four times, ready to
+    // scale the columns of a transform (12 per vertex).
+    dynamic_array<float> positionSplats{kMemTempAlloc};
+    dynamic_array<float> normalSplats{kMemTempAlloc};
 };
+
+void SplatTriples(const dynamic_array<float>& triples, dynamic_array<float>& splats)
+{
+    splats.resize_uninitialized(triples.size() * 4);
+    for (size_t k = 0; k < triples.size(); ++k)
+        std::fill(splats.begin() + 4 * k, splats.begin() + 4 * k + 4, triples[k]);
+}
 
 const uint8_t* ChannelIf(const VertexData& data, int channel, uint8_t format, uint8_t dimension, uint32_t& stride)
 {
@@ -163,8 +175,12 @@ void DecodeMesh(const SharedMeshData* shared, uint32_t vertices, const LayoutPar
     static const VertexData s_None;
     const VertexData& data = shared != nullptr ? shared->m_VertexData : s_None;
     DecodeFloats(data, kShaderChannelVertex, 3, vertices, mesh.positions);
+    SplatTriples(mesh.positions, mesh.positionSplats);
     if (parts.normal)
+    {
         DecodeFloats(data, kShaderChannelNormal, 3, vertices, mesh.normals);
+        SplatTriples(mesh.normals, mesh.normalSplats);
+    }
     if (parts.tangent)
         DecodeFloats(data, kShaderChannelTangent, 4, vertices, mesh.tangents);
     if (parts.color)
@@ -257,7 +273,14 @@ uint8_t* WriteDefaultCopy(uint8_t* out, const DecodedMesh& d, size_t n, int uvSe
     // would make the compiler reload it for every vertex; and every value is
     // stored on its own, as a whole vector through a temporary would stall
     // on the store forwarding.
+#if defined(__SSE2__)
+    // The columns are read once into registers below; only the pivot is read per vertex.
+    const CopyTransform& t = transform;
+    const float pivotX = t.pivot[0], pivotY = t.pivot[1], pivotZ = t.pivot[2];
+#else
     const CopyTransform t = transform;
+    const float pivotX = t.pivot[0], pivotY = t.pivot[1], pivotZ = t.pivot[2];
+#endif
     const Basis& a = t.placement;
     const Basis& b = t.normalMatrix;
     const float* positions = d.positions.data();
@@ -271,24 +294,77 @@ uint8_t* WriteDefaultCopy(uint8_t* out, const DecodedMesh& d, size_t n, int uvSe
         std::memcpy(out, &value, 4);
         out += 4;
     };
+#if defined(__SSE2__)
+    // Position and normal as whole columns, each sum in the scalar order so
+    // the bits match; a 16-byte store spills one float into the next field,
+    // which the next store overwrites, so only a field that has one after it
+    // is stored wide.
+    constexpr bool kWidePosition = kNormal || kColor || kTangent;
+    constexpr bool kWideNormal = kColor || kTangent;
+    const __m128 a0 = _mm_setr_ps(a.c[0][0], a.c[0][1], a.c[0][2], 0.0f), a1 = _mm_setr_ps(a.c[1][0], a.c[1][1], a.c[1][2], 0.0f),
+                 a2 = _mm_setr_ps(a.c[2][0], a.c[2][1], a.c[2][2], 0.0f), centre = _mm_setr_ps(t.centre.x, t.centre.y, t.centre.z, 0.0f);
+    const __m128 b0 = _mm_setr_ps(b.c[0][0], b.c[0][1], b.c[0][2], 0.0f), b1 = _mm_setr_ps(b.c[1][0], b.c[1][1], b.c[1][2], 0.0f),
+                 b2 = _mm_setr_ps(b.c[2][0], b.c[2][1], b.c[2][2], 0.0f);
+    // Colour products stay below 65536 (255 x 256): 16-bit lanes hold them exactly.
+    const __m128i particleColor = _mm_setr_epi16(static_cast<int16_t>(t.color[0]), static_cast<int16_t>(t.color[1]), static_cast<int16_t>(t.color[2]),
+                                                 static_cast<int16_t>(t.color[3]), 0, 0, 0, 0);
+    const auto turn = [](__m128 c0, __m128 c1, __m128 c2, __m128 x, __m128 y, __m128 z) {
+        return _mm_add_ps(_mm_add_ps(_mm_mul_ps(c0, x), _mm_mul_ps(c1, y)), _mm_mul_ps(c2, z));
+    };
+    const __m128 pivotX4 = _mm_set1_ps(pivotX), pivotY4 = _mm_set1_ps(pivotY), pivotZ4 = _mm_set1_ps(pivotZ);
+    const float* positionSplats = d.positionSplats.data();
+    const float* normalSplats = d.normalSplats.data();
+#else
+    constexpr bool kWidePosition = false;
+    constexpr bool kWideNormal = false;
+#endif
     for (size_t v = 0; v < n; ++v)
     {
-        const float x = positions[3 * v] + t.pivot[0], y = positions[3 * v + 1] + t.pivot[1], z = positions[3 * v + 2] + t.pivot[2];
-        put(a.c[0][0] * x + a.c[1][0] * y + a.c[2][0] * z + t.centre.x);
-        put(a.c[0][1] * x + a.c[1][1] * y + a.c[2][1] * z + t.centre.y);
-        put(a.c[0][2] * x + a.c[1][2] * y + a.c[2][2] * z + t.centre.z);
+#if defined(__SSE2__)
+        if constexpr (kWidePosition)
+        {
+            const float* splat = positionSplats + 12 * v;
+            const __m128 x = _mm_add_ps(_mm_loadu_ps(splat), pivotX4), y = _mm_add_ps(_mm_loadu_ps(splat + 4), pivotY4),
+                         z = _mm_add_ps(_mm_loadu_ps(splat + 8), pivotZ4);
+            _mm_storeu_ps(reinterpret_cast<float*>(out), _mm_add_ps(turn(a0, a1, a2, x, y, z), centre));
+            out += 12;
+        }
+#endif
+        if constexpr (!kWidePosition)
+        {
+            const float x = positions[3 * v] + pivotX, y = positions[3 * v + 1] + pivotY, z = positions[3 * v + 2] + pivotZ;
+            put(a.c[0][0] * x + a.c[1][0] * y + a.c[2][0] * z + t.centre.x);
+            put(a.c[0][1] * x + a.c[1][1] * y + a.c[2][1] * z + t.centre.y);
+            put(a.c[0][2] * x + a.c[1][2] * y + a.c[2][2] * z + t.centre.z);
+        }
         if (kNormal)
         {
-            const float nx = normals[3 * v], ny = normals[3 * v + 1], nz = normals[3 * v + 2];
-            put(b.c[0][0] * nx + b.c[1][0] * ny + b.c[2][0] * nz);
-            put(b.c[0][1] * nx + b.c[1][1] * ny + b.c[2][1] * nz);
-            put(b.c[0][2] * nx + b.c[1][2] * ny + b.c[2][2] * nz);
+#if defined(__SSE2__)
+            if constexpr (kWideNormal)
+            {
+                const float* splat = normalSplats + 12 * v;
+                _mm_storeu_ps(reinterpret_cast<float*>(out), turn(b0, b1, b2, _mm_loadu_ps(splat), _mm_loadu_ps(splat + 4), _mm_loadu_ps(splat + 8)));
+                out += 12;
+            }
+#endif
+            if constexpr (!kWideNormal)
+            {
+                const float nx = normals[3 * v], ny = normals[3 * v + 1], nz = normals[3 * v + 2];
+                put(b.c[0][0] * nx + b.c[1][0] * ny + b.c[2][0] * nz);
+                put(b.c[0][1] * nx + b.c[1][1] * ny + b.c[2][1] * nz);
+                put(b.c[0][2] * nx + b.c[1][2] * ny + b.c[2][2] * nz);
+            }
         }
         if (kColor)
         {
             const uint16_t* c = colors + 4 * v;
+#if defined(__SSE2__)
+            const __m128i product = _mm_srli_epi16(_mm_mullo_epi16(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(c)), particleColor), 8);
+            const uint32_t packed = static_cast<uint32_t>(_mm_cvtsi128_si32(_mm_packus_epi16(product, product)));
+#else
             const uint32_t packed = ((t.color[0] * c[0]) >> 8) | (((t.color[1] * c[1]) >> 8) << 8) | (((t.color[2] * c[2]) >> 8) << 16) |
                                     (((t.color[3] * c[3]) >> 8) << 24);
+#endif
             std::memcpy(out, &packed, 4);
             out += 4;
         }
@@ -331,63 +407,6 @@ DefaultCopyWriter PickDefaultCopy(const LayoutParts& parts)
         &WriteDefaultCopy<false, true, true, kSheet>,   &WriteDefaultCopy<true, true, true, kSheet>};
     return writers[(parts.normal ? 1 : 0) | (parts.color ? 2 : 0) | (parts.tangent ? 4 : 0)];
 }
-
-// The output is memory the CPU only writes (the streaming buffer): copies
-// gather in a small block in the cache and go out with streaming stores,
-// which skip reading the lines they fill. A copy larger than the block is
-// written in place.
-class StreamedOutput
-{
-public:
-    explicit StreamedOutput(uint8_t* out) : m_Out(out) {}
-    ~StreamedOutput()
-    {
-        Flush();
-#if defined(__SSE2__)
-        _mm_sfence();
-#endif
-    }
-    StreamedOutput(const StreamedOutput&) = delete;
-    StreamedOutput& operator=(const StreamedOutput&) = delete;
-
-    // Room for bytes in the block, null when they do not fit in it.
-    uint8_t* Reserve(size_t bytes)
-    {
-        if (m_Used + bytes > sizeof(m_Block))
-            Flush();
-        return bytes <= sizeof(m_Block) ? m_Block + m_Used : nullptr;
-    }
-    void Commit(size_t bytes) { m_Used += bytes; }
-    // The place in the output after everything gathered, for writing in place.
-    uint8_t* InPlace()
-    {
-        Flush();
-        return m_Out;
-    }
-    void Advance(size_t bytes) { m_Out += bytes; }
-
-private:
-    void Flush()
-    {
-        uint8_t* destination = m_Out;
-        const uint8_t* source = m_Block;
-        size_t bytes = m_Used;
-        m_Out += m_Used;
-        m_Used = 0;
-#if defined(__SSE2__)
-        const size_t head = std::min<size_t>((16u - (reinterpret_cast<uintptr_t>(destination) & 15u)) & 15u, bytes);
-        std::memcpy(destination, source, head);
-        destination += head, source += head, bytes -= head;
-        for (; bytes >= 16; bytes -= 16, destination += 16, source += 16)
-            _mm_stream_si128(reinterpret_cast<__m128i*>(destination), _mm_loadu_si128(reinterpret_cast<const __m128i*>(source)));
-#endif
-        std::memcpy(destination, source, bytes);
-    }
-
-    alignas(16) uint8_t m_Block[8192];
-    uint8_t* m_Out;
-    size_t m_Used = 0;
-};
 
 struct BatchCursor
 {
@@ -444,7 +463,9 @@ size_t GenerateWith(const ParticleMeshOutput& output, const ParticleGeometryJobD
     const uint32_t sheetMask = (job.sheetWord >> 24) & 63u;
 
     const DefaultCopyWriter writeDefault = PickDefaultCopy<kSheet>(parts);
-    StreamedOutput stream(static_cast<uint8_t*>(output.vertices));
+    // Copies go straight into the output: the stores are combined on their
+    // way out, and no copy goes through a second buffer.
+    uint8_t* vertexOut = static_cast<uint8_t*>(output.vertices);
     uint16_t* indexOut = output.indices;
     BatchCursor cursor;
     for (size_t i = 0; i < count; ++i)
@@ -494,14 +515,21 @@ size_t GenerateWith(const ParticleMeshOutput& output, const ParticleGeometryJobD
                                                            : Vector3f(0.0f, 1.0f, 0.0f);
             rotation = RotationAbout(NormalizedOr(axis, Vector3f(0.0f, 1.0f, 0.0f)), particles.rotation[2][p]);
         }
-        const Basis normalMatrix = Multiply(orientation, rotation);
-        Basis placement = normalMatrix;
+        // Built in place: copying a record just written field by field
+        // would wait on the store forwarding.
+        CopyTransform t;
+        Basis& normalMatrix = t.normalMatrix;
+        normalMatrix = Multiply(orientation, rotation);
+        Basis& placement = t.placement;
         const float columnScale[3] = {sx * job.systemScale.x, sy * job.systemScale.y, sz * job.systemScale.z};
         for (int col = 0; col < 3; ++col)
             for (int row = 0; row < 3; ++row)
-                placement.c[col][row] *= columnScale[col];
+                placement.c[col][row] = normalMatrix.c[col][row] * columnScale[col];
 
         const ColorRGBA32 particleColor = scratch.colors[p];
+        t.color[0] = particleColor.r, t.color[1] = particleColor.g, t.color[2] = particleColor.b, t.color[3] = particleColor.a;
+        std::memcpy(t.pivot, pivot, sizeof(pivot));
+        t.centre = c;
         SheetRemap remap;
         if (frames)
         {
@@ -527,28 +555,12 @@ size_t GenerateWith(const ParticleMeshOutput& output, const ParticleGeometryJobD
 
         if (!custom)
         {
-            CopyTransform t;
-            t.placement = placement;
-            t.normalMatrix = normalMatrix;
-            std::memcpy(t.pivot, pivot, sizeof(pivot));
-            t.centre = c;
-            t.color[0] = particleColor.r, t.color[1] = particleColor.g, t.color[2] = particleColor.b, t.color[3] = particleColor.a;
-            const size_t bytes = static_cast<size_t>(mesh.vertexCount) * vertexBytes;
-            if (uint8_t* gathered = stream.Reserve(bytes))
-            {
-                writeDefault(gathered, decoded[m], mesh.vertexCount, parts.uvSets, t, remap);
-                stream.Commit(bytes);
-            }
-            else
-            {
-                writeDefault(stream.InPlace(), decoded[m], mesh.vertexCount, parts.uvSets, t, remap);
-                stream.Advance(bytes);
-            }
+            vertexOut = writeDefault(vertexOut, decoded[m], mesh.vertexCount, parts.uvSets, t, remap);
         }
         else
         {
         // Custom layouts channel by channel over the copy, in place.
-        uint8_t* out = stream.InPlace();
+        uint8_t* out = vertexOut;
         const DecodedMesh& d = decoded[m];
         const size_t n = mesh.vertexCount;
         const size_t stride = vertexBytes;
@@ -579,7 +591,7 @@ size_t GenerateWith(const ParticleMeshOutput& output, const ParticleGeometryJobD
         if (parts.color)
         {
             const uint16_t* source = d.colors.data();
-            const uint32_t pr = particleColor.r, pg = particleColor.g, pb = particleColor.b, pa = particleColor.a;
+            const uint32_t pr = t.color[0], pg = t.color[1], pb = t.color[2], pa = t.color[3];
             for (size_t v = 0; v < n; ++v, source += 4)
             {
                 const uint8_t color[4] = {static_cast<uint8_t>((pr * source[0]) >> 8), static_cast<uint8_t>((pg * source[1]) >> 8),
@@ -644,7 +656,7 @@ size_t GenerateWith(const ParticleMeshOutput& output, const ParticleGeometryJobD
                 std::memcpy(at + v * stride, turned, 16);
             }
         }
-        stream.Advance(n * stride);
+        vertexOut += n * stride;
         }
         const uint16_t base = static_cast<uint16_t>(cursor.inBatch);
         for (uint32_t k = 0; k < mesh.indexCount; ++k)
