@@ -7,6 +7,8 @@
 #include "Runtime/Camera/Lighting/Light.h"
 #include "Runtime/Core/Math/Matrix4x4.h"
 #include "Runtime/Core/Math/Quaternion.h"
+#include "Runtime/Core/Memory/BaseAllocator.h"
+#include "Runtime/Core/Memory/MemoryManager.h"
 #include "Runtime/ParticleSystem/Buffers/ParticleBuffer.h"
 #include "Runtime/ParticleSystem/Modules/LightsModule.h"
 #include "Runtime/ParticleSystem/Modules/ParticleModuleSet.h"
@@ -192,6 +194,51 @@ TEST_F(LightsModuleTest, MaxLightsLimitsWhatOnePassHandsOverAndTinyLightsAreNeve
     lights.intensityCurve.Reset(kMinMaxCurveConstant, 0.0f);
     Place(lights, buffer);
     EXPECT_EQ(Hand(lights, kLightPoint), 0u) << "intensity below 0.000001";
+    lights.ReleaseLights();
+}
+
+// Live blocks and bytes of every registered allocator.
+std::vector<std::pair<int32_t, uint64_t>> AllocatorTotals()
+{
+    std::vector<std::pair<int32_t, uint64_t>> totals;
+    const MemoryManager& memory = GetMemoryManager();
+    for (int i = 0; i < memory.GetRegisteredAllocatorCount(); ++i)
+        if (const BaseAllocator* allocator = memory.GetRegisteredAllocator(i))
+            totals.emplace_back(allocator->GetAllocationCount(), allocator->GetUsedBytes());
+    return totals;
+}
+
+TEST_F(LightsModuleTest, AfterWarmUpAnUpdateReusesItsRecordsAndAllocatesNothing)
+{
+    LightsModule lights;
+    ParticleBuffer buffer;
+    FillLit(lights, buffer);
+    Light& light = MakeLight(kLightPoint);
+    // Warm-up: the records are made, handed to a camera and given back.
+    for (int frame = 0; frame < 2; ++frame)
+    {
+        lights.UpdateTemplate(&light);
+        Place(lights, buffer);
+        Hand(lights, kLightPoint);
+        for (ActiveLight& handed : m_Handed)
+            handed.light->Release();
+        m_Handed.clear();
+    }
+    std::set<const SharedLightData*> records;
+    for (size_t i = 0; i < lights.GetActiveCount(); ++i)
+        records.insert(lights.GetActiveRecord(i));
+    ASSERT_EQ(records.size(), 5u);
+    const auto before = AllocatorTotals();
+    for (int frame = 0; frame < 3; ++frame)
+    {
+        lights.UpdateTemplate(&light);
+        Place(lights, buffer);
+        std::set<const SharedLightData*> now;
+        for (size_t i = 0; i < lights.GetActiveCount(); ++i)
+            now.insert(lights.GetActiveRecord(i));
+        EXPECT_EQ(now, records) << "frame " << frame << ": the same records, recycled";
+        EXPECT_EQ(AllocatorTotals(), before) << "frame " << frame;
+    }
     lights.ReleaseLights();
 }
 
