@@ -95,6 +95,41 @@ Basis RotationAbout(const Vector3f& n, float a)
              {t * n.x * n.z + s * n.y, t * n.y * n.z - s * n.x, t * n.z * n.z + c}}};
 }
 
+// RotationAbout(NormalizedOr(axis, (0, 1, 0)), angle) of four particles,
+// lane by lane with the same operations in the same order, so the bits
+// match; the lanes overlap the square roots and divisions.
+void RotationsAbout4(const float axisX[4], const float axisY[4], const float axisZ[4], const float angle[4], Basis out[4])
+{
+#if defined(__SSE2__)
+    const __m128 x = _mm_loadu_ps(axisX), y = _mm_loadu_ps(axisY), z = _mm_loadu_ps(axisZ);
+    const __m128 length = _mm_sqrt_ps(_mm_add_ps(_mm_add_ps(_mm_mul_ps(x, x), _mm_mul_ps(y, y)), _mm_mul_ps(z, z)));
+    const __m128 usable = _mm_cmpgt_ps(length, _mm_set1_ps(kTinyLength));
+    const auto pick = [usable](__m128 a, __m128 b) { return _mm_or_ps(_mm_and_ps(usable, a), _mm_andnot_ps(usable, b)); };
+    const __m128 nx = pick(_mm_div_ps(x, length), _mm_setzero_ps()), ny = pick(_mm_div_ps(y, length), _mm_set1_ps(1.0f)),
+                 nz = pick(_mm_div_ps(z, length), _mm_setzero_ps());
+    float cosines[4], sines[4];
+    for (int l = 0; l < 4; ++l)
+        cosines[l] = std::cos(angle[l]), sines[l] = std::sin(angle[l]);
+    const __m128 c = _mm_loadu_ps(cosines), s = _mm_loadu_ps(sines), t = _mm_sub_ps(_mm_set1_ps(1.0f), c);
+    const auto m = [](__m128 a, __m128 b) { return _mm_mul_ps(a, b); };
+    const __m128 tx = m(t, nx), ty = m(t, ny), tz = m(t, nz);
+    const __m128 entries[3][3] = {{_mm_add_ps(m(tx, nx), c), _mm_add_ps(m(tx, ny), m(s, nz)), _mm_sub_ps(m(tx, nz), m(s, ny))},
+                                  {_mm_sub_ps(m(tx, ny), m(s, nz)), _mm_add_ps(m(ty, ny), c), _mm_add_ps(m(ty, nz), m(s, nx))},
+                                  {_mm_add_ps(m(tx, nz), m(s, ny)), _mm_sub_ps(m(ty, nz), m(s, nx)), _mm_add_ps(m(tz, nz), c)}};
+    for (int col = 0; col < 3; ++col)
+        for (int row = 0; row < 3; ++row)
+        {
+            float lanes[4];
+            _mm_storeu_ps(lanes, entries[col][row]);
+            for (int l = 0; l < 4; ++l)
+                out[l].c[col][row] = lanes[l];
+        }
+#else
+    for (int l = 0; l < 4; ++l)
+        out[l] = RotationAbout(NormalizedOr(Vector3f(axisX[l], axisY[l], axisZ[l]), Vector3f(0.0f, 1.0f, 0.0f)), angle[l]);
+#endif
+}
+
 // A mesh's channels as the writer reads them: contiguous, absent ones
 // (and ones in a format the writer does not read) as zero, colour as white,
 // each colour channel plus one, ready for the product with the particle's.
@@ -468,6 +503,7 @@ size_t GenerateWith(const ParticleMeshOutput& output, const ParticleGeometryJobD
     uint8_t* vertexOut = static_cast<uint8_t*>(output.vertices);
     uint16_t* indexOut = output.indices;
     BatchCursor cursor;
+    Basis rotations[4];
     for (size_t i = 0; i < count; ++i)
     {
         const uint32_t p = scratch.sortPairs != nullptr ? scratch.sortPairs[i].index : static_cast<uint32_t>(i);
@@ -511,9 +547,21 @@ size_t GenerateWith(const ParticleMeshOutput& output, const ParticleGeometryJobD
         }
         else
         {
-            const Vector3f axis = particles.rotationAxisOn ? Vector3f(particles.rotationAxis[0][p], particles.rotationAxis[1][p], particles.rotationAxis[2][p])
-                                                           : Vector3f(0.0f, 1.0f, 0.0f);
-            rotation = RotationAbout(NormalizedOr(axis, Vector3f(0.0f, 1.0f, 0.0f)), particles.rotation[2][p]);
+            // Four particles of the draw order at a time.
+            if (i % 4 == 0)
+            {
+                float axes[3][4], angles[4];
+                for (size_t k = 0; k < 4; ++k)
+                {
+                    const size_t at = i + k < count ? i + k : i;
+                    const uint32_t q = scratch.sortPairs != nullptr ? scratch.sortPairs[at].index : static_cast<uint32_t>(at);
+                    for (int axis = 0; axis < 3; ++axis)
+                        axes[axis][k] = particles.rotationAxisOn ? particles.rotationAxis[axis][q] : (axis == 1 ? 1.0f : 0.0f);
+                    angles[k] = particles.rotation[2][q];
+                }
+                RotationsAbout4(axes[0], axes[1], axes[2], angles, rotations);
+            }
+            rotation = rotations[i % 4];
         }
         // Built in place: copying a record just written field by field
         // would wait on the store forwarding.
