@@ -443,6 +443,83 @@ DefaultCopyWriter PickDefaultCopy(const LayoutParts& parts)
     return writers[(parts.normal ? 1 : 0) | (parts.color ? 2 : 0) | (parts.tangent ? 4 : 0)];
 }
 
+// One particle's copy in a custom layout, channel by channel: the built
+// channels, then for each vertex the particle's packed record with that
+// vertex's UV sets and corner index filled in, then the tangents.
+template <bool kSheet>
+void WriteCustomCopy(uint8_t* out, size_t stride, const DecodedMesh& d, size_t n, const LayoutParts& parts, const CopyTransform& t,
+                     const SheetRemap& remap, const ParticleStreamSlots& slots, uint8_t* record, size_t recordAt, size_t packedBytes)
+{
+    uint8_t* at = out;
+    {
+        const float* source = d.positions.data();
+        for (size_t v = 0; v < n; ++v, source += 3)
+        {
+            const float local[3] = {source[0] + t.pivot[0], source[1] + t.pivot[1], source[2] + t.pivot[2]};
+            float position[3];
+            Apply(t.placement, local, position);
+            position[0] += t.centre.x, position[1] += t.centre.y, position[2] += t.centre.z;
+            std::memcpy(at + v * stride, position, 12);
+        }
+        at += 12;
+    }
+    if (parts.normal)
+    {
+        const float* source = d.normals.data();
+        for (size_t v = 0; v < n; ++v, source += 3)
+        {
+            float turned[3];
+            Apply(t.normalMatrix, source, turned);
+            std::memcpy(at + v * stride, turned, 12);
+        }
+        at += 12;
+    }
+    if (parts.color)
+    {
+        const uint16_t* source = d.colors.data();
+        const uint32_t pr = t.color[0], pg = t.color[1], pb = t.color[2], pa = t.color[3];
+        for (size_t v = 0; v < n; ++v, source += 4)
+        {
+            const uint8_t color[4] = {static_cast<uint8_t>((pr * source[0]) >> 8), static_cast<uint8_t>((pg * source[1]) >> 8),
+                                      static_cast<uint8_t>((pb * source[2]) >> 8), static_cast<uint8_t>((pa * source[3]) >> 8)};
+            std::memcpy(at + v * stride, color, 4);
+        }
+        at += 4;
+    }
+    for (size_t v = 0; v < n; ++v)
+    {
+        for (int j = 0; j < kUVSets; ++j)
+            if (slots[kParticleStreamUV0 + j])
+            {
+                float uv[2] = {d.uvs[j][2 * v], d.uvs[j][2 * v + 1]};
+                if (kSheet && (remap.mask & (1u << j)) != 0)
+                {
+                    uv[0] = remap.offset[j][0] + remap.scale[j][0] * uv[0];
+                    uv[1] = remap.offset[j][1] + remap.scale[j][1] * uv[1];
+                }
+                std::memcpy(slots[kParticleStreamUV0 + j] + recordAt, uv, 8);
+            }
+        if (slots[kParticleStreamCornerIndex])
+        {
+            const float corner = static_cast<float>(v);
+            std::memcpy(slots[kParticleStreamCornerIndex] + recordAt, &corner, 4);
+        }
+        std::memcpy(at + v * stride, record, packedBytes);
+    }
+    at += packedBytes;
+    if (parts.tangent)
+    {
+        const float* source = d.tangents.data();
+        for (size_t v = 0; v < n; ++v, source += 4)
+        {
+            float turned[4];
+            Apply(t.normalMatrix, source, turned);
+            turned[3] = source[3];
+            std::memcpy(at + v * stride, turned, 16);
+        }
+    }
+}
+
 struct BatchCursor
 {
     uint32_t batch = 0;
@@ -607,104 +684,9 @@ size_t GenerateWith(const ParticleMeshOutput& output, const ParticleGeometryJobD
         }
         else
         {
-        // Custom layouts channel by channel over the copy, in place.
-        uint8_t* out = vertexOut;
-        const DecodedMesh& d = decoded[m];
-        const size_t n = mesh.vertexCount;
-        const size_t stride = vertexBytes;
-        uint8_t* at = out;
-        {
-            const float* source = d.positions.data();
-            for (size_t v = 0; v < n; ++v, source += 3)
-            {
-                const float local[3] = {source[0] + pivot[0], source[1] + pivot[1], source[2] + pivot[2]};
-                float position[3];
-                Apply(placement, local, position);
-                position[0] += c.x, position[1] += c.y, position[2] += c.z;
-                std::memcpy(at + v * stride, position, 12);
-            }
-            at += 12;
-        }
-        if (parts.normal)
-        {
-            const float* source = d.normals.data();
-            for (size_t v = 0; v < n; ++v, source += 3)
-            {
-                float turned[3];
-                Apply(normalMatrix, source, turned);
-                std::memcpy(at + v * stride, turned, 12);
-            }
-            at += 12;
-        }
-        if (parts.color)
-        {
-            const uint16_t* source = d.colors.data();
-            const uint32_t pr = t.color[0], pg = t.color[1], pb = t.color[2], pa = t.color[3];
-            for (size_t v = 0; v < n; ++v, source += 4)
-            {
-                const uint8_t color[4] = {static_cast<uint8_t>((pr * source[0]) >> 8), static_cast<uint8_t>((pg * source[1]) >> 8),
-                                          static_cast<uint8_t>((pb * source[2]) >> 8), static_cast<uint8_t>((pa * source[3]) >> 8)};
-                std::memcpy(at + v * stride, color, 4);
-            }
-            at += 4;
-        }
-        const auto uvOf = [&](int j, size_t v, float* uv) {
-            uv[0] = d.uvs[j][2 * v];
-            uv[1] = d.uvs[j][2 * v + 1];
-            if (kSheet && (remap.mask & (1u << j)) != 0)
-            {
-                uv[0] = remap.offset[j][0] + remap.scale[j][0] * uv[0];
-                uv[1] = remap.offset[j][1] + remap.scale[j][1] * uv[1];
-            }
-        };
-        if (custom)
-        {
-            const size_t recordAt = static_cast<size_t>(p) * packedBytes;
-            for (size_t v = 0; v < n; ++v)
-            {
-                for (int j = 0; j < kUVSets; ++j)
-                    if (slots[kParticleStreamUV0 + j])
-                    {
-                        float uv[2];
-                        uvOf(j, v, uv);
-                        std::memcpy(slots[kParticleStreamUV0 + j] + recordAt, uv, 8);
-                    }
-                if (slots[kParticleStreamCornerIndex])
-                {
-                    const float corner = static_cast<float>(v);
-                    std::memcpy(slots[kParticleStreamCornerIndex] + recordAt, &corner, 4);
-                }
-                std::memcpy(at + v * stride, record, packedBytes);
-            }
-            at += packedBytes;
-        }
-        else
-            for (int j = 0; j < parts.uvSets; ++j)
-            {
-                const bool sheetFrame = j == 1 && kSheet && (remap.mask & 2u) != 0;
-                const float extra[2] = {sheetFrame ? remap.frame - std::floor(remap.frame) : 0.0f, sheetFrame ? remap.frame : 0.0f};
-                for (size_t v = 0; v < n; ++v)
-                {
-                    float uv[2];
-                    uvOf(j, v, uv);
-                    std::memcpy(at + v * stride, uv, 8);
-                    if (j == 1)
-                        std::memcpy(at + v * stride + 8, extra, 8);
-                }
-                at += j == 1 ? 16 : 8;
-            }
-        if (parts.tangent)
-        {
-            const float* source = d.tangents.data();
-            for (size_t v = 0; v < n; ++v, source += 4)
-            {
-                float turned[4];
-                Apply(normalMatrix, source, turned);
-                turned[3] = source[3];
-                std::memcpy(at + v * stride, turned, 16);
-            }
-        }
-        vertexOut += n * stride;
+            WriteCustomCopy<kSheet>(vertexOut, vertexBytes, decoded[m], mesh.vertexCount, parts, t, remap, slots, record, static_cast<size_t>(p) * packedBytes,
+                                    packedBytes);
+            vertexOut += static_cast<size_t>(mesh.vertexCount) * vertexBytes;
         }
         const uint16_t base = static_cast<uint16_t>(cursor.inBatch);
         for (uint32_t k = 0; k < mesh.indexCount; ++k)
