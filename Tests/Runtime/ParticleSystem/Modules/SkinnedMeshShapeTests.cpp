@@ -7,6 +7,7 @@
 #include "Runtime/Core/Math/Matrix3x3.h"
 #include "Runtime/Core/Math/Matrix4x4.h"
 #include "Runtime/Core/Math/Quaternion.h"
+#include "Runtime/Graphics/Geometry/BlendShapeData.h"
 #include "Runtime/Graphics/Geometry/SharedMeshData.h"
 #include "Runtime/Graphics/Geometry/SkinJobRecord.h"
 #include "Runtime/Graphics/Renderers/SkinnedMeshRenderer.h"
@@ -153,6 +154,44 @@ TEST_F(SkinnedMeshShape, TriangleSamplesBlendTheSkinnedCorners)
         else
             EXPECT_TRUE(p.z >= -3.0f - 1e-5f && p.z <= 3.0f + 1e-5f && p.y <= 0.5f + 1e-5f) << "particle " << i;
     }
+}
+
+TEST_F(SkinnedMeshShape, BlendShapesMoveTheCornersBeforeTheBones)
+{
+    // Channel 0 lifts vertex 0 by (0, 0, 2) at its full weight of 100;
+    // channel 1 would lift vertex 1 by 8 but the renderer holds no weight
+    // for it, so it reads 0 (and nothing past the held weights is read).
+    BlendShapeData& shapes = mesh->GetWritableBlendShapeData();
+    shapes.vertices.push_back(BlendShapeVertex{{0, 0, 2}, {0, 0, 0}, {0, 0, 0}, 0});
+    shapes.vertices.push_back(BlendShapeVertex{{0, 0, 8}, {0, 0, 0}, {0, 0, 0}, 1});
+    shapes.shapes.push_back(MeshBlendShape{0, 1, true, false});
+    shapes.shapes.push_back(MeshBlendShape{1, 1, true, false});
+    for (int32_t c = 0; c < 2; ++c)
+    {
+        MeshBlendShapeChannel channel;
+        channel.name.Assign(c == 0 ? "lift" : "raise", kMemString);
+        channel.frameIndex = c;
+        channel.frameCount = 1;
+        shapes.channels.push_back(channel);
+        shapes.fullWeights.push_back(100.0f);
+    }
+    const float weight = 50.0f;
+    renderer.m_BlendShapeWeights.assign(&weight, &weight + 1);
+    renderer.m_BlendShapeWeightCount = 1;
+    module.AwakeMesh(nullptr);
+    const ParticleBuffer& b = Emit(256, Matrix4x4f::identity);
+    int lifted = 0;
+    for (size_t i = 0; i < 256; ++i)
+    {
+        if (b.position[0][i] == 0.0f && b.position[1][i] == 0.0f)
+        {
+            EXPECT_EQ(b.position[2][i], 6.0f) << "half the lift, then bone 0";
+            ++lifted;
+        }
+        if (b.position[0][i] == 1.0f)
+            EXPECT_EQ(b.position[2][i], 5.0f) << "channel 1 has no weight";
+    }
+    EXPECT_GT(lifted, 0);
 }
 
 TEST_F(SkinnedMeshShape, ABoneIndexPastTheBonesEmitsNothing)
