@@ -333,4 +333,7 @@ void InstallMetalShellGlue()
     glue.metalBundle = [] { return static_cast<MTLFrameworkBundle*>(ShellMetalBundle()); };
     glue.commandQueue = [] { return static_cast<MTLCommandQueue*>(ShellMetalCommandQueue()); };
     glue.fetchDrawableTexture = [](void* displaySurface) { return AcquireDrawableMTL(static_cast<KestuDisplaySurfaceMTL*>(displaySurface)); };
+    glue.startFrameRendering = &ShellStartFrameRendering;
+    glue.mainDisplayColorSurface = &ShellMainColorBuffer;
+    glue.mainDisplayDepthSurface = &ShellMainDepthBuffer;
 }

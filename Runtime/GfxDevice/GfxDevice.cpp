@@ -315,7 +315,7 @@ void GfxDevice::KickRenderThread() {}
 
 RenderTextureFormat GfxDevice::GetDefaultRenderTextureFormat() const { return kDefaultRenderTextureFormat; }
 RenderTextureFormat GfxDevice::GetDefaultHDRRenderTextureFormat() const { return kDefaultHDRRenderTextureFormat; }
-void* GfxDevice::GetNativeCommandQueue() { return nullptr; }
+void* GfxDevice::GetNativeGfxDevice() { return nullptr; }
 void* GfxDevice::GetNativeTexturePointer(TextureID) { return nullptr; }
 void* GfxDevice::GetNativeGfxBufferPointer(GfxBuffer*) { return nullptr; }
 void* GfxDevice::GetNativeGfxBufferObject(GfxBuffer*) { return nullptr; }

@@ -348,7 +348,7 @@ public:
     // ---- defaults, native objects and plug-ins ------------------------------------
     virtual RenderTextureFormat GetDefaultRenderTextureFormat() const;
     virtual RenderTextureFormat GetDefaultHDRRenderTextureFormat() const;
-    virtual void* GetNativeCommandQueue();
+    virtual void* GetNativeGfxDevice();
     virtual void* GetNativeTexturePointer(TextureID texture);
     virtual void* GetNativeGfxBufferPointer(GfxBuffer* buffer);
     virtual void* GetNativeGfxBufferObject(GfxBuffer* buffer);

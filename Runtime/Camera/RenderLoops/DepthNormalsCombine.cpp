@@ -8,7 +8,6 @@
 #include "Runtime/Graphics/Drawing/GraphicsHelper.h"
 #include "Runtime/Graphics/Textures/RenderTexture.h"
 #include "Runtime/Shaders/Material.h"
-#include "Runtime/Shaders/ScriptMapper.h"
 #include "Runtime/Shaders/Shader.h"
 #include "Runtime/Shaders/ShaderPassContext.h"
 #include "Runtime/Shaders/ShaderPropertySheet.h"

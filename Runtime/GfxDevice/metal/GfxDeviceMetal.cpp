@@ -77,6 +77,12 @@ GfxDeviceMetal::GfxDeviceMetal(MemoryLabel label) : GfxThreadableDevice(label), 
     m_State->hooks.ensureRenderPass = [this] { EnsureRenderPass(); };
     m_State->hooks.dropConstantRegion = [this] { m_Constants.DropChunk(); };
     m_State->hooks.takeConstantRegion = [this] { m_Constants.StartFrame(); };
+    m_State->hooks.mainDisplayQueue = [] { return s_Glue.commandQueue != nullptr ? s_Glue.commandQueue() : nullptr; };
+    m_State->hooks.startFrameRendering = [] {
+        if (s_Glue.startFrameRendering != nullptr)
+            s_Glue.startFrameRendering();
+    };
+    m_State->hooks.adoptMainDisplaySurfaces = [this] { AdoptMainDisplaySurfaces(); };
 
     SetRenderer(kGfxRendererMetal);
     SetThreadableShaders(true);

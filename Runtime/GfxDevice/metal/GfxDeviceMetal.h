@@ -84,6 +84,9 @@ public:
     void ApplyRenderTargets(const RenderTargetSetup& setup);
     void BeginRenderPass(uint32_t clearFlags, const ColorRGBAf& color, uint32_t stencil, float depth);
     void EnsureRenderPass();
+    // Copies the main display's render surfaces (through their proxies) into
+    // the back-buffer records, once a frame at its beginning.
+    void AdoptMainDisplaySurfaces();
     void EndRenderPass();
     bool IsPassOpen() const { return m_PassOpen; }
 
@@ -149,6 +152,8 @@ public:
     void* GetNativeBufferPointer(ComputeBufferID buffer) override;
     size_t RenderSurfaceStructSize(bool colorSurface) const override;
     void CopyRenderSurfaceDesc(RenderSurfaceBase* destination, const RenderSurfaceBase* source) override;
+    // The shell's Metal device.
+    void* GetNativeGfxDevice() override;
     bool CreateColorSurfacePlatform(RenderSurfaceBase* surface, uint32_t format) override;
     bool CreateDepthSurfacePlatform(RenderSurfaceBase* surface, uint32_t format) override;
     void DestroyRenderSurfacePlatform(RenderSurfaceBase* surface) override;

@@ -5,6 +5,7 @@
 #include "Runtime/GfxDevice/TextureIdMap.h"
 #include "Runtime/GfxDevice/metal/BufferMetal.h"
 #include "Runtime/GfxDevice/metal/GfxDeviceMetal.h"
+#include "Runtime/GfxDevice/metal/MetalShellGlue.h"
 #include "Runtime/GfxDevice/metal/MetalDynamicVBO.h"
 #include "Runtime/GfxDevice/metal/MetalReadback.h"
 #include "Runtime/GfxDevice/metal/MetalTextureBlitter.h"
@@ -277,6 +278,23 @@ void GfxDeviceMetal::ResolveColorSurface(RenderSurfaceHandle source, RenderSurfa
 }
 
 // ---- frame and read-back ----------------------------------------------------------------------
+
+void GfxDeviceMetal::AdoptMainDisplaySurfaces()
+{
+    const MetalShellGlue& glue = GetMetalShellGlue();
+    RenderSurfaceBase* color = glue.mainDisplayColorSurface != nullptr ? glue.mainDisplayColorSurface() : nullptr;
+    RenderSurfaceBase* depth = glue.mainDisplayDepthSurface != nullptr ? glue.mainDisplayDepthSurface() : nullptr;
+    if (color != nullptr)
+        CopyRenderSurfaceDesc(&m_State->backBufferColor, ResolveRenderSurfaceProxy(color));
+    if (depth != nullptr)
+        CopyRenderSurfaceDesc(&m_State->backBufferDepth, ResolveRenderSurfaceProxy(depth));
+}
+
+void* GfxDeviceMetal::GetNativeGfxDevice()
+{
+    const MetalShellGlue& glue = GetMetalShellGlue();
+    return glue.metalDevice != nullptr ? glue.metalDevice() : nullptr;
+}
 
 void GfxDeviceMetal::BeginFrame()
 {

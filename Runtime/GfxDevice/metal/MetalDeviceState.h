@@ -36,6 +36,8 @@ struct MetalDeviceHooks
     std::function<MTLCommandQueue*()> mainDisplayQueue;
     // The display manager's preparation of every display for a frame.
     std::function<void()> startFrameRendering;
+    // Takes the main display's render surfaces into the back-buffer records.
+    std::function<void()> adoptMainDisplaySurfaces;
     // The constant-buffer writer drops its scratch region before a commit and takes a new one at frame start.
     std::function<void()> dropConstantRegion;
     std::function<void()> takeConstantRegion;

@@ -60,6 +60,8 @@ void MetalBeginFrame(MetalDeviceState& state)
         state.lastBegunFrame = frame;
         if (state.hooks.startFrameRendering)
             state.hooks.startFrameRendering();
+        if (state.hooks.adoptMainDisplaySurfaces)
+            state.hooks.adoptMainDisplaySurfaces();
     }
     MetalEnsureCommandBuffer(state);
 }

@@ -5,6 +5,7 @@ class MTLCommandQueue;
 class MTLDevice;
 class MTLFrameworkBundle;
 class MTLTexture;
+struct RenderSurfaceBase;
 
 // What the Metal device asks of the application shell. The device depends
 // on no shell code: the shell installs its entries before the device is
@@ -18,6 +19,11 @@ struct MetalShellGlue
     MTLDevice* (*metalDevice)();
     MTLFrameworkBundle* (*metalBundle)();
     MTLCommandQueue* (*commandQueue)();
+    // The display manager's preparation of every display for a frame.
+    void (*startFrameRendering)();
+    // The surfaces through which the engine renders into the main display.
+    RenderSurfaceBase* (*mainDisplayColorSurface)();
+    RenderSurfaceBase* (*mainDisplayDepthSurface)();
     // Every registered plug-in callback receives (device, renderer, event): 0 initialise, 1 shut down.
     void (*sendPluginDeviceEvent)(void* device, int32_t renderer, int32_t event);
     // The drawable texture of a display surface the pending field names; null for none.

@@ -652,9 +652,9 @@ RenderTextureFormat GfxDeviceClient::GetDefaultHDRRenderTextureFormat() const
     return m_RealDevice != nullptr ? m_RealDevice->GetDefaultHDRRenderTextureFormat() : GfxDevice::GetDefaultHDRRenderTextureFormat();
 }
 
-void* GfxDeviceClient::GetNativeCommandQueue()
+void* GfxDeviceClient::GetNativeGfxDevice()
 {
-    return QueryWithThreadOwnership([](GfxDevice& real) { return real.GetNativeCommandQueue(); });
+    return QueryWithThreadOwnership([](GfxDevice& real) { return real.GetNativeGfxDevice(); });
 }
 
 void* GfxDeviceClient::GetNativeTexturePointer(TextureID texture)

@@ -1439,10 +1439,10 @@ RenderTextureFormat RecordingGfxDevice::GetDefaultHDRRenderTextureFormat() const
     return GfxDevice::GetDefaultHDRRenderTextureFormat();
 }
 
-void* RecordingGfxDevice::GetNativeCommandQueue()
+void* RecordingGfxDevice::GetNativeGfxDevice()
 {
-    Record("GetNativeCommandQueue");
-    return GfxDevice::GetNativeCommandQueue();
+    Record("GetNativeGfxDevice");
+    return GfxDevice::GetNativeGfxDevice();
 }
 
 void* RecordingGfxDevice::GetNativeTexturePointer(TextureID texture)

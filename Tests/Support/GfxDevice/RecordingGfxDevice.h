@@ -298,7 +298,7 @@ public:
     // ---- defaults, native objects and plug-ins ----
     RenderTextureFormat GetDefaultRenderTextureFormat() const override;
     RenderTextureFormat GetDefaultHDRRenderTextureFormat() const override;
-    void* GetNativeCommandQueue() override;
+    void* GetNativeGfxDevice() override;
     void* GetNativeTexturePointer(TextureID texture) override;
     void* GetNativeGfxBufferPointer(GfxBuffer* buffer) override;
     void* GetNativeGfxBufferObject(GfxBuffer* buffer) override;

@@ -286,6 +286,38 @@ TEST_F(GfxDeviceMetalTest, AFrameClearedIntoADisplaySurfacePresentsTheClearColou
     }
 }
 
+namespace frame_begin
+{
+int s_DisplayStarts = 0;
+RenderSurfaceBase* s_MainColor = nullptr;
+RenderSurfaceBase* s_MainDepth = nullptr;
+} // namespace frame_begin
+
+TEST_F(GfxDeviceMetalTest, EachFramesBeginPreparesTheDisplaysOnceAndAdoptsTheMainDisplaysSurfaces)
+{
+    Make({});
+    using namespace frame_begin;
+    s_DisplayStarts = 0;
+    s_MainColor = Color(8, 4);
+    s_MainDepth = Depth(8, 4);
+    GetMetalShellGlue().startFrameRendering = [] { ++s_DisplayStarts; };
+    GetMetalShellGlue().mainDisplayColorSurface = [] { return s_MainColor; };
+    GetMetalShellGlue().mainDisplayDepthSurface = [] { return s_MainDepth; };
+    EXPECT_EQ(static_cast<void*>(s_Device.get()), device->GetNativeGfxDevice()) << "slot 178: the shell's Metal device";
+
+    device->BeginFrame();
+    device->EndFrame();
+    device->BeginFrame();
+    EXPECT_EQ(1, s_DisplayStarts) << "once per frame number";
+    const auto& color = static_cast<const RenderSurfaceMetal&>(*device->GetBackBufferColorSurface().object);
+    const auto& depth = static_cast<const RenderSurfaceMetal&>(*device->GetBackBufferDepthSurface().object);
+    EXPECT_EQ(static_cast<RenderSurfaceMetal*>(s_MainColor)->texture.get(), color.texture.get());
+    EXPECT_EQ(8, color.width);
+    EXPECT_EQ(4, color.height);
+    EXPECT_EQ(static_cast<RenderSurfaceMetal*>(s_MainDepth)->texture.get(), depth.texture.get());
+    device->EndFrame();
+}
+
 TEST_F(GfxDeviceMetalTest, IndirectDrawsWithoutSupportSeeTheCountTheGPUWrote)
 {
     Make({}); // no family 3: no indirect draws
