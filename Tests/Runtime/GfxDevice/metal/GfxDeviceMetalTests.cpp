@@ -454,6 +454,22 @@ TEST_F(GfxDeviceMetalTest, RectCopiesOfOneFormatUseTheBlitEncoderAtTheirOrigins)
     device->DeleteTexture(0x402);
 }
 
+TEST_F(GfxDeviceMetalTest, RectCopiesBetweenFormatsGoThroughAViewOfTheDestinationWithTheBlitEncoder)
+{
+    Make({});
+    const uint8_t texels[8 * 8 * 4] = {};
+    device->UploadTexture2D(0x401, kTexDim2D, texels, sizeof(texels), 8, 8, kTexFormatRGBA32, 1, 0, 0);
+    device->UploadTexture2D(0x402, kTexDim2D, texels, sizeof(texels), 8, 8, kTexFormatBGRA32, 1, 0, 0);
+    device->CopyTextureRect(0x401, 0, 0, 1, 2, 3, 4, 0x402, 0, 0, 5, 6, 4, 4);
+    const MTLRecordedCall* copy =
+        Last("copyFromTexture:sourceSlice:sourceLevel:sourceOrigin:sourceSize:toTexture:destinationSlice:destinationLevel:destinationOrigin:");
+    ASSERT_NE(nullptr, copy) << "no quad is drawn for a rectangle";
+    EXPECT_EQ((std::vector<double>{0, 0, 1, 2, 0, 3, 4, 1, 0, 0, 5, 6, 0}), copy->values);
+    EXPECT_EQ(0u, Count("drawIndexedPrimitives:indexCount:indexType:indexBuffer:indexBufferOffset:"));
+    device->DeleteTexture(0x401);
+    device->DeleteTexture(0x402);
+}
+
 TEST_F(GfxDeviceMetalTest, MipmapsNeedTheSurfaceFlagAndIndirectDispatchAlwaysEndsTheEncoder)
 {
     Make({});
