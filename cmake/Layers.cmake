@@ -14,7 +14,7 @@ kestu_layer(platform
   kestu_platformlayer_eagl kestu_platformlayer_coremotion kestu_platformlayer_gamecontroller kestu_platformlayer_uikit
   kestu_platformlayer_vurdel kestu_platformlayer_quartzcore kestu_platformlayer_gamekit kestu_platformlayer_uikit_input
   kestu_platformlayer_uikit_views kestu_platformlayer_raknet kestu_platformlayer_metal kestu_platformlayer_avfoundation
-  kestu_platformlayer_enlighten)
+  kestu_platformlayer_enlighten kestu_platformlayer_substance)
 
 kestu_layer(core
   "memory, containers, strings, logging, threads, jobs and math; the scripting runtime only through ScriptingHooks.h"
@@ -44,7 +44,7 @@ kestu_layer(device
 
 kestu_layer(assets
   "textures, meshes, shaders and materials, resources and asset bundles, scenes"
-  kestu_misc kestu_graphics_textures kestu_graphics_textures_builtin kestu_graphics_geometry kestu_shaders
+  kestu_misc kestu_graphics_textures kestu_graphics_textures_builtin kestu_graphics_textures_procedural kestu_graphics_geometry kestu_shaders
   kestu_scenemanager)
 
 kestu_layer(rendering
