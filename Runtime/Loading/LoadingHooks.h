@@ -34,8 +34,21 @@ struct LoadingThreadHooks
     void (*detach)(ScriptingThreadPtr thread);
 };
 
+// The procedural-texture system, when one exists; every entry does nothing
+// (and answers false) without it. Main thread.
+struct ProceduralTextureHooks
+{
+    bool (*isProcessing)();
+    void (*update)(bool blocking);
+    void (*waitForCompletion)();
+};
+
 // Main thread, at start-up; null removes a table.
 void SetTextureUploadHooks(const TextureUploadHooks* hooks);
+void SetProceduralTextureHooks(const ProceduralTextureHooks* hooks);
+const ProceduralTextureHooks& GetProceduralTextureHooks();
+// Whether procedural textures are still being generated.
+bool ProceduralTexturesAreProcessing();
 void SetLoadingThreadHooks(const LoadingThreadHooks* hooks);
 // Tables with every entry null until they are filled.
 const TextureUploadHooks& GetTextureUploadHooks();

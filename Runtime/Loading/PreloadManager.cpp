@@ -145,8 +145,11 @@ void PreloadManager::PopFrontOfIntegration()
 bool PreloadManager::UpdateStep(int flags, int budgetMs)
 {
     StartThreadIfNeeded((flags & kStepSynchronous) != 0);
-    // Streamed textures of the objects being integrated upload meanwhile. No
-    // procedural-texture system exists in this build.
+    // Procedural textures generated for what was loaded integrate first, all
+    // at once when the step integrates everything.
+    if (ProceduralTexturesAreProcessing())
+        GetProceduralTextureHooks().update((flags & (kStepSynchronous | kStepCompleteAll)) != 0);
+    // Streamed textures of the objects being integrated upload meanwhile.
     if (const auto scheduleTimeSlice = GetTextureUploadHooks().scheduleTimeSlice)
         scheduleTimeSlice();
     PreloadManagerOperation* operation = FrontOfIntegration();

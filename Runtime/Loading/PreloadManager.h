@@ -6,6 +6,7 @@
 #include "Runtime/Core/Threads/Semaphore.h"
 #include "Runtime/Core/Threads/Thread.h"
 #include "Runtime/Loading/AsyncOperation.h"
+#include "Runtime/Loading/LoadingHooks.h"
 #include "Runtime/Core/Scripting/ScriptingTypes.h"
 
 // States of a queued operation.
@@ -24,7 +25,8 @@ public:
     explicit PreloadManagerOperation(MemoryLabel label) : AsyncOperation(label) {}
     ~PreloadManagerOperation() override;
 
-    bool IsDone() const override { return GetState() == kPreloadOperationIntegrated; }
+    // Done once integrated and no procedural texture is still generating.
+    bool IsDone() const override { return GetState() == kPreloadOperationIntegrated && !ProceduralTexturesAreProcessing(); }
     float GetProgress() const override { return m_Progress; }
     int GetPriority() const override { return m_Priority; }
     void SetPriority(int priority) override { m_Priority = priority; }

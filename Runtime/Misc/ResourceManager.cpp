@@ -9,6 +9,7 @@
 #include "Runtime/Core/Objects/TransferBackEnds.h"
 #include "Runtime/Core/Objects/TypeRecord.h"
 #include "Runtime/Core/Strings/StringUtilities.h"
+#include "Runtime/Loading/LoadingHooks.h"
 #include "Runtime/Loading/PersistentManager.h"
 
 namespace
@@ -134,6 +135,9 @@ void ResourceManager::PreloadDependencies(InstanceID instanceID)
 {
     VisitDependencies(m_DependentAssets, instanceID, PreloadPass::kScriptsOnly);
     VisitDependencies(m_DependentAssets, instanceID, PreloadPass::kAll);
+    // A synchronous load returns with its procedural textures generated.
+    if (const auto wait = GetProceduralTextureHooks().waitForCompletion)
+        wait();
 }
 
 template <class TransferFunction>

@@ -15,6 +15,7 @@
 #include "Runtime/GfxDevice/GfxDeviceGlobals.h"
 #include "Runtime/Graphics/Textures/AsyncUploadManager.h"
 #include "Runtime/Graphics/Textures/Custom/CustomRenderTextureManager.h"
+#include "Runtime/Graphics/Textures/Procedural/SubstanceSystem.h"
 #include "Runtime/Graphics/Textures/RenderTexturePool.h"
 #include "Runtime/Graphics/Textures/TextureLimits.h"
 #include "Runtime/Input/GUI/GUIEventManager.h"
@@ -134,7 +135,11 @@ void BeforeRenderHooks()
     CallHook(kPlayerLoopHookInvokeOnBeforeRender);
 }
 
-void ProceduralTextures() { UpdateSubstanceSystem(); }
+void ProceduralTextures()
+{
+    if (SubstanceSystem* system = GetSubstanceSystem())
+        system->Update(false);
+}
 
 void RenderTextureUpdates() { UpdateCustomRenderTextures(); }
 

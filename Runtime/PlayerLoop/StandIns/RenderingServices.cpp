@@ -1,4 +1,3 @@
 #include "Runtime/PlayerLoop/StandIns/RenderingServices.h"
 
-void UpdateSubstanceSystem() {}
 void DrawSplashOrWatermark() {}
