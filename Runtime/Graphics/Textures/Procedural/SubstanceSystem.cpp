@@ -76,9 +76,6 @@ void UnpackAlphaGreenNormals(uint8_t* pixels, size_t pixelCount)
 
 SubstanceSystem::SubstanceSystem(int32_t processorUsage) : m_ProcessorUsage(processorUsage)
 {
-    m_Incoming.set_memory_label(kMemSubstance);
-    m_WorkerBatch.set_memory_label(kMemSubstance);
-    m_ResultQueue.set_memory_label(kMemSubstance);
     SubstanceCallbacks callbacks{&SubstanceOnMalloc, &SubstanceSystem::OnOutputDelivered};
     if (substanceContextInit(&m_KitContext, &callbacks) != 0)
         ErrorString("Failed to initialize the procedural-texture kit");
