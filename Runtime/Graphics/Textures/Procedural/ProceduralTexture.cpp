@@ -22,7 +22,7 @@ namespace
 {
 // The placeholder's one texel and the format its bytes are in.
 constexpr uint8_t kPlaceholderTexel[4] = {0xFF, 0x00, 0x00, 0xFF};
-constexpr int32_t kPlaceholderGraphicsFormat = 81;
+constexpr uint32_t kPlaceholderGraphicsFormat = 81;
 } // namespace
 
 ProceduralTexture::ProceduralTexture(MemoryLabel label) : Texture(label) {}
@@ -74,7 +74,7 @@ void ProceduralTexture::UploadPlaceholder()
     Unload();
     if (GfxDevice* device = GetGfxDevicePtr())
         device->UploadTexture2D(m_TexID, static_cast<TextureDimension>(GetDimension()), kPlaceholderTexel, sizeof(kPlaceholderTexel), 1, 1,
-                                GetTextureFormat(static_cast<GraphicsFormat>(kPlaceholderGraphicsFormat)), 1, kUploadTextureDefault,
+                                kPlaceholderGraphicsFormat, 1, kUploadTextureDefault,
                                 static_cast<uint32_t>(m_LightmapFormat));
     InsertIntoTextureIDMap(m_TexID, this);
     m_OutputDesc.runtimeFlags |= kSubstanceOutputHasDeviceTexture;

@@ -30,7 +30,9 @@ void SubstanceSystem::GenerateCommand(ProceduralMaterialData* record)
     apply.payload.pointer = record;
     m_InFlight.fetch_add(1);
     m_ResultQueue.push_back(apply);
-    if (produced)
+    // A request that produced nothing (a broken record, a failed start)
+    // still counts out, or its material would wait for results forever.
+    if (produced && !m_GeneratedOutputs.empty())
     {
         for (const auto& entry : m_GeneratedOutputs)
         {

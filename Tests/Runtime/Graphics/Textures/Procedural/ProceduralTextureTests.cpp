@@ -55,7 +55,7 @@ TEST_F(ProceduralTextureTest, WithoutBakedDataAOneTexelPlaceholderUploadsOnce)
     EXPECT_EQ(device.uploads[0].width, 1);
     EXPECT_EQ(device.uploads[0].height, 1);
     EXPECT_EQ(device.uploads[0].mipCount, 1);
-    EXPECT_EQ(device.uploads[0].format, static_cast<uint32_t>(GetTextureFormat(static_cast<GraphicsFormat>(81))));
+    EXPECT_EQ(device.uploads[0].format, 81u) << "the graphics format the device takes";
     EXPECT_EQ(device.uploads[0].bytes, (std::vector<uint8_t>{0xFF, 0x00, 0x00, 0xFF}));
     EXPECT_EQ(texture->GetOutputDesc().uploadState, kSubstanceUploadPlaceholder);
     texture->AwakeAfterLoad(2);

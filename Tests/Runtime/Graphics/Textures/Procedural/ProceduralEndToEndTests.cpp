@@ -1,0 +1,134 @@
+// A procedural material described by an assembly of our kit generates its
+// outputs through the worker: linked, generated, integrated and uploaded,
+// with a generation cache that a later generation reads instead.
+#include "Runtime/GfxDevice/Formats/GraphicsFormat.h"
+#include "Tests/Runtime/Graphics/Textures/Procedural/ProceduralTestSupport.h"
+
+namespace procedural_end_to_end_tests
+{
+class ProceduralEndToEndTest : public ProceduralTest
+{
+protected:
+    // A material over an archive of two solid orange outputs, 4 x 4: 10 with
+    // a grayscale alpha (from red), 11 with its own alpha inverted.
+    ProceduralMaterial* MakeProceduralMaterial(std::vector<ProceduralTexture*>& textures)
+    {
+        ProceduralMaterial* material = MakeMaterial();
+        const float orange[4] = {1.0f, 0.5f, 0.0f, 1.0f};
+        const SubstanceGraph graph = MakeSolidAssembly({10, 11}, orange);
+        textures = {MakeOutputTexture(material), MakeOutputTexture(material)};
+        ProceduralMaterialData& data = material->GetData();
+        data.name = "orange";
+        DescribeFromAssembly(data, graph, {textures[0]->GetInstanceID(), textures[1]->GetInstanceID()});
+        data.outputs[1].alphaSourceIsInverted = true;
+        data.outputs[1].alphaSourceIsGrayscale = false;
+        // As loaded: nothing generated yet, everything to compute.
+        data.MarkInputsDirty();
+        data.Set(kProceduralRegenerateAll);
+        SubstanceArchiveData* archive = MakeArchive(graph);
+        data.SetArchiveData(archive);
+        archive->Release();
+        return material;
+    }
+};
+
+TEST_F(ProceduralEndToEndTest, AMaterialGeneratesItsOutputsThroughTheKit)
+{
+    std::vector<ProceduralTexture*> textures;
+    ProceduralMaterial* material = MakeProceduralMaterial(textures);
+    device.uploads.clear();
+    material->RebuildTextures();
+    EXPECT_EQ(material->m_PendingGenerations, 1);
+    system->WaitForCompletion(nullptr);
+    EXPECT_FALSE(system->IsProcessing());
+    EXPECT_EQ(material->m_PendingGenerations, 0);
+    ASSERT_NE(material->GetData().package, nullptr);
+    EXPECT_FALSE(material->GetData().Has(kProceduralBroken));
+    EXPECT_FALSE(material->GetData().Has(kProceduralNewlyLinked)) << "cleared when its first result was integrated";
+    EXPECT_EQ(material->GetData().package->firstGenerationsPending.load(), 0);
+    EXPECT_EQ(system->GetPackageUsers(material->GetData().package->handle).count(material->GetInstanceID()), 1u);
+    ASSERT_EQ(device.uploads.size(), 2u);
+    const std::vector<uint8_t> orange = {255, 128, 0, 255};
+    // The copy inverts its alpha only.
+    const std::vector<uint8_t> inverted = {255, 128, 0, 0};
+    for (size_t i = 0; i < 2; ++i)
+    {
+        const CapturingGfxDevice::Upload& upload = device.uploads[i];
+        EXPECT_EQ(upload.width, 4);
+        EXPECT_EQ(upload.format, static_cast<uint32_t>(GetGraphicsFormat(kTexFormatRGBA32, 0)));
+        ASSERT_EQ(upload.bytes.size(), 64u);
+        const std::vector<uint8_t> expected = upload.texture == textures[0]->GetTextureID() ? orange : inverted;
+        for (size_t p = 0; p < 64; p += 4)
+            EXPECT_EQ(std::vector<uint8_t>(upload.bytes.begin() + static_cast<std::ptrdiff_t>(p), upload.bytes.begin() + static_cast<std::ptrdiff_t>(p) + 4),
+                      expected);
+    }
+    for (ProceduralTexture* texture : textures)
+    {
+        EXPECT_EQ(texture->GetOutputDesc().uploadState, kSubstanceUploadGenerated);
+        EXPECT_TRUE(texture->HasGeneratedContent());
+    }
+
+    // A changed input regenerates only what it affects, with the new value.
+    const float blue[4] = {0, 0, 1, 1};
+    material->SetInputVector("tint", blue);
+    device.uploads.clear();
+    material->RebuildTextures();
+    system->WaitForCompletion(nullptr);
+    ASSERT_EQ(device.uploads.size(), 2u);
+    const CapturingGfxDevice::Upload& plain = device.uploads[device.uploads[0].texture == textures[0]->GetTextureID() ? 0 : 1];
+    // A grayscale alpha source takes its alpha from red: blue has none.
+    EXPECT_EQ(std::vector<uint8_t>(plain.bytes.begin(), plain.bytes.begin() + 4), (std::vector<uint8_t>{0, 0, 255, 0}));
+}
+
+TEST_F(ProceduralEndToEndTest, GenerationIsRefusedUntilEnabled)
+{
+    DestroySubstanceSystem();
+    system = KESTU_NEW(SubstanceSystem, kMemSubstance)();
+    std::vector<ProceduralTexture*> textures;
+    ProceduralMaterial* material = MakeProceduralMaterial(textures);
+    // The test's own system is not the global one: queue through it directly.
+    material->m_PendingGenerations = 1;
+    system->QueueLink(material[0]);
+    system->WaitForCompletion(nullptr);
+    ASSERT_NE(material->GetData().package, nullptr) << "linking runs";
+    material->m_PendingGenerations = 1;
+    system->QueueSubstance(*material, false);
+    system->WaitForCompletion(nullptr);
+    EXPECT_EQ(material->m_PendingGenerations, 0) << "a refused request still counts out";
+    for (ProceduralTexture* texture : textures)
+        EXPECT_EQ(texture->GetOutputDesc().uploadState, kSubstanceUploadPlaceholder);
+    material->GetData().SetPackage(nullptr);
+    KESTU_DELETE(system, kMemSubstance);
+    system = CreateSubstanceSystem();
+}
+
+TEST_F(ProceduralEndToEndTest, KitErrorsAreLoggedAgainstTheMaterial)
+{
+    std::vector<ProceduralTexture*> textures;
+    ProceduralMaterial* material = MakeProceduralMaterial(textures);
+    material->SetName("faulty");
+    // The first start is the budget's, the second the computation's.
+    SubstanceKitFailCall("substanceHandleStart", 21, 1);
+    material->RebuildTextures();
+    system->WaitForCompletion(nullptr);
+    EXPECT_EQ(log.CountContaining("Failed to start substance computation Material(faulty) Error Code (21)"), 1u);
+    EXPECT_EQ(material->m_PendingGenerations, 0) << "a request that produced nothing still counts out";
+}
+
+TEST_F(ProceduralEndToEndTest, ABrokenMaterialIsAppliedWithoutGeneration)
+{
+    std::vector<ProceduralTexture*> textures;
+    ProceduralMaterial* material = MakeProceduralMaterial(textures);
+    SubstanceInput missing;
+    missing.name = "$time";
+    missing.archiveUID = 77;
+    material->GetData().inputs.push_back(missing);
+    material->RebuildTextures();
+    system->WaitForCompletion(nullptr);
+    EXPECT_TRUE(material->GetData().Has(kProceduralBroken));
+    EXPECT_EQ(material->m_PendingGenerations, 1) << "applied only: nothing was queued to count it out";
+    material->RebuildTextures();
+    EXPECT_EQ(system->GetIncomingQueue().size(), 0u) << "a broken material queues nothing";
+    material->m_PendingGenerations = 0;
+}
+} // namespace procedural_end_to_end_tests
