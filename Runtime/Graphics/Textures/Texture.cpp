@@ -45,6 +45,14 @@ void ReloadAllTextures() { Texture::ReloadAll(true, true, false); }
 
 // Live textures by instance ID: the list is taken first, because a reload
 // may create or destroy objects.
+ProceduralTextureReload s_ProceduralReload = nullptr;
+
+void ReloadProceduralTextures(bool unload, bool load)
+{
+    if (s_ProceduralReload != nullptr)
+        s_ProceduralReload(unload, load);
+}
+
 template <class Function>
 void ForEachLiveTexture(Function function)
 {
@@ -305,6 +313,7 @@ void Texture::SetMasterTextureLimit(int32_t limit, bool reload)
         texture.UnloadFromGfxDevice(false);
         texture.UploadToGfxDevice();
     });
+    ReloadProceduralTextures(true, true);
     // Sprites rebuild what they derived from the textures that changed.
     MarkAllSpritesRenderDataDirty();
 }
@@ -319,7 +328,10 @@ void Texture::ReloadAll(bool unload, bool load, bool force)
         if (load)
             texture.UploadToGfxDevice();
     });
+    ReloadProceduralTextures(unload, load);
 }
+
+void SetProceduralTextureReload(ProceduralTextureReload reload) { s_ProceduralReload = reload; }
 
 Texture* Texture::FindTextureByID(TextureID id)
 {

@@ -150,6 +150,11 @@ protected:
     uint32_t m_UploadFence = 0;
 };
 
+// The reload of procedural textures, which the texture-wide reloads call
+// after their own (the procedural textures' library installs it). Main thread.
+using ProceduralTextureReload = void (*)(bool unload, bool load);
+void SetProceduralTextureReload(ProceduralTextureReload reload);
+
 // Whether the active device can take a texture of the texture format: it
 // samples the format, or the engine decodes it for the device. When neither,
 // one error names the texture and the format; the device then uploads

@@ -23,6 +23,13 @@ public:
 
     // ---- generation requests
     void RebuildTextures();
+    // Replaces every texture by a copy of its own, then relinks.
+    void CloneTextures(bool rename);
+    // The outputs again from the archive and the textures; Broken without textures.
+    void RebuildOutputs();
+    // The textures' reload: waits, unloads generated ones and regenerates
+    // (or re-uploads baked-and-discarded ones). Main thread.
+    static void ReloadAll(bool unload, bool load);
     // Drops the package and the archive data; every input dirty, all regenerated.
     void ResetPackage();
 

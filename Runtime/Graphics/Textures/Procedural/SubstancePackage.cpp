@@ -112,3 +112,35 @@ const SubstanceArchiveData::LinkedData* SubstanceArchiveData::FindLinkedData(con
     auto found = linkedDataStore.find(name);
     return found != linkedDataStore.end() ? &found->second : nullptr;
 }
+
+namespace
+{
+std::map<InstanceID, SubstanceArchiveData*>& Archives()
+{
+    static std::map<InstanceID, SubstanceArchiveData*> archives;
+    return archives;
+}
+} // namespace
+
+void RegisterSubstanceArchive(InstanceID archive, SubstanceArchiveData* data)
+{
+    data->Retain();
+    UnregisterSubstanceArchive(archive);
+    Archives()[archive] = data;
+}
+
+void UnregisterSubstanceArchive(InstanceID archive)
+{
+    auto found = Archives().find(archive);
+    if (found == Archives().end())
+        return;
+    SubstanceArchiveData* data = found->second;
+    Archives().erase(found);
+    data->Release();
+}
+
+SubstanceArchiveData* FindSubstanceArchive(InstanceID archive)
+{
+    auto found = Archives().find(archive);
+    return found != Archives().end() ? found->second : nullptr;
+}

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "PlatformLayer/Substance/SubstanceKit.h"
+#include "Runtime/Core/Objects/InstanceID.h"
 #include "Runtime/Graphics/Textures/Procedural/SubstanceLimits.h"
 
 // The linked data of materials linked together and the kit handle made from
@@ -63,3 +64,9 @@ struct SubstanceArchiveData
     const LinkedData* FindLinkedData(const std::string& name) const;
 };
 SubstanceArchiveData* CreateSubstanceArchiveData();
+
+// Archive data by the instance ID of the archive asset holding it, filled by
+// whatever loads archives (references kept by the registry). Main thread.
+void RegisterSubstanceArchive(InstanceID archive, SubstanceArchiveData* data);
+void UnregisterSubstanceArchive(InstanceID archive);
+SubstanceArchiveData* FindSubstanceArchive(InstanceID archive);

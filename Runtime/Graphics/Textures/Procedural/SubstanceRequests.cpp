@@ -178,6 +178,11 @@ void ProceduralMaterial::RebuildTextures()
     SubstanceSystem* system = GetSubstanceSystem();
     if (system == nullptr)
         return;
+    if (m_Data.Has(kProceduralNeedsOwnTextures))
+    {
+        CloneTextures(true);
+        return;
+    }
     if (IsWorldPlaying() && m_Data.loadingBehavior == kProceduralLoadingBakeAndDiscard)
         return;
     ++m_PendingGenerations;
