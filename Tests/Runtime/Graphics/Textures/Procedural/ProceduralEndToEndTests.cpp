@@ -132,3 +132,84 @@ TEST_F(ProceduralEndToEndTest, ABrokenMaterialIsAppliedWithoutGeneration)
     material->m_PendingGenerations = 0;
 }
 } // namespace procedural_end_to_end_tests
+
+namespace procedural_end_to_end_tests
+{
+// An output coloured by an image input: the kit averages the image the
+// worker asked the main thread for.
+class ProceduralImageInputTest : public ProceduralEndToEndTest
+{
+protected:
+    ProceduralMaterial* MakeImageMaterial(InstanceID inputTexture, ProceduralTexture*& output)
+    {
+        ProceduralMaterial* material = MakeMaterial();
+        SubstanceGraph graph;
+        SubstanceGraphInput size;
+        size.uid = 1;
+        size.type = kSubstanceInputInt2;
+        size.name = "$outputsize";
+        size.value[0] = size.value[1] = 1;
+        SubstanceGraphInput image;
+        image.uid = 2;
+        image.type = kSubstanceInputImage;
+        image.name = "pattern";
+        graph.inputs = {size, image};
+        SubstanceGraphOutput solid;
+        solid.uid = 10;
+        solid.colorInputA = 2;
+        graph.outputs = {solid};
+        output = MakeOutputTexture(material);
+        ProceduralMaterialData& data = material->GetData();
+        DescribeFromAssembly(data, graph, {output->GetInstanceID()});
+        data.outputs[0].alphaSourceIsGrayscale = false;
+        data.inputs[1].kind = kSubstanceInputKindTexture;
+        data.inputs[1].texture = inputTexture;
+        SubstanceImageInput imageInput;
+        imageInput.texture = inputTexture;
+        data.imageInputs.push_back(imageInput);
+        data.MarkInputsDirty();
+        data.Set(kProceduralRegenerateAll);
+        SubstanceArchiveData* archive = MakeArchive(graph);
+        data.SetArchiveData(archive);
+        archive->Release();
+        return material;
+    }
+    std::vector<uint8_t> FirstPixel() const { return std::vector<uint8_t>(device.uploads.back().bytes.begin(), device.uploads.back().bytes.begin() + 4); }
+};
+
+TEST_F(ProceduralImageInputTest, ImageInputsComeFromTheMainThreadAndNormalMapsAreUnpacked)
+{
+    Texture2D* source = MakeFilled(2, 2, kTexFormatRGBA32, false);
+    const uint8_t texel[4] = {10, 20, 30, 255};
+    for (int i = 0; i < 4; ++i)
+        std::memcpy(source->GetTextureData()->GetData() + i * 4, texel, 4);
+    ProceduralTexture* output = nullptr;
+    ProceduralMaterial* material = MakeImageMaterial(source->GetInstanceID(), output);
+    material->RebuildTextures();
+    system->WaitForCompletion(nullptr);
+    EXPECT_EQ(FirstPixel(), (std::vector<uint8_t>{10, 20, 30, 255}));
+
+    // An alpha-green normal map is unpacked: red takes alpha, blue the height.
+    source->SetLightmapFormat(kLightmapFormatNormalAlphaGreen);
+    const uint8_t flat[4] = {0, 128, 0, 128};
+    for (int i = 0; i < 4; ++i)
+        std::memcpy(source->GetTextureData()->GetData() + i * 4, flat, 4);
+    material->SetInputValue(material->GetData().inputs[1], material->GetData().inputs[1].value, source->GetInstanceID());
+    material->RebuildTextures();
+    system->WaitForCompletion(nullptr);
+    const std::vector<uint8_t> unpacked = FirstPixel();
+    EXPECT_EQ(unpacked[0], 128);
+    EXPECT_EQ(unpacked[1], 128);
+    EXPECT_GE(unpacked[2], 254);
+    EXPECT_EQ(unpacked[3], 255);
+}
+
+TEST_F(ProceduralImageInputTest, AMissingImageTextureGivesRed)
+{
+    ProceduralTexture* output = nullptr;
+    ProceduralMaterial* material = MakeImageMaterial(123456, output);
+    material->RebuildTextures();
+    system->WaitForCompletion(nullptr);
+    EXPECT_EQ(FirstPixel(), (std::vector<uint8_t>{255, 0, 0, 255}));
+}
+} // namespace procedural_end_to_end_tests

@@ -269,3 +269,49 @@ TEST_F(SubstanceCacheTest, NoRoomLeavesNoFileAndLogsNothing)
     EXPECT_FALSE(data.Has(kProceduralCacheWritten));
 }
 } // namespace substance_cache_tests
+
+namespace substance_cache_tests
+{
+// A material in cache mode: its first generation computes and writes the
+// cache; a material with the same key reads it and computes nothing.
+TEST_F(SubstanceCacheTest, ALaterGenerationReadsTheCacheInsteadOfComputing)
+{
+    auto makeMaterial = [&](ProceduralTexture*& texture) {
+        ProceduralMaterial* material = MakeMaterial();
+        texture = MakeOutputTexture(material);
+        const float violet[4] = {0.5f, 0, 1, 1};
+        const SubstanceGraph graph = MakeSolidAssembly({10}, violet);
+        ProceduralMaterialData& material_data = material->GetData();
+        DescribeFromAssembly(material_data, graph, {texture->GetInstanceID()});
+        material_data.outputs[0].alphaSourceIsGrayscale = false;
+        material_data.loadingBehavior = kProceduralLoadingCache;
+        std::memcpy(material_data.cacheKey, data.cacheKey, sizeof(data.cacheKey));
+        material_data.MarkInputsDirty();
+        material_data.Set(kProceduralRegenerateAll);
+        SubstanceArchiveData* archive = MakeArchive(graph);
+        material_data.SetArchiveData(archive);
+        archive->Release();
+        return material;
+    };
+    ProceduralTexture* firstTexture = nullptr;
+    ProceduralMaterial* first = makeMaterial(firstTexture);
+    first->RebuildTextures();
+    system->WaitForCompletion(nullptr);
+    EXPECT_TRUE(first->GetData().Has(kProceduralCacheWritten));
+    ASSERT_TRUE(fs::exists(PathOf(10)));
+    const std::vector<uint8_t> computed = device.uploads.back().bytes;
+
+    ProceduralTexture* secondTexture = nullptr;
+    ProceduralMaterial* second = makeMaterial(secondTexture);
+    SubstanceKitSetRecording(true);
+    device.uploads.clear();
+    second->RebuildTextures();
+    system->WaitForCompletion(nullptr);
+    for (const std::string& line : SubstanceKitTakeRecord())
+        EXPECT_NE(line.rfind("substanceHandlePushOutputs(", 0), 0u) << "nothing computed: " << line;
+    ASSERT_EQ(device.uploads.size(), 1u);
+    EXPECT_EQ(device.uploads[0].texture, secondTexture->GetTextureID());
+    EXPECT_EQ(device.uploads[0].bytes, computed);
+    EXPECT_EQ(secondTexture->GetOutputDesc().uploadState, kSubstanceUploadGenerated);
+}
+} // namespace substance_cache_tests
