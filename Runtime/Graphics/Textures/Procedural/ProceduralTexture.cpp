@@ -149,11 +149,12 @@ void ProceduralTexture::AwakeAfterLoad(int mode)
 {
     Texture::AwakeAfterLoad(mode);
     m_OutputDesc.texture = GetInstanceID();
+    // The owner is known by its ID even when it is not loaded yet; it is
+    // loaded here unless the texture itself comes from a file load.
+    if (m_OwnerMaterial == kInstanceIDNone)
+        m_OwnerMaterial = m_SubstanceMaterial.GetInstanceID();
     if ((mode & 2) == 0)
-    {
-        if (ProceduralMaterial* material = m_SubstanceMaterial)
-            m_OwnerMaterial = material->GetInstanceID();
-    }
+        (void)static_cast<ProceduralMaterial*>(m_SubstanceMaterial);
     if (m_BakedParameters.width != 0 && !m_BakedData.empty())
     {
         if (m_OutputDesc.uploadState == kSubstanceUploadNothing || m_OutputDesc.uploadState == kSubstanceUploadPlaceholder)
