@@ -87,8 +87,22 @@ SubstanceSystem::~SubstanceSystem()
 {
     m_Quit.store(true);
     m_WakeSemaphore.Signal();
+    // A worker waiting for an image the main thread will no longer serve goes on.
+    int32_t requested = 1;
+    if (m_RequestFlag.compare_exchange_strong(requested, 0))
+        m_LockSemaphore.Signal();
     m_Worker.WaitForExit(true);
     // Whatever never reached the worker or came back unread.
+    for (dynamic_array<SubstanceCommand>* queue : {&m_Incoming, &m_WorkerBatch, &m_ResultQueue})
+    {
+        for (size_t i = 0; i < queue->size(); ++i)
+            FreeCommandPayload((*queue)[i]);
+    }
+    for (ProceduralMaterialData* record : m_LinkList)
+        KESTU_DELETE(record, kMemSubstance);
+    m_LinkList.clear();
+    for (auto& entry : m_GeneratedOutputs)
+        SubstanceFreeImage(entry.second.pixels);
     for (auto& entry : m_Results)
     {
         for (SubstanceResult& result : entry.second)
@@ -97,6 +111,28 @@ SubstanceSystem::~SubstanceSystem()
     m_Results.clear();
     if (m_KitContext != nullptr)
         substanceContextRelease(m_KitContext);
+}
+
+void SubstanceSystem::FreeCommandPayload(const SubstanceCommand& command)
+{
+    switch (command.type)
+    {
+    case kSubstanceCommandDiscardRequest:
+    case kSubstanceCommandGenerate:
+    case kSubstanceCommandQueueLink:
+    case kSubstanceCommandApplyAndGenerate:
+    case kSubstanceCommandApply:
+        KESTU_DELETE(static_cast<ProceduralMaterialData*>(command.payload.pointer), kMemSubstance);
+        break;
+    case kSubstanceCommandResult:
+        SubstanceFreeImage(command.value.image.pixels);
+        break;
+    case kSubstanceCommandReleaseHandle:
+        substanceHandleRelease(static_cast<SubstanceHandle*>(command.payload.pointer));
+        break;
+    default:
+        break;
+    }
 }
 
 void* SubstanceSystem::WorkerMain(void* userData)

@@ -135,6 +135,8 @@ private:
     static void* WorkerMain(void* system);
     static void OnOutputDelivered(SubstanceHandle* handle, uint32_t outputUID, const SubstanceTexture& texture, void* userData);
     void DispatchCommand(const SubstanceCommand& command);
+    // What a command owns, freed when it is never dispatched (shut-down).
+    static void FreeCommandPayload(const SubstanceCommand& command);
     void IntegrateResults();
     bool TryResultLock();
     static void EmptyQueue(dynamic_array<SubstanceCommand>& queue);

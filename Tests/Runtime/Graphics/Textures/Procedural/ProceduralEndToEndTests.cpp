@@ -213,3 +213,36 @@ TEST_F(ProceduralImageInputTest, AMissingImageTextureGivesRed)
     EXPECT_EQ(FirstPixel(), (std::vector<uint8_t>{255, 0, 0, 255}));
 }
 } // namespace procedural_end_to_end_tests
+
+namespace procedural_end_to_end_tests
+{
+TEST_F(ProceduralEndToEndTest, NothingChangedComputesNothingUnlessReadable)
+{
+    std::vector<ProceduralTexture*> textures;
+    ProceduralMaterial* material = MakeProceduralMaterial(textures);
+    material->RebuildTextures();
+    system->WaitForCompletion(nullptr);
+    const struct
+    {
+        bool readable;
+        size_t uploads;
+    } cases[] = {{false, 0}, {true, 2}};
+    for (const auto& c : cases)
+    {
+        if (c.readable)
+            material->GetData().Set(kProceduralReadable);
+        device.uploads.clear();
+        SubstanceKitSetRecording(true);
+        material->RebuildTextures();
+        system->WaitForCompletion(nullptr);
+        size_t pushes = 0;
+        for (const std::string& line : SubstanceKitTakeRecord())
+            pushes += line.rfind("substanceHandlePushOutputs(", 0) == 0 ? 1 : 0;
+        EXPECT_EQ(pushes, c.readable ? 2u : 0u) << "readable " << c.readable;
+        EXPECT_EQ(device.uploads.size(), c.uploads) << "readable " << c.readable;
+        EXPECT_EQ(material->m_PendingGenerations, 0);
+    }
+    // A readable RGBA32 output keeps its pixels for GetPixels32.
+    EXPECT_EQ(textures[0]->GetBakedData().size(), 4u * 4u * 4u);
+}
+} // namespace procedural_end_to_end_tests

@@ -123,3 +123,23 @@ TEST(SubstanceNormalUnpacking, PixelsOutsideTheUnitCircleGetBlueZero)
     EXPECT_EQ(pixels[10], 0);
 }
 } // namespace substance_system_tests
+
+namespace substance_system_tests
+{
+TEST_F(SubstanceSystemTest, ShuttingDownWithWorkQueuedFreesIt)
+{
+    ProceduralMaterial* material = MakeMaterial();
+    MakeOutputTexture(material);
+    material->GetData().outputs.resize(1);
+    SubstanceArchiveData* archive = CreateSubstanceArchiveData();
+    material->GetData().SetArchiveData(archive);
+    archive->Release();
+    material->RebuildTextures();
+    ASSERT_EQ(system->GetIncomingQueue().size(), 1u);
+    system->AddResultForTests(material->GetInstanceID(), SubstanceResult{0, MakeImage(2, 2, 0)});
+    DestroySubstanceSystem();
+    // The fixture checks that nothing of the procedural-texture label is left.
+    system = CreateSubstanceSystem();
+    material->GetData().SetArchiveData(nullptr);
+}
+} // namespace substance_system_tests
