@@ -127,7 +127,8 @@ public:
     // The processor count the hardware resources use (the device's by default).
     void SetProcessorCountForTests(int32_t count) { m_ProcessorCountOverride = count; }
 
-    // For tests: results waiting for integration.
+    // For tests: the worker waits for an image input; results waiting for integration.
+    bool IsImageRequestWaiting() const { return m_RequestFlag.load() == 1; }
     std::map<InstanceID, std::vector<SubstanceResult>>& GetResults() { return m_Results; }
     void AddResultForTests(InstanceID material, const SubstanceResult& result);
 

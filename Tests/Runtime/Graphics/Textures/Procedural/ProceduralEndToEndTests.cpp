@@ -246,3 +246,44 @@ TEST_F(ProceduralEndToEndTest, NothingChangedComputesNothingUnlessReadable)
     EXPECT_EQ(textures[0]->GetBakedData().size(), 4u * 4u * 4u);
 }
 } // namespace procedural_end_to_end_tests
+
+namespace procedural_end_to_end_tests
+{
+// While the worker owns a batch (here: waiting for an image input), the
+// main thread's last release of a package defers the kit handle's release
+// to the worker; the package record itself goes at once.
+TEST_F(ProceduralImageInputTest, ALastReleaseWhileTheWorkerIsBusyDefersTheHandle)
+{
+    ProceduralTexture* output = nullptr;
+    ProceduralMaterial* material = MakeImageMaterial(kInstanceIDNone, output);
+    material->RebuildTextures();
+    bool waiting = false;
+    for (int update = 0; update < 200 && !waiting; ++update)
+    {
+        system->Update(false);
+        for (int poll = 0; poll < 50 && !(waiting = system->IsImageRequestWaiting()); ++poll)
+            Thread::Sleep(0.001);
+    }
+    ASSERT_TRUE(waiting) << "the worker never asked for the image";
+
+    ProceduralMaterialData& data = material->GetData();
+    ASSERT_NE(data.package, nullptr);
+    // A second package over the same link, held by nobody else.
+    SubstancePackage* package = CreateSubstancePackage();
+    ASSERT_TRUE(package->TakeLinkedData(data.package->linkedData, data.package->linkedDataSize));
+    ASSERT_EQ(substanceHandleInit(&package->handle, system->GetKitContext(), package->linkedData, package->linkedDataSize, system), 0);
+    SubstanceKitSetRecording(true);
+    const size_t before = system->GetIncomingQueue().size();
+    package->Release();
+    ASSERT_EQ(system->GetIncomingQueue().size(), before + 1);
+    EXPECT_EQ(system->GetIncomingQueue()[before].type, kSubstanceCommandReleaseHandle);
+    for (const std::string& line : SubstanceKitTakeRecord())
+        EXPECT_NE(line.rfind("substanceHandleRelease(", 0), 0u) << "released too early";
+    SubstanceKitSetRecording(true);
+    system->WaitForCompletion(nullptr);
+    size_t releases = 0;
+    for (const std::string& line : SubstanceKitTakeRecord())
+        releases += line.rfind("substanceHandleRelease(", 0) == 0 ? 1 : 0;
+    EXPECT_EQ(releases, 1u);
+}
+} // namespace procedural_end_to_end_tests
