@@ -169,8 +169,11 @@ void ProceduralMaterial::AwakeAfterLoad(int mode)
 {
     Material::AwakeAfterLoad(mode);
     // Loaded data that holds a procedural material brings the system up.
-    CreateSubstanceSystem();
+    SubstanceSystem* system = CreateSubstanceSystem();
     m_Data.material = GetInstanceID();
+    // A material whose $time follows the clock is stepped by every Update.
+    if (m_AnimationInterval >= 1 && FindInput("$time") != nullptr)
+        system->RegisterAnimatedMaterial(GetInstanceID());
 }
 
 void ProceduralMaterial::RebuildTextures()

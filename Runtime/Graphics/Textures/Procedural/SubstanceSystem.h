@@ -91,6 +91,7 @@ public:
     void ApplyRequestToMaterial(ProceduralMaterialData* record);
     void ReleaseImageCaches(SubstanceHandle* handle);
     void RegisterAnimatedMaterial(InstanceID material);
+    const std::vector<InstanceID>& GetAnimatedMaterials() const { return m_AnimatedMaterials; }
     const dynamic_array<SubstanceCommand>& GetIncomingQueue() const { return m_Incoming; }
 
     // ---- any thread

@@ -5,6 +5,8 @@
 
 #include <limits>
 
+#include "Runtime/Time/TimeManager.h"
+
 namespace substance_system_tests
 {
 class SubstanceSystemTest : public ProceduralTest
@@ -141,5 +143,37 @@ TEST_F(SubstanceSystemTest, ShuttingDownWithWorkQueuedFreesIt)
     // The fixture checks that nothing of the procedural-texture label is left.
     system = CreateSubstanceSystem();
     material->GetData().SetArchiveData(nullptr);
+}
+} // namespace substance_system_tests
+
+namespace substance_system_tests
+{
+TEST_F(SubstanceSystemTest, UpdateStepsAnimatedMaterialsAndDropsDestroyedOnes)
+{
+    ProceduralMaterial* animated = MakeMaterial();
+    ProceduralMaterial* gone = MakeMaterial();
+    for (ProceduralMaterial* material : {animated, gone})
+    {
+        SubstanceInput time;
+        time.name = "$time";
+        time.valueType = kSubstanceInputFloat;
+        time.value[0] = 5.0f;
+        material->GetData().inputs.push_back(time);
+        material->m_AnimationInterval = 100;
+        material->m_LastAnimationTime = 5.0f;
+        material->AwakeAfterLoad(0);
+    }
+    EXPECT_EQ(system->GetAnimatedMaterials(), (std::vector<InstanceID>{animated->GetInstanceID(), gone->GetInstanceID()}));
+    DestroyMaterial(gone);
+    const float now = GetTimeManagerPtr() != nullptr ? static_cast<float>(GetTimeManager().GetCurTime()) : 0.0f;
+    ASSERT_LT(now, 5.0f) << "the clock reads before the last step: time went back";
+    system->Update(false);
+    EXPECT_EQ(system->GetAnimatedMaterials(), (std::vector<InstanceID>{animated->GetInstanceID()}));
+    EXPECT_FLOAT_EQ(animated->GetData().inputs[0].value[0], now);
+    EXPECT_EQ(animated->m_PendingGenerations, 1) << "a rebuild was asked for";
+    // A blocking update does not step the clock.
+    animated->m_LastAnimationTime = 5.0f;
+    system->Update(true);
+    EXPECT_FLOAT_EQ(animated->m_LastAnimationTime, 5.0f);
 }
 } // namespace substance_system_tests
