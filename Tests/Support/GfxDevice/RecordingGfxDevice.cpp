@@ -6,7 +6,6 @@
 
 #include "Runtime/Core/Memory/Allocation.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
-#include "Runtime/Shaders/ShaderPropertySheet.h"
 #include "Runtime/GfxDevice/Programs/ComputeKernelResources.h"
 #include "Runtime/GfxDevice/GenericDynamicVBO.h"
 
@@ -250,24 +249,14 @@ std::string RecordingGfxDevice::Describe(const RenderTargetSetup& setup) const
     return text;
 }
 
-std::string RecordingGfxDevice::Describe(const ShaderPropertySheet& sheet) const
+namespace
 {
-    std::string text = "{";
-    for (int32_t i = sheet.GetKindBegin(PropertyKind::Float); i < sheet.GetKindEnd(PropertyKind::Float); ++i)
-    {
-        float value = 0.0f;
-        std::memcpy(&value, sheet.GetValueData(i), sizeof value);
-        char number[32];
-        std::snprintf(number, sizeof number, "%g", value);
-        text += (text.size() > 1 ? " " : "") + std::string(sheet.GetName(i).GetName()) + "=" + number;
-    }
-    for (int32_t i = sheet.GetKindBegin(PropertyKind::Texture); i < sheet.GetKindEnd(PropertyKind::Texture); ++i)
-    {
-        const TexturePropertyValue& texture = sheet.GetTextureValueAt(static_cast<int32_t>(sheet.GetValueOffset(i)));
-        text += (text.size() > 1 ? " " : "") + std::string(sheet.GetName(i).GetName()) + "=tex" + std::to_string(texture.textureID);
-    }
-    return text + "}";
+RecordingGfxDevice::SheetDescriber s_SheetDescriber = nullptr;
 }
+
+void RecordingGfxDevice::SetSheetDescriber(SheetDescriber describer) { s_SheetDescriber = describer; }
+
+std::string RecordingGfxDevice::Describe(const ShaderPropertySheet& sheet) const { return s_SheetDescriber != nullptr ? s_SheetDescriber(sheet) : "{}"; }
 
 std::string RecordingGfxDevice::Describe(const GfxBufferDesc& desc) const
 {

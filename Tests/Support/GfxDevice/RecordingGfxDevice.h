@@ -394,7 +394,10 @@ public:
     }
     std::string Describe(const GfxBufferDesc& desc) const;
     std::string Describe(const VertexChannelsInfo& channels) const;
-    // The floats and textures of a sheet: "{_Level=2 _MainTex=tex17}" (texture IDs, tex0 for none).
+    // A sheet as the describer a test installs writes it ("{}" without one):
+    // the device library stays below the shaders.
+    using SheetDescriber = std::string (*)(const ShaderPropertySheet& sheet);
+    static void SetSheetDescriber(SheetDescriber describer);
     std::string Describe(const ShaderPropertySheet& sheet) const;
     template <typename T>
     std::string Describe(const T& value) const

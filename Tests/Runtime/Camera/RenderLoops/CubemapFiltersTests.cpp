@@ -1,16 +1,39 @@
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <map>
 #include <string>
 #include <vector>
 
 #include "Runtime/Camera/RenderLoops/CubemapFilters.h"
 #include "Runtime/Core/Containers/dynamic_array.h"
+#include "Runtime/Shaders/ShaderPropertySheet.h"
 #include "Tests/Runtime/Camera/RenderLoops/BlitTestSupport.h"
 
 namespace cubemap_filter_tests
 {
+// A sheet's floats and textures: "{_Level=2 _MainTex=tex17}".
+std::string DescribeSheet(const ShaderPropertySheet& sheet)
+{
+    std::string text = "{";
+    for (int32_t i = sheet.GetKindBegin(PropertyKind::Float); i < sheet.GetKindEnd(PropertyKind::Float); ++i)
+    {
+        float value = 0.0f;
+        std::memcpy(&value, sheet.GetValueData(i), sizeof value);
+        char number[32];
+        std::snprintf(number, sizeof number, "%g", value);
+        text += (text.size() > 1 ? " " : "") + std::string(sheet.GetName(i).GetName()) + "=" + number;
+    }
+    for (int32_t i = sheet.GetKindBegin(PropertyKind::Texture); i < sheet.GetKindEnd(PropertyKind::Texture); ++i)
+    {
+        const TexturePropertyValue& texture = sheet.GetTextureValueAt(static_cast<int32_t>(sheet.GetValueOffset(i)));
+        text += (text.size() > 1 ? " " : "") + std::string(sheet.GetName(i).GetName()) + "=tex" + std::to_string(texture.textureID);
+    }
+    return text + "}";
+}
+
 // One quad as the device saw it: the level and face bound, the cube bound
 // ("target", "scratch", "dest"), the sheet's values and the quad's depth.
 struct Quad
@@ -33,6 +56,7 @@ protected:
         GetGraphicsCaps().maxCubeMapSize = 1024;
         GetGraphicsCaps().hasRenderToCubemap = true;
         GetGraphicsCaps().hasMipmappedRenderTextures = true;
+        RecordingGfxDevice::SetSheetDescriber(&DescribeSheet);
     }
     void TearDown() override
     {
@@ -40,6 +64,7 @@ protected:
         for (const Shader* shader : m_Shaders)
             while (Material* material = FilterMaterial(shader))
                 Object::DestroyObjectImmediately(material);
+        RecordingGfxDevice::SetSheetDescriber(nullptr);
         BlitTest::TearDown();
     }
     Shader* MapFilterShader(const std::string& name)
