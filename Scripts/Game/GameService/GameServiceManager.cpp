@@ -42,7 +42,12 @@ VurdelObject* Callback(VurdelClass* delegateClass, GameServiceManager_t* target,
     return vurdel::NewDelegate(delegateClass, target, vurdel::FindMethod(ManagerClass(), method, 1));
 }
 
-void GameServiceManager_OnProgressReported(bool success) { LogLiteral(success ? GameLiteral::ProgressReportedLog : GameLiteral::ProgressFailedLog); }
+// The platform answers false as well when the achievement is complete
+// already: it sends nothing then, so every sign-in after the first hears it.
+void GameServiceManager_OnProgressReported(bool success)
+{
+    LogLiteral(success ? GameLiteral::ProgressReportedLog : GameLiteral::ProgressNotReportedLog);
+}
 void GameServiceManager_OnScoreReported(bool success) { LogLiteral(success ? GameLiteral::ScoreReportedLog : GameLiteral::ScoreFailedLog); }
 
 void GameServiceManager_OnScoresLoaded(VurdelArray* scores)

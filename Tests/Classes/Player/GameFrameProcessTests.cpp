@@ -144,6 +144,10 @@ TEST(GameFrameProcess, TheFirstGamesReplayPlaysBothLevelsToTheLastLifesScoreOnTh
         const size_t board = log.find(std::string("top scores: 1. Player ") + kFinalScore, reported);
         EXPECT_NE(board, std::string::npos) << log;
         EXPECT_EQ(OutputLinesWith(log, "Signed in to the game service.").size(), 3u) << "the menu, the game and the menu again";
+        // The first sign-in completes the achievement; the later two find it
+        // complete, and nothing is sent for it again.
+        EXPECT_EQ(OutputLinesWith(log, "Achievement progress reported.").size(), 1u) << log;
+        EXPECT_EQ(OutputLinesWith(log, "Achievement progress not reported: complete already").size(), 2u) << log;
         EXPECT_EQ(OutputLinesWith(log, "Error").size(), 0u) << log;
 
         // After the exit the store holds the score.

@@ -94,6 +94,43 @@ TEST_F(GameService, AnEmptyAchievementListStillReportsTheProgress)
     EXPECT_EQ(StoredProgress(kAchievement), 100.0);
 }
 
+// What every sign-in after the first meets: the game's achievement is
+// complete in the store. The platform sends nothing for it (its stored date
+// stays) and answers false, which the game logs as not reported.
+TEST_F(GameService, ACompletedAchievementIsNotReportedAgain)
+{
+    UseDocument(R"({"localPlayer": {"playerID": "G:1", "alias": "Ann"},
+      "achievements": [{"identifier": "kestu.game.firstflight", "percentComplete": 100, "lastReportedDate": 1600000000}]})");
+    StartManager();
+    SettleGameService();
+    EXPECT_TRUE(Logged("The game service holds 1 achievements.")) << LogLines(log);
+    EXPECT_EQ(log.CountContaining("Achievement progress not reported: complete already, or refused by the game service."), 1u) << LogLines(log);
+    EXPECT_FALSE(Logged("Achievement progress reported.")) << LogLines(log);
+    const GameServiceDocument stored = Stored();
+    ASSERT_EQ(stored.achievements.size(), 1u);
+    EXPECT_EQ(stored.achievements[0].percentComplete, 100.0);
+    EXPECT_EQ(stored.achievements[0].lastReportedDate, 1600000000.0);
+}
+
+// The menu's and the game scene's managers in one process, as the game
+// signs in: the first completes the achievement, the second hears that
+// nothing was sent.
+TEST_F(GameService, ASecondSignInFindsTheAchievementCompleteAndSendsNothing)
+{
+    UseDocument(kNoAchievements);
+    StartManager();
+    SettleGameService();
+    EXPECT_EQ(log.CountContaining("Achievement progress reported."), 1u) << LogLines(log);
+    log.Clear();
+    StartManager();
+    SettleGameService();
+    EXPECT_EQ(log.CountContaining("Signed in to the game service."), 1u) << LogLines(log);
+    EXPECT_EQ(log.CountContaining("The game service holds 1 achievements."), 1u) << LogLines(log);
+    EXPECT_EQ(log.CountContaining("Achievement progress not reported: complete already"), 1u) << LogLines(log);
+    EXPECT_FALSE(Logged("Achievement progress reported.")) << LogLines(log);
+    EXPECT_EQ(StoredProgress(kAchievement), 100.0);
+}
+
 TEST_F(GameService, AFailedSignInLogsAndLoadsNoAchievements)
 {
     StartManager();
