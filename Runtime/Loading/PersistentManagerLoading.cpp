@@ -338,11 +338,12 @@ Object* PersistentManager::DereferenceOnLoadingThread(InstanceID instanceID)
         if (const LoadedObjectRecord* record = m_LoadedObjects->Find(instanceID))
             return record->object;
     }
+    // Callers are inside a read and hold the load lock already; taking it
+    // first keeps the lock order for any other caller, and while it is held
+    // nobody else makes the object between the lookup and the making below.
+    Mutex::AutoLock lock(m_LoadMutex);
     if (Object* object = Object::InstanceIDToObjectThreadSafe(instanceID, 1))
         return object;
-    // Callers are inside a read and hold the load lock already; taking it
-    // first keeps the lock order for any other caller.
-    Mutex::AutoLock lock(m_LoadMutex);
     FileIndexAndPathID location;
     SerializedFile* file = FindStoredObject(instanceID, location);
     if (file == nullptr)

@@ -288,7 +288,16 @@ Object* Object::InstanceIDToObjectThreadSafe(InstanceID id, int lookupFlags)
             return object;
     }
     IPersistentManager* manager = GetPersistentManagerInterface();
-    return manager != nullptr ? manager->FindLoadedObject(id) : nullptr;
+    if (manager == nullptr)
+        return nullptr;
+    if (Object* loading = manager->FindLoadedObject(id))
+        return loading;
+    // The main thread hands an object over from the loader to the map under
+    // the loader's lock: one handed over since the first look is in the map
+    // now. Without this second look it would seem made by nobody, and a
+    // reading thread would make a second object under its ID.
+    Mutex::AutoLock lock(s_InstanceIDMapLock);
+    return g_InstanceIDMap != nullptr ? g_InstanceIDMap->Find(id) : nullptr;
 }
 
 bool IsObjectAvailable(InstanceID id)

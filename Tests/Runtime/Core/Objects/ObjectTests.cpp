@@ -301,6 +301,36 @@ TEST_F(ObjectTest, ThreadSafeLookupsLockAndFallBackToTheLoadingObjects)
     EXPECT_EQ(foundByDereference, live);
 }
 
+// The loader's table loses the object to the map while it is asked, as
+// when the main thread integrates it between the lookup's two looks: the
+// lookup still finds it, so a reading thread does not make a second object
+// under its ID.
+class HandingOverPersistentManager : public FakePersistentManager
+{
+public:
+    Object* FindLoadedObject(InstanceID id) override
+    {
+        if (Object* object = handedOver.count(id) != 0 ? handedOver[id] : nullptr)
+        {
+            Object::RegisterLoadedObject(object);
+            handedOver.erase(id);
+        }
+        return nullptr;
+    }
+    std::map<InstanceID, Object*> handedOver;
+};
+
+TEST_F(ObjectTest, AnObjectHandedOverToTheMapDuringAThreadSafeLookupIsFound)
+{
+    HandingOverPersistentManager disk;
+    Object* loaded = Object::CreateFromType(TestObject::GetTypeRecordStatic(), 700, kMemBaseObject, kCreateObjectDeferred);
+    disk.handedOver[700] = loaded;
+    EXPECT_EQ(Object::InstanceIDToObjectThreadSafe(700, 1), loaded);
+    EXPECT_EQ(Object::IDToPointer(700), loaded);
+    EXPECT_EQ(Object::InstanceIDToObjectThreadSafe(702, 1), nullptr);
+    Object::DestroyObjectImmediately(loaded);
+}
+
 TEST_F(ObjectTest, ClearLoadedInstanceIDsZeroesWhatTheMapHolds)
 {
     TestObject* live = Make();
