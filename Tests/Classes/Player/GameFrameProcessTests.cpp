@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -19,6 +20,11 @@ namespace
 {
 constexpr int kGoldenFrame = 720;
 
+std::vector<std::string> StableLines(const std::string& output);
+
+// The error shader's colour, which no material of the game draws in.
+bool IsErrorMagenta(const uint8_t* pixel) { return pixel[0] > 200 && pixel[1] < 64 && pixel[2] > 200; }
+
 TEST(GameFrameProcess, TheFirstGamesReplayReachesLevelOneAndDrawsTheKeptFrame)
 {
     const TemporaryFolder bundle;
@@ -26,20 +32,39 @@ TEST(GameFrameProcess, TheFirstGamesReplayReachesLevelOneAndDrawsTheKeptFrame)
     const ChildProcessResult content = RunChildProcess({KESTU_CONTENT_BINARY, "--out", bundle.Path()}, output.Join("content.log"));
     ASSERT_EQ(content.status, 0) << content.output;
     const std::string frame = std::to_string(kGoldenFrame);
-    const ChildProcessResult run =
-        RunChildProcess({KESTU_PLAYER_BINARY, "--bundle", bundle.Path(), "--frames", std::to_string(kGoldenFrame + 1), "--frame-step", "0.0166666667",
-                         "--seed", "1", "--game-service", "missing", "--input", std::string(KESTU_SOURCE_DIR) + "/Content/Replays/first-game.txt",
-                         "--capture", frame, "--output", output.Path() + "/"},
-                        output.Join("player.log"));
-    ASSERT_EQ(run.status, 0) << run.output;
-    EXPECT_EQ(OutputLinesWith(run.output, "Arena extent 22 for level 1").size(), 1u) << run.output;
-
-    uint32_t width = 0;
-    uint32_t height = 0;
-    std::vector<uint8_t> topFirst;
     char captured[32];
     std::snprintf(captured, sizeof(captured), "frame-%06d.png", kGoldenFrame);
-    ASSERT_TRUE(ReadTestPNGFile(output.Join(captured), width, height, topFirst)) << run.output;
+    // Run twice with the same options: the same log and the same pixels.
+    std::vector<std::string> logs;
+    std::vector<std::vector<uint8_t>> frames;
+    uint32_t width = 0;
+    uint32_t height = 0;
+    for (int runIndex = 0; runIndex < 2; ++runIndex)
+    {
+        const std::string folder = output.Join("run-" + std::to_string(runIndex));
+        ASSERT_TRUE(std::filesystem::create_directories(folder));
+        const ChildProcessResult run = RunChildProcess({KESTU_PLAYER_BINARY, "--bundle", bundle.Path(), "--frames", std::to_string(kGoldenFrame + 1),
+                                                        "--frame-step", "0.0166666667", "--seed", "1", "--game-service", "missing", "--input",
+                                                        std::string(KESTU_SOURCE_DIR) + "/Content/Replays/first-game.txt", "--capture", frame,
+                                                        "--output", folder + "/"},
+                                                       folder + "/player.log");
+        ASSERT_EQ(run.status, 0) << run.output;
+        // Without the game service the game plays on into level 1.
+        EXPECT_EQ(OutputLinesWith(run.output, "Could not sign in to the game service.").size(), 2u) << "the menu and the game scene";
+        EXPECT_EQ(OutputLinesWith(run.output, "Arena extent 22 for level 1").size(), 1u) << run.output;
+        logs.push_back(run.output);
+        std::vector<uint8_t> topFirst;
+        ASSERT_TRUE(ReadTestPNGFile(folder + "/" + captured, width, height, topFirst)) << run.output;
+        frames.push_back(std::move(topFirst));
+    }
+    EXPECT_EQ(StableLines(logs[0]), StableLines(logs[1]));
+    EXPECT_TRUE(frames[0] == frames[1]) << "the two runs' frames differ";
+
+    const std::vector<uint8_t>& topFirst = frames[0];
+    size_t magenta = 0;
+    for (size_t at = 0; at + 4 <= topFirst.size(); at += 4)
+        magenta += IsErrorMagenta(&topFirst[at]) ? 1 : 0;
+    EXPECT_EQ(magenta, 0u) << "pixels in the error shader's colour";
     std::vector<uint8_t> bottomFirst(topFirst.size());
     const size_t stride = static_cast<size_t>(width) * 4;
     for (uint32_t y = 0; y < height; ++y)
