@@ -338,9 +338,12 @@ Object* PersistentManager::DereferenceOnLoadingThread(InstanceID instanceID)
         if (const LoadedObjectRecord* record = m_LoadedObjects->Find(instanceID))
             return record->object;
     }
+    if (Object* object = Object::InstanceIDToObjectThreadSafe(instanceID, 1))
+        return object;
     // Callers are inside a read and hold the load lock already; taking it
-    // first keeps the lock order for any other caller, and while it is held
-    // nobody else makes the object between the lookup and the making below.
+    // first keeps the lock order for any other caller. Under it nobody else
+    // makes the object: one made or handed over while a caller without it
+    // waited is found by looking again.
     Mutex::AutoLock lock(m_LoadMutex);
     if (Object* object = Object::InstanceIDToObjectThreadSafe(instanceID, 1))
         return object;
