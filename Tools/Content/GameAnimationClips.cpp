@@ -31,6 +31,8 @@ AnimationClip& MakeSlowingClip(MadeObjects& made)
     settle.curve.Assign(settleKeys, settleKeys + 2);
     clip.m_RotationCurves.push_back(settle);
     clip.m_Bounds = AABB(Vector3f(0, 0, distance * 0.5f), Vector3f(0.5f, 0.5f, distance * 0.5f + 0.5f));
+    // The menu's slowing caption plays it: the player samples the muscle clip.
+    BuildDenseMuscleClip(clip, false);
     return clip;
 }
 

@@ -32,6 +32,6 @@ struct GameAnimationClips
 
 // Adds "Slowing", the clip the game's slowing animator plays: the root glides
 // forward and eases to a stop over kSlowingClipLength seconds while it
-// settles from a slight lean back to upright; then "MenuIntro". They have no
-// muscle clip: the writer stores a default one of size 0.
+// settles from a slight lean back to upright; then "MenuIntro". Each keeps
+// its curves sampled into a dense muscle clip, which the player plays.
 GameAnimationClips AddGameAnimationClips(SerializedFileWriter& writer, MadeObjects& made);

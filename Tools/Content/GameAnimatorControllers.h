@@ -13,6 +13,9 @@ class SerializedFileWriter;
 constexpr int64_t kFirstGameAnimatorControllerLocalIdentifier = 300;
 constexpr const char* kSlowingControllerName = "Slowing";
 constexpr const char* kSlowingStateName = "Slowing";
+// How fast the slowing object's AnimatorSlowdown runs its animator's speed
+// down, per second: from 0.1 to its floor of 0.002 in about ten seconds.
+constexpr float kSlowingDecayRate = 0.01f;
 
 // The menu intro's controller, at the next identifier.
 constexpr const char* kMenuIntroControllerName = "MenuIntro";

@@ -20,6 +20,7 @@
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/TextRendering/TextMesh.h"
 #include "Scripts/Engine/Audio.h"
+#include "Scripts/Game/Behaviours/SmallBehaviours.h"
 #include "Scripts/Game/GameService/GameServiceManager.h"
 #include "Scripts/Game/Menu/MenuController.h"
 #include "Scripts/Game/SoundPlayer.h"
@@ -95,6 +96,7 @@ struct MenuParts
     GameObject* intro = nullptr;
     GameObject* introCaption = nullptr;
     GameObject* menuTitle = nullptr;
+    GameObject* slowing = nullptr;
 };
 
 void MakeSound(MenuBuilder& b, MenuParts& m)
@@ -137,6 +139,20 @@ void MakeIntro(MenuBuilder& b, MenuParts& m)
     m.introCaption = &Caption(b, "IntroCaption", "rocks, rounds and one small ship", 32, 0.05f, Vector3f(0, -2, 0));
     // Where the intro's title comes to rest: shown in its place once the intro is gone.
     m.menuTitle = &Caption(b, "MenuTitle", "KESTU", 64, 0.12f, Vector3f(0, 1, 0), nullptr, false);
+}
+
+// The game's slowing object: a caption under the intro that glides away
+// from the camera as the slowing clip says, its animator's speed run down
+// by AnimatorSlowdown until it all but stands. Its animator writes the
+// caption's own position: a holder places it.
+void MakeSlowingCaption(MenuBuilder& b, MenuParts& m)
+{
+    GameObject& holder = b.Scene("SlowingHolder", nullptr, Vector3f(0, -3.5f, 0));
+    GameObject& caption = Caption(b, "SlowingCaption", "- drifting in -", 28, 0.04f, Vector3f(0, 0, 0), &holder);
+    AddComponentByName(caption, "Animator", nullptr);
+    if (AnimatorSlowdown_t* slowdown = b.Add<AnimatorSlowdown_t>(caption, "AnimatorSlowdown"))
+        slowdown->decayRate = kSlowingDecayRate;
+    m.slowing = &caption;
 }
 
 // A button of the game's button picture with a centred label, calling the
@@ -213,6 +229,7 @@ void MakeScene(MenuBuilder& b, MenuParts& m)
     MakeCamera(b, m);
     m.menu = b.Add<MenuController_t>(b.Scene("MenuController"), "MenuController");
     MakeIntro(b, m);
+    MakeSlowingCaption(b, m);
     if (m.menu == nullptr || m.sound == nullptr)
         return;
     MenuController_t& menu = *m.menu;
@@ -256,6 +273,8 @@ bool WriteMenuScene(const std::string& levelPath, std::string& error, const Menu
     // Set once awake: the stand-in is no controller the animator could bind.
     m.intro->QueryComponent<Animator>()->SetController(
         b.Shared(AnimatorController::GetTypeRecordStatic(), kFirstGameAnimatorControllerLocalIdentifier + 1));
+    m.slowing->QueryComponent<Animator>()->SetController(
+        b.Shared(AnimatorController::GetTypeRecordStatic(), kFirstGameAnimatorControllerLocalIdentifier));
     int64_t pathID = 1;
     for (GameObject* root : b.roots)
         AddHierarchy(b.level, *root, pathID, nullptr, &b.scripts);

@@ -33,8 +33,27 @@ TEST_F(GameAnimationClipsTest, TheSlowingClipLoadsFromTheSharedAssetsWithItsCurv
     EXPECT_GT(halfway, glide.GetKey(1).value.z * 0.5f);
     ASSERT_EQ(clip->m_RotationCurves.size(), 1u);
     EXPECT_EQ(clip->m_RotationCurves[0].curve.GetKey(1).value, Quaternionf::identity);
-    ASSERT_NE(clip->m_MuscleClip, nullptr) << "the stream always carries a constant";
-    EXPECT_FALSE(clip->HasMuscleClip()) << "written with size 0";
+    // The player samples the dense muscle clip: 60 frames a second over
+    // 1.5 s, each frame the root's position then its rotation.
+    ASSERT_TRUE(clip->HasMuscleClip());
+    EXPECT_EQ(clip->GetClipLength(), kSlowingClipLength);
+    EXPECT_FALSE(clip->GetLoopTime());
+    const gaitrix::DenseClip& dense = clip->GetMuscleClip()->m_Clip->m_DenseClip;
+    ASSERT_EQ(dense.m_CurveCount, 7u);
+    ASSERT_EQ(dense.m_FrameCount, 91);
+    const float* first = dense.m_SampleArray.Get();
+    // Frame 22, at 22/60 s: the glide z = 4 t - 4 t^2 / 3.
+    EXPECT_NEAR(first[7 * 22 + 2], 4.0f * 0.3666667f - 4.0f * 0.3666667f * 0.3666667f / 3.0f, 1e-5f);
+    EXPECT_NEAR(first[7 * 90 + 2], 3.0f, 1e-6f);
+    EXPECT_NEAR(first[3], -0.0998334f, 1e-6f) << "leaning back at the start";
+    EXPECT_NEAR(first[7 * 90 + 6], 1.0f, 1e-6f) << "upright at the end";
+    const dynamic_array<GenericBinding>& bindings = clip->m_ClipBindingConstant.genericBindings;
+    ASSERT_EQ(bindings.size(), 2u);
+    // The root's own path: the CRC-32 of no characters.
+    EXPECT_EQ(bindings[0].path, 0u);
+    EXPECT_EQ(bindings[1].path, 0u);
+    EXPECT_EQ(bindings[0].attribute, 1u);
+    EXPECT_EQ(bindings[1].attribute, 2u);
 }
 
 // The menu's intro moves and grows its title and, at its very end, calls

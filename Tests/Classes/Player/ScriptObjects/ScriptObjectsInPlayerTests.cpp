@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -78,5 +79,39 @@ TEST(ScriptObjectsInPlayer, LoadingTheSecondSceneFromAScriptTellsTheSceneLoadedH
     const std::vector<std::string> loaded = OutputLinesWith(player.output, "loader: scene loaded");
     ASSERT_EQ(loaded, std::vector<std::string>{"loader: scene loaded, mode 0"}) << player.output;
     EXPECT_LT(player.output.find("loader: loading scene 1"), player.output.find("loader: scene loaded"));
+}
+
+// The game's slowing object in the second scene: AnimatorSlowdown sets the
+// animator's speed every frame, from just under 0.1 down by 0.01 a second,
+// and the clip's glide (z = 4 t - 4 t^2 / 3 over its 1.5 s, the curve from 0
+// with slope 4 to 3 with slope 0) is sampled where those speeds have taken
+// the state: the frames' speeds times 0.02 s, added up.
+TEST(ScriptObjectsInPlayer, TheSlowingObjectsPoseFollowsItsClipAtTheSpeedItsScriptSets)
+{
+    const ChildProcessResult player = RunScriptPlayer("200");
+    EXPECT_EQ(player.status, 0) << player.output;
+    const std::vector<std::string> lines = OutputLinesWith(player.output, "slowing: ");
+    ASSERT_GT(lines.size(), 150u) << player.output;
+    double clipTime = 0.0;
+    float previousSpeed = 1.0f, previousZ = -1.0f, previousStep = 1.0f, previousLean = -1.0f;
+    for (const std::string& line : lines)
+    {
+        SCOPED_TRACE(line);
+        float speed = 0.0f, z = 0.0f, lean = 0.0f;
+        ASSERT_EQ(std::sscanf(line.c_str(), "slowing: speed %f z %f lean %f", &speed, &z, &lean), 3);
+        EXPECT_LT(speed, previousSpeed);
+        EXPECT_GT(speed, 0.06f);
+        clipTime += double(speed) * 0.02;
+        const double expected = 4.0 * clipTime - 4.0 * clipTime * clipTime / 3.0;
+        EXPECT_NEAR(z, expected, 2e-4);
+        // Slowing: each frame moves it less far than the one before.
+        const float step = z - previousZ;
+        if (previousZ >= 0.0f)
+            EXPECT_LT(step, previousStep);
+        EXPECT_GT(lean, previousLean) << "settling from its lean back";
+        EXPECT_LT(lean, 0.0f);
+        previousSpeed = speed, previousZ = z, previousStep = step, previousLean = lean;
+    }
+    EXPECT_GT(previousZ, 0.9f) << "about 0.27 s into the clip after 3.3 s";
 }
 }

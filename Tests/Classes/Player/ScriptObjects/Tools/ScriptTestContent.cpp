@@ -1,12 +1,17 @@
 // kestu-content-scripttest --out DIR: the content builder's data, then level0
 // replaced by one game object with the end-to-end behaviours: a Waiter,
 // whose event holds a mode-1 listener (Hello) and a mode-3 one (Number with
-// 3), a Thrower and a Loader; and level1, the scene the Loader loads.
+// 3), a Thrower and a Loader; and level1, the scene the Loader loads, with
+// the game's slowing object: an animator playing the shared slowing
+// controller, the game's AnimatorSlowdown running its speed down, and the
+// end-to-end SlowingProbe logging the pose.
 #include <string>
 #include <vector>
 
 #include "PlatformLayer/Vurdel/Vurdel.h"
 #include "PlatformLayer/Vurdel/VurdelClassLibrary.h"
+#include "Runtime/Animation/Animator/Animator.h"
+#include "Runtime/Animation/AnimatorController.h"
 #include "Runtime/Core/GameObjects/AddingComponents.h"
 #include "Runtime/Core/GameObjects/DestroyingObjects.h"
 #include "Runtime/Core/GameObjects/GameObject.h"
@@ -16,6 +21,9 @@
 #include "Runtime/Scripting/Behaviours/VurdelScript.h"
 #include "Scripts/Engine/KestuEvents.h"
 #include "Tests/Support/PlayerData/TestDataWriter.h"
+#include "Scripts/Game/Behaviours/SmallBehaviours.h"
+#include "Tools/Content/GameAnimatorControllers.h"
+#include "Tools/Content/MadeObjects.h"
 #include "Tools/Content/ScriptEventListeners.h"
 #include "Tools/SerializedFileWriter/SerializedFileWriter.h"
 
@@ -65,17 +73,42 @@ bool WriteEndToEndScene(const std::string& path, std::string& error)
     return written;
 }
 
-// level1: one game object "Second".
+// level1: one game object "Second" and the slowing object.
 bool WriteSecondScene(const std::string& path, std::string& error)
 {
     SerializedFileWriter writer;
+    std::vector<VurdelScript*> scripts;
+    MadeObjects made;
     GameObject* gameObject = CreateGameObject("Second", true, 0, {"Transform"});
-    writer.AddObject(1, *gameObject);
-    writer.AddObject(2, *gameObject->QueryComponent<Transform>());
-    const bool written = writer.WriteFile(path);
+    GameObject* slowing = CreateGameObject("Slowing", true, 0, {"Transform"});
+    Animator& animator = *static_cast<Animator*>(AddComponentByName(*slowing, "Animator", nullptr));
+    auto* slowdown = static_cast<VurdelBehaviour*>(AddLinkedBehaviour(*slowing, "Assembly - Game.dll", "", "AnimatorSlowdown", writer, scripts));
+    VurdelBehaviour* probe = AddEndToEndBehaviour(*slowing, "SlowingProbe", writer, scripts);
+    bool written = slowdown != nullptr && probe != nullptr;
     if (!written)
-        error = "cannot write " + path;
+        error = "the slowing object's scripts are not linked";
+    else
+    {
+        static_cast<AnimatorSlowdown_t*>(slowdown->GetInstance())->decayRate = kSlowingDecayRate;
+        // The controller stands in for the one the shared assets hold.
+        ::Object& controller = *made.Make(AnimatorController::GetTypeRecordStatic(), false);
+        writer.MapReference(controller.GetInstanceID(), writer.AddExternalReference(kSharedAssetsFileName), kFirstGameAnimatorControllerLocalIdentifier);
+        animator.SetController(controller.GetInstanceID());
+        writer.AddObject(1, *gameObject);
+        writer.AddObject(2, *gameObject->QueryComponent<Transform>());
+        writer.AddObject(3, *slowing);
+        writer.AddObject(4, *slowing->QueryComponent<Transform>());
+        writer.AddObject(5, animator);
+        writer.AddObject(6, *slowdown);
+        writer.AddObject(7, *probe);
+        written = writer.WriteFile(path);
+        if (!written)
+            error = "cannot write " + path;
+    }
     DestroyObjectChecked(gameObject);
+    DestroyObjectChecked(slowing);
+    for (VurdelScript* script : scripts)
+        DestroyObjectChecked(script);
     return written;
 }
 
