@@ -197,8 +197,15 @@ struct AnimatorUpdate
 
     // Steps 1 to 7 of collecting: one job per animator, its controller
     // playable first among its inputs.
-    static void CollectJobs(const dynamic_array<PlayableOutput*>& outputs, bool controllerStep, bool force, dynamic_array<AnimatorJob>& jobs)
+    static void CollectJobs(const dynamic_array<PlayableOutput*>& outputs, bool controllerStep, bool force, dynamic_array<AnimatorJob>& jobs,
+                            dynamic_array<WeightedPlayable>& inputSlots)
     {
+        // Every output adds one input at most: the jobs' input lists share
+        // one block of that many slots, each a slice as long as its
+        // animator's output entries (a list outgrowing its slice takes its own).
+        jobs.reserve(outputs.size());
+        inputSlots.resize(outputs.size());
+        size_t slotsTaken = 0;
         for (PlayableOutput* output : outputs)
         {
             Animator* animator = static_cast<AnimationPlayableOutput*>(output)->GetTarget();
@@ -238,6 +245,14 @@ struct AnimatorUpdate
                 job->context = animator->m_EvaluationContext;
                 job->context.defaultValues = animator->m_UpdateBuffers->defaults;
                 job->context.linearVelocityBlending = animator->m_LinearVelocityBlending;
+                const size_t slice = animator->m_Outputs.size() > 1 ? animator->m_Outputs.size() : 1;
+                if (slotsTaken + slice <= inputSlots.size())
+                {
+                    WeightedPlayable* first = inputSlots.data() + slotsTaken;
+                    job->inputs.assign_external(first, first + slice);
+                    job->inputs.clear();
+                    slotsTaken += slice;
+                }
             }
             AddWeightedPlayable(job->inputs, *playable, output->GetWeight(), animator->GetControllerPlayable());
         }
@@ -366,6 +381,15 @@ struct AnimatorUpdate
         gaitrix::ValueArrayCompleteWithDefault(buffers.defaults, output.m_ValueMask, buffers.weights, output.m_Values);
     }
 
+    // Whether anything reads what the first pass makes: the motion, a
+    // humanoid's pose or a bound root channel. Without them the pass's
+    // walk over the trees would leave nothing the move pass uses.
+    static bool FirstPassIsRead(const AnimatorJob& job)
+    {
+        const gaitrix::XformValueSlots& root = job.context.rootSlots;
+        return job.context.rootMotion || job.context.IsHumanoid() || root.tIndex >= 0 || root.qIndex >= 0 || root.sIndex >= 0;
+    }
+
     static void ControllerJob(void* data, unsigned index)
     {
         AnimatorJob& job = (*static_cast<dynamic_array<AnimatorJob>*>(data))[index];
@@ -377,7 +401,10 @@ struct AnimatorUpdate
         job.animator->m_AvatarData.rootRotation = root.rotation;
         job.animator->m_AvatarData.rootScale = root.scale;
         job.animator->m_UpdateBuffers->rootMotion = AnimatorRootMotion();
-        EvaluateInputs<true>(job);
+        if (FirstPassIsRead(job))
+            EvaluateInputs<true>(job);
+        else
+            job.animator->m_UpdateBuffers->output->m_Status = 0;
         ComputeRootMotion(job);
         if ((job.animator->m_Guards & kAnimatorInAnimationEvents) != 0)
             return;
@@ -704,8 +731,9 @@ struct AnimatorUpdate
             if (animator != nullptr && output->GetSourcePlayable() == nullptr)
                 animator->Prepare();
         }
+        dynamic_array<WeightedPlayable> inputSlots(kMemTempJobAlloc);
         dynamic_array<AnimatorJob> jobs(kMemTempAlloc);
-        CollectJobs(outputs, true, force, jobs);
+        CollectJobs(outputs, true, force, jobs, inputSlots);
         const float deltaTime = StepDeltaTime(outputs);
         const float unscaledDeltaTime = UnscaledDeltaTime();
         for (AnimatorJob& job : jobs)
@@ -742,8 +770,9 @@ struct AnimatorUpdate
 
     static void RunEvaluationStep(const dynamic_array<PlayableOutput*>& outputs, bool force)
     {
+        dynamic_array<WeightedPlayable> inputSlots(kMemTempJobAlloc);
         dynamic_array<AnimatorJob> jobs(kMemTempAlloc);
-        CollectJobs(outputs, false, force, jobs);
+        CollectJobs(outputs, false, force, jobs, inputSlots);
         const float stepDeltaTime = StepDeltaTime(outputs);
         const float unscaledDeltaTime = UnscaledDeltaTime();
         for (AnimatorJob& job : jobs)
