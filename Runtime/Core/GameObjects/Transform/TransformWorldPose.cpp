@@ -1,13 +1,19 @@
 #include "Runtime/Core/GameObjects/Transform/TransformWorldPose.h"
 
 #include "Runtime/Core/GameObjects/Transform/TransformMath.h"
+#include "Runtime/Core/Math/QuaternionMath.h"
 
 TransformWorldPose GetTransformWorldPose(const TransformHierarchy& h, uint32_t index)
 {
     TransformWorldPose pose;
     CalculateWorldPositionAndRotation(h, index, pose.position, pose.rotation);
     pose.rotationAndScale = CalculateWorldRotationAndScale(h, index);
-    const Matrix3x3f scale = CalculateWorldScale(h, index);
+    // CalculateWorldScale's product over the rotation and matrix just made:
+    // the same chains walked once.
+    Matrix3x3f scale;
+    QuaternionToMatrix(pose.rotation, scale);
+    scale.Transpose();
+    scale *= pose.rotationAndScale;
     pose.scale = Vector3f(scale.Get(0, 0), scale.Get(1, 1), scale.Get(2, 2));
     return pose;
 }
