@@ -148,7 +148,7 @@ void MakeIntro(MenuBuilder& b, MenuParts& m)
 void MakeSlowingCaption(MenuBuilder& b, MenuParts& m)
 {
     GameObject& holder = b.Scene("SlowingHolder", nullptr, Vector3f(0, -3.5f, 0));
-    GameObject& caption = Caption(b, "SlowingCaption", "- drifting in -", 28, 0.04f, Vector3f(0, 0, 0), &holder);
+    GameObject& caption = Caption(b, "SlowingCaption", "- drifting away -", 28, 0.05f, Vector3f(0, 0, 0), &holder);
     AddComponentByName(caption, "Animator", nullptr);
     if (AnimatorSlowdown_t* slowdown = b.Add<AnimatorSlowdown_t>(caption, "AnimatorSlowdown"))
         slowdown->decayRate = kSlowingDecayRate;
