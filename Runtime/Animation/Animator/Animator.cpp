@@ -2,6 +2,7 @@
 
 #include "Runtime/Animation/Animator/AnimatorGenericBindings.h"
 #include "Runtime/Animation/Animator/AnimatorSupport.h"
+#include "Runtime/Animation/Avatar.h"
 #include "Runtime/Animation/BindingCache/AnimationBindingLimits.h"
 #include "Runtime/Animation/ClipSetBindings.h"
 #include "Runtime/Animation/Module/BoneMapping.h"
@@ -29,11 +30,14 @@ const AnimatorOutputHooks kOutputHooks = {
     &Animator::EvaluationStep,
 };
 
-// How the module interface reads an animator. Without an avatar asset the
-// animator has no skeleton to map bones onto.
+// How the module interface reads an animator: its avatar asset's constant,
+// bound on first use, and the asset's name and ID.
 const AnimatorModuleAccess kModuleAccess = {
     [](Animator& animator) {
-        return AnimatorBoneMappingSource{animator.GetHasTransformHierarchy(), nullptr, nullptr, animator.GetAvatar()};
+        const gaitrix::AvatarConstant* constant = animator.GetAvatarConstant();
+        const Avatar* avatar = animator.ResolveAvatar();
+        return AnimatorBoneMappingSource{animator.GetHasTransformHierarchy(), constant, avatar != nullptr ? avatar->GetName() : nullptr,
+                                         avatar != nullptr ? avatar->GetInstanceID() : kInstanceIDNone};
     },
     [](Animator& animator) { return &animator.GetJobFence(); },
 };
@@ -51,7 +55,7 @@ void DropBindingsForMotion(Object* receiver, int, MessageData&)
 
 Animator::Animator(MemoryLabel label)
     : Behaviour(label), m_Outputs(kMemAnimation), m_Allocator(label), m_WatchedRenderers(kMemAnimation), m_AnimatedRenderers(kMemAnimation),
-      m_ClipLinks(this, kMemAnimation), m_Users(this, kMemAnimation), m_ControllerLinks(this, kMemAnimation)
+      m_ClipLinks(this, kMemAnimation), m_Users(this, kMemAnimation), m_ControllerLinks(this, kMemAnimation), m_AvatarLinks(this, kMemAnimation)
 {
 }
 

@@ -21,6 +21,7 @@
 
 class AnimationPlayable;
 class AnimatorControllerPlayable;
+class Avatar;
 class AnimatorGenericBindings;
 class VurdelBehaviour;
 class Playable;
@@ -89,6 +90,14 @@ public:
     bool Prepare();
     bool IsBound() const { return m_AvatarData.IsBound(); }
     const AnimatorAvatarData& GetAvatarData() const { return m_AvatarData; }
+    // The avatar asset m_Avatar names, or null.
+    Avatar* ResolveAvatar() const;
+    // The avatar asset's constant in use, binding on first use; null
+    // without an avatar asset (a generated generic one does not count).
+    const gaitrix::AvatarConstant* GetAvatarConstant();
+    // What the curves bind below: the transform of the hierarchy matching
+    // the avatar's skeleton best, else the animator's own transform.
+    Transform* GetAvatarRoot() const;
     bool HasGenericBindings() const { return m_GenericBindings != nullptr; }
     const AnimatorGenericBindings* GetGenericBindings() const { return m_GenericBindings; }
     const AnimationPlayableEvaluationConstant& GetEvaluationContext() const { return m_EvaluationContext; }
@@ -172,6 +181,7 @@ private:
     bool CanBind() const;
     void BindGenericProperties();
     void BindAvatar();
+    InstanceID FindBindingRoot(const gaitrix::AvatarConstant& constant) const;
     void RecollectControllerPlayables();
     void SetupPlayables();
     void RebuildEvaluationContext();
@@ -228,4 +238,7 @@ private:
     ReferenceList m_Users;
     // Linked with its controller while it runs it.
     ReferenceList m_ControllerLinks;
+    // Linked with its avatar asset while bound to it.
+    ReferenceList m_AvatarLinks;
+    InstanceID m_AvatarRoot = kInstanceIDNone; // none: the own transform
 };

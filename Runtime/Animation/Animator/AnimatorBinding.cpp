@@ -2,9 +2,12 @@
 
 #include "Runtime/Animation/Animator/AnimatorControllerSlot.h"
 #include "Runtime/Animation/Animator/AnimatorGenericBindings.h"
+#include "Runtime/Animation/Animator/AnimatorHierarchyMatching.h"
+#include "Runtime/Animation/Avatar.h"
 #include "Runtime/Animation/BindingCache/AnimationBindingCache.h"
 #include "Runtime/Animation/AnimationClip.h"
 #include "Runtime/Animation/ClipSetBindings.h"
+#include "Runtime/Animation/Gaitrix/Avatar/Avatar.h"
 #include "Runtime/Animation/RuntimeAnimatorController.h"
 #include "Runtime/Animation/Playables/AnimationPlayable.h"
 #include "Runtime/Core/GameObjects/GameObject.h"
@@ -16,6 +19,30 @@ Transform* Animator::GetOwnTransform() const
 {
     GameObject* gameObject = GetGameObjectPtr();
     return gameObject != nullptr ? static_cast<Transform*>(gameObject->GetTransformComponent()) : nullptr;
+}
+
+Transform* Animator::GetAvatarRoot() const
+{
+    if (m_AvatarRoot != kInstanceIDNone)
+    {
+        Object* root = Object::IDToPointer(m_AvatarRoot);
+        if (root != nullptr && root->IsDerivedFrom(&NativeType::Transform))
+            return static_cast<Transform*>(root);
+    }
+    return GetOwnTransform();
+}
+
+Avatar* Animator::ResolveAvatar() const
+{
+    Object* avatar = DereferenceInstanceID(m_Avatar.instanceID, false);
+    return avatar != nullptr && avatar->IsDerivedFrom(&NativeType::Avatar) ? static_cast<Avatar*>(avatar) : nullptr;
+}
+
+const gaitrix::AvatarConstant* Animator::GetAvatarConstant()
+{
+    if (!m_AvatarData.IsBound())
+        Rebind();
+    return m_AvatarData.IsBound() && !m_AvatarData.ownsConstant ? m_AvatarData.constant : nullptr;
 }
 
 bool Animator::CanBind() const { return (m_Guards & kAnimatorWritingOutputs) == 0; }
@@ -44,6 +71,8 @@ void Animator::ClearBindings()
     SyncFence(m_JobFence);
     ReleaseGenericBindings();
     ReleaseAnimatorAvatarData(m_AvatarData, m_Allocator);
+    ReferenceList::Clear(m_AvatarLinks);
+    m_AvatarRoot = kInstanceIDNone;
     if (!IsAddedToManager())
     {
         if (PlayableGraph* graph = GetGraph())
@@ -72,7 +101,7 @@ void Animator::ReleaseGenericBindings()
 
 void Animator::BindGenericProperties()
 {
-    Transform* root = GetOwnTransform();
+    Transform* root = GetAvatarRoot();
     AnimationBindingCache* cache = AnimationBindingCache::Get();
     if (root == nullptr || cache == nullptr)
         return;
@@ -109,13 +138,33 @@ void Animator::BindGenericProperties()
 void Animator::BindAvatar()
 {
     // Without an avatar asset the animator animates its hierarchy through a
-    // generic avatar of its own, which needs the transforms.
-    if (!CreateAnimatorAvatarData(m_AvatarData, nullptr, m_HasTransformHierarchy, m_Allocator))
+    // generic avatar of its own, which needs the transforms. Curves bind to
+    // skeleton nodes only with the transforms kept; without them an avatar
+    // binds nothing yet.
+    Avatar* avatar = m_HasTransformHierarchy ? ResolveAvatar() : nullptr;
+    const gaitrix::AvatarConstant* constant = avatar != nullptr ? avatar->GetAvatarConstant() : nullptr;
+    if (!CreateAnimatorAvatarData(m_AvatarData, constant, m_HasTransformHierarchy, m_Allocator))
         return;
+    if (constant != nullptr)
+    {
+        // Told "OnDidModifyAvatar" while bound to it.
+        avatar->AddUser(m_AvatarLinks);
+        m_AvatarRoot = FindBindingRoot(*constant);
+    }
     const TransformWorldPose root = ReadRootWorldPose();
     m_AvatarData.rootPosition = root.position;
     m_AvatarData.rootRotation = root.rotation;
     m_AvatarData.rootScale = root.scale;
+}
+
+InstanceID Animator::FindBindingRoot(const gaitrix::AvatarConstant& constant) const
+{
+    const gaitrix::Skeleton* skeleton = constant.m_AvatarSkeleton.Get();
+    Transform* own = GetOwnTransform();
+    if (skeleton == nullptr || own == nullptr || !m_HasTransformHierarchy)
+        return kInstanceIDNone;
+    Transform* best = FindAvatarRoot(*skeleton, constant.m_SkeletonNameIDs.Get(), *own, true);
+    return best != nullptr && best != own ? best->GetInstanceID() : kInstanceIDNone;
 }
 
 bool Animator::Prepare()

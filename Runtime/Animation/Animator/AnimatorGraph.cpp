@@ -150,7 +150,7 @@ void Animator::OnOutputGraphChanged(Playable* source, int32_t port)
     if (animation.InputsRequestRebind() && m_GenericBindings != nullptr)
     {
         // Put the properties back as they were bound, then bind the new tree.
-        m_GenericBindings->RestoreDefaultTransforms(m_ApplyRootMotion ? GetOwnTransform() : nullptr);
+        m_GenericBindings->RestoreDefaultTransforms(m_ApplyRootMotion ? GetAvatarRoot() : nullptr);
         ReleaseGenericBindings();
         BindGenericProperties();
         SetupPlayables();

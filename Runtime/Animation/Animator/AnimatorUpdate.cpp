@@ -139,7 +139,8 @@ Quaternionf NormalizedOrIdentity(const Quaternionf& q) { return Dot(q, q) > 1e-3
 // The update's access to the animator's own state.
 struct AnimatorUpdate
 {
-    static Transform* OwnTransform(const Animator& animator) { return animator.GetOwnTransform(); }
+    // The transform whose channels are the root's: the binding root.
+    static Transform* RootTransform(const Animator& animator) { return animator.GetAvatarRoot(); }
 
     // The buffers over the current bindings, made when missing; null while
     // the animator has no curve bindings.
@@ -616,7 +617,7 @@ struct AnimatorUpdate
     static void WriteRootChannels(const AnimatorJob& job)
     {
         Animator& animator = *job.animator;
-        Transform* root = OwnTransform(animator);
+        Transform* root = RootTransform(animator);
         AnimatorUpdateBuffers* buffers = animator.m_UpdateBuffers;
         if (root == nullptr || buffers == nullptr)
             return;
@@ -665,7 +666,7 @@ struct AnimatorUpdate
         for (uint32_t i = 0; i < values.m_ScaleCount; ++i)
             buffers.scales[i] = ToVector3(values.m_ScaleValues[i]);
         const AnimatorTransformValues written = {buffers.positions.data(), buffers.rotations.data(), buffers.scales.data()};
-        animator.m_GenericBindings->WriteTransforms(written, OwnTransform(animator));
+        animator.m_GenericBindings->WriteTransforms(written, RootTransform(animator));
         animator.m_AvatarData.transformsWritten = true;
     }
 

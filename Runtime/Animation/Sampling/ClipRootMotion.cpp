@@ -214,7 +214,6 @@ void EvaluateClipRootMotion(const ClipMuscleConstant& constant, const ClipMuscle
     const bool hasMotion = ClipHasMotionCurves(constant);
     if (!hasMotion && !ClipHasRootCurves(constant) && !humanoid)
         return;
-    const float cycle = constant.m_CycleOffset + input.cycleOffset;
     const bool negative = constant.m_LoopTime && input.time < 0.0f;
     const Phase now = PhaseOf(constant, input.cycleOffset, input.time, negative, input.speed);
     const Phase before = PhaseOf(constant, input.cycleOffset, input.previousTime, negative, input.speed);

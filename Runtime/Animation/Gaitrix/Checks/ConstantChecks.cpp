@@ -126,7 +126,15 @@ void CheckAvatarConstant(ConstantChecker& checker, const AvatarConstant& avatar)
     checker.Array(avatar.m_SkeletonNameIDCount, avatar.m_SkeletonNameIDs, "the skeleton name IDs");
 
     uint32_t humanNodeCount = 0;
-    if (const HumanConstant* human = checker.Target(avatar.m_Human, "the human"))
+    const HumanConstant* human = checker.Target(avatar.m_Human, "the human");
+    // The file form always holds a human: a generic avatar's is a default
+    // one, whose skeleton has no node, and stands for none (as for
+    // IsHumanoidAvatar); its default hands name nodes of no table.
+    // A pointer outside the blob has failed the check already.
+    const Skeleton* humanSkeleton = human != nullptr ? checker.Target(human->m_Skeleton, "the human's skeleton") : nullptr;
+    if (humanSkeleton == nullptr || humanSkeleton->m_NodeCount == 0)
+        human = nullptr;
+    if (human != nullptr)
     {
         CheckHumanConstant(checker, *human, "the human");
         humanNodeCount = checker.Failed() ? 0 : human->m_Skeleton->m_NodeCount;

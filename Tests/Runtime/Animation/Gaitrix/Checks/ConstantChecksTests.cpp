@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "Runtime/Animation/Gaitrix/Avatar/AvatarSteps.h"
 #include "Runtime/Animation/Gaitrix/Checks/ConstantChecks.h"
 #include "Runtime/Animation/Gaitrix/Memory/CopyBlob.h"
 #include "Runtime/Animation/Gaitrix/Skeleton/SkeletonOps.h"
@@ -107,8 +108,11 @@ float ExerciseAvatar(const AvatarConstant& avatar, memory::Allocator& allocator)
             sum += global->m_X[i].t.y;
         DestroySkeletonPose(global, allocator);
     }
-    if (const HumanConstant* human = avatar.m_Human.Get())
+    // The human only of a humanoid avatar: one whose human has no skeleton
+    // nodes stands for none, unchecked and unread.
+    if (IsHumanoidAvatar(avatar))
     {
+        const HumanConstant* human = avatar.m_Human.Get();
         const SkeletonPose* pose = human->m_SkeletonPose.Get();
         for (int32_t node : human->humanBoneNode)
             sum += node != -1 ? pose->m_X[node].t.x : 0.0f;
