@@ -83,9 +83,7 @@ void AnimationClip::RefuseDamagedMuscleClip()
 {
     if (m_MuscleClip == nullptr)
         return;
-    gaitrix::BlobExtent extent;
-    for (const gaitrix::memory::ChainedAllocator::Block* block = m_Allocator.GetFirstBlock(); block != nullptr; block = block->next)
-        extent.AddRange(block->dataStart, block->capacity);
+    const gaitrix::BlobExtent extent = gaitrix::memory::BlobExtentOf(m_Allocator);
     if (gaitrix::AcceptConstant(*m_MuscleClip, extent, &gaitrix::CheckClipMuscleConstant, "muscle clip", GetName()))
         return;
     // The clip goes on without it; its memory stays with the allocator.

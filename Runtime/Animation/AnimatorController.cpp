@@ -83,9 +83,7 @@ void AnimatorController::RefuseInvalidConstant()
 {
     if (m_Controller == nullptr)
         return;
-    gaitrix::BlobExtent extent;
-    for (const gaitrix::memory::ChainedAllocator::Block* block = m_Allocator.GetFirstBlock(); block != nullptr; block = block->next)
-        extent.AddRange(block->dataStart, block->capacity);
+    const gaitrix::BlobExtent extent = gaitrix::memory::BlobExtentOf(m_Allocator);
     const uint32_t clipCount = static_cast<uint32_t>(m_AnimationClips.size());
     const auto check = [&](gaitrix::ConstantChecker& checker, const gaitrix::ControllerConstant& constant) {
         gaitrix::CheckControllerConstant(checker, constant, clipCount);

@@ -60,8 +60,6 @@ public:
     bool m_MultiThreadedStateMachine = true;
 
 private:
-    template <class TransferFunction>
-    void TransferStringTable(TransferFunction& transfer);
     void ClearRuntimeData();
     // A constant that fails its check is logged and dropped.
     void RefuseInvalidConstant();

@@ -4,10 +4,8 @@
 #include "Runtime/Animation/AnimatorController.h"
 #include "Runtime/Animation/ConstantBlobTransfer.h"
 #include "Runtime/Animation/Gaitrix/Controller/ControllerConstantTransfer.h"
+#include "Runtime/Animation/StringTableTransfer.h"
 #include "Runtime/Serialize/StoredPairMap.h"
-
-// One entry of the string table as stored: the hash and its name.
-using ControllerStringEntry = StoredPair<uint32_t, core::string>;
 
 // The behaviour description as stored: its ranges a "map" of
 // "pair"(StateKey, StateRange) held in memory as the sequence read.
@@ -66,28 +64,6 @@ struct StoredBehaviourDescription
     StateMachineBehaviourVectorDescription& description;
 };
 
-// Written in ascending hash order; a read replaces the table, and of a hash
-// stored twice the first name stays.
-template <class TransferFunction>
-void AnimatorController::TransferStringTable(TransferFunction& transfer)
-{
-    StoredPairMap<ControllerStringEntry> stored;
-    if constexpr (TransferFunction::IsWriting())
-    {
-        for (const auto& [hash, name] : m_TOS)
-            stored.entries.push_back(ControllerStringEntry{hash, name});
-    }
-    transfer.Transfer(stored, "m_TOS");
-    if constexpr (TransferFunction::IsReading())
-    {
-        if (!transfer.DidReadLastField())
-            return;
-        m_TOS.clear();
-        for (const ControllerStringEntry& entry : stored.entries)
-            m_TOS.emplace(entry.first, entry.second);
-    }
-}
-
 template <class TransferFunction>
 void AnimatorController::Transfer(TransferFunction& transfer)
 {
@@ -96,7 +72,7 @@ void AnimatorController::Transfer(TransferFunction& transfer)
     transfer.SetVersion(kAnimatorControllerVersion);
     gaitrix::TransferConstant(transfer, m_Allocator, m_ControllerSize, m_Controller, "m_ControllerSize", "m_Controller");
     if constexpr (!TransferFunction::IsRemapReferenceTransfer())
-        TransferStringTable(transfer);
+        TransferStringTable(transfer, m_TOS, "m_TOS");
     transfer.Transfer(m_AnimationClips, "m_AnimationClips");
     transfer.Align();
     if constexpr (!TransferFunction::IsRemapReferenceTransfer())

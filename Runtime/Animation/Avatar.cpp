@@ -5,10 +5,10 @@
 #include "Runtime/Animation/Gaitrix/Avatar/Avatar.h"
 #include "Runtime/Animation/Gaitrix/Checks/ConstantChecks.h"
 #include "Runtime/Animation/Gaitrix/Memory/CopyBlob.h"
+#include "Runtime/Animation/StringTableTransfer.h"
 #include "Runtime/Core/Objects/MessageHandler.h"
 #include "Runtime/Core/Objects/NativeClassRegistration.h"
 #include "Runtime/Core/Objects/TransferBackEnds.h"
-#include "Runtime/Serialize/StoredPairMap.h"
 
 namespace
 {
@@ -17,9 +17,6 @@ Object* ProduceAvatar(MemoryLabel label, ObjectCreationMode)
 {
     return new (AllocateWithLabel(sizeof(Avatar), 16, label, kAllocateOptionNone, __FILE__, __LINE__)) Avatar(label);
 }
-
-// One entry of the path table as stored: the hash and its path.
-using AvatarPathEntry = StoredPair<uint32_t, core::string>;
 } // namespace
 
 Avatar::Avatar(MemoryLabel label) : NamedObject(label), m_Allocator(gaitrix::memory::ChainedAllocator::kDefaultBlockSize, label) {}
@@ -52,9 +49,7 @@ void Avatar::RefuseInvalidConstant()
 {
     if (m_Avatar == nullptr)
         return;
-    gaitrix::BlobExtent extent;
-    for (const gaitrix::memory::ChainedAllocator::Block* block = m_Allocator.GetFirstBlock(); block != nullptr; block = block->next)
-        extent.AddRange(block->dataStart, block->capacity);
+    const gaitrix::BlobExtent extent = gaitrix::memory::BlobExtentOf(m_Allocator);
     const auto check = [](gaitrix::ConstantChecker& checker, const gaitrix::AvatarConstant& constant) { gaitrix::CheckAvatarConstant(checker, constant); };
     if (!gaitrix::AcceptConstant(*m_Avatar, extent, check, "avatar constant", GetName()))
         m_Avatar = nullptr; // the memory stays with the allocator until it is reset
@@ -91,25 +86,8 @@ void Avatar::Transfer(TransferFunction& transfer)
     Super::Transfer(transfer);
     transfer.Align();
     gaitrix::TransferConstant(transfer, m_Allocator, m_AvatarSize, m_Avatar, "m_AvatarSize", "m_Avatar");
-    if constexpr (TransferFunction::IsRemapReferenceTransfer())
-        return;
-    // Written in ascending hash order; a read replaces the table, and of a
-    // hash stored twice the first path stays.
-    StoredPairMap<AvatarPathEntry> stored;
-    if constexpr (TransferFunction::IsWriting())
-    {
-        for (const auto& [hash, path] : m_TOS)
-            stored.entries.push_back(AvatarPathEntry{hash, path});
-    }
-    transfer.Transfer(stored, "m_TOS");
-    if constexpr (TransferFunction::IsReading())
-    {
-        if (!transfer.DidReadLastField())
-            return;
-        m_TOS.clear();
-        for (const AvatarPathEntry& entry : stored.entries)
-            m_TOS.emplace(entry.first, entry.second);
-    }
+    if constexpr (!TransferFunction::IsRemapReferenceTransfer())
+        TransferStringTable(transfer, m_TOS, "m_TOS");
 }
 
 KESTU_IMPLEMENT_TRANSFER(Avatar)

@@ -80,5 +80,13 @@ size_t ChainedAllocator::GetBlockCount() const
         ++count;
     return count;
 }
+
+BlobExtent BlobExtentOf(const ChainedAllocator& allocator)
+{
+    BlobExtent extent;
+    for (const ChainedAllocator::Block* block = allocator.GetFirstBlock(); block != nullptr; block = block->next)
+        extent.AddRange(block->dataStart, block->capacity);
+    return extent;
+}
 } // namespace memory
 } // namespace gaitrix

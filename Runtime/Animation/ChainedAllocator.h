@@ -2,6 +2,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "Runtime/Animation/Gaitrix/Checks/ConstantChecker.h"
 #include "Runtime/Animation/Gaitrix/Memory/Allocator.h"
 #include "Runtime/Core/Memory/MemoryLabel.h"
 
@@ -75,5 +76,8 @@ private:
     size_t m_BlockSize;
     MemoryLabel m_Label;
 };
+
+// The data of the allocator's blocks: where a constant it holds may lie.
+BlobExtent BlobExtentOf(const ChainedAllocator& allocator);
 } // namespace memory
 } // namespace gaitrix
