@@ -129,6 +129,14 @@ TEST_F(AnimatorAvatar, TheAssetsConstantAndPathsReadBackAndADamagedConstantIsRef
     EXPECT_STREQ(read.PathFromID(ZlibCrc("Hips/Spine")), "Hips/Spine");
     EXPECT_STREQ(read.PathFromID(5), "");
     EXPECT_EQ(WriteObject(read), bytes);
+    // And through the type tree, as data of another layout is read.
+    TypeTree tree;
+    BuildObjectTree(tree, source);
+    Avatar& byTree = NewAvatar("ByTree");
+    ReadObjectByTree(byTree, tree, bytes);
+    byTree.AwakeAfterLoad(0);
+    ASSERT_NE(byTree.GetAvatarConstant(), nullptr);
+    EXPECT_EQ(WriteObject(byTree), bytes);
 
     // A node whose parent comes after it: logged once, and no constant.
     rig.skeleton->m_Nodes[1].parentIndex = 2;
