@@ -69,3 +69,10 @@ void BuildSkeletonNodeBindings(const gaitrix::Skeleton* skeleton, const gaitrix:
         }
     }
 }
+
+const gaitrix::SkeletonPose* AvatarRestPose(const gaitrix::AvatarConstant& constant)
+{
+    const gaitrix::Skeleton* skeleton = constant.m_AvatarSkeleton.Get();
+    const gaitrix::SkeletonPose* pose = !constant.m_DefaultPose.IsNull() ? constant.m_DefaultPose.Get() : constant.m_AvatarSkeletonPose.Get();
+    return skeleton != nullptr && pose != nullptr && pose->m_Count == skeleton->m_NodeCount ? pose : nullptr;
+}

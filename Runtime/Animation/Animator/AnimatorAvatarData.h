@@ -13,6 +13,7 @@ namespace gaitrix
 {
 struct AvatarConstant;
 struct Skeleton;
+struct SkeletonPose;
 struct ValueArrayConstant;
 struct AvatarFrameInput;
 struct AvatarMemory;
@@ -51,6 +52,10 @@ bool CreateAnimatorAvatarData(AnimatorAvatarData& data, const gaitrix::AvatarCon
                               gaitrix::memory::Allocator& allocator);
 // Frees what the set holds (the generated constant too) and empties it.
 void ReleaseAnimatorAvatarData(AnimatorAvatarData& data, gaitrix::memory::Allocator& allocator);
+
+// The pose an avatar's nodes rest in: its default pose, else its skeleton
+// pose; null without either or when it does not cover the skeleton.
+const gaitrix::SkeletonPose* AvatarRestPose(const gaitrix::AvatarConstant& constant);
 
 // Per node of the skeleton, its position, rotation and scale slots among the
 // values (three entries, -1 for none), matched by the node's path hash;

@@ -131,17 +131,26 @@ void Animator::BindGenericProperties()
     // Without clip-set bindings nothing binds; Prepare tries again next time.
     if (clipSet == nullptr)
         return;
+    if (m_HasTransformHierarchy)
+    {
+        m_GenericBindings = KESTU_NEW(AnimatorGenericBindings, kMemAnimation)();
+        m_GenericBindings->Bind(*clipSet, *root, m_AllowConstantClipSamplingOptimization, *cache);
+        return;
+    }
+    // Without the transforms the curves animate the avatar's skeleton pose.
+    const gaitrix::AvatarConstant* constant = m_AvatarData.constant;
+    const gaitrix::SkeletonPose* restPose = constant != nullptr ? AvatarRestPose(*constant) : nullptr;
+    if (restPose == nullptr)
+        return;
     m_GenericBindings = KESTU_NEW(AnimatorGenericBindings, kMemAnimation)();
-    m_GenericBindings->Bind(*clipSet, *root, m_AllowConstantClipSamplingOptimization, *cache);
+    m_GenericBindings->BindToSkeleton(*clipSet, *root, *constant->m_AvatarSkeleton.Get(), *restPose, m_AllowConstantClipSamplingOptimization, *cache);
 }
 
 void Animator::BindAvatar()
 {
     // Without an avatar asset the animator animates its hierarchy through a
-    // generic avatar of its own, which needs the transforms. Curves bind to
-    // skeleton nodes only with the transforms kept; without them an avatar
-    // binds nothing yet.
-    Avatar* avatar = m_HasTransformHierarchy ? ResolveAvatar() : nullptr;
+    // generic avatar of its own, which needs the transforms.
+    Avatar* avatar = ResolveAvatar();
     const gaitrix::AvatarConstant* constant = avatar != nullptr ? avatar->GetAvatarConstant() : nullptr;
     if (!CreateAnimatorAvatarData(m_AvatarData, constant, m_HasTransformHierarchy, m_Allocator))
         return;
@@ -161,9 +170,13 @@ InstanceID Animator::FindBindingRoot(const gaitrix::AvatarConstant& constant) co
 {
     const gaitrix::Skeleton* skeleton = constant.m_AvatarSkeleton.Get();
     Transform* own = GetOwnTransform();
-    if (skeleton == nullptr || own == nullptr || !m_HasTransformHierarchy)
+    if (skeleton == nullptr || own == nullptr)
         return kInstanceIDNone;
-    Transform* best = FindAvatarRoot(*skeleton, constant.m_SkeletonNameIDs.Get(), *own, true);
+    // Without the transforms the children's names are matched, one per node.
+    const bool byNames = !m_HasTransformHierarchy;
+    if (byNames && (constant.m_SkeletonNameIDCount < skeleton->m_NodeCount || constant.m_SkeletonNameIDs.IsNull()))
+        return kInstanceIDNone;
+    Transform* best = FindAvatarRoot(*skeleton, constant.m_SkeletonNameIDs.Get(), *own, m_HasTransformHierarchy);
     return best != nullptr && best != own ? best->GetInstanceID() : kInstanceIDNone;
 }
 

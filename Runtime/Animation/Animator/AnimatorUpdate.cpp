@@ -20,7 +20,9 @@
 #include "Runtime/Animation/Gaitrix/Avatar/AvatarOps.h"
 #include "Runtime/Animation/Gaitrix/Avatar/AvatarSteps.h"
 #include "Runtime/Animation/Gaitrix/Avatar/RootMotionBlend.h"
+#include "Runtime/Animation/Gaitrix/Clip/BoundValues.h"
 #include "Runtime/Animation/Gaitrix/Controller/ControllerScratch.h"
+#include "Runtime/Animation/Gaitrix/Skeleton/SkeletonOps.h"
 #include "Runtime/Animation/Gaitrix/Values/ValueArrayOps.h"
 #include "Runtime/Animation/Playables/AnimationPlayable.h"
 #include "Runtime/Animation/Playables/AnimatorControllerPlayable.h"
@@ -61,6 +63,7 @@ struct AnimatorUpdateBuffers
     AnimationNodeOutput* output = nullptr;
     AnimationNodeOutput* scratch = nullptr; // one input's result while several are blended
     gaitrix::ValueArrayWeight* weights = nullptr;
+    gaitrix::SkeletonPose* globalPose = nullptr; // without a transform hierarchy
     dynamic_array<Vector3f> positions{kMemAnimation};
     dynamic_array<Quaternionf> rotations{kMemAnimation};
     dynamic_array<Vector3f> scales{kMemAnimation};
@@ -647,10 +650,49 @@ struct AnimatorUpdate
         }
     }
 
+    // Without a transform hierarchy: the values as the skeleton's local pose,
+    // the root's pose from the memory in its first node unless humanoid, made
+    // global; the exposed transforms are placed from it and the skin
+    // matrices read its matrices.
+    static void WriteSkeletonPose(AnimatorJob& job)
+    {
+        Animator& animator = *job.animator;
+        AnimatorAvatarData& avatar = animator.m_AvatarData;
+        AnimatorUpdateBuffers& buffers = *animator.m_UpdateBuffers;
+        const gaitrix::Skeleton* skeleton = avatar.constant->m_AvatarSkeleton.Get();
+        const gaitrix::SkeletonPose* restPose = AvatarRestPose(*avatar.constant);
+        gaitrix::SkeletonPose* local = avatar.scratch->m_SkeletonPose;
+        gaitrix::SkeletonMatrixPose* matrices = avatar.scratch->m_SkeletonMatrixPose;
+        if (skeleton == nullptr || restPose == nullptr || local == nullptr || matrices == nullptr || job.context.nodeBindings == nullptr)
+            return;
+        if (buffers.globalPose == nullptr)
+            buffers.globalPose = gaitrix::CreateSkeletonPose(skeleton, animator.m_Allocator);
+        if (buffers.globalPose == nullptr)
+            return;
+        const auto* slots = reinterpret_cast<const gaitrix::XformValueSlots*>(job.context.nodeBindings);
+        gaitrix::WriteValuesToSkeletonPose(*skeleton, *restPose, *buffers.output->m_Values, slots, *local, nullptr, 0);
+        if (!job.context.IsHumanoid())
+        {
+            const Vector3f& t = avatar.rootPosition;
+            const Quaternionf& q = avatar.rootRotation;
+            const Vector3f& s = avatar.rootScale;
+            local->m_X[0] = gaitrix::xform{{t.x, t.y, t.z, 0}, {q.x, q.y, q.z, q.w}, {s.x, s.y, s.z, 1}};
+        }
+        gaitrix::LocalToGlobal(skeleton, local, buffers.globalPose);
+        gaitrix::SkeletonPoseToMatrices(buffers.globalPose, matrices);
+        animator.m_GenericBindings->WriteExposedTransforms(*buffers.globalPose, 0);
+        avatar.transformsWritten = true;
+    }
+
     // Every bound transform but the root from the evaluated values.
     static void WriteTransforms(AnimatorJob& job)
     {
         Animator& animator = *job.animator;
+        if (!animator.m_HasTransformHierarchy)
+        {
+            WriteSkeletonPose(job);
+            return;
+        }
         AnimatorUpdateBuffers& buffers = *animator.m_UpdateBuffers;
         const gaitrix::ValueArray& values = *buffers.output->m_Values;
         buffers.positions.resize_uninitialized(values.m_PositionCount);
@@ -801,6 +843,7 @@ void Animator::ReleaseUpdateBuffers()
     if (buffers == nullptr)
         return;
     m_UpdateBuffers = nullptr;
+    gaitrix::DestroySkeletonPose(buffers->globalPose, m_Allocator);
     gaitrix::DestroyValueArrayWeight(buffers->weights, m_Allocator);
     gaitrix::DestroyAnimationNodeOutput(buffers->scratch, m_Allocator);
     gaitrix::DestroyAnimationNodeOutput(buffers->output, m_Allocator);

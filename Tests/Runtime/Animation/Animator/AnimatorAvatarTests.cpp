@@ -6,6 +6,7 @@
 #include "Runtime/Animation/AnimationClip.h"
 #include "Runtime/Animation/AnimatorController.h"
 #include "Runtime/Animation/Animator/Animator.h"
+#include "Runtime/Animation/Animator/AnimatorGenericBindings.h"
 #include "Runtime/Animation/Avatar.h"
 #include "Runtime/Animation/Gaitrix/Avatar/AvatarOps.h"
 #include "Runtime/Animation/Gaitrix/Avatar/AvatarSteps.h"
@@ -195,5 +196,59 @@ TEST_F(AnimatorAvatar, CurvesBindBelowTheTransformMatchingTheSkeletonUntilTheAva
     EXPECT_NEAR(decoy.GetLocalPosition().x, HipsAt(0.6f), 1e-4f);
     EXPECT_NEAR(decoy.GetLocalPosition().y, 1.0f, 1e-5f);
     EXPECT_EQ(hips.GetLocalPosition().x, left);
+}
+
+// Without its transform hierarchy the animator animates the avatar's
+// skeleton pose: the curve of "Hips" moves node 1, and the exposed child
+// "Hips" directly below the animator is placed from the pose relative to
+// the root node, which stands at the animator's world pose. The skin
+// matrices read the same pose in world space; an unnamed child stays.
+TEST_F(AnimatorAvatar, WithoutTheHierarchyTheSkeletonPosePlacesTheExposedTransforms)
+{
+    CreateDirectorManager();
+    AnimationClip* clip = NewTestObject<AnimationClip>(kMemAnimation);
+    made.push_back(clip);
+    MakeHipsClip(*clip);
+    AnimatorController* controller = NewTestObject<AnimatorController>(kMemAnimation);
+    made.push_back(controller);
+    controllerbuilder::Build(controllerbuilder::OneStateController("Rig", "Move", clip->GetInstanceID(), false), *controller);
+
+    // The bare names of the nodes, which the children's names are matched by.
+    const uint32_t names[] = {ZlibCrc("Body"), ZlibCrc("Hips"), ZlibCrc("Spine")};
+    rig.avatar->m_SkeletonNameIDCount = 3;
+    rig.avatar->m_SkeletonNameIDs = const_cast<uint32_t*>(names);
+    Avatar& avatar = NewAvatar("Rig");
+    avatar.SetAvatarConstant(*rig.avatar);
+    rig.avatar->m_SkeletonNameIDCount = 0;
+    rig.avatar->m_SkeletonNameIDs = nullptr;
+
+    GameObject& body = MakeGameObject("Body");
+    body.QueryComponent<Transform>()->SetLocalPosition(Vector3f(5, 0, 0));
+    Transform& hips = *MakeGameObject("Hips", &body).QueryComponent<Transform>();
+    Transform& other = *MakeGameObject("Other", &body).QueryComponent<Transform>();
+    other.SetLocalPosition(Vector3f(0, 0, 4));
+    Animator& animator = *static_cast<Animator*>(AddComponent(body, &NativeType::Animator));
+    animator.SetHasTransformHierarchy(false);
+    animator.SetAvatar(avatar.GetInstanceID());
+    animator.SetController(controller->GetInstanceID());
+    animator.AwakeAfterLoad(0);
+
+    for (int frame = 1; frame <= 5; ++frame)
+        Frame(0.1f);
+    ASSERT_TRUE(animator.IsBound());
+    ASSERT_NE(animator.GetGenericBindings(), nullptr);
+    ASSERT_EQ(animator.GetGenericBindings()->GetExposedTransforms().size(), 1u);
+    EXPECT_NEAR(hips.GetLocalPosition().x, HipsAt(0.5f), 1e-4f);
+    EXPECT_NEAR(hips.GetLocalPosition().y, 1.0f, 1e-5f);
+    EXPECT_EQ(other.GetLocalPosition(), Vector3f(0, 0, 4));
+    EXPECT_EQ(body.QueryComponent<Transform>()->GetLocalPosition(), Vector3f(5, 0, 0));
+
+    AnimatorSkinningPose pose;
+    ASSERT_TRUE(animator.GetSkeletonPoseForSkinning(0, pose));
+    EXPECT_EQ(pose.temporary, nullptr) << "the written pose itself";
+    ASSERT_EQ(pose.count, 3u);
+    EXPECT_NEAR(pose.matrices[1].column[3].x, 5.0f + HipsAt(0.5f), 1e-4f);
+    EXPECT_NEAR(pose.matrices[1].column[3].y, 1.0f, 1e-5f);
+    Animator::ReleaseSkeletonPoseForSkinning(pose);
 }
 } // namespace animator_avatar_tests
