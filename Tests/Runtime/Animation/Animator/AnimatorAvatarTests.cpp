@@ -92,6 +92,19 @@ protected:
         return *avatar;
     }
 
+    // The director, and a controller whose one state plays the hips clip once.
+    AnimatorController* StartHipsController()
+    {
+        CreateDirectorManager();
+        AnimationClip* clip = NewTestObject<AnimationClip>(kMemAnimation);
+        made.push_back(clip);
+        MakeHipsClip(*clip);
+        AnimatorController* controller = NewTestObject<AnimatorController>(kMemAnimation);
+        made.push_back(controller);
+        controllerbuilder::Build(controllerbuilder::OneStateController("Rig", "Move", clip->GetInstanceID(), false), *controller);
+        return controller;
+    }
+
     void Frame(float deltaTime)
     {
         DirectorManager& director = *GetDirectorManager();
@@ -155,13 +168,7 @@ TEST_F(AnimatorAvatar, TheAssetsConstantAndPathsReadBackAndADamagedConstantIsRef
 // again and the first "Hips" in depth-first order, the decoy, moves.
 TEST_F(AnimatorAvatar, CurvesBindBelowTheTransformMatchingTheSkeletonUntilTheAvatarGoes)
 {
-    CreateDirectorManager();
-    AnimationClip* clip = NewTestObject<AnimationClip>(kMemAnimation);
-    made.push_back(clip);
-    MakeHipsClip(*clip);
-    AnimatorController* controller = NewTestObject<AnimatorController>(kMemAnimation);
-    made.push_back(controller);
-    controllerbuilder::Build(controllerbuilder::OneStateController("Rig", "Move", clip->GetInstanceID(), false), *controller);
+    AnimatorController* controller = StartHipsController();
 
     GameObject& body = MakeGameObject("Body");
     Transform& decoy = *MakeGameObject("Hips", &body).QueryComponent<Transform>();
@@ -205,13 +212,7 @@ TEST_F(AnimatorAvatar, CurvesBindBelowTheTransformMatchingTheSkeletonUntilTheAva
 // matrices read the same pose in world space; an unnamed child stays.
 TEST_F(AnimatorAvatar, WithoutTheHierarchyTheSkeletonPosePlacesTheExposedTransforms)
 {
-    CreateDirectorManager();
-    AnimationClip* clip = NewTestObject<AnimationClip>(kMemAnimation);
-    made.push_back(clip);
-    MakeHipsClip(*clip);
-    AnimatorController* controller = NewTestObject<AnimatorController>(kMemAnimation);
-    made.push_back(controller);
-    controllerbuilder::Build(controllerbuilder::OneStateController("Rig", "Move", clip->GetInstanceID(), false), *controller);
+    AnimatorController* controller = StartHipsController();
 
     // The bare names of the nodes, which the children's names are matched by.
     const uint32_t names[] = {ZlibCrc("Body"), ZlibCrc("Hips"), ZlibCrc("Spine")};
