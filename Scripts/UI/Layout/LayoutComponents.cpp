@@ -7,6 +7,8 @@
 #include "Scripts/Engine/Behaviour.h"
 #include "Scripts/Engine/GameObject.h"
 #include "Scripts/Engine/ScriptSupport.h"
+#include "Scripts/Engine/Transform.h"
+#include "Scripts/UI/Layout/LayoutSnapshot.h"
 
 namespace KestuEngine::UI
 {
@@ -38,12 +40,7 @@ VurdelList* TakeComponentList()
 void ReturnComponentList(VurdelList* list)
 {
     if (list->size != 0)
-    {
-        for (int32_t i = 0; i < list->size; ++i)
-            vurdel::ArrayAt<VurdelObject*>(list->items, i) = nullptr;
-        list->size = 0;
-        ++list->version;
-    }
+        ClearReferenceList(list);
     IdleComponentLists().push_back(list);
 }
 
@@ -84,12 +81,49 @@ RectTransform_t* CachedOwnRect(RectTransform_t*& cache, Component_t* owner)
     return cache;
 }
 
-PooledComponents::PooledComponents() : m_List(TakeComponentList()) {}
-PooledComponents::~PooledComponents() { ReturnComponentList(m_List); }
+void ClearReferenceList(VurdelList* list)
+{
+    for (int32_t i = 0; i < list->size; ++i)
+        vurdel::ArrayAt<VurdelObject*>(list->items, i) = nullptr;
+    list->size = 0;
+    ++list->version;
+}
+
+LayoutChildren::LayoutChildren(RectTransform_t* rect) : m_Rect(rect), m_Snapshot(LayoutSnapshot::Current())
+{
+    m_Count = m_Snapshot != nullptr ? m_Snapshot->ChildCount(rect, &m_First) : Transform_get_childCount(rect);
+}
+
+RectTransform_t* LayoutChildren::At(int32_t index) const
+{
+    if (m_Snapshot == nullptr || index < 0 || index >= m_Count)
+        return AsRectTransform(Transform_GetChild(m_Rect, index));  // raises for a bad index as the transform does
+    return m_Snapshot->ChildAtSlot(m_First + index);
+}
+
+PooledComponents::~PooledComponents()
+{
+    if (m_List != nullptr)
+        ReturnComponentList(m_List);
+}
 
 void PooledComponents::Collect(RectTransform_t* rect, VurdelClass* interfaceClass)
 {
+    if (LayoutSnapshot* snapshot = LayoutSnapshot::Current())
+    {
+        const int32_t count = snapshot->Gather(rect, interfaceClass, m_Inline, kInline);
+        if (count >= 0)
+        {
+            m_Items = m_Inline;
+            m_Count = count;
+            return;
+        }
+    }
+    if (m_List == nullptr)
+        m_List = TakeComponentList();
     Component_GetComponentsList(rect, TypeObject(interfaceClass), m_List);
+    m_Items = static_cast<VurdelObject**>(VurdelArrayElements(m_List->items));
+    m_Count = m_List->size;
 }
 
 bool IsInactiveBehaviour(VurdelObject* component)
@@ -102,16 +136,19 @@ bool IsInactiveBehaviour(VurdelObject* component)
 void PooledComponents::DropInactiveBehaviours()
 {
     int32_t kept = 0;
-    for (int32_t i = 0; i < m_List->size; ++i)
+    for (int32_t i = 0; i < m_Count; ++i)
     {
-        VurdelObject* component = At(i);
+        VurdelObject* component = m_Items[i];
         if (!IsInactiveBehaviour(component))
-            vurdel::ArrayAt<VurdelObject*>(m_List->items, kept++) = component;
+            m_Items[kept++] = component;
     }
-    for (int32_t i = kept; i < m_List->size; ++i)
-        vurdel::ArrayAt<VurdelObject*>(m_List->items, i) = nullptr;
-    if (kept != m_List->size)
+    for (int32_t i = kept; i < m_Count; ++i)
+        m_Items[i] = nullptr;
+    if (m_Items != m_Inline && kept != m_List->size)
+    {
         ++m_List->version;
-    m_List->size = kept;
+        m_List->size = kept;
+    }
+    m_Count = kept;
 }
 }

@@ -16,12 +16,13 @@ RectTransform_t* AsRectTransform(Transform_t* transform);
 RectTransform_t* CachedOwnRect(RectTransform_t*& cache, Component_t* owner);
 
 // A List<Component> from the layout's scratch lists, filled with the
-// components of the rect's game object that implement the interface; it goes
-// back, emptied, when the scope ends, on every path.
+// components of the rect's game object that implement the interface (during
+// a rebuild, as its snapshot holds them); it goes back, emptied, when the
+// scope ends, on every path.
 class PooledComponents
 {
 public:
-    PooledComponents();
+    PooledComponents() = default;
     ~PooledComponents();
     PooledComponents(const PooledComponents&) = delete;
     PooledComponents& operator=(const PooledComponents&) = delete;
@@ -32,12 +33,42 @@ public:
     // that are no behaviours stay.
     void DropInactiveBehaviours();
 
-    int32_t Count() const { return m_List->size; }
-    VurdelObject* At(int32_t index) const { return vurdel::ArrayAt<VurdelObject*>(m_List->items, index); }
+    int32_t Count() const { return m_Count; }
+    VurdelObject* At(int32_t index) const { return m_Items[index]; }
 
 private:
-    VurdelList* m_List;
+    // A rebuild's snapshot keeps the components it answers alive, so its
+    // few matches are held here; other gatherings fill a List<Component>
+    // the collector sees, and the items point into it.
+    static constexpr int32_t kInline = 8;
+    VurdelObject* m_Inline[kInline] = {};
+    VurdelObject** m_Items = m_Inline;
+    int32_t m_Count = 0;
+    VurdelList* m_List = nullptr;
 };
+
+class LayoutSnapshot;
+
+// The rect's children as the layout sees them: from the running rebuild's
+// snapshot, else from the transform (counted once, each child asked for in
+// turn). A child that is no rect transform is null.
+class LayoutChildren
+{
+public:
+    explicit LayoutChildren(RectTransform_t* rect);
+    int32_t Count() const { return m_Count; }
+    RectTransform_t* At(int32_t index) const;
+
+private:
+    RectTransform_t* m_Rect;
+    LayoutSnapshot* m_Snapshot;
+    int32_t m_First = 0;
+    int32_t m_Count;
+};
+
+// List<T>.Clear of a list of references: every slot back to null, the
+// capacity kept.
+void ClearReferenceList(VurdelList* list);
 
 // A behaviour that is not active and enabled.
 bool IsInactiveBehaviour(VurdelObject* component);

@@ -44,14 +44,6 @@ bool TakesPart(RectTransform_t* child, PooledComponents& skips)
     return false;
 }
 
-void ClearList(VurdelList* list)
-{
-    for (int32_t i = 0; i < list->size; ++i)
-        vurdel::ArrayAt<VurdelObject*>(list->items, i) = nullptr;
-    list->size = 0;
-    ++list->version;
-}
-
 float Group_widthMinimum(Group* self) { return self->m_SumMinimum.x; }
 float Group_widthPreferred(Group* self) { return self->m_SumPreferred.x; }
 float Group_widthFlexible(Group* self) { return self->m_SumFlexible.x; }
@@ -105,13 +97,14 @@ RectTransform_t* LayoutGroupBase_get_ownRect(Group* self) { return CachedOwnRect
 void LayoutGroupBase_CollectChildren(Group* self)
 {
     VURDEL_METHOD_FRAME(LayoutGroupBase_CollectChildren);
-    ClearList(self->m_LaidOutChildren);
+    ClearReferenceList(self->m_LaidOutChildren);
     PooledComponents skips;
     RectTransform_t* rect = LayoutGroupBase_get_ownRect(self);
-    const int32_t childCount = Transform_get_childCount(rect);
+    const LayoutChildren children(rect);
+    const int32_t childCount = children.Count();
     for (int32_t i = 0; i < childCount; ++i)
     {
-        RectTransform_t* child = AsRectTransform(Transform_GetChild(rect, i));
+        RectTransform_t* child = children.At(i);
         if (child == nullptr || !GameObject_get_activeInHierarchy(Component_get_gameObject(child)))
             continue;
         if (TakesPart(child, skips))

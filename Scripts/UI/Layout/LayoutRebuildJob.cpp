@@ -13,6 +13,7 @@
 #include "Scripts/UI/Core/Rebuildable.h"
 #include "Scripts/UI/Layout/LayoutComponents.h"
 #include "Scripts/UI/Layout/LayoutInterfaces.h"
+#include "Scripts/UI/Layout/LayoutSnapshot.h"
 
 namespace KestuEngine::UI
 {
@@ -68,7 +69,13 @@ bool HasLiveComponent(RectTransform_t* rect, VurdelClass* interfaceClass, Pooled
 bool HasGroupDriver(RectTransform_t* rect, PooledComponents& scratch) { return HasLiveComponent(rect, LayoutGroupDriverClass(), scratch); }
 bool HasDriver(RectTransform_t* rect, PooledComponents& scratch) { return HasLiveComponent(rect, LayoutDriverClass(), scratch); }
 
-RectTransform_t* ChildRect(RectTransform_t* rect, int32_t index) { return AsRectTransform(Transform_GetChild(rect, index)); }
+// A group driver on the rect, enabled or not.
+bool HasGroupDriverComponent(RectTransform_t* rect)
+{
+    if (LayoutSnapshot* snapshot = LayoutSnapshot::Current())
+        return snapshot->HasComponentOf(rect, LayoutGroupDriverClass());
+    return !Object_op_Equality(Component_GetComponent(rect, TypeObject(LayoutGroupDriverClass())), nullptr);
+}
 
 void RunSizing(RectTransform_t* rect, ProviderStep step)
 {
@@ -79,11 +86,12 @@ void RunSizing(RectTransform_t* rect, ProviderStep step)
     providers.DropInactiveBehaviours();
     // A subtree without providers and group driver is no part of this
     // layout: the layouts further down are roots of their own.
-    if (providers.Count() == 0 && Object_op_Equality(Component_GetComponent(rect, TypeObject(LayoutGroupDriverClass())), nullptr))
+    if (providers.Count() == 0 && !HasGroupDriverComponent(rect))
         return;
-    const int32_t childCount = Transform_get_childCount(rect);
+    const LayoutChildren children(rect);
+    const int32_t childCount = children.Count();
     for (int32_t i = 0; i < childCount; ++i)
-        RunSizing(ChildRect(rect, i), step);
+        RunSizing(children.At(i), step);
     for (int32_t i = 0; i < providers.Count(); ++i)
         step(providers.At(i));
 }
@@ -106,9 +114,10 @@ void RunPlacement(RectTransform_t* rect, ProviderStep step)
     for (int32_t i = 0; i < drivers.Count(); ++i)
         if (!IsSelfDriver(drivers.At(i)))
             step(drivers.At(i));
-    const int32_t childCount = Transform_get_childCount(rect);
+    const LayoutChildren children(rect);
+    const int32_t childCount = children.Count();
     for (int32_t i = 0; i < childCount; ++i)
-        RunPlacement(ChildRect(rect, i), step);
+        RunPlacement(children.At(i), step);
 }
 
 void RunRebuildStage(Job* self, int32_t stage)
@@ -116,6 +125,7 @@ void RunRebuildStage(Job* self, int32_t stage)
     VURDEL_METHOD_FRAME(RunRebuildStage);
     if (stage != kLayoutCompute)
         return;
+    const LayoutSnapshot snapshot;
     RunSizing(self->m_Root, LayoutProvider_ComputeWidthInputs);
     RunPlacement(self->m_Root, LayoutDriver_ApplyWidth);
     RunSizing(self->m_Root, LayoutProvider_ComputeHeightInputs);

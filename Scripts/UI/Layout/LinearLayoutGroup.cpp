@@ -110,12 +110,14 @@ void SumAlongAxis(Linear* self, int32_t axis, bool vertical)
     self->m_ChildSizesAxis = axis;
 }
 
-void Place(Linear* self, RectTransform_t* child, int32_t axis, float position, float size, float childSizeDelta, float factor)
+// The child's own size on the axis counts only where the group does not
+// size it, and is read only there.
+void Place(Linear* self, RectTransform_t* child, int32_t axis, float position, float size, float factor)
 {
     if (SizesChild(self, axis))
         LayoutGroupBase_PlaceChildSized(self, child, axis, position, size);
     else
-        LayoutGroupBase_PlaceChild(self, child, axis, position + (size - childSizeDelta) * factor);
+        LayoutGroupBase_PlaceChild(self, child, axis, position + (size - AxisOf(RectTransform_get_sizeDelta(child), axis)) * factor);
 }
 
 void PlaceAlongAxis(Linear* self, int32_t axis, bool vertical)
@@ -140,7 +142,7 @@ void PlaceAlongAxis(Linear* self, int32_t axis, bool vertical)
             const float limit = sizes.flexible > 0.0f ? own : sizes.preferred;
             const float space = inner < sizes.minimum ? sizes.minimum : (inner > limit ? limit : inner);
             const float offset = LayoutGroupBase_ChildStartOffset(self, axis, space);
-            Place(self, child, axis, offset, space, AxisOf(RectTransform_get_sizeDelta(child), axis), factor);
+            Place(self, child, axis, offset, space, factor);
         }
         return;
     }
@@ -161,7 +163,7 @@ void PlaceAlongAxis(Linear* self, int32_t axis, bool vertical)
         RectTransform_t* child = LayoutGroupBase_ChildAt(self, i);
         const ChildSizes sizes = sizesOf(child, i);
         const float size = sizes.minimum + (sizes.preferred - sizes.minimum) * blend + sizes.flexible * perFlexible;
-        Place(self, child, axis, position, size, AxisOf(RectTransform_get_sizeDelta(child), axis), factor);
+        Place(self, child, axis, position, size, factor);
         position += size + self->m_Gap;
     }
 }

@@ -1,0 +1,314 @@
+#include "Scripts/UI/Layout/LayoutSnapshot.h"
+
+#include <memory>
+#include <vector>
+
+#include "PlatformLayer/Vurdel/Vurdel.h"
+#include "PlatformLayer/Vurdel/VurdelClassBuilder.h"
+#include "PlatformLayer/Vurdel/VurdelCorlib.h"
+#include "PlatformLayer/Vurdel/VurdelRuntime.h"
+#include "Scripts/Engine/GameObject.h"
+#include "Scripts/Engine/ScriptSupport.h"
+#include "Scripts/Engine/Transform.h"
+#include "Scripts/UI/Layout/LayoutComponents.h"
+#include "Scripts/UI/Layout/LayoutInterfaces.h"
+
+namespace KestuEngine::UI
+{
+namespace
+{
+// The layout interfaces a component is sorted by, as bits.
+enum : uint8_t
+{
+    kProvider = 1,
+    kDriver = 2,
+    kGroupDriver = 4,
+    kSelfDriver = 8,
+    kSkip = 16,
+};
+
+struct Interfaces
+{
+    VurdelClass* provider = LayoutProviderClass();
+    VurdelClass* driver = LayoutDriverClass();
+    VurdelClass* groupDriver = LayoutGroupDriverClass();
+    VurdelClass* selfDriver = LayoutSelfDriverClass();
+    VurdelClass* skip = LayoutSkipClass();
+};
+const Interfaces& LayoutInterfaceClasses()
+{
+    static const Interfaces interfaces;
+    return interfaces;
+}
+
+uint8_t KindOfInterface(VurdelClass* interfaceClass)
+{
+    const Interfaces& interfaces = LayoutInterfaceClasses();
+    if (interfaceClass == interfaces.provider)
+        return kProvider;
+    if (interfaceClass == interfaces.driver)
+        return kDriver;
+    if (interfaceClass == interfaces.groupDriver)
+        return kGroupDriver;
+    if (interfaceClass == interfaces.selfDriver)
+        return kSelfDriver;
+    if (interfaceClass == interfaces.skip)
+        return kSkip;
+    return 0;
+}
+
+// The interfaces a component's class implements, kept for the last few
+// classes (a class's interfaces never change once made).
+uint8_t KindsOf(VurdelObject* component)
+{
+    struct Answer
+    {
+        VurdelClass* klass = nullptr;
+        uint8_t kinds = 0;
+    };
+    thread_local Answer recent[16];
+    if (component == nullptr)
+        return 0;
+    Answer& answer = recent[(reinterpret_cast<uintptr_t>(component->klass) >> 4) & 15];
+    if (answer.klass == component->klass)
+        return answer.kinds;
+    uint8_t kinds = 0;
+    const Interfaces& interfaces = LayoutInterfaceClasses();
+    for (const auto& [bit, klass] : {std::pair{kProvider, interfaces.provider}, std::pair{kDriver, interfaces.driver},
+                                     std::pair{kGroupDriver, interfaces.groupDriver}, std::pair{kSelfDriver, interfaces.selfDriver},
+                                     std::pair{kSkip, interfaces.skip}})
+        if (vurdel_object_isinst(component, klass) != nullptr)
+            kinds |= bit;
+    answer = Answer{component->klass, kinds};
+    return kinds;
+}
+
+VurdelReflectionType* ComponentType()
+{
+    static VurdelReflectionType* type = TypeObject(vurdel::ClassOf<Component_t>());
+    return type;
+}
+}
+
+struct LayoutSnapshot::Storage
+{
+    struct Node
+    {
+        RectTransform_t* rect;
+        int32_t firstComponent;
+        int32_t componentCount;
+        int32_t firstChild;
+        int32_t childCount;
+        uint8_t kinds;  // of all its components together
+    };
+    struct Slot
+    {
+        RectTransform_t* rect = nullptr;
+        int32_t node = -1;
+    };
+
+    std::vector<Node> nodes;
+    std::vector<VurdelObject*> components;
+    std::vector<uint8_t> componentKinds;
+    std::vector<RectTransform_t*> children;
+    std::vector<Slot> slots;  // open addressing by the rect, a power of two long
+    // Every object the vectors hold, where the collector sees it: a
+    // component destroyed during the rebuild stays a valid object.
+    VurdelArray* kept = nullptr;
+    VurdelGCHandle keptHandle = 0;
+    int32_t keptCount = 0;
+    VurdelList* read = nullptr;  // List<Component> the engine fills
+
+    Storage()
+    {
+        read = vurdel::NewList(vurdel::ClassOf<Component_t>());
+        vurdel_gchandle_new(read, false);
+        slots.resize(256);
+    }
+
+    void Reset()
+    {
+        nodes.clear();
+        components.clear();
+        componentKinds.clear();
+        children.clear();
+        for (Slot& slot : slots)
+            slot = Slot{};
+        for (int32_t i = 0; i < keptCount; ++i)
+            vurdel::ArrayAt<VurdelObject*>(kept, i) = nullptr;
+        keptCount = 0;
+    }
+
+    void Keep(VurdelObject* object)
+    {
+        if (object == nullptr)
+            return;
+        if (kept == nullptr || static_cast<uintptr_t>(keptCount) >= kept->maxLength)
+        {
+            const intptr_t length = kept == nullptr ? 1024 : static_cast<intptr_t>(kept->maxLength) * 2;
+            VurdelArray* grown = vurdel::NewArray(vurdel::Corlib().object, length);
+            for (int32_t i = 0; i < keptCount; ++i)
+                vurdel::ArrayAt<VurdelObject*>(grown, i) = vurdel::ArrayAt<VurdelObject*>(kept, i);
+            const VurdelGCHandle handle = vurdel_gchandle_new(grown, false);
+            if (keptHandle != 0)
+                vurdel_gchandle_free(keptHandle);
+            kept = grown;
+            keptHandle = handle;
+        }
+        vurdel::ArrayAt<VurdelObject*>(kept, keptCount++) = object;
+    }
+
+    static size_t Hash(const RectTransform_t* rect) { return (reinterpret_cast<uintptr_t>(rect) >> 4) * 0x9E3779B97F4A7C15ull >> 32; }
+
+    int32_t Find(const RectTransform_t* rect) const
+    {
+        const size_t mask = slots.size() - 1;
+        for (size_t i = Hash(rect) & mask;; i = (i + 1) & mask)
+        {
+            if (slots[i].rect == rect)
+                return slots[i].node;
+            if (slots[i].rect == nullptr)
+                return -1;
+        }
+    }
+
+    void Insert(RectTransform_t* rect, int32_t node)
+    {
+        // At most half full, so every probe ends at a free slot.
+        if ((nodes.size() + 1) * 2 > slots.size())
+        {
+            std::vector<Slot> old(slots.size() * 2);
+            old.swap(slots);
+            for (const Slot& slot : old)
+                if (slot.rect != nullptr)
+                    Place(slot.rect, slot.node);
+        }
+        Place(rect, node);
+    }
+
+    void Place(RectTransform_t* rect, int32_t node)
+    {
+        const size_t mask = slots.size() - 1;
+        size_t i = Hash(rect) & mask;
+        while (slots[i].rect != nullptr)
+            i = (i + 1) & mask;
+        slots[i] = Slot{rect, node};
+    }
+};
+
+namespace
+{
+thread_local LayoutSnapshot* t_Current = nullptr;
+thread_local int32_t t_Depth = 0;
+
+// One storage per nesting depth, kept with its capacity for the program's
+// life.
+LayoutSnapshot::Storage* StorageAt(int32_t depth)
+{
+    thread_local std::vector<std::unique_ptr<LayoutSnapshot::Storage>> storages;
+    while (storages.size() <= static_cast<size_t>(depth))
+        storages.push_back(std::make_unique<LayoutSnapshot::Storage>());
+    return storages[static_cast<size_t>(depth)].get();
+}
+}
+
+LayoutSnapshot::LayoutSnapshot() : m_Storage(StorageAt(t_Depth)), m_Previous(t_Current)
+{
+    m_Storage->Reset();
+    ++t_Depth;
+    t_Current = this;
+}
+
+LayoutSnapshot::~LayoutSnapshot()
+{
+    m_Storage->Reset();
+    --t_Depth;
+    t_Current = m_Previous;
+}
+
+LayoutSnapshot* LayoutSnapshot::Current() { return t_Current; }
+
+int32_t LayoutSnapshot::NodeOf(RectTransform_t* rect)
+{
+    if (rect == m_LastRect && m_LastNode >= 0)
+        return m_LastNode;
+    int32_t node = m_Storage->Find(rect);
+    if (node < 0)
+        node = Read(rect);
+    m_LastRect = rect;
+    m_LastNode = node;
+    return node;
+}
+
+// The rect's components and children as the engine answers now.
+int32_t LayoutSnapshot::Read(RectTransform_t* rect)
+{
+    Storage& storage = *m_Storage;
+    Storage::Node node{rect, static_cast<int32_t>(storage.components.size()), 0, static_cast<int32_t>(storage.children.size()), 0, 0};
+    storage.Keep(rect);
+    Component_GetComponentsList(rect, ComponentType(), storage.read);
+    for (int32_t i = 0; i < storage.read->size; ++i)
+    {
+        VurdelObject* component = vurdel::ArrayAt<VurdelObject*>(storage.read->items, i);
+        const uint8_t kinds = KindsOf(component);
+        if (kinds == 0)
+            continue;
+        storage.Keep(component);
+        storage.components.push_back(component);
+        storage.componentKinds.push_back(kinds);
+        node.kinds |= kinds;
+        ++node.componentCount;
+    }
+    ClearReferenceList(storage.read);
+    node.childCount = Transform_get_childCount(rect);
+    for (int32_t i = 0; i < node.childCount; ++i)
+    {
+        RectTransform_t* child = AsRectTransform(Transform_GetChild(rect, i));
+        storage.Keep(child);
+        storage.children.push_back(child);
+    }
+    const auto index = static_cast<int32_t>(storage.nodes.size());
+    storage.Insert(rect, index);
+    storage.nodes.push_back(node);
+    return index;
+}
+
+int32_t LayoutSnapshot::Gather(RectTransform_t* rect, VurdelClass* interfaceClass, VurdelObject** into, int32_t capacity)
+{
+    const uint8_t kind = KindOfInterface(interfaceClass);
+    if (kind == 0)
+        return -1;
+    const Storage::Node& node = m_Storage->nodes[static_cast<size_t>(NodeOf(rect))];
+    if ((node.kinds & kind) == 0)
+        return 0;
+    int32_t count = 0;
+    const VurdelObject* const* components = m_Storage->components.data() + node.firstComponent;
+    const uint8_t* kinds = m_Storage->componentKinds.data() + node.firstComponent;
+    for (int32_t i = 0; i < node.componentCount; ++i)
+    {
+        if ((kinds[i] & kind) == 0)
+            continue;
+        if (count == capacity)
+            return -1;
+        into[count++] = const_cast<VurdelObject*>(components[i]);
+    }
+    return count;
+}
+
+bool LayoutSnapshot::HasComponentOf(RectTransform_t* rect, VurdelClass* interfaceClass)
+{
+    const uint8_t kind = KindOfInterface(interfaceClass);
+    if (kind == 0)
+        return !Object_op_Equality(Component_GetComponent(rect, TypeObject(interfaceClass)), nullptr);
+    return (m_Storage->nodes[static_cast<size_t>(NodeOf(rect))].kinds & kind) != 0;
+}
+
+int32_t LayoutSnapshot::ChildCount(RectTransform_t* rect, int32_t* first)
+{
+    const Storage::Node& node = m_Storage->nodes[static_cast<size_t>(NodeOf(rect))];
+    *first = node.firstChild;
+    return node.childCount;
+}
+
+RectTransform_t* LayoutSnapshot::ChildAtSlot(int32_t slot) const { return m_Storage->children[static_cast<size_t>(slot)]; }
+}

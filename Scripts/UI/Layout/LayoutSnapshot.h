@@ -1,0 +1,56 @@
+#pragma once
+#include <cstdint>
+
+#include "PlatformLayer/Vurdel/VurdelClassLibrary.h"
+#include "Scripts/Engine/RectTransform.h"
+
+// What one layout rebuild reads of the rects it visits: each rect's
+// components (by the layout interfaces they implement) and its children,
+// read from the engine once, when the rebuild first asks, and answered from
+// here for the rest of the rebuild. A rebuild asks every rect of its tree
+// for its providers, drivers and skips in each of its passes, and every
+// such gathering was a search of the game object's components; the
+// components of a rect do not change while its layout is computed, so one
+// read serves them all. Whether a behaviour is active and enabled, and
+// whether a child's game object is active, is still asked at each use.
+// Main thread; a rebuild started inside a rebuild has a snapshot of its own.
+namespace KestuEngine::UI
+{
+class LayoutSnapshot
+{
+public:
+    // The snapshot the rebuilds of this thread read from now on, until it
+    // ends; the one before it (for a nested rebuild) comes back then.
+    LayoutSnapshot();
+    ~LayoutSnapshot();
+    LayoutSnapshot(const LayoutSnapshot&) = delete;
+    LayoutSnapshot& operator=(const LayoutSnapshot&) = delete;
+
+    // The running rebuild's snapshot, or null outside a rebuild.
+    static LayoutSnapshot* Current();
+
+    // Writes the rect's components implementing the interface, in component
+    // order, and answers how many; -1 (nothing written) for an interface the
+    // snapshot does not sort components by, or more than fit.
+    int32_t Gather(RectTransform_t* rect, VurdelClass* interfaceClass, VurdelObject** into, int32_t capacity);
+    // Whether any component of the rect implements the interface, enabled
+    // or not (as GetComponent finds one).
+    bool HasComponentOf(RectTransform_t* rect, VurdelClass* interfaceClass);
+    // The rect's children: how many, and where the first one sits.
+    int32_t ChildCount(RectTransform_t* rect, int32_t* first);
+    // The child at the position (first plus the child's index) as a rect
+    // transform, null when it is none.
+    RectTransform_t* ChildAtSlot(int32_t slot) const;
+
+    struct Storage;
+
+private:
+    int32_t NodeOf(RectTransform_t* rect);
+    int32_t Read(RectTransform_t* rect);
+
+    Storage* m_Storage;
+    LayoutSnapshot* m_Previous;
+    int32_t m_LastNode = -1;
+    RectTransform_t* m_LastRect = nullptr;
+};
+}
