@@ -1,6 +1,7 @@
 #include "Scripts/Engine/RectTransform.h"
 
 #include <atomic>
+#include <bit>
 
 #include "PlatformLayer/Vurdel/VurdelClassLibrary.h"
 #include "PlatformLayer/Vurdel/VurdelDeclare.h"
@@ -187,23 +188,35 @@ void RectTransform_SetEdgeInsetAndSize(RectTransform_t* self, int32_t edge, floa
     const int32_t axis = edge == 2 || edge == 3 ? 1 : 0;
     const bool fromEnd = edge == 1 || edge == 2;
     const float end = fromEnd ? 1.0f : 0.0f;
+    // A layout places the same children at the same places frame after
+    // frame: a value the rect already holds is not set again (its setter
+    // would change nothing), which spares most of a placement's calls.
+    // Only the very same number counts as held (not -0 for 0, never NaN).
+    auto same = [](float a, float b) { return std::bit_cast<uint32_t>(a) == std::bit_cast<uint32_t>(b) && a == a; };
+    auto assign = [self, same](const Vector2_t& held, const Vector2_t& value, void (*set)(RectTransform_t*, Vector2_t*)) {
+        if (!same(held.x, value.x) || !same(held.y, value.y))
+        {
+            Vector2_t copy = value;
+            set(self, &copy);
+        }
+    };
+    auto withAxis = [axis](Vector2_t value, float component) {
+        (axis == 0 ? value.x : value.y) = component;
+        return value;
+    };
 
-    Vector2_t anchor = RectTransform_get_anchorMin(self);
-    Vector2_set_Item(&anchor, axis, end);
-    RectTransform_set_anchorMin(self, anchor);
-    anchor = RectTransform_get_anchorMax(self);
-    Vector2_set_Item(&anchor, axis, end);
-    RectTransform_set_anchorMax(self, anchor);
+    const Vector2_t anchorMin = RectTransform_get_anchorMin(self);
+    assign(anchorMin, withAxis(anchorMin, end), INTERNAL_set_anchorMin);
+    const Vector2_t anchorMax = RectTransform_get_anchorMax(self);
+    assign(anchorMax, withAxis(anchorMax, end), INTERNAL_set_anchorMax);
 
-    Vector2_t sizeDelta = RectTransform_get_sizeDelta(self);
-    Vector2_set_Item(&sizeDelta, axis, size);
-    RectTransform_set_sizeDelta(self, sizeDelta);
+    const Vector2_t sizeDelta = RectTransform_get_sizeDelta(self);
+    assign(sizeDelta, withAxis(sizeDelta, size), INTERNAL_set_sizeDelta);
 
-    Vector2_t position = RectTransform_get_anchoredPosition(self);
-    Vector2_t pivot = RectTransform_get_pivot(self);
-    const float along = Vector2_get_Item(&pivot, axis);
-    Vector2_set_Item(&position, axis, fromEnd ? -inset - (1.0f - along) * size : inset + size * along);
-    RectTransform_set_anchoredPosition(self, position);
+    const Vector2_t position = RectTransform_get_anchoredPosition(self);
+    const Vector2_t pivot = RectTransform_get_pivot(self);
+    const float along = axis == 0 ? pivot.x : pivot.y;
+    assign(position, withAxis(position, fromEnd ? -inset - (1.0f - along) * size : inset + size * along), INTERNAL_set_anchoredPosition);
 }
 
 void RectTransform_SetSizeKeepingAnchors(RectTransform_t* self, int32_t axis, float size)

@@ -158,12 +158,15 @@ struct LayoutSnapshot::Storage
         vurdel::ArrayAt<VurdelObject*>(kept, keptCount++) = object;
     }
 
-    static size_t Hash(const RectTransform_t* rect) { return (reinterpret_cast<uintptr_t>(rect) >> 4) * 0x9E3779B97F4A7C15ull >> 32; }
+    // Multiplicative hashing: the top bits of the product, as many as the
+    // table's size takes.
+    int shift = 64 - 8;
+    size_t Hash(const RectTransform_t* rect) const { return static_cast<size_t>((reinterpret_cast<uintptr_t>(rect) * 0x9E3779B97F4A7C15ull) >> shift); }
 
     int32_t Find(const RectTransform_t* rect) const
     {
         const size_t mask = slots.size() - 1;
-        for (size_t i = Hash(rect) & mask;; i = (i + 1) & mask)
+        for (size_t i = Hash(rect);; i = (i + 1) & mask)
         {
             if (slots[i].rect == rect)
                 return slots[i].node;
@@ -174,11 +177,12 @@ struct LayoutSnapshot::Storage
 
     void Insert(RectTransform_t* rect, int32_t node)
     {
-        // At most half full, so every probe ends at a free slot.
-        if ((nodes.size() + 1) * 2 > slots.size())
+        // At most a quarter full, so probes are short and end at a free slot.
+        if ((nodes.size() + 1) * 4 > slots.size())
         {
             std::vector<Slot> old(slots.size() * 2);
             old.swap(slots);
+            --shift;
             for (const Slot& slot : old)
                 if (slot.rect != nullptr)
                     Place(slot.rect, slot.node);
@@ -189,7 +193,7 @@ struct LayoutSnapshot::Storage
     void Place(RectTransform_t* rect, int32_t node)
     {
         const size_t mask = slots.size() - 1;
-        size_t i = Hash(rect) & mask;
+        size_t i = Hash(rect);
         while (slots[i].rect != nullptr)
             i = (i + 1) & mask;
         slots[i] = Slot{rect, node};
