@@ -1,5 +1,7 @@
 #include "Scripts/UI/Core/Text.h"
 
+#include <algorithm>
+
 #include "PlatformLayer/Vurdel/Vurdel.h"
 #include "PlatformLayer/Vurdel/VurdelClassBuilder.h"
 #include "PlatformLayer/Vurdel/VurdelDeclare.h"
@@ -162,24 +164,32 @@ void AppendTextGlyphQuads(Text_t* self, VertexHelper_t* vertexHelper, VurdelList
     VertexHelper_Reset(vertexHelper);
     // The loop reads below the list's size and writes the scratch's four
     // entries (the last one's access checks that they exist): in place.
-    const UIVertex_t* source = nullptr;
-    UIVertex_t* quad = nullptr;
-    if (count > 0)
-    {
-        source = static_cast<const UIVertex_t*>(VurdelArrayElements(vertices->items));
-        quad = &vurdel::ArrayAt<UIVertex_t>(self->m_QuadScratch, 3) - 3;
-    }
-    for (int32_t i = 0; i < count; ++i)
-    {
-        const int32_t slot = i & 3;
-        UIVertex_t& vertex = quad[slot];
-        vertex = source[i];
+    if (count <= 0)
+        return;
+    const UIVertex_t* source = static_cast<const UIVertex_t*>(VurdelArrayElements(vertices->items));
+    UIVertex_t* quad = &vurdel::ArrayAt<UIVertex_t>(self->m_QuadScratch, 3) - 3;
+    auto placed = [&](int32_t i) {
+        UIVertex_t vertex = source[i];
         vertex.position = Vector3_t{vertex.position.x * unitsPerPixel, vertex.position.y * unitsPerPixel, vertex.position.z * unitsPerPixel};
         if (moves)
         {
             vertex.position.x += offset.x;
             vertex.position.y += offset.y;
         }
+        return vertex;
+    };
+    // Every whole quad at once where the helper's lists have the room; the
+    // scratch is left holding what the quad by quad loop leaves in it.
+    if (VertexHelper_AppendScaledQuads(vertexHelper, source, count / 4, unitsPerPixel, offset, moves))
+    {
+        for (int32_t i = std::max(count - 4, 0); i < count; ++i)
+            quad[i & 3] = placed(i);
+        return;
+    }
+    for (int32_t i = 0; i < count; ++i)
+    {
+        const int32_t slot = i & 3;
+        quad[slot] = placed(i);
         if (slot == 3)
             VertexHelper_AppendQuad(vertexHelper, self->m_QuadScratch);
     }

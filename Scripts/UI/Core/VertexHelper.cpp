@@ -257,6 +257,61 @@ bool AppendQuadInPlace(VertexHelper_t* self, const UIVertex_t* quad, int32_t sta
     return true;
 }
 
+bool VertexHelper_AppendScaledQuads(VertexHelper_t* self, const UIVertex_t* records, int32_t quadCount, float scale, Vector2_t offset, bool moves)
+{
+    if (quadCount <= 0)
+        return true;
+    const int32_t vertexCount = quadCount * 4;
+    const int32_t start = VertexHelper_get_vertexCount(self);
+    Vector3_t* positions = FreeSlots<Vector3_t>(self->m_PositionList, vertexCount);
+    Color32_t* colors = FreeSlots<Color32_t>(self->m_ColorList, vertexCount);
+    Vector2_t* uv0 = FreeSlots<Vector2_t>(self->m_Uv0List, vertexCount);
+    Vector2_t* uv1 = FreeSlots<Vector2_t>(self->m_Uv1List, vertexCount);
+    Vector2_t* uv2 = FreeSlots<Vector2_t>(self->m_Uv2List, vertexCount);
+    Vector2_t* uv3 = FreeSlots<Vector2_t>(self->m_Uv3List, vertexCount);
+    Vector3_t* normals = FreeSlots<Vector3_t>(self->m_NormalList, vertexCount);
+    Vector4_t* tangents = FreeSlots<Vector4_t>(self->m_TangentList, vertexCount);
+    int32_t* indices = FreeSlots<int32_t>(self->m_IndexList, quadCount * 6);
+    if (positions == nullptr || colors == nullptr || uv0 == nullptr || uv1 == nullptr || uv2 == nullptr || uv3 == nullptr || normals == nullptr ||
+        tangents == nullptr || indices == nullptr)
+        return false;
+    for (int32_t i = 0; i < vertexCount; ++i)
+    {
+        const UIVertex_t& record = records[i];
+        Vector3_t position{record.position.x * scale, record.position.y * scale, record.position.z * scale};
+        if (moves)
+        {
+            position.x += offset.x;
+            position.y += offset.y;
+        }
+        positions[i] = position;
+        colors[i] = record.color;
+        uv0[i] = record.uv0;
+        uv1[i] = record.uv1;
+        uv2[i] = Vector2_t{0.0f, 0.0f};
+        uv3[i] = Vector2_t{0.0f, 0.0f};
+        normals[i] = record.normal;
+        tangents[i] = record.tangent;
+    }
+    for (int32_t quad = 0; quad < quadCount; ++quad)
+    {
+        const int32_t first = start + quad * 4;
+        int32_t* triangles = indices + quad * 6;
+        triangles[0] = first;
+        triangles[1] = first + 1;
+        triangles[2] = first + 2;
+        triangles[3] = first + 2;
+        triangles[4] = first + 3;
+        triangles[5] = first;
+    }
+    // The version counts one per element added, as the adds one by one do.
+    for (VurdelList* list : {self->m_PositionList, self->m_ColorList, self->m_Uv0List, self->m_Uv1List, self->m_Uv2List, self->m_Uv3List,
+                             self->m_NormalList, self->m_TangentList})
+        CountAdded(list, vertexCount);
+    CountAdded(self->m_IndexList, quadCount * 6);
+    return true;
+}
+
 void VertexHelper_AppendQuad(VertexHelper_t* self, VurdelArray* vertices)
 {
     vurdel::CheckNotNull(vertices);

@@ -50,6 +50,11 @@ void VertexHelper_AppendVertex(VertexHelper_t* self, Vector3_t position, Color32
 void VertexHelper_AppendUIVertex(VertexHelper_t* self, const UIVertex_t& vertex);
 // Four records (an array of UIVertex), triangles 0-1-2 and 2-3-0.
 void VertexHelper_AppendQuad(VertexHelper_t* self, VurdelArray* vertices);
+// The quads of the records (four each), every position scaled on all axes
+// and then, when moves, shifted by the offset, appended as AppendQuad of
+// each quad so changed would append them, in one pass; false (nothing
+// written) when a list lacks the room for them all.
+bool VertexHelper_AppendScaledQuads(VertexHelper_t* self, const UIVertex_t* records, int32_t quadCount, float scale, Vector2_t offset, bool moves);
 void VertexHelper_ReadVertex(VertexHelper_t* self, UIVertex_t* vertex, int32_t index);
 void VertexHelper_WriteVertex(VertexHelper_t* self, UIVertex_t vertex, int32_t index);
 // A List<UIVertex> three per triangle replaces the vertices, the indices
