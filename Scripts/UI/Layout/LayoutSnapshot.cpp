@@ -101,10 +101,13 @@ struct LayoutSnapshot::Storage
         int32_t childCount;
         uint8_t kinds;  // of all its components together
     };
+    // A slot belongs to the rebuild whose generation it carries; an older
+    // one counts as free, so a new rebuild clears nothing.
     struct Slot
     {
         RectTransform_t* rect = nullptr;
         int32_t node = -1;
+        uint32_t generation = 0;
     };
 
     std::vector<Node> nodes;
@@ -112,6 +115,7 @@ struct LayoutSnapshot::Storage
     std::vector<uint8_t> componentKinds;
     std::vector<RectTransform_t*> children;
     std::vector<Slot> slots;  // open addressing by the rect, a power of two long
+    uint32_t generation = 1;
     // Every object the vectors hold, where the collector sees it: a
     // component destroyed during the rebuild stays a valid object.
     VurdelArray* kept = nullptr;
@@ -132,8 +136,12 @@ struct LayoutSnapshot::Storage
         components.clear();
         componentKinds.clear();
         children.clear();
-        for (Slot& slot : slots)
-            slot = Slot{};
+        if (++generation == 0)
+        {
+            for (Slot& slot : slots)
+                slot = Slot{};
+            generation = 1;
+        }
         for (int32_t i = 0; i < keptCount; ++i)
             vurdel::ArrayAt<VurdelObject*>(kept, i) = nullptr;
         keptCount = 0;
@@ -168,10 +176,11 @@ struct LayoutSnapshot::Storage
         const size_t mask = slots.size() - 1;
         for (size_t i = Hash(rect);; i = (i + 1) & mask)
         {
-            if (slots[i].rect == rect)
-                return slots[i].node;
-            if (slots[i].rect == nullptr)
+            const Slot& slot = slots[i];
+            if (slot.generation != generation)
                 return -1;
+            if (slot.rect == rect)
+                return slot.node;
         }
     }
 
@@ -184,7 +193,7 @@ struct LayoutSnapshot::Storage
             old.swap(slots);
             --shift;
             for (const Slot& slot : old)
-                if (slot.rect != nullptr)
+                if (slot.generation == generation)
                     Place(slot.rect, slot.node);
         }
         Place(rect, node);
@@ -194,9 +203,9 @@ struct LayoutSnapshot::Storage
     {
         const size_t mask = slots.size() - 1;
         size_t i = Hash(rect);
-        while (slots[i].rect != nullptr)
+        while (slots[i].generation == generation)
             i = (i + 1) & mask;
-        slots[i] = Slot{rect, node};
+        slots[i] = Slot{rect, node, generation};
     }
 };
 
