@@ -243,13 +243,13 @@ LayoutSnapshot* LayoutSnapshot::Current() { return t_Current; }
 
 int32_t LayoutSnapshot::NodeOf(RectTransform_t* rect)
 {
-    if (rect == m_LastRect && m_LastNode >= 0)
-        return m_LastNode;
+    Recent& recent = m_Recent[(reinterpret_cast<uintptr_t>(rect) >> 4) % kRecentSlots];
+    if (recent.rect == rect)
+        return recent.node;
     int32_t node = m_Storage->Find(rect);
     if (node < 0)
         node = Read(rect);
-    m_LastRect = rect;
-    m_LastNode = node;
+    recent = Recent{rect, node};
     return node;
 }
 

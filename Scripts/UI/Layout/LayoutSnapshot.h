@@ -50,7 +50,15 @@ private:
 
     Storage* m_Storage;
     LayoutSnapshot* m_Previous;
-    int32_t m_LastNode = -1;
-    RectTransform_t* m_LastRect = nullptr;
+    // The rects found last, by their address: a group asks about the
+    // children its pass visited a moment before, which are found here
+    // without a probe of the whole table.
+    struct Recent
+    {
+        RectTransform_t* rect = nullptr;
+        int32_t node = -1;
+    };
+    static constexpr uintptr_t kRecentSlots = 32;
+    Recent m_Recent[kRecentSlots];
 };
 }
