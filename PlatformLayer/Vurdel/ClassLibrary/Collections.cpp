@@ -180,10 +180,13 @@ bool List_Remove(VurdelList* self, GenericArgument value)
     List_RemoveAt(self, index);
     return true;
 }
+// Slots past the size are never read, so only slots that hold managed
+// pointers are cleared (the collector would keep their objects alive).
 void List_Clear(VurdelList* self)
 {
-    if (self->size > 0)
-        ClearElements(VurdelArrayElements(self->items), static_cast<size_t>(self->size), SizeOf(self->items->klass->elementClass));
+    const VurdelClass* element = self->size > 0 ? self->items->klass->elementClass : nullptr;
+    if (element != nullptr && (!element->isValueType || element->hasReferences))
+        ClearElements(VurdelArrayElements(self->items), static_cast<size_t>(self->size), SizeOf(element));
     self->size = 0;
     ++self->version;
 }
