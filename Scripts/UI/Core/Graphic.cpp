@@ -63,6 +63,13 @@ void CollectComponents(Component_t* of, PooledComponents& into)
     static VurdelReflectionType* componentType = TypeObject(vurdel::ClassOf<Component_t>());
     Component_GetComponentsList(of, componentType, into.list);
 }
+// Only the components implementing the interface, in the same order: the
+// search keeps its matches with the game object, and most graphics have
+// none, so no wrapper is made or listed.
+void CollectComponentsOf(Component_t* of, VurdelClass* interfaceClass, PooledComponents& into)
+{
+    Component_GetComponentsList(of, TypeObject(interfaceClass), into.list);
+}
 
 void RunListeners(VurdelObject* chain)
 {
@@ -351,7 +358,7 @@ Material_t* RenderMaterial_Get(Graphic_t* self)
 {
     Material_t* material = Graphic_get_material(self);
     PooledComponents components;
-    CollectComponents(self, components);
+    CollectComponentsOf(self, RenderMaterialModifierClass(), components);
     for (int32_t i = 0; i < components.list->size; ++i)
     {
         Component_t* component = components.At(i);
@@ -377,7 +384,7 @@ void RunMeshModifiers(Graphic_t* self, VurdelObject* target, bool onMesh)
     static const VurdelMethod* onMeshMethod = ModifyMeshTaking(vurdel::ClassOf<Mesh_t>());
     static const VurdelMethod* onHelperMethod = ModifyMeshTaking(vurdel::ClassOf<VertexHelper_t>());
     PooledComponents components;
-    CollectComponents(self, components);
+    CollectComponentsOf(self, MeshModifierClass(), components);
     for (int32_t i = 0; i < components.list->size; ++i)
     {
         Component_t* component = components.At(i);
