@@ -8,6 +8,7 @@
 #include "Scripts/UI/Core/CanvasRebuildRegistry.h"
 #include "Scripts/UI/Core/Graphic.h"
 #include "Scripts/UI/Core/Pools.h"
+#include "Scripts/UI/Layout/LayoutQuery.h"
 #include "Scripts/UI/Layout/LayoutRebuildJob.h"
 #include "Tests/Scripts/UI/Layout/LayoutTest.h"
 
@@ -151,5 +152,75 @@ TEST_F(LayoutRebuildJob, AGraphicsLayoutChangeQueuesItsGroup)
     Graphic_MarkLayoutDirty(static_cast<Graphic_t*>(graphic));
     const CallList expected = {"group:apply-width", "group:apply-height"};
     EXPECT_EQ(RunPass(), expected);
+}
+}
+
+namespace layout_snapshot_cases
+{
+using CallList = std::vector<std::string>;
+
+class LayoutRebuildReads : public LayoutTest
+{
+protected:
+    // root (group) > a (provider "a"), b (provider "b").
+    void MakePair()
+    {
+        root = MakeRect("root");
+        AddGroup(root, "root");
+        a = MakeRect("a", root);
+        AddProvider(a, "a");
+        b = MakeRect("b", root);
+        bProvider = AddProvider(b, "b");
+    }
+    RectTransform_t* root = nullptr;
+    RectTransform_t* a = nullptr;
+    RectTransform_t* b = nullptr;
+    TestProvider_t* bProvider = nullptr;
+};
+
+TEST_F(LayoutRebuildReads, ABehaviourDisabledDuringTheRebuildIsLeftOutAtOnce)
+{
+    MakePair();
+    OnCall() = [this](const std::string& call) {
+        if (call == "a:size-width")
+            SetEnabled(bProvider, false);
+    };
+    LayoutRebuildJob_RebuildNow(root);
+    const CallList expected = {"a:size-width", "root:apply-width", "a:size-height", "root:apply-height"};
+    EXPECT_EQ(Calls(), expected) << "the rebuild asks whether each behaviour is enabled where it uses it";
+}
+
+TEST_F(LayoutRebuildReads, AComponentAddedAfterARebuildTakesPartInTheNext)
+{
+    MakePair();
+    LayoutRebuildJob_RebuildNow(root);
+    TestProvider_t* late = AddProvider(a, "late");
+    late->widthPreferred = 70.0f;
+    EXPECT_FLOAT_EQ(LayoutQuery_PreferredWidthOf(a), 70.0f) << "a query outside a rebuild reads the components as they are";
+    Calls().clear();
+    LayoutRebuildJob_RebuildNow(root);
+    const CallList expected = {"a:size-width", "late:size-width", "b:size-width", "root:apply-width",
+                               "a:size-height", "late:size-height", "b:size-height", "root:apply-height"};
+    EXPECT_EQ(Calls(), expected);
+}
+
+TEST_F(LayoutRebuildReads, ARebuildStartedInsideARebuildReadsItsOwnTree)
+{
+    MakePair();
+    RectTransform_t* other = MakeRect("other");
+    AddGroup(other, "other");
+    AddProvider(MakeRect("x", other), "x");
+    bool nested = false;
+    OnCall() = [&](const std::string& call) {
+        if (call == "a:size-width" && !nested)
+        {
+            nested = true;
+            LayoutRebuildJob_RebuildNow(other);
+        }
+    };
+    LayoutRebuildJob_RebuildNow(root);
+    const CallList expected = {"a:size-width", "x:size-width", "other:apply-width", "x:size-height", "other:apply-height",
+                               "b:size-width", "root:apply-width", "a:size-height", "b:size-height", "root:apply-height"};
+    EXPECT_EQ(Calls(), expected);
 }
 }

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 
 #include <gtest/gtest.h>
 
@@ -46,7 +47,14 @@ std::vector<std::string>& Names()
     static std::vector<std::string> names;
     return names;
 }
-void Record(int32_t label, const char* call) { LayoutTestCalls().push_back(Names().at(label) + ":" + call); }
+void Record(int32_t label, const char* call)
+{
+    const std::string entry = Names().at(label) + ":" + call;
+    LayoutTestCalls().push_back(entry);
+    // A copy: the hook may set another hook or clear its own.
+    if (const std::function<void(const std::string&)> hook = LayoutTest::OnCall())
+        hook(entry);
+}
 
 void Provider_ComputeWidthInputs(TestProvider_t* self) { Record(self->label, "size-width"); }
 void Provider_ComputeHeightInputs(TestProvider_t* self) { Record(self->label, "size-height"); }
@@ -196,6 +204,7 @@ void LayoutTest::TearDown()
             DestroyObjectChecked(font);
     m_Fonts.clear();
     Calls().clear();
+    OnCall() = nullptr;
     // The groups' margins free their native records from their finalisers,
     // and the relayout coroutines' records go with their Coroutine objects;
     // a second pass takes what the first pass's finalisers let go.
@@ -207,6 +216,12 @@ void LayoutTest::TearDown()
 }
 
 std::vector<std::string>& LayoutTest::Calls() { return LayoutTestCalls(); }
+
+std::function<void(const std::string&)>& LayoutTest::OnCall()
+{
+    static std::function<void(const std::string&)> hook;
+    return hook;
+}
 
 
 RectTransform_t* LayoutTest::MakeRect(const char* name, RectTransform_t* parent)

@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -27,6 +28,9 @@ class LayoutTest : public ScriptedWorldTest
 public:
     // A script behaviour of the class on the rect's object.
     static VurdelObject* AddBehaviour(RectTransform_t* rect, VurdelClass* klass);
+    // Run after each recorded call with its entry, while set (the case's
+    // tear-down clears it).
+    static std::function<void(const std::string&)>& OnCall();
 
 protected:
     LayoutTest() : ScriptedWorldTest((LoadLayoutTestImages(), kImagesLoaded))
