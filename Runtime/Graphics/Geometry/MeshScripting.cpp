@@ -389,16 +389,28 @@ bool Mesh_SetUIVertexStreams(Mesh& mesh, const MeshUIVertexStreams& streams)
     for (const Vector2f* uv : streams.uvs)
         if (uv == nullptr)
             return false;
-    // The check of every index gives the sub-mesh's bounds on the way, from
-    // the same positions the mesh will hold.
-    MinMaxAABB subMeshBox;
+    // The sub-mesh's bounds, from the same positions the mesh will hold. A
+    // box only takes a strictly smaller (or larger) value, so a vertex seen
+    // again changes nothing and the box follows the order in which vertices
+    // are first seen. Where the indices first see every vertex in vertex
+    // order (quads written one after another do), that box is the whole
+    // mesh's, found below; the other orders are encapsulated index by index.
+    uint32_t firstUnseen = 0;
     for (uint32_t i = 0; i < streams.indexCount; ++i)
     {
         const uint32_t index = static_cast<uint32_t>(streams.indices[i]);
         if (index >= count)
             return false;
-        subMeshBox.Encapsulate(streams.positions[index]);
+        if (index == firstUnseen)
+            ++firstUnseen;
+        else if (index > firstUnseen)
+            firstUnseen = count + 1;  // out of order: no longer followed
     }
+    const bool subMeshIsWholeMesh = firstUnseen == count;
+    MinMaxAABB subMeshBox;
+    if (!subMeshIsWholeMesh)
+        for (uint32_t i = 0; i < streams.indexCount; ++i)
+            subMeshBox.Encapsulate(streams.positions[static_cast<uint32_t>(streams.indices[i])]);
 
     const uint32_t previousChannels = mesh.GetChannelMask();
     // A block another holder still reads (a canvas renderer's) is left to it
@@ -428,6 +440,8 @@ bool Mesh_SetUIVertexStreams(Mesh& mesh, const MeshUIVertexStreams& streams)
     MinMaxAABB box;
     for (uint32_t i = 0; i < count; ++i)
         box.Encapsulate(streams.positions[i]);
+    if (subMeshIsWholeMesh)
+        subMeshBox = box;
     copy(kShaderChannelNormal, streams.normals, sizeof(Vector3f));
     copy(kShaderChannelColor, streams.colors, sizeof(ColorRGBA32));
     for (int set = 0; set < 4; ++set)

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <functional>
 #include <string>
@@ -389,6 +390,34 @@ TEST_F(MeshScripting, TheUIStreamsInOneWriteLeaveWhatClearAndEachSetterLeave)
         EXPECT_TRUE(written.GetBlendShapeData().vertices.empty());
         if (fitted)
             EXPECT_EQ(written.GetVertexData().GetDataPtr(), blockBefore) << "the block is kept";
+    }
+}
+
+// The sub-mesh's bounds cover the vertices its triangles use, whatever the
+// order the triangles first use them in, as the steps find them.
+TEST_F(MeshScripting, TheUIStreamsWriteBoundsTheSubMeshByTheVerticesItsTrianglesUse)
+{
+    struct Order
+    {
+        const char* name;
+        int32_t indices[6];
+    };
+    const Order orders[] = {
+        {"every vertex in order", {0, 1, 2, 2, 3, 0}},
+        {"every vertex out of order", {2, 1, 0, 0, 3, 2}},
+        {"three vertices in order", {0, 1, 2, 0, 2, 1}},
+        {"three vertices skipping one", {0, 1, 3, 3, 1, 0}},
+    };
+    for (const Order& order : orders)
+    {
+        SCOPED_TRACE(order.name);
+        UIQuad quad;
+        std::copy(order.indices, order.indices + 6, quad.indices);
+        Mesh& expected = NewMesh();
+        quad.WriteStepByStep(expected);
+        Mesh& written = NewMesh();
+        ASSERT_TRUE(Mesh_SetUIVertexStreams(written, quad.Streams()));
+        ExpectSameGeometry(written, expected);
     }
 }
 
