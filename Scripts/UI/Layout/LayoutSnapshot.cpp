@@ -83,9 +83,11 @@ uint8_t KindsOf(VurdelObject* component)
     return kinds;
 }
 
-VurdelReflectionType* ComponentType()
+// The layout interfaces are declared with the UI, so only script
+// components can implement them: the engine's own components are not read.
+VurdelReflectionType* ScriptComponentType()
 {
-    static VurdelReflectionType* type = TypeObject(vurdel::ClassOf<Component_t>());
+    static VurdelReflectionType* type = TypeObject(vurdel::ClassOf<VurdelBehaviour_t>());
     return type;
 }
 }
@@ -259,7 +261,7 @@ int32_t LayoutSnapshot::Read(RectTransform_t* rect)
     Storage& storage = *m_Storage;
     Storage::Node node{rect, static_cast<int32_t>(storage.components.size()), 0, static_cast<int32_t>(storage.children.size()), 0, 0};
     storage.Keep(rect);
-    Component_GetComponentsList(rect, ComponentType(), storage.read);
+    Component_GetComponentsList(rect, ScriptComponentType(), storage.read);
     for (int32_t i = 0; i < storage.read->size; ++i)
     {
         VurdelObject* component = vurdel::ArrayAt<VurdelObject*>(storage.read->items, i);
