@@ -476,7 +476,12 @@ void Mesh::SetIndexData(int32_t subMeshIndex, uint32_t count, const void* indice
     const size_t start = std::min<size_t>(subMesh.firstByte, bytes.size());
     const size_t oldLength = std::min<size_t>(static_cast<size_t>(subMesh.indexCount) * 2, bytes.size() - start);
     const size_t newLength = static_cast<size_t>(count) * 2;
-    if (newLength > oldLength)
+    // Indices that are all written below need no zeros first where they
+    // end the buffer.
+    const bool written = (flags & kMeshIndicesReserveOnly) == 0 && indices != nullptr && count != 0;
+    if (newLength > oldLength && written && start + oldLength == bytes.size())
+        bytes.resize_uninitialized(start + newLength);
+    else if (newLength > oldLength)
         bytes.insert(bytes.begin() + start + oldLength, newLength - oldLength, uint8_t(0));
     else if (newLength < oldLength)
         bytes.erase(bytes.begin() + start, bytes.begin() + start + (oldLength - newLength));

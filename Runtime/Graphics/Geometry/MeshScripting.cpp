@@ -454,7 +454,16 @@ bool Mesh_SetUIVertexStreams(Mesh& mesh, const MeshUIVertexStreams& streams)
     subMeshes[0] = SubMesh{};
     mesh.GetWritableIndexBuffer().resize_uninitialized(0);
     mesh.SetIndexData(0, streams.indexCount, streams.indices, kPrimitiveTriangles, kMeshIndicesDefault);
-    mesh.UpdateSubMeshVertexRange(0);
+    // Triangles that first use every vertex in order start at vertex 0 and
+    // reach the last: the range the scan of the indices would find.
+    if (subMeshIsWholeMesh)
+    {
+        SubMesh& subMesh = mesh.GetWritableSubMeshes()[0];
+        subMesh.firstVertex = 0;
+        subMesh.vertexCount = count;
+    }
+    else
+        mesh.UpdateSubMeshVertexRange(0);
     // The bounds RecalculateBounds would find, from the passes above, set
     // before the users hear of the change (one may take a share of the data).
     mesh.GetWritableSubMeshes()[0].localAABB = streams.indexCount != 0 ? AABB(subMeshBox) : AABB::zero;
