@@ -27,6 +27,13 @@ enum : uint8_t
     kSkip = 16,
 };
 
+// An object destroyed during the rebuild (by one of its callbacks) is gone
+// from its game object: the snapshot answers as the engine would now.
+bool IsDestroyed(const VurdelObject* object)
+{
+    return object != nullptr && Object_op_Equality(static_cast<Object_t*>(const_cast<VurdelObject*>(object)), nullptr);
+}
+
 struct Interfaces
 {
     VurdelClass* provider = LayoutProviderClass();
@@ -301,7 +308,7 @@ int32_t LayoutSnapshot::Gather(RectTransform_t* rect, VurdelClass* interfaceClas
     const uint8_t* kinds = m_Storage->componentKinds.data() + node.firstComponent;
     for (int32_t i = 0; i < node.componentCount; ++i)
     {
-        if ((kinds[i] & kind) == 0)
+        if ((kinds[i] & kind) == 0 || IsDestroyed(components[i]))
             continue;
         if (count == capacity)
             return -1;
@@ -315,7 +322,16 @@ bool LayoutSnapshot::HasComponentOf(RectTransform_t* rect, VurdelClass* interfac
     const uint8_t kind = KindOfInterface(interfaceClass);
     if (kind == 0)
         return !Object_op_Equality(Component_GetComponent(rect, TypeObject(interfaceClass)), nullptr);
-    return (m_Storage->nodes[static_cast<size_t>(NodeOf(rect))].kinds & kind) != 0;
+    const Storage::Node& node = m_Storage->nodes[static_cast<size_t>(NodeOf(rect))];
+    if ((node.kinds & kind) == 0)
+        return false;
+    for (int32_t i = 0; i < node.componentCount; ++i)
+    {
+        const auto at = static_cast<size_t>(node.firstComponent + i);
+        if ((m_Storage->componentKinds[at] & kind) != 0 && !IsDestroyed(m_Storage->components[at]))
+            return true;
+    }
+    return false;
 }
 
 int32_t LayoutSnapshot::ChildCount(RectTransform_t* rect, int32_t* first)
@@ -325,5 +341,9 @@ int32_t LayoutSnapshot::ChildCount(RectTransform_t* rect, int32_t* first)
     return node.childCount;
 }
 
-RectTransform_t* LayoutSnapshot::ChildAtSlot(int32_t slot) const { return m_Storage->children[static_cast<size_t>(slot)]; }
+RectTransform_t* LayoutSnapshot::ChildAtSlot(int32_t slot) const
+{
+    RectTransform_t* child = m_Storage->children[static_cast<size_t>(slot)];
+    return IsDestroyed(child) ? nullptr : child;
+}
 }

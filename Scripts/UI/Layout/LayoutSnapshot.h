@@ -11,8 +11,11 @@
 // for its providers, drivers and skips in each of its passes, and every
 // such gathering was a search of the game object's components; the
 // components of a rect do not change while its layout is computed, so one
-// read serves them all. Whether a behaviour is active and enabled, and
-// whether a child's game object is active, is still asked at each use.
+// read serves them all (a component added or a child moved by a layout
+// callback joins the next rebuild). Whether a behaviour is active and
+// enabled, and whether a child's game object is active, is still asked at
+// each use, and a component or child destroyed during the rebuild is left
+// out.
 // Main thread; a rebuild started inside a rebuild has a snapshot of its own.
 namespace KestuEngine::UI
 {

@@ -224,3 +224,28 @@ TEST_F(LayoutRebuildReads, ARebuildStartedInsideARebuildReadsItsOwnTree)
     EXPECT_EQ(Calls(), expected);
 }
 }
+
+namespace layout_snapshot_cases
+{
+TEST_F(LayoutRebuildReads, WhatIsDestroyedDuringTheRebuildIsLeftOut)
+{
+    MakePair();
+    OnCall() = [this](const std::string& call) {
+        if (call == "a:size-width")
+            Object_DestroyImmediate1(bProvider);
+    };
+    LayoutRebuildJob_RebuildNow(root);
+    const CallList expected = {"a:size-width", "root:apply-width", "a:size-height", "root:apply-height"};
+    EXPECT_EQ(Calls(), expected) << "the rebuild goes on without the destroyed provider";
+
+    // A child's whole object: the group's children are the live ones.
+    MakePair();
+    OnCall() = [this](const std::string& call) {
+        if (call == "a:size-width")
+            Object_DestroyImmediate1(Component_get_gameObject(b));
+    };
+    Calls().clear();
+    LayoutRebuildJob_RebuildNow(root);
+    EXPECT_EQ(Calls(), expected) << "the rebuild goes on without the destroyed child";
+}
+}
