@@ -101,24 +101,10 @@ RectTransform_t* LayoutChildren::At(int32_t index) const
     return m_Snapshot->ChildAtSlot(m_First + index);
 }
 
-PooledComponents::~PooledComponents()
-{
-    if (m_List != nullptr)
-        ReturnComponentList(m_List);
-}
+void PooledComponents::GiveBack(VurdelList* list) { ReturnComponentList(list); }
 
-void PooledComponents::Collect(RectTransform_t* rect, VurdelClass* interfaceClass)
+void PooledComponents::CollectFromEngine(RectTransform_t* rect, VurdelClass* interfaceClass)
 {
-    if (LayoutSnapshot* snapshot = LayoutSnapshot::Current())
-    {
-        const int32_t count = snapshot->Gather(rect, interfaceClass, m_Inline, kInline);
-        if (count >= 0)
-        {
-            m_Items = m_Inline;
-            m_Count = count;
-            return;
-        }
-    }
     if (m_List == nullptr)
         m_List = TakeComponentList();
     Component_GetComponentsList(rect, TypeObject(interfaceClass), m_List);

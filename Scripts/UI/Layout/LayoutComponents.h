@@ -2,6 +2,7 @@
 #include "PlatformLayer/Vurdel/VurdelClassLibrary.h"
 #include "Scripts/Engine/EngineObject.h"
 #include "Scripts/Engine/RectTransform.h"
+#include "Scripts/UI/Layout/LayoutSnapshot.h"
 
 // What the layout queries and rebuilds share: scratch component lists of one
 // object filtered to the live ones. Main thread.
@@ -23,12 +24,29 @@ class PooledComponents
 {
 public:
     PooledComponents() = default;
-    ~PooledComponents();
+    ~PooledComponents()
+    {
+        if (m_List != nullptr)
+            GiveBack(m_List);
+    }
     PooledComponents(const PooledComponents&) = delete;
     PooledComponents& operator=(const PooledComponents&) = delete;
 
     // Replaces the content with the rect's components of the interface.
-    void Collect(RectTransform_t* rect, VurdelClass* interfaceClass);
+    void Collect(RectTransform_t* rect, VurdelClass* interfaceClass)
+    {
+        if (LayoutSnapshot* snapshot = LayoutSnapshot::Current())
+        {
+            const int32_t count = snapshot->Gather(rect, interfaceClass, m_Inline, kInline);
+            if (count >= 0)
+            {
+                m_Items = m_Inline;
+                m_Count = count;
+                return;
+            }
+        }
+        CollectFromEngine(rect, interfaceClass);
+    }
     // Removes every behaviour that is not active and enabled; components
     // that are no behaviours stay.
     void DropInactiveBehaviours();
@@ -37,6 +55,9 @@ public:
     VurdelObject* At(int32_t index) const { return m_Items[index]; }
 
 private:
+    static void GiveBack(VurdelList* list);
+    void CollectFromEngine(RectTransform_t* rect, VurdelClass* interfaceClass);
+
     // A rebuild's snapshot keeps the components it answers alive, so its
     // few matches are held here; other gatherings fill a List<Component>
     // the collector sees, and the items point into it.
@@ -46,8 +67,6 @@ private:
     int32_t m_Count = 0;
     VurdelList* m_List = nullptr;
 };
-
-class LayoutSnapshot;
 
 // The rect's children as the layout sees them: from the running rebuild's
 // snapshot, else from the transform (counted once, each child asked for in

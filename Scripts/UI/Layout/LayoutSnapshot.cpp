@@ -160,19 +160,22 @@ struct LayoutSnapshot::Storage
     {
         if (object == nullptr)
             return;
-        if (kept == nullptr || static_cast<uintptr_t>(keptCount) >= kept->maxLength)
-        {
-            const intptr_t length = kept == nullptr ? 1024 : static_cast<intptr_t>(kept->maxLength) * 2;
-            VurdelArray* grown = vurdel::NewArray(vurdel::Corlib().object, length);
-            for (int32_t i = 0; i < keptCount; ++i)
-                vurdel::ArrayAt<VurdelObject*>(grown, i) = vurdel::ArrayAt<VurdelObject*>(kept, i);
-            const VurdelGCHandle handle = vurdel_gchandle_new(grown, false);
-            if (keptHandle != 0)
-                vurdel_gchandle_free(keptHandle);
-            kept = grown;
-            keptHandle = handle;
-        }
-        vurdel::ArrayAt<VurdelObject*>(kept, keptCount++) = object;
+        if (kept == nullptr || static_cast<uintptr_t>(keptCount) >= kept->maxLength) [[unlikely]]
+            GrowKept();
+        static_cast<VurdelObject**>(VurdelArrayElements(kept))[keptCount++] = object;
+    }
+
+    [[gnu::noinline]] void GrowKept()
+    {
+        const intptr_t length = kept == nullptr ? 1024 : static_cast<intptr_t>(kept->maxLength) * 2;
+        VurdelArray* grown = vurdel::NewArray(vurdel::Corlib().object, length);
+        for (int32_t i = 0; i < keptCount; ++i)
+            vurdel::ArrayAt<VurdelObject*>(grown, i) = vurdel::ArrayAt<VurdelObject*>(kept, i);
+        const VurdelGCHandle handle = vurdel_gchandle_new(grown, false);
+        if (keptHandle != 0)
+            vurdel_gchandle_free(keptHandle);
+        kept = grown;
+        keptHandle = handle;
     }
 
     // Multiplicative hashing: the top bits of the product, as many as the
@@ -220,7 +223,6 @@ struct LayoutSnapshot::Storage
 
 namespace
 {
-thread_local LayoutSnapshot* t_Current = nullptr;
 thread_local int32_t t_Depth = 0;
 
 // One storage per nesting depth, kept with its capacity for the program's
@@ -234,21 +236,19 @@ LayoutSnapshot::Storage* StorageAt(int32_t depth)
 }
 }
 
-LayoutSnapshot::LayoutSnapshot() : m_Storage(StorageAt(t_Depth)), m_Previous(t_Current)
+LayoutSnapshot::LayoutSnapshot() : m_Storage(StorageAt(t_Depth)), m_Previous(s_Current)
 {
     m_Storage->Reset();
     ++t_Depth;
-    t_Current = this;
+    s_Current = this;
 }
 
 LayoutSnapshot::~LayoutSnapshot()
 {
     m_Storage->Reset();
     --t_Depth;
-    t_Current = m_Previous;
+    s_Current = m_Previous;
 }
-
-LayoutSnapshot* LayoutSnapshot::Current() { return t_Current; }
 
 int32_t LayoutSnapshot::NodeOf(RectTransform_t* rect)
 {

@@ -30,7 +30,7 @@ public:
     LayoutSnapshot& operator=(const LayoutSnapshot&) = delete;
 
     // The running rebuild's snapshot, or null outside a rebuild.
-    static LayoutSnapshot* Current();
+    static LayoutSnapshot* Current() { return s_Current; }
 
     // Writes the rect's components implementing the interface, in component
     // order, and answers how many; -1 (nothing written) for an interface the
@@ -50,6 +50,8 @@ public:
 private:
     int32_t NodeOf(RectTransform_t* rect);
     int32_t Read(RectTransform_t* rect);
+
+    static inline thread_local LayoutSnapshot* s_Current = nullptr;
 
     Storage* m_Storage;
     LayoutSnapshot* m_Previous;
