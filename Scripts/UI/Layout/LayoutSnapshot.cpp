@@ -123,6 +123,7 @@ struct LayoutSnapshot::Storage
     std::vector<VurdelObject*> components;
     std::vector<uint8_t> componentKinds;
     std::vector<RectTransform_t*> children;
+    std::vector<int32_t> childNodes;  // each child's node once found, else -1
     std::vector<Slot> slots;  // open addressing by the rect, a power of two long
     uint32_t generation = 1;
     // Every object the vectors hold, where the collector sees it: a
@@ -145,6 +146,7 @@ struct LayoutSnapshot::Storage
         components.clear();
         componentKinds.clear();
         children.clear();
+        childNodes.clear();
         if (++generation == 0)
         {
             for (Slot& slot : slots)
@@ -288,6 +290,7 @@ int32_t LayoutSnapshot::Read(RectTransform_t* rect)
         RectTransform_t* child = AsRectTransform(Transform_GetChild(rect, i));
         storage.Keep(child);
         storage.children.push_back(child);
+        storage.childNodes.push_back(-1);
     }
     const auto index = static_cast<int32_t>(storage.nodes.size());
     storage.Insert(rect, index);
@@ -341,9 +344,20 @@ int32_t LayoutSnapshot::ChildCount(RectTransform_t* rect, int32_t* first)
     return node.childCount;
 }
 
-RectTransform_t* LayoutSnapshot::ChildAtSlot(int32_t slot) const
+// A child's node is found once and kept with the child: the passes after
+// the first find it here, and the rect's own questions that follow find it
+// among the recent ones.
+RectTransform_t* LayoutSnapshot::ChildAtSlot(int32_t slot)
 {
-    RectTransform_t* child = m_Storage->children[static_cast<size_t>(slot)];
-    return IsDestroyed(child) ? nullptr : child;
+    const auto at = static_cast<size_t>(slot);
+    RectTransform_t* child = m_Storage->children[at];
+    if (child == nullptr || IsDestroyed(child))
+        return nullptr;
+    const int32_t known = m_Storage->childNodes[at];
+    if (known >= 0)
+        m_Recent[(reinterpret_cast<uintptr_t>(child) >> 4) % kRecentSlots] = Recent{child, known};
+    else
+        m_Storage->childNodes[at] = NodeOf(child);  // the vectors may grow: by position
+    return child;
 }
 }

@@ -43,7 +43,7 @@ public:
     int32_t ChildCount(RectTransform_t* rect, int32_t* first);
     // The child at the position (first plus the child's index) as a rect
     // transform, null when it is none.
-    RectTransform_t* ChildAtSlot(int32_t slot) const;
+    RectTransform_t* ChildAtSlot(int32_t slot);
 
     struct Storage;
 
