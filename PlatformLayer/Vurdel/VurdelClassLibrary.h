@@ -97,8 +97,15 @@ struct VurdelWeakReference : VurdelObject
 namespace vurdel
 {
 // ---- objects ----------------------------------------------------------------
-// Raises System.NullReferenceException for null.
-VurdelObject* CheckNotNull(VurdelObject* object);
+// Raises System.NullReferenceException for null. Inline: translated code
+// checks references on nearly every call.
+[[noreturn]] void RaiseNullObjectReference();
+inline VurdelObject* CheckNotNull(VurdelObject* object)
+{
+    if (object == nullptr) [[unlikely]]
+        RaiseNullObjectReference();
+    return object;
+}
 // C#'s (T)object of a reference type: null stays null; an object that is
 // not a klass raises System.InvalidCastException.
 VurdelObject* CastClass(VurdelObject* object, VurdelClass* klass);

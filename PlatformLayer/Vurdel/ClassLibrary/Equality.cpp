@@ -167,12 +167,7 @@ bool IsIntegerPrimitive(PrimitiveKind kind)
     return kind >= PrimitiveKind::kSByte && kind <= PrimitiveKind::kUInt64;
 }
 
-VurdelObject* CheckNotNull(VurdelObject* object)
-{
-    if (object == nullptr)
-        RaiseNullReference("Object reference not set to an instance of an object.");
-    return object;
-}
+void RaiseNullObjectReference() { RaiseNullReference("Object reference not set to an instance of an object."); }
 
 VurdelObject* CastClass(VurdelObject* object, VurdelClass* klass)
 {
