@@ -30,7 +30,7 @@ constexpr size_t kParticleSplitThreshold = 8192;
 constexpr int kParticleSplitRange = 2048;
 // A range's passes run block by block, so that the arrays of one block stay
 // in the core's cache from the first pass to the last (a multiple of four).
-constexpr size_t kParticlePassBlock = 1024;
+constexpr size_t kParticlePassBlock = 2048;
 // Jobs scheduled between two hand-overs of the frame's batch to the queue.
 constexpr int kParticleJobsPerKick = 100;
 // The frame start's temporary lists stay on the stack below this size.

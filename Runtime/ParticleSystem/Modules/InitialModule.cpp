@@ -12,6 +12,7 @@
 #include "Runtime/ParticleSystem/ParticleRandom.h"
 #include "Runtime/ParticleSystem/ParticleRuntimeState.h"
 #include "Runtime/ParticleSystem/ParticleSystemLimits.h"
+#include "Runtime/ParticleSystem/Simulation/ParticleStepKernels.h"
 
 namespace
 {
@@ -215,11 +216,7 @@ void InitialModule::Update(const ParticleMainSettings& settings, const Matrix4x4
                 continue;
             float* __restrict velocity = buffer.velocity[a].data();
             if (dts == nullptr)
-            {
-                const float add = g[a] * dt * m;
-                for (size_t i = first; i < end; ++i)
-                    velocity[i] += add;
-            }
+                AddToParticleValues(velocity, first, end, g[a] * dt * m);
             else
                 for (size_t i = first; i < end; ++i)
                     velocity[i] += g[a] * dts[i - first] * m;

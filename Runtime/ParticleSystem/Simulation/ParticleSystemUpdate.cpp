@@ -19,6 +19,7 @@
 #include "Runtime/ParticleSystem/ParticleRuntimeState.h"
 #include "Runtime/ParticleSystem/ParticleSystem.h"
 #include "Runtime/ParticleSystem/ParticleSystemLimits.h"
+#include "Runtime/ParticleSystem/Simulation/ParticleStepKernels.h"
 #include "Runtime/Time/TimeManager.h"
 
 namespace
@@ -217,34 +218,19 @@ void ParticleSystem::SimulateStep(ParticleUpdateData& data, ParticleBuffer& buff
     std::atomic<bool> anyDead{false};
     // A force drawing per-update random values steps its generator group by group.
     const bool inOrder = modules.force.enabled && modules.force.randomizePerFrame;
+    ParticleStepArrays arrays{buffer.age.data(), buffer.inverseLifetime.data(), {}, {}, {}, animated};
+    for (int a = 0; a < 3; ++a)
+    {
+        arrays.position[a] = buffer.position[a].data();
+        arrays.velocity[a] = buffer.velocity[a].data();
+        arrays.animatedVelocity[a] = buffer.animatedVelocity[a].data();
+    }
     ForEachParticleRange(buffer.Count() - from, [&](size_t begin, size_t end) {
         begin += from;
         end += from;
         ModuleVelocityPass(data, buffer, begin, end, dt, nullptr, true);
-        // One array at a time, so each loop runs four (or more) lanes wide.
-        float* __restrict age = buffer.age.data();
-        const float* __restrict inverseLifetime = buffer.inverseLifetime.data();
-        const float ageRate = dt * 100.0f;
-        for (size_t i = begin; i < end; ++i)
-            age[i] = std::min(age[i] + ageRate * inverseLifetime[i], kAgeLimit);
-        // Most steps kill nobody: the ages are checked all lanes wide while cached.
-        int dead = 0;
-        for (size_t i = begin; i < end; ++i)
-            dead |= age[i] > kDeadAge ? 1 : 0;
-        if (dead != 0)
+        if (AgeAndMoveParticles(arrays, begin, end, dt * 100.0f, kAgeLimit, kDeadAge, dt))
             anyDead.store(true, std::memory_order_relaxed);
-        for (int a = 0; a < 3; ++a)
-        {
-            float* __restrict position = buffer.position[a].data();
-            const float* __restrict velocity = buffer.velocity[a].data();
-            const float* __restrict animatedVelocity = buffer.animatedVelocity[a].data();
-            if (animated)
-                for (size_t i = begin; i < end; ++i)
-                    position[i] += (velocity[i] + animatedVelocity[i]) * dt;
-            else
-                for (size_t i = begin; i < end; ++i)
-                    position[i] += velocity[i] * dt;
-        }
     }, inOrder);
     buffer.animatedVelocityInUse = animated;
     // Without dieWithParticles a dead particle stays, frozen, until its trail is gone.
