@@ -12,6 +12,7 @@
 #include "Runtime/ParticleSystem/Modules/ParticleModuleSet.h"
 #include "Runtime/ParticleSystem/ParticleSystem.h"
 #include "Runtime/ParticleSystem/ParticleSystemLimits.h"
+#include "bench/Support/BenchJobWorkers.h"
 #include "bench/Support/BenchObjectModel.h"
 
 namespace particle_update_bench
@@ -61,6 +62,13 @@ void RunUpdates(benchmark::State& state, size_t splitThreshold)
 
 void ParticlesUpdateKestu(benchmark::State& state) { RunUpdates(state, SIZE_MAX); }
 void ParticlesUpdateKestuJobs(benchmark::State& state) { RunUpdates(state, kParticleSplitThreshold); }
+// The split update on a job system of the argument's worker count.
+void ParticlesUpdateKestuJobsOnWorkers(benchmark::State& state)
+{
+    FallingSystem();
+    WorkerCountScope workers(static_cast<int>(state.range(0)));
+    RunUpdates(state, kParticleSplitThreshold);
+}
 
 // The peer: the same gravity, move, age and kill over an array of particle structs.
 struct PlainParticle
@@ -102,4 +110,5 @@ void ParticlesUpdateScalarLoop(benchmark::State& state)
 BENCHMARK(ParticlesUpdateKestu)->Name("Particles/Update100k/kestu")->UseRealTime();
 BENCHMARK(ParticlesUpdateScalarLoop)->Name("Particles/Update100k/scalar-loop")->UseRealTime();
 BENCHMARK(ParticlesUpdateKestuJobs)->Name("Particles/Update100k/kestu-jobs")->UseRealTime();
+BENCHMARK(ParticlesUpdateKestuJobsOnWorkers)->Name("Particles/Update100k/kestu-jobs")->ArgName("workers")->Arg(4)->UseRealTime();
 } // namespace particle_update_bench

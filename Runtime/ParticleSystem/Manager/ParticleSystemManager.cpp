@@ -154,6 +154,9 @@ void ParticleSystemManager::LogSubEmitterCycle(ParticleSystem& system)
 template <class Visit>
 void ParticleSystemManager::ForEachSubEmitterOffPath(ParticleSystem& system, dynamic_array<ParticleSystem*>& path, Visit visit)
 {
+    // Most systems have no sub-emitters: nothing to list or to walk.
+    if (!system.GetModules().sub.enabled)
+        return;
     SubEmitterList list;
     ListSubEmitters(system.GetModules().sub, list);
     path.push_back(&system);
@@ -252,10 +255,9 @@ void ParticleSystemManager::CollectSubEmitterTree(ParticleSystem& system, dynami
     });
 }
 
-void ParticleSystemManager::ScheduleSystemTree(ParticleSystem& root, dynamic_array<TreeEntry>& tree, dynamic_array<JobFence*>& collisionFences,
-                                               double now)
+void ParticleSystemManager::ScheduleSystemTree(ParticleSystem& root, dynamic_array<TreeEntry>& tree, dynamic_array<ParticleSystem*>& path,
+                                               dynamic_array<JobFence*>& collisionFences, double now)
 {
-    dynamic_array<ParticleSystem*> path(kMemTempAlloc);
     CollectSubEmitterTree(root, tree, path, 0);
     JobBatchDispatcher* batch = m_Batch;
     for (size_t i = 0; i < tree.size(); ++i)
@@ -340,6 +342,7 @@ void ParticleSystemManager::StartFrameUpdate()
     const double now = GetCurrentTime();
     dynamic_array<JobFence*> collisionFences(kMemTempAlloc);
     dynamic_array<TreeEntry> tree(kMemTempAlloc);
+    dynamic_array<ParticleSystem*> path(kMemTempAlloc);
     {
         JobBatchDispatcher batch(0, kParticleJobsPerKick);
         m_Batch = GetJobQueue() != nullptr ? &batch : nullptr;
@@ -347,7 +350,7 @@ void ParticleSystemManager::StartFrameUpdate()
         {
             tree.resize_uninitialized(0);
             tree.push_back(TreeEntry{root, nullptr, 0});
-            ScheduleSystemTree(*root, tree, collisionFences, now);
+            ScheduleSystemTree(*root, tree, path, collisionFences, now);
         }
         batch.Kick();
         m_Batch = nullptr;

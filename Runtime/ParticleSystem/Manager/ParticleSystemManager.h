@@ -72,7 +72,9 @@ private:
         int32_t depth;
     };
 
-    void ScheduleSystemTree(ParticleSystem& root, dynamic_array<TreeEntry>& tree, dynamic_array<JobFence*>& collisionFences, double now);
+    // path: the walk's list of systems above the current one, empty between roots.
+    void ScheduleSystemTree(ParticleSystem& root, dynamic_array<TreeEntry>& tree, dynamic_array<ParticleSystem*>& path,
+                            dynamic_array<JobFence*>& collisionFences, double now);
     void CollectSubEmitterTree(ParticleSystem& system, dynamic_array<TreeEntry>& tree, dynamic_array<ParticleSystem*>& path, int32_t depth);
     void MarkSubEmittersOf(ParticleSystem& system, dynamic_array<ParticleSystem*>& path);
     // visit(sub-emitter) for each listed sub-emitter of the system that does

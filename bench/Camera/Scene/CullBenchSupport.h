@@ -1,10 +1,7 @@
 #pragma once
 #include "Runtime/Camera/Scene/BaseRenderer.h"
-#include "Runtime/Core/Jobs/JobSystem.h"
-#include "Runtime/Core/Jobs/JobSystemWorkers.h"
 #include "Runtime/Core/Math/Random.h"
-#include "Runtime/Core/Memory/MemoryManager.h"
-#include "Runtime/Core/Threads/ThreadId.h"
+#include "bench/Support/BenchJobWorkers.h"
 
 // What the culling benchmarks share: a renderer that only has bounds, seeded
 // random ranges and a job system of a chosen worker count.
@@ -24,23 +21,3 @@ inline float RandomRange(Rand& random, float low, float high)
 {
     return low + (high - low) * static_cast<float>(random.Get() >> 8) / 16777216.0f;
 }
-
-// The job system with the given worker count; the player's own count is
-// put back afterwards so that later benchmarks find the usual one.
-class WorkerCountScope
-{
-public:
-    explicit WorkerCountScope(int workers)
-    {
-        if (GetMainThreadID() == 0)
-            SetMainThreadID(GetCurrentThreadID());
-        InitializeMainThreadMemory();
-        DestroyJobSystem();
-        CreateJobSystemWithWorkers(workers);
-    }
-    ~WorkerCountScope()
-    {
-        DestroyJobSystem();
-        CreateJobSystem();
-    }
-};
