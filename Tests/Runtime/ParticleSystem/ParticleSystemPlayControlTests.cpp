@@ -65,6 +65,35 @@ TEST_F(ParticlePlayControl, PlayPauseAndStopFollowTheStateTable)
     EXPECT_EQ(system.GetParticles().Count(), 0u);
 }
 
+TEST_F(ParticlePlayControl, StopEmittingPlaysOnUntilTheLastParticleDies)
+{
+    // Lives of 1 s and 0.5 s, in frames of 0.25 s through the real update.
+    ParticleSystem& system = MakePlayingSystem(3);
+    ParticleBuffer& buffer = system.GetParticles();
+    buffer.inverseLifetime[0] = 1.0f;
+    buffer.inverseLifetime[1] = buffer.inverseLifetime[2] = 2.0f;
+    system.Stop(true);
+    ParticleSystemManager& manager = GetParticleSystemManager();
+    manager.SetDeltaTimes(0.25f, 0.25f);
+    for (int frame = 0; frame < 3; ++frame)
+    {
+        manager.StartFrameUpdate();
+        manager.FinishFrameUpdate();
+    }
+    EXPECT_EQ(buffer.Count(), 1u) << "the shorter lives are over";
+    EXPECT_EQ(system.GetState().playState, kParticlePlaying);
+    EXPECT_TRUE(Listed(system));
+    for (int frame = 0; frame < 2; ++frame)
+    {
+        manager.StartFrameUpdate();
+        manager.FinishFrameUpdate();
+    }
+    EXPECT_EQ(buffer.Count(), 0u);
+    EXPECT_EQ(system.GetState().playState, kParticleStopped) << "the frame end stops it with its last particle";
+    EXPECT_FALSE(Listed(system));
+    manager.SetDeltaTimes(0.02f, 0.02f);
+}
+
 TEST_F(ParticlePlayControl, StopEmittingOnAnEmptySystemStopsAtOnce)
 {
     ParticleSystem& system = MakeSystem();
