@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "Runtime/Core/GameObjects/GameObject.h"
 #include "Runtime/Core/GameObjects/Transform/Transform.h"
@@ -13,10 +14,13 @@
 #include "Runtime/ParticleSystem/ParticleSystem.h"
 #include "Runtime/ParticleSystem/Rendering/ParticleSystemRenderer.h"
 #include "Runtime/Player/PlayerFileNames.h"
+#include "Tools/SerializedFileWriter/SerializedFileWriter.h"
 #include "Runtime/Shaders/Material.h"
 #include "Tests/Tools/Content/ContentWriterTest.h"
 #include "Tools/Content/GameAssets.h"
 #include "Tools/Content/GameParticles.h"
+#include "Tools/Content/GamePrefabs.h"
+#include "Tools/Content/MadeObjects.h"
 #include "Tools/Content/GameResources.h"
 #include "Tools/Content/PlayerDataWriter.h"
 
@@ -58,6 +62,50 @@ TEST_F(GameResources, EveryLevelHasItsEffectPrefabByName)
         Material* material = renderer->GetMaterials()[0].Get();
         ASSERT_NE(material, nullptr);
         EXPECT_STREQ(material->GetName(), "SparkAdditive");
+    }
+}
+
+// Every effect the game's scripts play, written through the particle
+// system's own transfer and loaded back, keeps what SetUpGameParticles made.
+TEST_F(GameResources, EveryEffectLoadsBackAsItWasSetUp)
+{
+    MadeObjects made;
+    SerializedFileWriter writer;
+    std::vector<int64_t> roots;
+    int64_t pathID = 1;
+    for (const GameParticleEffect& effect : GameParticleEffects())
+    {
+        GameObject* object = MakeParticleObject(made, effect.name, kInstanceIDNone);
+        ASSERT_NE(object, nullptr) << effect.name;
+        roots.push_back(AddHierarchy(writer, *object, pathID));
+    }
+    ASSERT_TRUE(writer.WriteFile(FullPath("effects.assets")));
+    for (size_t e = 0; e < roots.size(); ++e)
+    {
+        const GameParticleEffect& effect = GameParticleEffects()[e];
+        SCOPED_TRACE(effect.name);
+        auto* root = dynamic_cast<GameObject*>(PPtr<Object>(GetPersistentManager().GetInstanceIDForPath(FullPath("effects.assets").c_str(), roots[e])).Get());
+        ASSERT_NE(root, nullptr);
+        EXPECT_EQ(std::string(root->GetName()), effect.name);
+        const ParticleSystem* system = root->QueryComponent<ParticleSystem>();
+        ASSERT_NE(system, nullptr);
+        const ParticleMainSettings& settings = system->GetMainSettings();
+        EXPECT_EQ(settings.looping, effect.looping);
+        EXPECT_EQ(settings.lengthInSec, effect.duration);
+        EXPECT_FALSE(settings.autoRandomSeed);
+        EXPECT_EQ(settings.randomSeed, 7001u + static_cast<uint32_t>(e)) << "a seed of its own";
+        EXPECT_EQ(settings.moveWithTransform, 1) << "world space";
+        const ParticleModuleSet& modules = system->GetModules();
+        EXPECT_EQ(modules.initial.startLifetime.GetScalar(), effect.lifetime);
+        EXPECT_EQ(modules.initial.startSpeed.GetMinScalar(), effect.speedMin);
+        EXPECT_EQ(modules.initial.startSpeed.GetScalar(), effect.speedMax);
+        EXPECT_EQ(modules.initial.startColor.maxColor, effect.colorB);
+        EXPECT_EQ(modules.emission.rateOverTime.GetScalar(), effect.rate);
+        EXPECT_EQ(modules.emission.m_BurstCount, effect.burst > 0 ? 1 : 0);
+        if (effect.burst > 0)
+            EXPECT_EQ(modules.emission.m_Bursts[0].maxCount, effect.burst);
+        EXPECT_EQ(modules.shape.enabled, effect.shapeRadius > 0.0f);
+        EXPECT_NE(root->QueryComponent<ParticleSystemRenderer>(), nullptr);
     }
 }
 
