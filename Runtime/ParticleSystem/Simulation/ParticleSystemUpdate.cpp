@@ -218,17 +218,17 @@ void ParticleSystem::SimulateStep(ParticleUpdateData& data, ParticleBuffer& buff
     std::atomic<bool> anyDead{false};
     // A force drawing per-update random values steps its generator group by group.
     const bool inOrder = modules.force.enabled && modules.force.randomizePerFrame;
-    ParticleStepArrays arrays{buffer.age.data(), buffer.inverseLifetime.data(), {}, {}, {}, animated};
-    for (int a = 0; a < 3; ++a)
-    {
-        arrays.position[a] = buffer.position[a].data();
-        arrays.velocity[a] = buffer.velocity[a].data();
-        arrays.animatedVelocity[a] = buffer.animatedVelocity[a].data();
-    }
     ForEachParticleRange(buffer.Count() - from, [&](size_t begin, size_t end) {
         begin += from;
         end += from;
         ModuleVelocityPass(data, buffer, begin, end, dt, nullptr, true);
+        ParticleStepArrays arrays{buffer.age.data(), buffer.inverseLifetime.data(), {}, {}, {}, animated};
+        for (int a = 0; a < 3; ++a)
+        {
+            arrays.position[a] = buffer.position[a].data();
+            arrays.velocity[a] = buffer.velocity[a].data();
+            arrays.animatedVelocity[a] = buffer.animatedVelocity[a].data();
+        }
         if (AgeAndMoveParticles(arrays, begin, end, dt * 100.0f, kAgeLimit, kDeadAge, dt))
             anyDead.store(true, std::memory_order_relaxed);
     }, inOrder);
