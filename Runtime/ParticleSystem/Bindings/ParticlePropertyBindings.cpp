@@ -71,7 +71,7 @@ void ParticleModulePropertyBindings::GenerateBindings(dynamic_array<ParticleBind
     int32_t index = 0;
     for (const ParticlePropertyRow& row : kRows)
         if (row.module == m_Module)
-            entries.push_back({ParticlePropertyHash(row.name), m_Module, row.kind == ParticlePropertyKind::Bool, index++});
+            entries.push_back({ParticlePropertyHash(row.name), m_Module, row.kind == ParticlePropertyKind::Bool || row.kind == ParticlePropertyKind::NonZeroBool, index++});
 }
 
 float ParticleModulePropertyBindings::GetFloatValue(ParticleBindingTarget& target, int32_t index) const
@@ -83,7 +83,8 @@ float ParticleModulePropertyBindings::GetFloatValue(ParticleBindingTarget& targe
     switch (row->kind)
     {
     case ParticlePropertyKind::Bool:
-    case ParticlePropertyKind::FloatBool: return *static_cast<bool*>(field) ? 1.0f : 0.0f;
+    case ParticlePropertyKind::FloatBool:
+    case ParticlePropertyKind::NonZeroBool: return *static_cast<bool*>(field) ? 1.0f : 0.0f;
     case ParticlePropertyKind::Float: return *static_cast<float*>(field);
     case ParticlePropertyKind::CurveScalar: return static_cast<MinMaxCurve*>(field)->GetScalar();
     case ParticlePropertyKind::CurveMinScalar: return static_cast<MinMaxCurve*>(field)->GetMinScalar();
@@ -105,6 +106,7 @@ void ParticleModulePropertyBindings::SetFloatValue(ParticleBindingTarget& target
     case ParticlePropertyKind::FloatBool:
         *static_cast<bool*>(field) = value > kBoolThreshold || value < -kBoolThreshold;
         break;
+    case ParticlePropertyKind::NonZeroBool: *static_cast<bool*>(field) = value != 0.0f; break;
     case ParticlePropertyKind::Float: *static_cast<float*>(field) = value; break;
     case ParticlePropertyKind::CurveScalar:
     {

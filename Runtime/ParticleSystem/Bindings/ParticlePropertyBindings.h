@@ -12,6 +12,7 @@ enum class ParticlePropertyKind : uint8_t
 {
     Bool, // on beyond +-0.001
     FloatBool, // a bool setting published with the float value type
+    NonZeroBool, // on at any value but 0 (the noise module's damping)
     Float,
     CurveScalar, // a MinMaxCurve's scalar; a write rebuilds the curve's ready bit
     CurveMinScalar, // a MinMaxCurve's minScalar; nothing rebuilt

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "Runtime/Core/Jobs/JobSystem.h"
+#include "Runtime/Core/Memory/Allocation.h"
 #include "Runtime/ParticleSystem/MinMaxCurve.h"
 #include "Runtime/ParticleSystem/ParticleRandom.h"
 
@@ -51,26 +52,26 @@ float LatticeFloor(float& q)
 }
 
 // The corner's hash for the corner bits (b1, b2, b3) of the cell at I.
-int32_t CornerHash(int dimension, const int32_t (&index)[3], int corner)
+template <int D>
+int32_t CornerHash(const int32_t (&index)[3], int corner)
 {
     const int32_t* p = kPermutation;
     const int b1 = corner & 1, b2 = (corner >> 1) & 1, b3 = (corner >> 2) & 1;
-    if (dimension == 1)
+    if constexpr (D == 1)
         return p[index[0] + b1];
-    const int32_t a = p[index[0]] + index[1];
-    const int32_t b = p[index[0] + 1] + index[1];
-    if (dimension == 2)
-        return p[(b1 != 0 ? b : a) + b2];
-    const int32_t row = (b1 != 0 ? b : a) + b2;
+    const int32_t row = p[index[0] + b1] + index[1] + b2;
+    if constexpr (D == 2)
+        return p[row];
     return p[p[row] + index[2] + b3];
 }
 
-void CornerGradient(int dimension, int32_t hash, float (&g)[3])
+template <int D>
+void CornerGradient(int32_t hash, float (&g)[3])
 {
     g[0] = g[1] = g[2] = 0.0f;
-    if (dimension == 1)
+    if constexpr (D == 1)
         g[0] = kGradients1D[hash & 1];
-    else if (dimension == 2)
+    else if constexpr (D == 2)
     {
         g[0] = kGradients2D[hash & 7][0];
         g[1] = kGradients2D[hash & 7][1];
@@ -82,11 +83,12 @@ void CornerGradient(int dimension, int32_t hash, float (&g)[3])
 
 // One lane: the partials along coordinates 1 and 2 of the multilinear blend
 // of the corner values, each weight the fade of its fraction.
-void PrimitiveLane(int dimension, const float (&c)[3], float f, float& first, float& second)
+template <int D>
+void PrimitiveLane(const float (&c)[3], float f, float& first, float& second)
 {
     float u[3] = {0, 0, 0}, s[3] = {0, 0, 0}, slope[3] = {0, 0, 0};
     int32_t index[3] = {0, 0, 0};
-    for (int i = 0; i < dimension; ++i)
+    for (int i = 0; i < D; ++i)
     {
         float q = c[i] * f;
         const float lattice = LatticeFloor(q);
@@ -96,13 +98,13 @@ void PrimitiveLane(int dimension, const float (&c)[3], float f, float& first, fl
         slope[i] = FadeSlope(u[i]);
     }
     float partial[2] = {0.0f, 0.0f};
-    for (int corner = 0; corner < (1 << dimension); ++corner)
+    for (int corner = 0; corner < (1 << D); ++corner)
     {
         float g[3];
-        CornerGradient(dimension, CornerHash(dimension, index, corner), g);
+        CornerGradient<D>(CornerHash<D>(index, corner), g);
         float value = 0.0f, weight = 1.0f;
         float weights[3] = {1, 1, 1}, weightSlopes[3] = {0, 0, 0};
-        for (int i = 0; i < dimension; ++i)
+        for (int i = 0; i < D; ++i)
         {
             const bool upper = ((corner >> i) & 1) != 0;
             value += g[i] * (u[i] - (upper ? 1.0f : 0.0f));
@@ -110,21 +112,21 @@ void PrimitiveLane(int dimension, const float (&c)[3], float f, float& first, fl
             weightSlopes[i] = upper ? slope[i] : -slope[i];
             weight *= weights[i];
         }
-        for (int j = 0; j < std::min(dimension, 2); ++j)
+        for (int j = 0; j < std::min(D, 2); ++j)
         {
             float others = 1.0f;
-            for (int i = 0; i < dimension; ++i)
+            for (int i = 0; i < D; ++i)
                 if (i != j)
                     others *= weights[i];
             partial[j] += weight * g[j] + weightSlopes[j] * others * value;
         }
     }
-    first = f * kScale[dimension] * partial[0];
-    second = f * kScale[dimension] * partial[1];
+    first = f * kScale[D] * partial[0];
+    second = f * kScale[D] * partial[1];
 }
-} // namespace
 
-Gradient4 NoiseGradient(int dimension, const Coordinates4& sample, simd::Float4 frequency)
+template <int D>
+Gradient4 Primitive(const Coordinates4& sample, simd::Float4 frequency)
 {
     float c[3][4], f[4], first[4], second[4];
     for (int i = 0; i < 3; ++i)
@@ -133,15 +135,25 @@ Gradient4 NoiseGradient(int dimension, const Coordinates4& sample, simd::Float4 
     for (int l = 0; l < 4; ++l)
     {
         const float lane[3] = {c[0][l], c[1][l], c[2][l]};
-        PrimitiveLane(dimension, lane, f[l], first[l], second[l]);
+        PrimitiveLane<D>(lane, f[l], first[l], second[l]);
     }
     return {simd::Load(first), simd::Load(second)};
 }
+} // namespace
 
-Gradient4 FractalNoiseGradient(int dimension, const Coordinates4& sample, simd::Float4 frequency, int32_t octaves, simd::Float4 octaveScale,
-                               simd::Float4 octaveMultiplier)
+Gradient4 NoiseGradient1D(const Coordinates4& sample, simd::Float4 frequency) { return Primitive<1>(sample, frequency); }
+Gradient4 NoiseGradient2D(const Coordinates4& sample, simd::Float4 frequency) { return Primitive<2>(sample, frequency); }
+Gradient4 NoiseGradient3D(const Coordinates4& sample, simd::Float4 frequency) { return Primitive<3>(sample, frequency); }
+
+Gradient4 NoiseGradient(int dimension, const Coordinates4& sample, simd::Float4 frequency)
 {
-    Gradient4 sum = NoiseGradient(dimension, sample, frequency);
+    return dimension == 1 ? NoiseGradient1D(sample, frequency) : dimension == 2 ? NoiseGradient2D(sample, frequency) : NoiseGradient3D(sample, frequency);
+}
+
+template <int D>
+Gradient4 FractalNoiseGradient(const Coordinates4& sample, simd::Float4 frequency, int32_t octaves, simd::Float4 octaveScale, simd::Float4 octaveMultiplier)
+{
+    Gradient4 sum = Primitive<D>(sample, frequency);
     if (octaves < 2)
         return sum;
     simd::Float4 weight = simd::Splat(1.0f), weights = simd::Splat(1.0f);
@@ -149,7 +161,7 @@ Gradient4 FractalNoiseGradient(int dimension, const Coordinates4& sample, simd::
     {
         frequency = simd::Mul(frequency, octaveScale);
         weight = simd::Mul(weight, octaveMultiplier);
-        const Gradient4 layer = NoiseGradient(dimension, sample, frequency);
+        const Gradient4 layer = Primitive<D>(sample, frequency);
         sum.first = simd::Add(sum.first, simd::Mul(weight, layer.first));
         sum.second = simd::Add(sum.second, simd::Mul(weight, layer.second));
         weights = simd::Add(weights, weight);
@@ -157,6 +169,17 @@ Gradient4 FractalNoiseGradient(int dimension, const Coordinates4& sample, simd::
     return {simd::Div(sum.first, weights), simd::Div(sum.second, weights)};
 }
 
+Gradient4 FractalNoiseGradient(int dimension, const Coordinates4& sample, simd::Float4 frequency, int32_t octaves, simd::Float4 octaveScale,
+                               simd::Float4 octaveMultiplier)
+{
+    if (dimension == 1)
+        return FractalNoiseGradient<1>(sample, frequency, octaves, octaveScale, octaveMultiplier);
+    if (dimension == 2)
+        return FractalNoiseGradient<2>(sample, frequency, octaves, octaveScale, octaveMultiplier);
+    return FractalNoiseGradient<3>(sample, frequency, octaves, octaveScale, octaveMultiplier);
+}
+
+template <int D, bool Fractal>
 void NoiseField(const NoiseFieldSettings& settings, const simd::Float4 (&position)[3], simd::Float4 (&field)[3])
 {
     using namespace simd;
@@ -166,12 +189,12 @@ void NoiseField(const NoiseFieldSettings& settings, const simd::Float4 (&positio
         p[a] = Add(position[a], Splat(100.0f * settings.offset[a]));
     const Float4 shiftedX = Add(p[0], Splat(100.0f));
     Coordinates4 samples[3] = {{{p[2], p[1], p[0]}}, {{shiftedX, p[2], p[1]}}, {{p[1], shiftedX, p[2]}}};
-    const int d = std::clamp(settings.dimension, 1, 3);
     for (Coordinates4& sample : samples)
-        sample.c[d - 1] = Add(sample.c[d - 1], Splat(settings.scrollOffset));
+        sample.c[D - 1] = Add(sample.c[D - 1], Splat(settings.scrollOffset));
     Gradient4 g[3];
     for (int k = 0; k < 3; ++k)
-        g[k] = FractalNoiseGradient(d, samples[k], Splat(f), settings.octaves, Splat(settings.octaveScale), Splat(settings.octaveMultiplier));
+        g[k] = Fractal ? FractalNoiseGradient<D>(samples[k], Splat(f), settings.octaves, Splat(settings.octaveScale), Splat(settings.octaveMultiplier))
+                       : Primitive<D>(samples[k], Splat(f));
     field[0] = Sub(g[2].first, g[1].second);
     field[1] = Sub(g[0].first, g[2].second);
     field[2] = Sub(g[1].first, g[0].second);
@@ -184,6 +207,27 @@ void NoiseField(const NoiseFieldSettings& settings, const simd::Float4 (&positio
         // Onto 0..1 around the middle, through the curve, back to +-2f.
         const Float4 e = Min(Max(Add(Mul(Mul(field[a], Splat(inverse)), Splat(0.5f)), Splat(0.5f)), Splat(0.0f)), Splat(1.0f));
         field[a] = Mul(curve->Evaluate4(e, Splat(1.0f)), Splat(2.0f * f));
+    }
+}
+
+#define KESTU_NOISE_FIELD(D, Fractal) \
+    template void NoiseField<D, Fractal>(const NoiseFieldSettings&, const simd::Float4 (&)[3], simd::Float4 (&)[3]);
+KESTU_NOISE_FIELD(1, false)
+KESTU_NOISE_FIELD(1, true)
+KESTU_NOISE_FIELD(2, false)
+KESTU_NOISE_FIELD(2, true)
+KESTU_NOISE_FIELD(3, false)
+KESTU_NOISE_FIELD(3, true)
+#undef KESTU_NOISE_FIELD
+
+void NoiseField(const NoiseFieldSettings& settings, const simd::Float4 (&position)[3], simd::Float4 (&field)[3])
+{
+    const bool fractal = settings.octaves >= 2;
+    switch (std::clamp(settings.dimension, 1, 3))
+    {
+    case 1: return fractal ? NoiseField<1, true>(settings, position, field) : NoiseField<1, false>(settings, position, field);
+    case 2: return fractal ? NoiseField<2, true>(settings, position, field) : NoiseField<2, false>(settings, position, field);
+    default: return fractal ? NoiseField<3, true>(settings, position, field) : NoiseField<3, false>(settings, position, field);
     }
 }
 
@@ -204,23 +248,44 @@ NoiseJobSplit SplitNoiseJobs(size_t count)
 
 namespace
 {
-struct ScheduledNoiseJobs
+// One job's range and what it runs.
+struct NoiseJobRecord
 {
     NoiseJobFunction job;
     void* userData;
-    size_t first;
-    size_t end;
-    size_t chunk;
+    size_t start;
+    size_t stop;
 };
 
-void RunNoiseJob(void* data, unsigned index)
+void RunNoiseJobRecord(void* data)
 {
-    const ScheduledNoiseJobs& jobs = *static_cast<const ScheduledNoiseJobs*>(data);
-    const size_t start = jobs.first + static_cast<size_t>(index) * jobs.chunk;
-    // Rounding the share up can leave the last jobs of a long range nothing.
-    if (start < jobs.end)
-        jobs.job(jobs.userData, start, std::min(start + jobs.chunk, jobs.end));
+    const NoiseJobRecord& record = *static_cast<const NoiseJobRecord*>(data);
+    record.job(record.userData, record.start, record.stop);
 }
+
+// The records and the job list stay on the stack up to about 2000 bytes each;
+// longer ranges take job-temporary memory, freed before returning.
+constexpr size_t kStackRecords = 2000 / sizeof(NoiseJobRecord);
+constexpr size_t kStackJobs = 2000 / sizeof(JobDescription);
+
+template <typename T, size_t N>
+struct NoiseJobBuffer
+{
+    explicit NoiseJobBuffer(size_t count)
+        : data(count <= N ? local : static_cast<T*>(KESTU_MALLOC_ALIGNED(kMemTempJobAlloc, count * sizeof(T), alignof(T) < 8 ? 8 : alignof(T))))
+    {
+    }
+    ~NoiseJobBuffer()
+    {
+        if (data != local)
+            KESTU_FREE(kMemTempJobAlloc, data);
+    }
+    NoiseJobBuffer(const NoiseJobBuffer&) = delete;
+    NoiseJobBuffer& operator=(const NoiseJobBuffer&) = delete;
+
+    T local[N];
+    T* data;
+};
 } // namespace
 
 void ScheduleNoiseJobs(NoiseJobFunction job, void* userData, size_t first, size_t end)
@@ -228,16 +293,28 @@ void ScheduleNoiseJobs(NoiseJobFunction job, void* userData, size_t first, size_
     if (end <= first)
         return;
     const NoiseJobSplit split = SplitNoiseJobs(end - first);
-    // One job, or no queue, runs here; the record stays on this stack.
-    ScheduledNoiseJobs jobs{job, userData, first, end, split.chunk};
-    if (split.jobCount == 1 || GetJobQueue() == nullptr)
+    if (split.jobCount == 1)
     {
-        for (size_t i = 0; i < split.jobCount; ++i)
-            RunNoiseJob(&jobs, static_cast<unsigned>(i));
+        job(userData, first, end);
+        return;
+    }
+    NoiseJobBuffer<NoiseJobRecord, kStackRecords> records(split.jobCount);
+    NoiseJobBuffer<JobDescription, kStackJobs> jobs(split.jobCount);
+    size_t count = 0;
+    for (size_t start = first; start < end; start += split.chunk, ++count)
+    {
+        records.data[count] = {job, userData, start, std::min(start + split.chunk, end)};
+        jobs.data[count] = {&RunNoiseJobRecord, &records.data[count]};
+    }
+    // Without a queue (a tool, a test) the jobs run here one after another.
+    if (GetJobQueue() == nullptr)
+    {
+        for (size_t i = 0; i < count; ++i)
+            RunNoiseJobRecord(&records.data[i]);
         return;
     }
     JobFence fence;
-    ScheduleJobForEach(fence, &RunNoiseJob, &jobs, static_cast<int>(split.jobCount));
+    ScheduleMultipleJobs(fence, jobs.data, static_cast<int>(count), 0);
     SyncFence(fence);
 }
 } // namespace particle_noise

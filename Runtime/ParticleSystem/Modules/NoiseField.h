@@ -28,8 +28,12 @@ struct Gradient4
     simd::Float4 second;
 };
 
-// The primitive of `dimension` 1, 2 or 3 at frequency f; it reads only the
-// first `dimension` coordinates, and the one-dimensional second result is 0.
+// The primitive of dimension 1, 2 or 3 at frequency f; it reads only the
+// first coordinates of its dimension, and the one-dimensional second result
+// is 0. NoiseGradient picks one by `dimension`.
+Gradient4 NoiseGradient1D(const Coordinates4& sample, simd::Float4 frequency);
+Gradient4 NoiseGradient2D(const Coordinates4& sample, simd::Float4 frequency);
+Gradient4 NoiseGradient3D(const Coordinates4& sample, simd::Float4 frequency);
 Gradient4 NoiseGradient(int dimension, const Coordinates4& sample, simd::Float4 frequency);
 
 // The first octave at f; with 2 or more octaves each further one at the
@@ -53,7 +57,12 @@ struct NoiseFieldSettings
     const MinMaxCurve* remap[3] = {nullptr, nullptr, nullptr};
 };
 
-// The field (Fx, Fy, Fz) at four positions in the simulation space.
+// The field (Fx, Fy, Fz) at four positions in the simulation space. The
+// specialisations fix the dimension and whether octaves are summed (the
+// single layer gives what one octave gives); the plain form picks one from
+// the settings.
+template <int Dimension, bool Fractal>
+void NoiseField(const NoiseFieldSettings& settings, const simd::Float4 (&position)[3], simd::Float4 (&field)[3]);
 void NoiseField(const NoiseFieldSettings& settings, const simd::Float4 (&position)[3], simd::Float4 (&field)[3]);
 
 // The system's noise offsets: draws 1, 2 and 3 of its seed's generator.
@@ -69,7 +78,8 @@ struct NoiseJobSplit
 NoiseJobSplit SplitNoiseJobs(size_t count);
 
 // Runs job(start, stop) over the split of first .. end: one job inline, more
-// on the job queue, waited for here.
+// as one group on the job queue, waited for here (the waiting thread helps).
+// The job records and list live on this stack while small.
 using NoiseJobFunction = void (*)(void* userData, size_t start, size_t stop);
 void ScheduleNoiseJobs(NoiseJobFunction job, void* userData, size_t first, size_t end);
 } // namespace particle_noise

@@ -31,12 +31,15 @@ struct NoiseJobData
     size_t first;
 };
 
+// The job body, one specialisation per dimension, single layer or fractal,
+// and separate or shared axes.
+template <int Dimension, bool Fractal, bool Separate>
 void RunNoiseJob(void* userData, size_t start, size_t stop)
 {
     const NoiseJobData& job = *static_cast<const NoiseJobData*>(userData);
     const NoiseModule& m = *job.module;
     ParticleBuffer& buffer = *job.buffer;
-    const MinMaxCurve* const strengths[3] = {&m.strength, m.separateAxes ? &m.strengthY : &m.strength, m.separateAxes ? &m.strengthZ : &m.strength};
+    const MinMaxCurve* const strengths[3] = {&m.strength, Separate ? &m.strengthY : &m.strength, Separate ? &m.strengthZ : &m.strength};
     const bool rotates = m.rotationAmount.GetScalar() != 0.0f;
     ForEachGroup4(start, stop, [&](const ParticleGroup4& group) {
         const simd::Float4 t = AgeTimes4(buffer, group);
@@ -44,11 +47,11 @@ void RunNoiseJob(void* userData, size_t start, size_t stop)
         for (int a = 0; a < 3; ++a)
             position[a] = LoadParticles4(buffer.position[a].data(), group);
         simd::Float4 field[3];
-        particle_noise::NoiseField(job.field, position, field);
+        particle_noise::NoiseField<Dimension, Fractal>(job.field, position, field);
         float noise[3][4];
         for (int a = 0; a < 3; ++a)
         {
-            const simd::Float4 r = ModuleRandoms4(buffer, group, kNoiseStrengthStream, m.separateAxes ? static_cast<uint32_t>(a + 1) : 1u);
+            const simd::Float4 r = ModuleRandoms4(buffer, group, kNoiseStrengthStream, Separate ? static_cast<uint32_t>(a + 1) : 1u);
             simd::Store(noise[a], simd::Mul(simd::Mul(simd::Splat(job.damping), strengths[a]->Evaluate4(t, r)), field[a]));
         }
         float amount[4], turn[4] = {0, 0, 0, 0};
@@ -76,6 +79,13 @@ void RunNoiseJob(void* userData, size_t start, size_t stop)
         }
     });
 }
+
+// By quality, then octaves (single, fractal), then axes (shared, separate).
+constexpr particle_noise::NoiseJobFunction kNoiseJobs[3][2][2] = {
+    {{&RunNoiseJob<1, false, false>, &RunNoiseJob<1, false, true>}, {&RunNoiseJob<1, true, false>, &RunNoiseJob<1, true, true>}},
+    {{&RunNoiseJob<2, false, false>, &RunNoiseJob<2, false, true>}, {&RunNoiseJob<2, true, false>, &RunNoiseJob<2, true, true>}},
+    {{&RunNoiseJob<3, false, false>, &RunNoiseJob<3, false, true>}, {&RunNoiseJob<3, true, false>, &RunNoiseJob<3, true, true>}},
+};
 } // namespace
 
 void NoiseModule::CheckConsistency()
@@ -118,7 +128,7 @@ void NoiseModule::Update(const ParticleMainSettings& settings, ParticleBuffer& b
     }
     if (damping)
         job.damping = 1.0f / std::max(frequency, kSmallestFrequency);
-    particle_noise::ScheduleNoiseJobs(&RunNoiseJob, &job, first, end);
+    particle_noise::ScheduleNoiseJobs(kNoiseJobs[quality][octaves >= 2 ? 1 : 0][separateAxes ? 1 : 0], &job, first, end);
 }
 
 void NoiseModule::UpdateSize(ParticleBuffer& buffer, bool sizeWritten, size_t first, size_t end) const

@@ -2,22 +2,17 @@
 
 #include <cmath>
 
+#include "Runtime/Core/Callbacks/RuntimeInitializeAndCleanup.h"
 #include "Runtime/Core/GameObjects/Transform/Transform.h"
+#include "Runtime/Core/Memory/Allocation.h"
 
 namespace
 {
-// The circular list's root: its own links close the circle when it is empty.
-struct WindZoneRoot
-{
-    WindZone node;
-    WindZoneRoot() { node.previous = node.next = &node; }
-};
+// The circular list's root, made at runtime initialisation: its own links
+// close the circle when the list is empty.
+WindZone* s_Root = nullptr;
 
-WindZoneRoot& Root()
-{
-    static WindZoneRoot root;
-    return root;
-}
+const RegisterRuntimeInitializeAndCleanup s_WindZoneListLifetime([](void*) { InitializeWindZoneList(); }, [](void*) { CleanupWindZoneList(); }, 0);
 
 float SquaredDistanceToBox(const Vector3f& point, const AABB& box)
 {
@@ -39,15 +34,39 @@ WindZone::~WindZone()
         RemoveWindZone(*this);
 }
 
+void InitializeWindZoneList()
+{
+    if (s_Root != nullptr)
+        return;
+    s_Root = KESTU_NEW(WindZone, kMemParticles)();
+    s_Root->previous = s_Root->next = s_Root;
+}
+
+void CleanupWindZoneList()
+{
+    if (s_Root == nullptr)
+        return;
+    for (WindZone* zone = s_Root->next; zone != s_Root;)
+    {
+        WindZone* following = zone->next;
+        zone->previous = zone->next = nullptr;
+        zone = following;
+    }
+    s_Root->previous = s_Root->next = nullptr;
+    KESTU_DELETE(s_Root, kMemParticles);
+    s_Root = nullptr;
+}
+
+WindZone* GetWindZoneList() { return s_Root; }
+
 void AddWindZone(WindZone& zone)
 {
-    if (zone.next != nullptr)
+    if (zone.next != nullptr || s_Root == nullptr)
         return;
-    WindZone& root = Root().node;
-    zone.previous = root.previous;
-    zone.next = &root;
-    root.previous->next = &zone;
-    root.previous = &zone;
+    zone.previous = s_Root->previous;
+    zone.next = s_Root;
+    s_Root->previous->next = &zone;
+    s_Root->previous = &zone;
 }
 
 void RemoveWindZone(WindZone& zone)
@@ -59,13 +78,9 @@ void RemoveWindZone(WindZone& zone)
     zone.previous = zone.next = nullptr;
 }
 
-WindZone* FirstWindZone()
-{
-    WindZone& root = Root().node;
-    return root.next != &root ? root.next : nullptr;
-}
+WindZone* FirstWindZone() { return s_Root != nullptr && s_Root->next != s_Root ? s_Root->next : nullptr; }
 
-WindZone* NextWindZone(const WindZone& zone) { return zone.next != &Root().node ? zone.next : nullptr; }
+WindZone* NextWindZone(const WindZone& zone) { return zone.next != s_Root ? zone.next : nullptr; }
 
 float PulsedWindStrength(const WindZone& zone, float time)
 {

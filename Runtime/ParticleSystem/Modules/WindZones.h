@@ -31,8 +31,14 @@ struct WindZone
     WindZone* next = nullptr;
 };
 
-// The global list, in the order zones were added; a zone already listed is
-// left where it is.
+// The global list's root exists from runtime initialisation (order 0) to
+// clean-up, which unlinks every zone; GetWindZoneList is null outside. The
+// callbacks are exposed for tests that start the list themselves.
+void InitializeWindZoneList();
+void CleanupWindZoneList();
+WindZone* GetWindZoneList();
+// The list in the order zones were added; a zone already listed is left
+// where it is, and without a list nothing is added.
 void AddWindZone(WindZone& zone);
 void RemoveWindZone(WindZone& zone);
 // The first listed zone (null when none), and the one after `zone` (null at the end).

@@ -57,7 +57,7 @@ TEST_F(ParticlePropertyBindings, HashesAreZlibsAndDistinctAndSortedSigned)
     {
         int32_t attribute = 0;
         EXPECT_TRUE(table.BindAttribute(rows[i].name, attribute)) << rows[i].name;
-        EXPECT_EQ(table.Find(attribute)->isBool, rows[i].kind == ParticlePropertyKind::Bool);
+        EXPECT_EQ(table.Find(attribute)->isBool, rows[i].kind == ParticlePropertyKind::Bool || rows[i].kind == ParticlePropertyKind::NonZeroBool);
     }
 }
 

@@ -18,6 +18,14 @@ constexpr float kQuarterTurn = 1.5707964f;
 class ExternalForces : public particle_test::ParticleSystemTest
 {
 protected:
+    // The player makes the list at runtime initialisation.
+    void SetUp() override
+    {
+        particle_test::ParticleSystemTest::SetUp();
+        m_HadList = GetWindZoneList() != nullptr;
+        InitializeWindZoneList();
+    }
+
     // A listed zone on a transform of its own; unlisted with the fixture.
     WindZone& MakeZone(int32_t mode, float strength, const Vector3f& position, const Vector3f& euler = Vector3f(0, 0, 0),
                        const Vector3f& scale = Vector3f(1, 1, 1))
@@ -35,6 +43,9 @@ protected:
     void TearDown() override
     {
         m_Zones.clear();
+        CleanupWindZoneList();
+        if (m_HadList)
+            InitializeWindZoneList();
         particle_test::ParticleSystemTest::TearDown();
     }
 
@@ -70,6 +81,7 @@ protected:
 
 private:
     std::vector<std::unique_ptr<WindZone>> m_Zones;
+    bool m_HadList = false;
 };
 
 void ExpectNear(const Vector3f& expected, const Vector3f& actual, const char* what)
@@ -155,5 +167,26 @@ TEST_F(ExternalForces, SamplingAddsTheZonesOfOneModeThatReachTheBox)
     EXPECT_EQ(SampleWindZones(AABB(Vector3f(0, 0, 0), Vector3f(1, 2, 1)), 1), Vector3f(0, 0, 0)) << "out of reach";
     // Within reach it points at half-way up the box with its main strength.
     ExpectNear(Vector3f(0, 4, 0), SampleWindZones(AABB(Vector3f(0, -7, 0), Vector3f(1, 2, 1)), 1), "up towards the box");
+}
+
+TEST_F(ExternalForces, CleanUpUnlinksEveryZoneAndEndsTheList)
+{
+    ASSERT_NE(GetWindZoneList(), nullptr);
+    WindZone& a = MakeZone(0, 1.0f, Vector3f(0, 0, 0));
+    WindZone& b = MakeZone(1, 1.0f, Vector3f(0, 0, 0));
+    EXPECT_EQ(FirstWindZone(), &a);
+    EXPECT_EQ(NextWindZone(a), &b);
+    EXPECT_EQ(NextWindZone(b), nullptr);
+    CleanupWindZoneList();
+    EXPECT_EQ(GetWindZoneList(), nullptr);
+    EXPECT_EQ(a.next, nullptr);
+    EXPECT_EQ(b.previous, nullptr);
+    EXPECT_EQ(FirstWindZone(), nullptr);
+    // Without a list nothing is captured or added.
+    WindZone late;
+    AddWindZone(late);
+    EXPECT_EQ(late.next, nullptr);
+    ParticleSystem& system = WorldSystem();
+    EXPECT_EQ(PushAt(system, Vector3f(1, 2, 3)), Vector3f(0, 0, 0));
 }
 } // namespace particle_wind_tests

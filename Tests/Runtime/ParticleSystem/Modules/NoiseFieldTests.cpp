@@ -3,7 +3,10 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <mutex>
 #include <set>
+#include <thread>
+#include <utility>
 #include <vector>
 
 #include "Runtime/Core/Jobs/JobSystem.h"
@@ -248,5 +251,45 @@ TEST(NoiseField, RangesSplitIntoJobsOfAtMost500WholeGroups)
     ScheduleNoiseJobs(&Visit::Run, &visits, 3, visits.size());
     for (size_t i = 0; i < visits.size(); ++i)
         ASSERT_EQ(visits[i].load(), i < 3 ? 0 : 1) << i;
+}
+// The jobs as ScheduleNoiseJobs starts them: one range runs on the calling
+// thread, longer ones as whole groups of four on the queue.
+TEST(NoiseField, JobsCoverTheRangeInTheirSplit)
+{
+    if (GetJobQueue() == nullptr)
+        CreateJobSystemWithWorkers(2);
+    struct Seen
+    {
+        std::mutex lock;
+        std::vector<std::pair<size_t, size_t>> ranges;
+        std::vector<std::thread::id> threads;
+        static void Run(void* data, size_t start, size_t stop)
+        {
+            Seen& seen = *static_cast<Seen*>(data);
+            std::lock_guard<std::mutex> hold(seen.lock);
+            seen.ranges.emplace_back(start, stop);
+            seen.threads.push_back(std::this_thread::get_id());
+        }
+    };
+    struct Case
+    {
+        size_t first, end;
+        std::vector<std::pair<size_t, size_t>> ranges;
+    };
+    const Case cases[] = {
+        {0, 500, {{0, 500}}},
+        {10, 511, {{10, 262}, {262, 511}}},
+        {0, 1001, {{0, 336}, {336, 672}, {672, 1001}}},
+        {7, 7, {}},
+    };
+    for (const Case& c : cases)
+    {
+        Seen seen;
+        ScheduleNoiseJobs(&Seen::Run, &seen, c.first, c.end);
+        std::sort(seen.ranges.begin(), seen.ranges.end());
+        EXPECT_EQ(seen.ranges, c.ranges) << c.first << " .. " << c.end;
+        if (c.ranges.size() == 1)
+            EXPECT_EQ(seen.threads[0], std::this_thread::get_id()) << "one job runs inline";
+    }
 }
 } // namespace particle_noise_field_tests

@@ -222,9 +222,65 @@ TEST(NoiseModule, PublishesItsTwentyFivePropertiesAndDampingSwitchesOn)
     const ParticleModulePropertyBindings noise(ParticleModuleBindingsId::Noise);
     noise.SetFloatValue(target, 8, 0.5f);
     EXPECT_TRUE(modules.noise.damping);
+    // Damping alone is on at any value but 0, even below the bool threshold.
+    noise.SetFloatValue(target, 8, 0.0f);
+    EXPECT_FALSE(modules.noise.damping);
+    noise.SetFloatValue(target, 8, 0.0005f);
+    EXPECT_TRUE(modules.noise.damping);
+    EXPECT_EQ(noise.GetFloatValue(target, 8), 1.0f);
     noise.SetFloatValue(target, 0, 0.0005f);
     EXPECT_FALSE(modules.noise.enabled);
     noise.SetFloatValue(target, 0, -1.0f);
     EXPECT_TRUE(modules.noise.enabled);
+}
+// Every specialisation (dimension, layers, axes) with the rotation and the
+// noise streams on: the same particles on one, two and eight workers, and
+// with no queue at all.
+TEST(NoiseModule, TheFieldIsTheSameOnAnyNumberOfWorkers)
+{
+    constexpr size_t kCount = 5003;
+    ParticleMainSettings settings;
+    settings.randomSeed = 4242;
+    auto run = [&](const NoiseModule& module) {
+        Particles p(kCount);
+        p.buffer->EnableNoiseSum();
+        p.buffer->EnableNoiseImpulse();
+        module.Update(settings, *p.buffer, 0, kCount, 0.02f, nullptr);
+        std::vector<float> out;
+        for (size_t i = 0; i < kCount; ++i)
+            for (int a = 0; a < 3; ++a)
+                out.insert(out.end(), {p.buffer->animatedVelocity[a][i], p.buffer->noiseSum[a][i], p.buffer->noiseImpulse[a][i]});
+        for (size_t i = 0; i < kCount; ++i)
+            out.push_back(p.buffer->rotation[2][i]);
+        return out;
+    };
+    std::vector<NoiseModule> modules(12);
+    for (int k = 0; k < 12; ++k)
+    {
+        NoiseModule& m = modules[k];
+        m.quality = k % 3;
+        m.octaves = (k / 3) % 2 == 0 ? 1 : 3;
+        m.separateAxes = k >= 6;
+        m.strengthY.Reset(kMinMaxCurveConstant, 0.5f);
+        m.strengthZ.Reset(kMinMaxCurveConstant, 2.0f);
+        m.rotationAmount.Reset(kMinMaxCurveConstant, 3.0f);
+        m.scrollOffset = 0.25f * static_cast<float>(k);
+    }
+    DestroyJobSystem();
+    std::vector<std::vector<float>> inline_;
+    for (const NoiseModule& m : modules)
+        inline_.push_back(run(m));
+    for (int workers : {1, 2, 8})
+    {
+        CreateJobSystemWithWorkers(workers);
+        for (size_t k = 0; k < modules.size(); ++k)
+            EXPECT_EQ(run(modules[k]), inline_[k]) << workers << " workers, combination " << k;
+        DestroyJobSystem();
+    }
+    CreateJobSystemWithWorkers(2);
+    // The specialisations differ from each other.
+    EXPECT_NE(inline_[0], inline_[1]);
+    EXPECT_NE(inline_[0], inline_[3]);
+    EXPECT_NE(inline_[3], inline_[9]);
 }
 } // namespace particle_noise_module_tests
