@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "Runtime/Core/Jobs/JobSystem.h"
+#include "Runtime/Core/Jobs/JobSystemWorkers.h"
 #include "Runtime/ParticleSystem/Buffers/ParticleBuffer.h"
 #include "Runtime/ParticleSystem/Modules/NoiseModule.h"
 #include "Runtime/ParticleSystem/ParticleMainSettings.h"
@@ -36,11 +37,33 @@ ParticleBuffer& Cloud()
     return *buffer;
 }
 
+// The job system with `workers` workers (0: the player's own count); the
+// player's count is put back afterwards for later benchmarks.
+class WorkerCount
+{
+public:
+    explicit WorkerCount(int workers)
+    {
+        DestroyJobSystem();
+        if (workers > 0)
+            CreateJobSystemWithWorkers(workers);
+        else
+            CreateJobSystem();
+    }
+    ~WorkerCount()
+    {
+        DestroyJobSystem();
+        CreateJobSystem();
+    }
+};
+
 // Three-dimensional noise of one layer over 100000 particles: its jobs on the
-// workers, or the same jobs one after another on this thread.
+// workers (the argument: their count, 0 for the player's), or the same jobs
+// one after another on this thread.
 void RunNoise(benchmark::State& state, bool jobs)
 {
     ParticleBuffer& buffer = Cloud();
+    WorkerCount workers(jobs ? static_cast<int>(state.range(0)) : 0);
     NoiseModule module;
     module.enabled = true;
     ParticleMainSettings settings;
@@ -60,6 +83,6 @@ void RunNoise(benchmark::State& state, bool jobs)
 void ParticlesNoiseJobs(benchmark::State& state) { RunNoise(state, true); }
 void ParticlesNoiseInline(benchmark::State& state) { RunNoise(state, false); }
 
-BENCHMARK(ParticlesNoiseJobs)->Name("Particles/Noise3D100k/jobs")->Unit(benchmark::kMicrosecond)->UseRealTime();
+BENCHMARK(ParticlesNoiseJobs)->Name("Particles/Noise3D100k/jobs")->Arg(4)->Arg(8)->Arg(0)->Unit(benchmark::kMicrosecond)->UseRealTime();
 BENCHMARK(ParticlesNoiseInline)->Name("Particles/Noise3D100k/inline")->Unit(benchmark::kMicrosecond)->UseRealTime();
 } // namespace particle_noise_bench
