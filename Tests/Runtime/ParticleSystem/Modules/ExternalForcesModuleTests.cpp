@@ -1,54 +1,17 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <memory>
-#include <vector>
 
-#include "Runtime/Core/Math/QuaternionMath.h"
 #include "Runtime/ParticleSystem/Manager/ParticleUpdateData.h"
-#include "Runtime/ParticleSystem/Modules/WindZones.h"
 #include "Runtime/ParticleSystem/ParticleSystemLimits.h"
-#include "Tests/Runtime/ParticleSystem/ParticleSystemTestSupport.h"
+#include "Tests/Runtime/ParticleSystem/WindZoneTestSupport.h"
 
 // Named: the batched build puts several suites in one translation unit.
 namespace particle_wind_tests
 {
-constexpr float kQuarterTurn = 1.5707964f;
-
-class ExternalForces : public particle_test::ParticleSystemTest
+class ExternalForces : public particle_test::WindZoneTest
 {
 protected:
-    // The player makes the list at runtime initialisation.
-    void SetUp() override
-    {
-        particle_test::ParticleSystemTest::SetUp();
-        m_HadList = GetWindZoneList() != nullptr;
-        InitializeWindZoneList();
-    }
-
-    // A listed zone on a transform of its own; unlisted with the fixture.
-    WindZone& MakeZone(int32_t mode, float strength, const Vector3f& position, const Vector3f& euler = Vector3f(0, 0, 0),
-                       const Vector3f& scale = Vector3f(1, 1, 1))
-    {
-        Transform& transform = *MakeGameObject("Zone", {"Transform"}).QueryComponent<Transform>();
-        transform.SetLocalTRS(position, EulerToQuaternion(euler, 0), scale);
-        m_Zones.push_back(std::make_unique<WindZone>());
-        WindZone& zone = *m_Zones.back();
-        zone.transform = &transform;
-        zone.mode = mode;
-        zone.windMain = strength;
-        AddWindZone(zone);
-        return zone;
-    }
-    void TearDown() override
-    {
-        m_Zones.clear();
-        CleanupWindZoneList();
-        if (m_HadList)
-            InitializeWindZoneList();
-        particle_test::ParticleSystemTest::TearDown();
-    }
-
     // One particle at `position` at rest, then one capture and pass of dt.
     Vector3f PushAt(ParticleSystem& system, const Vector3f& position, float dt = 0.1f)
     {
@@ -78,10 +41,6 @@ protected:
         system.GetModules().externalForces.enabled = true;
         return system;
     }
-
-private:
-    std::vector<std::unique_ptr<WindZone>> m_Zones;
-    bool m_HadList = false;
 };
 
 void ExpectNear(const Vector3f& expected, const Vector3f& actual, const char* what)

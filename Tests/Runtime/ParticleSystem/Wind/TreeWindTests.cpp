@@ -4,33 +4,26 @@
 #include <vector>
 
 #include "Runtime/Core/Callbacks/PlayerLoopCallbacks.h"
-#include "Runtime/Core/Math/QuaternionMath.h"
 #include "Runtime/Core/Memory/MemoryPool.h"
 #include "Runtime/GfxDevice/Programs/FastPropertyName.h"
-#include "Runtime/ParticleSystem/Modules/WindZones.h"
 #include "Runtime/ParticleSystem/Wind/TreeWind.h"
 #include "Runtime/ParticleSystem/Wind/TreeWindManager.h"
 #include "Runtime/Time/TimeManager.h"
-#include "Tests/Runtime/ParticleSystem/ParticleSystemTestSupport.h"
+#include "Tests/Runtime/ParticleSystem/WindZoneTestSupport.h"
 
 // Named: the batched build puts several suites in one translation unit.
 namespace particle_tree_wind_tests
 {
-constexpr float kQuarterTurn = 1.5707964f;
-
-// The manager and the zone list as runtime initialisation makes them, and
-// zones on transforms of their own.
-class TreeWindTest : public particle_test::ParticleSystemTest
+// A fresh manager, whether or not runtime initialisation made one; the
+// test leaves things as it found them.
+class TreeWindTest : public particle_test::WindZoneTest
 {
 protected:
     void SetUp() override
     {
-        particle_test::ParticleSystemTest::SetUp();
+        particle_test::WindZoneTest::SetUp();
         if (!PropertyNamesInitialized())
             InitializePropertyNames();
-        m_HadZoneList = GetWindZoneList() != nullptr;
-        InitializeWindZoneList();
-        // A fresh manager, whether or not runtime initialisation made one.
         m_HadManager = GetTreeWindManagerPtr() != nullptr;
         TreeWindManager::Cleanup(nullptr);
         ASSERT_EQ(GetTreeWindManagerPtr(), nullptr);
@@ -43,30 +36,13 @@ protected:
         TreeWindManager::Cleanup(nullptr);
         if (m_HadManager)
             TreeWindManager::Initialize(nullptr);
-        m_Zones.clear();
-        if (!m_HadZoneList)
-            CleanupWindZoneList();
-        particle_test::ParticleSystemTest::TearDown();
-    }
-    WindZone& MakeZone(int32_t mode, float strength, const Vector3f& position, const Vector3f& euler = Vector3f(0, 0, 0))
-    {
-        Transform& transform = *MakeGameObject("Zone", {"Transform"}).QueryComponent<Transform>();
-        transform.SetLocalTRS(position, EulerToQuaternion(euler, 0), Vector3f(1, 1, 1));
-        m_Zones.push_back(std::make_unique<WindZone>());
-        WindZone& zone = *m_Zones.back();
-        zone.transform = &transform;
-        zone.mode = mode;
-        zone.windMain = strength;
-        AddWindZone(zone);
-        return zone;
+        particle_test::WindZoneTest::TearDown();
     }
 
     TreeWindManager* manager = nullptr;
 
 private:
-    std::vector<std::unique_ptr<WindZone>> m_Zones;
     bool m_HadManager = false;
-    bool m_HadZoneList = false;
 };
 
 // A wind blowing along +x at `strength`, settled, last updated at `time`.
