@@ -38,8 +38,17 @@ constexpr float kScale[4] = {0.0f, 2.0f, std::bit_cast<float>(0x3FB504F3u), 1.0f
 constexpr float kSmallestFrequency = std::bit_cast<float>(0x358637BDu);
 constexpr size_t kMostPerJob = 500;
 
-float Fade(float u) { return u * u * u * (u * (6.0f * u - 15.0f) + 10.0f); }
-float FadeSlope(float u) { return 30.0f * u * u * (u * (u - 2.0f) + 1.0f); }
+// The quintic fade u^3 (u (6u - 15) + 10) and its slope 30u^2 (u (u - 2) + 1).
+simd::Float4 Fade(simd::Float4 u)
+{
+    using namespace simd;
+    return Mul(Mul(Mul(u, u), u), Add(Mul(u, Sub(Mul(Splat(6.0f), u), Splat(15.0f))), Splat(10.0f)));
+}
+simd::Float4 FadeSlope(simd::Float4 u)
+{
+    using namespace simd;
+    return Mul(Mul(Mul(Splat(30.0f), u), u), Add(Mul(u, Sub(u, Splat(2.0f))), Splat(1.0f)));
+}
 
 // The lattice coordinate: truncation toward zero, minus 1 above q. A
 // coordinate beyond 1e18 (or NaN) has no fraction left and samples cell 0.
@@ -81,63 +90,67 @@ void CornerGradient(int32_t hash, float (&g)[3])
             g[i] = kGradients3D[hash & 15][i];
 }
 
-// One lane: the partials along coordinates 1 and 2 of the multilinear blend
-// of the corner values, each weight the fade of its fraction.
-template <int D>
-void PrimitiveLane(const float (&c)[3], float f, float& first, float& second)
-{
-    float u[3] = {0, 0, 0}, s[3] = {0, 0, 0}, slope[3] = {0, 0, 0};
-    int32_t index[3] = {0, 0, 0};
-    for (int i = 0; i < D; ++i)
-    {
-        float q = c[i] * f;
-        const float lattice = LatticeFloor(q);
-        u[i] = q - lattice;
-        index[i] = static_cast<int32_t>(static_cast<int64_t>(lattice)) & kLatticeMask;
-        s[i] = Fade(u[i]);
-        slope[i] = FadeSlope(u[i]);
-    }
-    float partial[2] = {0.0f, 0.0f};
-    for (int corner = 0; corner < (1 << D); ++corner)
-    {
-        float g[3];
-        CornerGradient<D>(CornerHash<D>(index, corner), g);
-        float value = 0.0f, weight = 1.0f;
-        float weights[3] = {1, 1, 1}, weightSlopes[3] = {0, 0, 0};
-        for (int i = 0; i < D; ++i)
-        {
-            const bool upper = ((corner >> i) & 1) != 0;
-            value += g[i] * (u[i] - (upper ? 1.0f : 0.0f));
-            weights[i] = upper ? s[i] : 1.0f - s[i];
-            weightSlopes[i] = upper ? slope[i] : -slope[i];
-            weight *= weights[i];
-        }
-        for (int j = 0; j < std::min(D, 2); ++j)
-        {
-            float others = 1.0f;
-            for (int i = 0; i < D; ++i)
-                if (i != j)
-                    others *= weights[i];
-            partial[j] += weight * g[j] + weightSlopes[j] * others * value;
-        }
-    }
-    first = f * kScale[D] * partial[0];
-    second = f * kScale[D] * partial[1];
-}
-
+// Four lanes at once: the cells and the corners' gradients are looked up per
+// lane, the fades and the blend of the corners run four-wide.
 template <int D>
 Gradient4 Primitive(const Coordinates4& sample, simd::Float4 frequency)
 {
-    float c[3][4], f[4], first[4], second[4];
-    for (int i = 0; i < 3; ++i)
-        simd::Store(c[i], sample.c[i]);
-    simd::Store(f, frequency);
-    for (int l = 0; l < 4; ++l)
+    using namespace simd;
+    constexpr int kCorners = 1 << D;
+    float q[3][4], f[4];
+    Store(f, frequency);
+    int32_t index[4][3] = {};
+    for (int i = 0; i < D; ++i)
     {
-        const float lane[3] = {c[0][l], c[1][l], c[2][l]};
-        PrimitiveLane<D>(lane, f[l], first[l], second[l]);
+        Store(q[i], Mul(sample.c[i], frequency));
+        for (int l = 0; l < 4; ++l)
+        {
+            const float lattice = LatticeFloor(q[i][l]);
+            index[l][i] = static_cast<int32_t>(static_cast<int64_t>(lattice)) & kLatticeMask;
+            q[i][l] -= lattice;
+        }
     }
-    return {simd::Load(first), simd::Load(second)};
+    float g[kCorners][D][4];
+    for (int l = 0; l < 4; ++l)
+        for (int corner = 0; corner < kCorners; ++corner)
+        {
+            float lane[3];
+            CornerGradient<D>(CornerHash<D>(index[l], corner), lane);
+            for (int i = 0; i < D; ++i)
+                g[corner][i][l] = lane[i];
+        }
+    Float4 u[D], s[D], slope[D];
+    const Float4 one = Splat(1.0f);
+    for (int i = 0; i < D; ++i)
+    {
+        u[i] = Load(q[i]);
+        s[i] = Fade(u[i]);
+        slope[i] = FadeSlope(u[i]);
+    }
+    Float4 partial[2] = {Splat(0.0f), Splat(0.0f)};
+    for (int corner = 0; corner < kCorners; ++corner)
+    {
+        Float4 value = Splat(0.0f), weight = one;
+        Float4 weights[D], weightSlopes[D];
+        for (int i = 0; i < D; ++i)
+        {
+            const bool upper = ((corner >> i) & 1) != 0;
+            value = Add(value, Mul(Load(g[corner][i]), upper ? Sub(u[i], one) : u[i]));
+            weights[i] = upper ? s[i] : Sub(one, s[i]);
+            weightSlopes[i] = upper ? slope[i] : Mul(slope[i], Splat(-1.0f));
+            weight = Mul(weight, weights[i]);
+        }
+        for (int j = 0; j < (D < 2 ? D : 2); ++j)
+        {
+            Float4 others = one;
+            for (int i = 0; i < D; ++i)
+                if (i != j)
+                    others = Mul(others, weights[i]);
+            partial[j] = Add(partial[j], Add(Mul(weight, Load(g[corner][j])), Mul(Mul(weightSlopes[j], others), value)));
+        }
+    }
+    const Float4 scale = Mul(frequency, Splat(kScale[D]));
+    return {Mul(scale, partial[0]), Mul(scale, partial[1])};
 }
 } // namespace
 
