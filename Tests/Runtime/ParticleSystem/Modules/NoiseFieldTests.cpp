@@ -112,6 +112,18 @@ TEST(NoiseField, AnalyticPartialsMatchFiniteDifferencesOfTheValue)
 
 TEST(NoiseField, LatticesFloorNegativeCoordinatesAndRepeatEvery256Cells)
 {
+    // In one dimension at -0.25: cell 255 (gradients of P[255] and P[256])
+    // and fraction 0.75, by the primitive's own formula.
+    {
+        const float u = 0.75f;
+        const float g0 = (kPermutation[255] & 1) != 0 ? -1.0f : 1.0f, g1 = (kPermutation[256] & 1) != 0 ? -1.0f : 1.0f;
+        const float s = Fade(u), slope = 30.0f * u * u * (u * (u - 2.0f) + 1.0f);
+        const float expected = 2.0f * (g0 + s * (g1 - g0) + slope * (g1 * (u - 1.0f) - g0 * u));
+        EXPECT_NEAR(Lane0(NoiseGradient1D(Sample(-0.25f, 0.0f, 0.0f), simd::Splat(1.0f)).first), expected, 1e-6f);
+        EXPECT_NE(Lane0(NoiseGradient1D(Sample(-0.25f, 0.0f, 0.0f), simd::Splat(1.0f)).first),
+                  Lane0(NoiseGradient1D(Sample(0.75f, 0.0f, 0.0f), simd::Splat(1.0f)).first))
+            << "the same fraction in cell 0 gives another value";
+    }
     // At -0.25 the cell is -1 (index 255) with fraction 0.75: the same as at 255.75.
     for (int dimension : {1, 2, 3})
     {
