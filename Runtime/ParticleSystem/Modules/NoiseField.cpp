@@ -60,18 +60,37 @@ float LatticeFloor(float& q)
     return t > q ? t - 1.0f : t;
 }
 
-// The corner's hash for the corner bits (b1, b2, b3) of the cell at I.
+// The hashes of the cell's corners at I, corner bit i standing for +1 along
+// coordinate i: each row of the permutation is read once for all corners.
 template <int D>
-int32_t CornerHash(const int32_t (&index)[3], int corner)
+void CornerHashes(const int32_t (&index)[3], int32_t (&hash)[1 << D])
 {
     const int32_t* p = kPermutation;
-    const int b1 = corner & 1, b2 = (corner >> 1) & 1, b3 = (corner >> 2) & 1;
     if constexpr (D == 1)
-        return p[index[0] + b1];
-    const int32_t row = p[index[0] + b1] + index[1] + b2;
+    {
+        hash[0] = p[index[0]];
+        hash[1] = p[index[0] + 1];
+        return;
+    }
+    const int32_t a = p[index[0]] + index[1];
+    const int32_t b = p[index[0] + 1] + index[1];
     if constexpr (D == 2)
-        return p[row];
-    return p[p[row] + index[2] + b3];
+    {
+        hash[0] = p[a];
+        hash[1] = p[b];
+        hash[2] = p[a + 1];
+        hash[3] = p[b + 1];
+        return;
+    }
+    else
+    {
+        const int32_t rows[4] = {p[a] + index[2], p[b] + index[2], p[a + 1] + index[2], p[b + 1] + index[2]};
+        for (int corner = 0; corner < 4; ++corner)
+        {
+            hash[corner] = p[rows[corner]];
+            hash[corner + 4] = p[rows[corner] + 1];
+        }
+    }
 }
 
 template <int D>
@@ -112,13 +131,17 @@ Gradient4 Primitive(const Coordinates4& sample, simd::Float4 frequency)
     }
     float g[kCorners][D][4];
     for (int l = 0; l < 4; ++l)
+    {
+        int32_t hash[kCorners];
+        CornerHashes<D>(index[l], hash);
         for (int corner = 0; corner < kCorners; ++corner)
         {
             float lane[3];
-            CornerGradient<D>(CornerHash<D>(index[l], corner), lane);
+            CornerGradient<D>(hash[corner], lane);
             for (int i = 0; i < D; ++i)
                 g[corner][i][l] = lane[i];
         }
+    }
     Float4 u[D], s[D], slope[D];
     const Float4 one = Splat(1.0f);
     for (int i = 0; i < D; ++i)
