@@ -96,6 +96,26 @@ struct VurdelWeakReference : VurdelObject
 
 namespace vurdel
 {
+// System.DateTime: ticks (100 ns since 0001-01-01) in the low 62 bits, the
+// DateTimeKind (0 unspecified, 1 universal, 2 local) in the top two.
+struct DateTimeValue
+{
+    int64_t ticks;
+};
+
+// System.Guid, laid out as the class library's: one int32, two int16 and
+// eight bytes, in the order of the text form.
+struct GuidValue
+{
+    int32_t a;
+    int16_t b;
+    int16_t c;
+    uint8_t d[8];
+};
+}
+
+namespace vurdel
+{
 // ---- objects ----------------------------------------------------------------
 // Raises System.NullReferenceException for null. Inline: translated code
 // checks references on nearly every call.
@@ -170,6 +190,24 @@ VurdelObject* NewDelegate(VurdelClass* delegateClass, VurdelObject* target, cons
 VurdelObject* InvokeDelegate(VurdelObject* delegate, void** arguments);
 VurdelObject* CombineDelegates(VurdelObject* a, VurdelObject* b);
 VurdelObject* RemoveDelegate(VurdelObject* source, VurdelObject* value);
+
+// ---- dates and GUIDs ---------------------------------------------------------
+// new DateTime(ticks, kind); ticks or a kind out of range raise
+// System.ArgumentException.
+DateTimeValue MakeDateTime(int64_t ticks, int32_t kind);
+int64_t DateTimeTicks(DateTimeValue date);
+int32_t DateTimeKind(DateTimeValue date);
+// DateTime.ToUniversalTime: a universal date as it is; a local or
+// unspecified one read as the process's local time and converted.
+DateTimeValue DateTimeToUniversal(DateTimeValue date);
+// Guid.Parse: 32 hexadecimal digits, alone ("N"), in the dashed groups 8-4-4-4-12
+// ("D"), or those in braces ("B") or parentheses ("P"), with surrounding
+// white space; anything else raises System.FormatException, null
+// System.ArgumentNullException.
+GuidValue ParseGuid(VurdelString* text);
+// The dashed lower-case form.
+VurdelString* GuidToString(const GuidValue& guid);
+bool GuidsEqual(const GuidValue& a, const GuidValue& b);
 
 // ---- generic lists ----------------------------------------------------------
 // List<T> of the element class, empty.

@@ -90,8 +90,10 @@ void RaiseIfReference(VurdelClass* klass, const NativeLayout& layout)
 {
     if (layout.firstReference == nullptr)
         return;
+    // An array field gets the shorter message, without the reason.
+    const bool isArray = layout.firstReference->type->klass->rank != 0;
     const std::string message = std::string("Cannot marshal field '") + layout.firstReference->name + "' of type '" + klass->name +
-                                "': Reference type field marshaling is not supported.";
+                                (isArray ? "'." : "': Reference type field marshaling is not supported.");
     vurdel::RaiseNew(vurdel::Corlib().marshalDirectiveException, message.c_str());
 }
 

@@ -8,7 +8,8 @@ struct VurdelClass;
 // plain values and native pointers are copied in declaration order, strings
 // become UTF-8 C strings (freed by the clean-up) and come back as new
 // managed strings, and any other reference field makes both conversions
-// raise System.Runtime.InteropServices.MarshalDirectiveException naming it.
+// raise System.Runtime.InteropServices.MarshalDirectiveException naming it
+// (an array field without the sentence of why).
 // `managed` is a value's address for value classes, else the object.
 namespace KestuEngine
 {

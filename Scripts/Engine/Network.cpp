@@ -1,12 +1,17 @@
 #include "Scripts/Engine/Network.h"
 
 #include <cstddef>
+#include <type_traits>
+#include <utility>
 
 #include "PlatformLayer/Vurdel/VurdelDeclare.h"
 #include "Runtime/Network/NetworkTypes.h"
 #include "Runtime/Scripting/Bindings/Networking/NetworkingBindings.h"
 #include "Runtime/Scripting/InternalCalls/InternalCallCaller.h"
+#include "Scripts/Engine/Debug.h"
+#include "Scripts/Engine/ManagedCasts.h"
 #include "Scripts/Engine/NativeValueViews.h"
+#include "Scripts/Engine/ScriptSupport.h"
 
 // The engine reads and writes these in place.
 static_assert(sizeof(KestuEngine::NetworkViewID_t) == sizeof(NetworkViewID));
@@ -195,6 +200,115 @@ void BitStream_Serialize_String(BitStream_t* self, VurdelString** value)
     KESTU_ICALL(NetworkingInternalCalls, "KestuEngine.BitStream::Serialize(System.String&)")(self, reinterpret_cast<ScriptingStringPtr*>(value));
 }
 
+// ---- NetworkPlayer ----
+void NetworkPlayer_ctor(NetworkPlayer_t* self, VurdelString*, int32_t)
+{
+    VURDEL_METHOD_FRAME(NetworkPlayer_ctor);
+    Debug_LogError(ClassLiteral(vurdel::ClassOf<NetworkPlayer_t>(), "NotFromAddress"));
+    self->index = 0;
+}
+bool NetworkPlayer_op_Equality(NetworkPlayer_t lhs, NetworkPlayer_t rhs) { return lhs.index == rhs.index; }
+bool NetworkPlayer_op_Inequality(NetworkPlayer_t lhs, NetworkPlayer_t rhs) { return lhs.index != rhs.index; }
+int32_t NetworkPlayer_GetHashCode(NetworkPlayer_t* self) { return self->index; }  // Int32's hash is the value
+bool NetworkPlayer_Equals(NetworkPlayer_t* self, VurdelObject* other)
+{
+    const void* value = UnboxExact(other, vurdel::ClassOf<NetworkPlayer_t>());
+    return value != nullptr && static_cast<const NetworkPlayer_t*>(value)->index == self->index;
+}
+VurdelString* NetworkPlayer_get_ipAddress(NetworkPlayer_t* self)
+{
+    return self->index == NetworkPlayer_Internal_GetPlayerIndex() ? NetworkPlayer_Internal_GetLocalIP() : NetworkPlayer_Internal_GetIPAddress(self->index);
+}
+int32_t NetworkPlayer_get_port(NetworkPlayer_t* self)
+{
+    return self->index == NetworkPlayer_Internal_GetPlayerIndex() ? NetworkPlayer_Internal_GetLocalPort() : NetworkPlayer_Internal_GetPort(self->index);
+}
+VurdelString* NetworkPlayer_get_guid(NetworkPlayer_t* self)
+{
+    return self->index == NetworkPlayer_Internal_GetPlayerIndex() ? NetworkPlayer_Internal_GetLocalGUID() : NetworkPlayer_Internal_GetGUID(self->index);
+}
+VurdelString* NetworkPlayer_ToString(NetworkPlayer_t* self) { return vurdel::ObjectToString(vurdel::Box(vurdel::Corlib().int32, &self->index)); }
+NetworkPlayer_t NetworkPlayer_get_unassigned() { return NetworkPlayer_t{-1}; }
+
+namespace
+{
+VurdelString* NetworkPlayer_get_externalIP(NetworkPlayer_t*) { return NetworkPlayer_Internal_GetExternalIP(); }
+int32_t NetworkPlayer_get_externalPort(NetworkPlayer_t*) { return NetworkPlayer_Internal_GetExternalPort(); }
+}
+
+// ---- NetworkViewID ----
+namespace
+{
+// The static managed forms copy their values into locals and pass those.
+bool NetworkViewID_Internal_IsMine(NetworkViewID_t value) { return NetworkViewID_INTERNAL_CALL_Internal_IsMine(&value); }
+void NetworkViewID_Internal_GetOwner(NetworkViewID_t value, NetworkPlayer_t* player) { NetworkViewID_INTERNAL_CALL_Internal_GetOwner(&value, player); }
+VurdelString* NetworkViewID_Internal_GetString(NetworkViewID_t value) { return NetworkViewID_INTERNAL_CALL_Internal_GetString(&value); }
+bool NetworkViewID_Internal_Compare(NetworkViewID_t lhs, NetworkViewID_t rhs) { return NetworkViewID_INTERNAL_CALL_Internal_Compare(&lhs, &rhs); }
+}
+
+NetworkViewID_t NetworkViewID_get_unassigned()
+{
+    NetworkViewID_t value{};
+    NetworkViewID_INTERNAL_get_unassigned(&value);
+    return value;
+}
+bool NetworkViewID_op_Equality(NetworkViewID_t lhs, NetworkViewID_t rhs) { return NetworkViewID_Internal_Compare(lhs, rhs); }
+bool NetworkViewID_op_Inequality(NetworkViewID_t lhs, NetworkViewID_t rhs) { return !NetworkViewID_Internal_Compare(lhs, rhs); }
+int32_t NetworkViewID_GetHashCode(NetworkViewID_t* self) { return self->m_LevelPrefix ^ self->m_ID ^ self->m_Type; }
+bool NetworkViewID_Equals(NetworkViewID_t* self, VurdelObject* other)
+{
+    const void* value = UnboxExact(other, vurdel::ClassOf<NetworkViewID_t>());
+    return value != nullptr && NetworkViewID_Internal_Compare(*self, *static_cast<const NetworkViewID_t*>(value));
+}
+bool NetworkViewID_get_isMine(NetworkViewID_t* self) { return NetworkViewID_Internal_IsMine(*self); }
+NetworkPlayer_t NetworkViewID_get_owner(NetworkViewID_t* self)
+{
+    NetworkPlayer_t player{};
+    NetworkViewID_Internal_GetOwner(*self, &player);
+    return player;
+}
+VurdelString* NetworkViewID_ToString(NetworkViewID_t* self) { return NetworkViewID_Internal_GetString(*self); }
+
+// ---- NetworkView and NetworkMessageInfo ----
+NetworkView_t* NetworkView_Find(NetworkViewID_t viewID) { return static_cast<NetworkView_t*>(NetworkView_INTERNAL_CALL_Find(&viewID)); }
+
+namespace
+{
+double NetworkMessageInfo_get_timestamp(NetworkMessageInfo_t* self) { return self->m_TimeStamp; }
+NetworkPlayer_t NetworkMessageInfo_get_sender(NetworkMessageInfo_t* self) { return self->m_Sender; }
+}
+
+NetworkView_t* NetworkMessageInfo_get_networkView(NetworkMessageInfo_t* self)
+{
+    VURDEL_METHOD_FRAME(NetworkMessageInfo_get_networkView);
+    if (NetworkViewID_op_Equality(self->m_ViewID, NetworkViewID_get_unassigned()))
+    {
+        Debug_LogError(ClassLiteral(vurdel::ClassOf<NetworkMessageInfo_t>(), "NoViewID"));
+        return static_cast<NetworkView_t*>(NetworkMessageInfo_NullNetworkView());
+    }
+    return NetworkView_Find(self->m_ViewID);
+}
+
+// ---- HostData ----
+bool HostData_get_useNat(HostData_t* self) { return self->m_Nat != 0; }
+void HostData_set_useNat(HostData_t* self, bool value) { self->m_Nat = value ? 1 : 0; }
+bool HostData_get_passwordProtected(HostData_t* self) { return self->m_PasswordProtected != 0; }
+void HostData_set_passwordProtected(HostData_t* self, bool value) { self->m_PasswordProtected = value ? 1 : 0; }
+
+namespace
+{
+template <auto Member>
+auto HostDataGet(HostData_t* self)
+{
+    return self->*Member;
+}
+template <auto Member>
+void HostDataSet(HostData_t* self, std::remove_reference_t<decltype(std::declval<HostData_t&>().*Member)> value)
+{
+    self->*Member = value;
+}
+}
+
 VURDEL_CLASS(NetworkPlayer_t, "KestuEngine.dll", "public struct KestuEngine.NetworkPlayer")
 {
     VURDEL_FIELD("internal int index", index);
@@ -207,6 +321,19 @@ VURDEL_CLASS(NetworkPlayer_t, "KestuEngine.dll", "public struct KestuEngine.Netw
     VURDEL_METHOD("internal static int Internal_GetPlayerIndex()", NetworkPlayer_Internal_GetPlayerIndex);
     VURDEL_METHOD("private static string Internal_GetGUID(int index)", NetworkPlayer_Internal_GetGUID);
     VURDEL_METHOD("private static string Internal_GetLocalGUID()", NetworkPlayer_Internal_GetLocalGUID);
+    VURDEL_CONSTANT("private const string NotFromAddress = \"A NetworkPlayer cannot be made from an address and port; it only comes from the network manager.\"");
+    VURDEL_METHOD("public .ctor(string ip, int port)", NetworkPlayer_ctor);
+    VURDEL_METHOD("public static bool op_Equality(NetworkPlayer lhs, NetworkPlayer rhs)", NetworkPlayer_op_Equality);
+    VURDEL_METHOD("public static bool op_Inequality(NetworkPlayer lhs, NetworkPlayer rhs)", NetworkPlayer_op_Inequality);
+    VURDEL_METHOD("public override int GetHashCode()", NetworkPlayer_GetHashCode);
+    VURDEL_METHOD("public override bool Equals(object other)", NetworkPlayer_Equals);
+    VURDEL_METHOD("public string get_ipAddress()", NetworkPlayer_get_ipAddress);
+    VURDEL_METHOD("public int get_port()", NetworkPlayer_get_port);
+    VURDEL_METHOD("public string get_guid()", NetworkPlayer_get_guid);
+    VURDEL_METHOD("public string get_externalIP()", NetworkPlayer_get_externalIP);
+    VURDEL_METHOD("public int get_externalPort()", NetworkPlayer_get_externalPort);
+    VURDEL_METHOD("public override string ToString()", NetworkPlayer_ToString);
+    VURDEL_METHOD("public static NetworkPlayer get_unassigned()", NetworkPlayer_get_unassigned);
 }
 
 VURDEL_CLASS(NetworkViewID_t, "KestuEngine.dll", "public struct KestuEngine.NetworkViewID")
@@ -222,6 +349,18 @@ VURDEL_CLASS(NetworkViewID_t, "KestuEngine.dll", "public struct KestuEngine.Netw
                   NetworkViewID_INTERNAL_CALL_Internal_GetString);
     VURDEL_METHOD("private static bool INTERNAL_CALL_Internal_Compare(ref NetworkViewID lhs, ref NetworkViewID rhs)",
                   NetworkViewID_INTERNAL_CALL_Internal_Compare);
+    VURDEL_METHOD("internal static bool Internal_IsMine(NetworkViewID value)", NetworkViewID_Internal_IsMine);
+    VURDEL_METHOD("internal static void Internal_GetOwner(NetworkViewID value, out NetworkPlayer player)", NetworkViewID_Internal_GetOwner);
+    VURDEL_METHOD("internal static string Internal_GetString(NetworkViewID value)", NetworkViewID_Internal_GetString);
+    VURDEL_METHOD("internal static bool Internal_Compare(NetworkViewID lhs, NetworkViewID rhs)", NetworkViewID_Internal_Compare);
+    VURDEL_METHOD("public static NetworkViewID get_unassigned()", NetworkViewID_get_unassigned);
+    VURDEL_METHOD("public static bool op_Equality(NetworkViewID lhs, NetworkViewID rhs)", NetworkViewID_op_Equality);
+    VURDEL_METHOD("public static bool op_Inequality(NetworkViewID lhs, NetworkViewID rhs)", NetworkViewID_op_Inequality);
+    VURDEL_METHOD("public override int GetHashCode()", NetworkViewID_GetHashCode);
+    VURDEL_METHOD("public override bool Equals(object other)", NetworkViewID_Equals);
+    VURDEL_METHOD("public bool get_isMine()", NetworkViewID_get_isMine);
+    VURDEL_METHOD("public NetworkPlayer get_owner()", NetworkViewID_get_owner);
+    VURDEL_METHOD("public override string ToString()", NetworkViewID_ToString);
 }
 
 VURDEL_CLASS(NetworkMessageInfo_t, "KestuEngine.dll", "public struct KestuEngine.NetworkMessageInfo")
@@ -230,11 +369,50 @@ VURDEL_CLASS(NetworkMessageInfo_t, "KestuEngine.dll", "public struct KestuEngine
     VURDEL_FIELD("private NetworkPlayer m_Sender", m_Sender);
     VURDEL_FIELD("private NetworkViewID m_ViewID", m_ViewID);
     VURDEL_METHOD("private static NetworkView NullNetworkView()", NetworkMessageInfo_NullNetworkView);
+    VURDEL_CONSTANT("private const string NoViewID = \"The message carries no NetworkViewID, so it has no NetworkView.\"");
+    VURDEL_METHOD("public double get_timestamp()", NetworkMessageInfo_get_timestamp);
+    VURDEL_METHOD("public NetworkPlayer get_sender()", NetworkMessageInfo_get_sender);
+    VURDEL_METHOD("public NetworkView get_networkView()", NetworkMessageInfo_get_networkView);
 }
 
 VURDEL_CLASS(NetworkView_t, "KestuEngine.dll", "public sealed class KestuEngine.NetworkView : Behaviour")
 {
     VURDEL_METHOD("private static NetworkView INTERNAL_CALL_Find(ref NetworkViewID viewID)", NetworkView_INTERNAL_CALL_Find);
+    VURDEL_METHOD("public static NetworkView Find(NetworkViewID viewID)", NetworkView_Find);
+}
+
+VURDEL_CLASS(HostData_t, "KestuEngine.dll", "public sealed class KestuEngine.HostData")
+{
+    VURDEL_FIELD("private int m_Nat", m_Nat);
+    VURDEL_FIELD("private string m_GameType", m_GameType);
+    VURDEL_FIELD("private string m_GameName", m_GameName);
+    VURDEL_FIELD("private int m_ConnectedPlayers", m_ConnectedPlayers);
+    VURDEL_FIELD("private int m_PlayerLimit", m_PlayerLimit);
+    VURDEL_FIELD("private string[] m_IP", m_IP);
+    VURDEL_FIELD("private int m_Port", m_Port);
+    VURDEL_FIELD("private int m_PasswordProtected", m_PasswordProtected);
+    VURDEL_FIELD("private string m_Comment", m_Comment);
+    VURDEL_FIELD("private string m_GUID", m_GUID);
+    VURDEL_METHOD("public bool get_useNat()", HostData_get_useNat);
+    VURDEL_METHOD("public void set_useNat(bool value)", HostData_set_useNat);
+    VURDEL_METHOD("public string get_gameType()", HostDataGet<&HostData_t::m_GameType>);
+    VURDEL_METHOD("public void set_gameType(string value)", HostDataSet<&HostData_t::m_GameType>);
+    VURDEL_METHOD("public string get_gameName()", HostDataGet<&HostData_t::m_GameName>);
+    VURDEL_METHOD("public void set_gameName(string value)", HostDataSet<&HostData_t::m_GameName>);
+    VURDEL_METHOD("public int get_connectedPlayers()", HostDataGet<&HostData_t::m_ConnectedPlayers>);
+    VURDEL_METHOD("public void set_connectedPlayers(int value)", HostDataSet<&HostData_t::m_ConnectedPlayers>);
+    VURDEL_METHOD("public int get_playerLimit()", HostDataGet<&HostData_t::m_PlayerLimit>);
+    VURDEL_METHOD("public void set_playerLimit(int value)", HostDataSet<&HostData_t::m_PlayerLimit>);
+    VURDEL_METHOD("public string[] get_ip()", HostDataGet<&HostData_t::m_IP>);
+    VURDEL_METHOD("public void set_ip(string[] value)", HostDataSet<&HostData_t::m_IP>);
+    VURDEL_METHOD("public int get_port()", HostDataGet<&HostData_t::m_Port>);
+    VURDEL_METHOD("public void set_port(int value)", HostDataSet<&HostData_t::m_Port>);
+    VURDEL_METHOD("public bool get_passwordProtected()", HostData_get_passwordProtected);
+    VURDEL_METHOD("public void set_passwordProtected(bool value)", HostData_set_passwordProtected);
+    VURDEL_METHOD("public string get_comment()", HostDataGet<&HostData_t::m_Comment>);
+    VURDEL_METHOD("public void set_comment(string value)", HostDataSet<&HostData_t::m_Comment>);
+    VURDEL_METHOD("public string get_guid()", HostDataGet<&HostData_t::m_GUID>);
+    VURDEL_METHOD("public void set_guid(string value)", HostDataSet<&HostData_t::m_GUID>);
 }
 
 VURDEL_CLASS(BitStream_t, "KestuEngine.dll", "public sealed class KestuEngine.BitStream")

@@ -9,16 +9,10 @@
 // What the class library's sources share among themselves.
 namespace vurdel
 {
-// The System.UIntPtr and System.DateTime structs (IntPtr is void*).
+// The System.UIntPtr struct (IntPtr is void*).
 struct UIntPtrValue
 {
     uintptr_t value;
-};
-// Ticks (100 ns since 0001-01-01) in the low 62 bits, the DateTimeKind in
-// the top two, as the class library's dates pack them.
-struct DateTimeValue
-{
-    int64_t ticks;
 };
 
 // ".NET-style" names: "Namespace.Outer+Inner", instances as

@@ -8,7 +8,8 @@
 #include "PlatformLayer/Vurdel/VurdelRuntime.h"
 
 // System.DateTime: ticks and a kind, built from ticks or from calendar
-// fields, moved by seconds, and the local time now.
+// fields, moved by seconds, turned into universal time, and the local time
+// now.
 namespace vurdel
 {
 namespace
@@ -41,6 +42,18 @@ int64_t DaysBefore(int64_t year, int32_t month)
     return y * 365 + y / 4 - y / 100 + y / 400 + kDaysBeforeMonth[month - 1] + (month > 2 && IsLeapYear(year) ? 1 : 0);
 }
 
+constexpr int64_t kUnixEpochTicks = 621355968000000000;  // 1970-01-01 00:00:00
+
+// The local zone's offset from universal time, in seconds, at that moment.
+int64_t LocalOffsetAt(int64_t unixSeconds)
+{
+    const time_t at = static_cast<time_t>(unixSeconds);
+    tm local{};
+    if (localtime_r(&at, &local) == nullptr)
+        return 0;
+    return local.tm_gmtoff;
+}
+
 int32_t DaysInMonth(int64_t year, int32_t month)
 {
     static const int32_t kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
@@ -56,6 +69,23 @@ void DateTime_ctorFields(DateTimeValue* self, int32_t year, int32_t month, int32
         RaiseArgument("The year, month, day, hour, minute or second is out of range.");
     const int64_t days = DaysBefore(year, month) + day - 1;
     *self = Pack(days * kTicksPerDay + ((hour * 60 + minute) * 60 + second) * kTicksPerSecond, kind);
+}
+
+// The offset is looked up twice: once at the local reading taken as
+// universal time, then at the moment that gives, which settles the reading
+// across a change of the zone's offset.
+DateTimeValue DateTime_ToUniversalTime(DateTimeValue* self)
+{
+    if (KindOf(self) == 1)
+        return *self;
+    const int64_t ticks = TicksOf(self);
+    const int64_t localSeconds = (ticks - kUnixEpochTicks) / kTicksPerSecond;
+    const int64_t firstGuess = localSeconds - LocalOffsetAt(localSeconds);
+    const int64_t offset = LocalOffsetAt(firstGuess);
+    int64_t universal = ticks - offset * kTicksPerSecond;
+    // Past either end of the calendar the date stops at that end.
+    universal = universal < 0 ? 0 : (universal > kMaxTicks ? kMaxTicks : universal);
+    return Pack(universal, 1);
 }
 
 int64_t DateTime_get_Ticks(DateTimeValue* self) { return TicksOf(self); }
@@ -104,6 +134,11 @@ VurdelString* DateTime_ToString(DateTimeValue* self)
 }
 }
 
+DateTimeValue MakeDateTime(int64_t ticks, int32_t kind) { return Pack(ticks, kind); }
+int64_t DateTimeTicks(DateTimeValue date) { return TicksOf(&date); }
+int32_t DateTimeKind(DateTimeValue date) { return KindOf(&date); }
+DateTimeValue DateTimeToUniversal(DateTimeValue date) { return DateTime_ToUniversalTime(&date); }
+
 VURDEL_TYPE("mscorlib.dll", "[Serializable] public enum System.DateTimeKind { Unspecified = 0, Utc = 1, Local = 2 }") {}
 
 VURDEL_CLASS(DateTimeValue, "mscorlib.dll", "[Serializable] public struct System.DateTime")
@@ -115,6 +150,7 @@ VURDEL_CLASS(DateTimeValue, "mscorlib.dll", "[Serializable] public struct System
     VURDEL_METHOD("public long get_Ticks()", DateTime_get_Ticks);
     VURDEL_METHOD("public DateTimeKind get_Kind()", DateTime_get_Kind);
     VURDEL_METHOD("public DateTime AddSeconds(double value)", DateTime_AddSeconds);
+    VURDEL_METHOD("public DateTime ToUniversalTime()", DateTime_ToUniversalTime);
     VURDEL_METHOD("public static DateTime get_Now()", DateTime_get_Now);
     VURDEL_METHOD("public override string ToString()", DateTime_ToString);
 }

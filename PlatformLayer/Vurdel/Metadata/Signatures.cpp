@@ -98,6 +98,21 @@ public:
         return true;
     }
 
+    // A field name, or the name the compiler gives an automatic
+    // property's field: "<name>k__BackingField".
+    bool FieldName(std::string& out)
+    {
+        SkipSpace();
+        if (m_Position >= m_Text.size() || m_Text[m_Position] != '<')
+            return Identifier(out);
+        ++m_Position;
+        std::string property, suffix;
+        if (!Identifier(property) || !Accept('>') || !Identifier(suffix))
+            return false;
+        out = "<" + property + ">" + suffix;
+        return true;
+    }
+
     bool Identifier(std::string& out)
     {
         SkipSpace();
@@ -160,7 +175,9 @@ public:
     {
         if (!QualifiedName(out.name))
             return false;
-        if (Accept('<'))
+        // Type arguments follow the name without a space; "Type <name>k__BackingField"
+        // is a type and a compiler-made field name.
+        if (m_Position < m_Text.size() && m_Text[m_Position] == '<' && Accept('<'))
         {
             do
             {
@@ -589,7 +606,7 @@ bool ParseFieldText(const std::string& text, FieldText& out, std::string& error)
     out = FieldText();
     if (!Head(reader, out.attributes, out.modifiers, kFieldModifiers))
         return false;
-    if (!reader.Type(out.type) || !reader.Identifier(out.name))
+    if (!reader.Type(out.type) || !reader.FieldName(out.name))
         return false;
     if (reader.Accept('='))
     {

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdlib>
+#include <ctime>
+#include <string>
 
 #include "PlatformLayer/Vurdel/VurdelClassLibrary.h"
 #include "Tests/PlatformLayer/Vurdel/ClassLibraryTestSupport.h"
@@ -77,6 +80,51 @@ TEST(VurdelDateTime, OutOfRangeFieldsAndKindsRaise)
         int32_t year = c.year, month = c.month, day = c.day, kind = c.kind;
         const CallResult result = Call(MethodOf(DateTimeClass(), ".ctor", 7), &date, {&year, &month, &day, &zero, &zero, &zero, &kind});
         EXPECT_EQ(result.ExceptionClass(), "System.ArgumentException");
+    }
+}
+
+// The process's local zone for the case, restored after it.
+class LocalZone
+{
+public:
+    explicit LocalZone(const char* zone) : m_HadZone(std::getenv("TZ") != nullptr), m_Saved(m_HadZone ? std::getenv("TZ") : "")
+    {
+        setenv("TZ", zone, 1);
+        tzset();
+    }
+    ~LocalZone()
+    {
+        if (m_HadZone)
+            setenv("TZ", m_Saved.c_str(), 1);
+        else
+            unsetenv("TZ");
+        tzset();
+    }
+
+private:
+    bool m_HadZone;
+    std::string m_Saved;
+};
+
+TEST(VurdelDateTime, UniversalTimeKeepsUniversalDatesAndConvertsLocalAndUnspecifiedOnes)
+{
+    // Five hours west of universal time, all year.
+    LocalZone zone("ABC+5");
+    struct Case
+    {
+        int32_t hour, kind, universalHour;
+    };
+    for (const Case& c : {Case{10, 1, 10}, Case{10, 2, 15}, Case{10, 0, 15}, Case{22, 2, 3}})
+    {
+        SCOPED_TRACE(testing::Message() << c.hour << ":00 of kind " << c.kind);
+        const Date date = Made(2001, 1, 1, c.hour, 0, 0, c.kind);
+        const CallResult result = Call(MethodOf(DateTimeClass(), "ToUniversalTime", 0), const_cast<Date*>(&date), {});
+        ASSERT_EQ(result.exception, nullptr) << result.ExceptionMessage();
+        const Date universal = result.As<Date>();
+        const int64_t dayTicks = 864000000000;
+        const int64_t expected = 631139040000000000 + (c.universalHour < c.hour && c.kind != 1 ? dayTicks : 0) + c.universalHour * 36000000000;
+        EXPECT_EQ(Ticks(universal), expected);
+        EXPECT_EQ(Kind(universal), 1);
     }
 }
 }

@@ -244,7 +244,6 @@ TestEngineImage Build()
 
     // The value types and wrapper classes that script fields hold.
     builder.Class("public struct KestuEngine.Bounds").Field("private Vector3 m_Center").Field("private Vector3 m_Extents");
-    builder.Class("public struct KestuEngine.LayerMask").Field("private int m_Mask");
     builder.Class("public struct KestuEngine.PropertyName").Field("internal int id");
     builder.Class("public class KestuEngine.Gradient").Field("internal IntPtr m_Ptr").Method<&Gradient_ctor>("public .ctor()");
 
