@@ -1,12 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <cstdlib>
-#include <ctime>
 #include <string>
 
 #include "PlatformLayer/Vurdel/VurdelClassLibrary.h"
 #include "Tests/PlatformLayer/Vurdel/ClassLibraryTestSupport.h"
+#include "Tests/Support/ScopedTimeZone.h"
 
 namespace
 {
@@ -83,33 +82,10 @@ TEST(VurdelDateTime, OutOfRangeFieldsAndKindsRaise)
     }
 }
 
-// The process's local zone for the case, restored after it.
-class LocalZone
-{
-public:
-    explicit LocalZone(const char* zone) : m_HadZone(std::getenv("TZ") != nullptr), m_Saved(m_HadZone ? std::getenv("TZ") : "")
-    {
-        setenv("TZ", zone, 1);
-        tzset();
-    }
-    ~LocalZone()
-    {
-        if (m_HadZone)
-            setenv("TZ", m_Saved.c_str(), 1);
-        else
-            unsetenv("TZ");
-        tzset();
-    }
-
-private:
-    bool m_HadZone;
-    std::string m_Saved;
-};
-
 TEST(VurdelDateTime, UniversalTimeKeepsUniversalDatesAndConvertsLocalAndUnspecifiedOnes)
 {
     // Five hours west of universal time, all year.
-    LocalZone zone("ABC+5");
+    ScopedTimeZone zone("ABC+5");
     struct Case
     {
         int32_t hour, kind, universalHour;

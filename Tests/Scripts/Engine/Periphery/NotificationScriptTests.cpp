@@ -1,5 +1,3 @@
-#include <cstdlib>
-#include <ctime>
 #include <string>
 
 #include "PlatformLayer/Vurdel/VurdelClassLibrary.h"
@@ -9,6 +7,7 @@
 #include "Scripts/Engine/Notifications.h"
 #include "Tests/Scripts/Engine/Periphery/PeripheryStandIns.h"
 #include "Tests/Support/Scripting/InternalCallTestSupport.h"
+#include "Tests/Support/ScopedTimeZone.h"
 
 using namespace KestuEngine;
 
@@ -17,32 +16,6 @@ namespace NotificationTests
 namespace
 {
 constexpr int64_t kReference = 631139040000000000;  // 2001-01-01 00:00:00
-
-// The process's local zone for the case, restored after it.
-class LocalZone
-{
-public:
-    explicit LocalZone(const char* zone)
-    {
-        if (const char* current = std::getenv("TZ"))
-            m_Saved = current;
-        m_HadZone = std::getenv("TZ") != nullptr;
-        setenv("TZ", zone, 1);
-        tzset();
-    }
-    ~LocalZone()
-    {
-        if (m_HadZone)
-            setenv("TZ", m_Saved.c_str(), 1);
-        else
-            unsetenv("TZ");
-        tzset();
-    }
-
-private:
-    std::string m_Saved;
-    bool m_HadZone = false;
-};
 
 class NotificationScripts : public PeripheryTest
 {
@@ -90,7 +63,7 @@ TEST_F(NotificationScripts, FireDatesReadAsTicksAfterTheReferenceDateOfUnspecifi
 TEST_F(NotificationScripts, AUniversalDateStoresItsOffsetAndOtherKindsAreTakenAsLocalTime)
 {
     // Two hours east of universal time, all year.
-    LocalZone zone("XYZ-2");
+    ScopedTimeZone zone("XYZ-2");
     const struct
     {
         int64_t ticks;

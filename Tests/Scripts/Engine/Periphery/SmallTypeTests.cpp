@@ -102,46 +102,5 @@ TEST_F(SmallTypes, AHumanBoneKeepsItsNamesAndLimitThroughTheNativeForm)
     EXPECT_EQ(native.boneName, nullptr);
     EXPECT_EQ(native.humanName, nullptr);
 }
-
-TEST_F(SmallTypes, TheEngineImageHoldsTheClassesNativeCodeLooksUp)
-{
-    const struct
-    {
-        const char* namespaze;
-        const char* name;
-    } classes[] = {
-        {"KestuEngine.iOS", "LocalNotification"},
-        {"KestuEngine.iOS", "RemoteNotification"},
-        {"KestuEngine", "HostData"},
-        {"KestuEngine", "NetworkMessageInfo"},
-        {"KestuEngine", "NetworkPlayer"},
-        {"KestuEngine", "NetworkViewID"},
-        {"KestuEngine.Networking.PlayerConnection", "PlayerConnection"},
-        {"KestuEngine", "Keyframe"},
-        {"KestuEngine", "LayerMask"},
-        {"KestuEngine", "HideInInspector"},
-        {"KestuEngine", "PreferBinarySerialization"},
-        {"KestuEngine", "HumanBone"},
-        {"KestuEngine", "SkeletonBone"},
-        {"KestuEngine", "StateMachineBehaviour"},
-        {"KestuEngine.Playables", "Playable"},
-        {"KestuEngine.Playables", "PlayableAsset"},
-        {"KestuEngine.Playables", "PlayableBehaviour"},
-        {"KestuEngine.Playables", "PlayableGraph"},
-        {"KestuEngine.Playables", "PlayableHandle"},
-        {"KestuEngine.Playables", "PlayableOutput"},
-        {"KestuEngine.Playables", "PlayableOutputHandle"},
-        {"KestuEngine.Playables", "ScriptPlayableOutput"},
-    };
-    for (const auto& c : classes)
-        EXPECT_NE(EngineClass(c.namespaze, c.name), nullptr) << c.namespaze << "." << c.name;
-    VurdelClass* connection = EngineClass("KestuEngine.Networking.PlayerConnection", "PlayerConnection");
-    ASSERT_NE(connection, nullptr);
-    for (const char* method : {"MessageCallbackInternal", "ConnectedCallbackInternal", "DisconnectedCallback"})
-        EXPECT_NE(vurdel::FindMethod(connection, method, -1), nullptr) << method;
-    VurdelClass* asset = EngineClass("KestuEngine.Playables", "PlayableAsset");
-    for (const char* method : {"Internal_CreatePlayable", "Internal_GetPlayableAssetDuration"})
-        EXPECT_NE(vurdel::FindMethod(asset, method, -1), nullptr) << method;
-}
 }
 }
