@@ -363,7 +363,7 @@ VURDEL_CLASS(Text_t, "KestuEngine.UI.dll",
              "[ComponentMenuEntry(\"UI/Text\", 10)] public class KestuEngine.UI.Text : MaskAwareGraphic, ILayoutProvider")
 {
     VURDEL_FIELD("[SerializeField] private TextFontSettings m_FontSettings", m_FontSettings);
-    VURDEL_FIELD("[SerializeField] protected string m_Text", m_Text);
+    VURDEL_FIELD("[TextLines(3, 10)] [SerializeField] protected string m_Text", m_Text);
     VURDEL_FIELD("private TextGenerator m_DrawGenerator", m_DrawGenerator);
     VURDEL_FIELD("private TextGenerator m_LayoutGenerator", m_LayoutGenerator);
     VURDEL_FIELD("private bool m_SuppressRebuildNotice", m_SuppressRebuildNotice);

@@ -102,5 +102,15 @@ TEST_F(SmallTypes, AHumanBoneKeepsItsNamesAndLimitThroughTheNativeForm)
     EXPECT_EQ(native.boneName, nullptr);
     EXPECT_EQ(native.humanName, nullptr);
 }
+
+TEST_F(SmallTypes, TextLinesAttributesStoreTheirTwoValuesInOrder)
+{
+    VurdelClass* klass = vurdel::ClassOf<TextLinesAttribute_t>();
+    auto* attribute = Keep(static_cast<TextLinesAttribute_t*>(vurdel::NewObject(klass)));
+    int32_t first = 3, second = 10;
+    InvokeMethod(klass, ".ctor", 2, attribute, {&first, &second});
+    EXPECT_EQ(attribute->minLines, 3);
+    EXPECT_EQ(attribute->maxLines, 10);
+}
 }
 }
