@@ -46,7 +46,7 @@ void CheckLayerIndex(AnimationLayerMixerPlayable_t* self, uint32_t layerIndex)
 template <class T>
 void AnimationPlayable_ctor(T* self, PlayableHandle_t handle)
 {
-    if (PlayableHandle_IsValid(&handle) && PlayableHandle_GetPlayableTypeOf(&handle) != TypeObject(vurdel::ClassOf<T>()))
+    if (PlayableHandle_IsValid(&handle) && !PlayableHandle_HandleIsOfType<T>(&handle))
         vurdel::RaiseInvalidCast(vurdel::ToUTF8(ClassLiteral(vurdel::ClassOf<T>(), "WrongNode")).c_str());
     self->handle = handle;
 }
@@ -191,7 +191,7 @@ void AnimationPlayableOutput_ctor(AnimationPlayableOutput_t* self, PlayableOutpu
 {
     VURDEL_METHOD_FRAME(AnimationPlayableOutput_ctor);
     if (PlayableOutputHandle_IsValid(&handle) &&
-        PlayableOutputHandle_GetPlayableOutputTypeOf(&handle) != TypeObject(vurdel::ClassOf<AnimationPlayableOutput_t>()))
+        !PlayableOutputHandle_OutputHandleIsOfType<AnimationPlayableOutput_t>(&handle))
         vurdel::RaiseInvalidCast(vurdel::ToUTF8(ClassLiteral(vurdel::ClassOf<AnimationPlayableOutput_t>(), "WrongNode")).c_str());
     self->handle = handle;
 }

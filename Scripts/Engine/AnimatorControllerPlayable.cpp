@@ -37,7 +37,7 @@ void AnimatorControllerPlayable_SetHandle(AnimatorControllerPlayable_t* self, Pl
     if (PlayableHandle_IsValid(&self->handle))
         vurdel::RaiseInvalidOperation("Cannot call SetHandle on an AnimatorControllerPlayable that already "
                                       "has a valid handle.");
-    if (PlayableHandle_IsValid(&handle) && PlayableHandle_GetPlayableTypeOf(&handle) != TypeObject(vurdel::ClassOf<AnimatorControllerPlayable_t>()))
+    if (PlayableHandle_IsValid(&handle) && !PlayableHandle_HandleIsOfType<AnimatorControllerPlayable_t>(&handle))
         vurdel::RaiseInvalidCast("Can't set handle: the playable is not an AnimatorControllerPlayable.");
     self->handle = handle;
 }

@@ -131,7 +131,7 @@ bool AudioPlayableGraphExtensions_InternalCreateAudioOutput(PlayableGraph_t* gra
 template <class T>
 void CheckPlayableType(PlayableHandle_t& handle)
 {
-    if (PlayableHandle_IsValid(&handle) && PlayableHandle_GetPlayableTypeOf(&handle) != TypeObject(vurdel::ClassOf<T>()))
+    if (PlayableHandle_IsValid(&handle) && !PlayableHandle_HandleIsOfType<T>(&handle))
         vurdel::RaiseInvalidCast(vurdel::ToUTF8(ClassLiteral(vurdel::ClassOf<T>(), "WrongNode")).c_str());
 }
 
@@ -288,7 +288,7 @@ void AudioPlayableOutput_ctor(AudioPlayableOutput_t* self, PlayableOutputHandle_
 {
     VURDEL_METHOD_FRAME(AudioPlayableOutput_ctor);
     if (PlayableOutputHandle_IsValid(&handle) &&
-        PlayableOutputHandle_GetPlayableOutputTypeOf(&handle) != TypeObject(vurdel::ClassOf<AudioPlayableOutput_t>()))
+        !PlayableOutputHandle_OutputHandleIsOfType<AudioPlayableOutput_t>(&handle))
         vurdel::RaiseInvalidCast(vurdel::ToUTF8(ClassLiteral(vurdel::ClassOf<AudioPlayableOutput_t>(), "WrongNode")).c_str());
     self->handle = handle;
 }

@@ -59,6 +59,24 @@ TEST_F(NetworkValues, APlayerFromAnAddressLogsAndHasIndexZero)
     EXPECT_FALSE(NetworkPlayer_Equals(&player, vurdel::Box(vurdel::Corlib().int32, &other.index)));
 }
 
+TEST_F(NetworkValues, TheLocalPlayersAddressComesFromTheLocalQueries)
+{
+    const struct
+    {
+        int32_t index;
+        const char* ip;
+        int32_t port;
+        const char* guid;
+    } cases[] = {{2, "local ip", 1, "local guid"}, {0, "ip of 0", 100, "guid of 0"}, {5, "ip of 5", 105, "guid of 5"}};
+    for (auto c : cases)
+    {
+        NetworkPlayer_t player{c.index};
+        EXPECT_EQ(Text(NetworkPlayer_get_ipAddress(&player)), c.ip);
+        EXPECT_EQ(NetworkPlayer_get_port(&player), c.port);
+        EXPECT_EQ(Text(NetworkPlayer_get_guid(&player)), c.guid);
+    }
+}
+
 TEST_F(NetworkValues, AMessageWithoutViewIDLogsAndAnswersTheNullView)
 {
     NetworkMessageInfo_t info{1.5, {3}, {0, 0, 0}};

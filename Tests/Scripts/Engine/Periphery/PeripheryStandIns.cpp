@@ -81,6 +81,15 @@ VurdelObject* FindView(const NetworkViewID_t* id)
     return nullptr;
 }
 
+// The local player is index 2.
+int32_t LocalPlayerIndex() { return 2; }
+VurdelString* LocalIP() { return vurdel::NewString("local ip"); }
+VurdelString* IPAddress(int32_t index) { return vurdel::NewString(("ip of " + std::to_string(index)).c_str()); }
+int32_t LocalPort() { return 1; }
+int32_t Port(int32_t index) { return 100 + index; }
+VurdelString* LocalGUID() { return vurdel::NewString("local guid"); }
+VurdelString* GUID(int32_t index) { return vurdel::NewString(("guid of " + std::to_string(index)).c_str()); }
+
 // ---- playables
 bool CreatePlayableHandle(const void*, PlayableHandle_t* handle)
 {
@@ -137,6 +146,13 @@ const StandIn kStandIns[] = {
     STAND_IN("KestuEngine.NetworkViewID::INTERNAL_CALL_Internal_Compare", CompareViewIDs),
     STAND_IN("KestuEngine.NetworkMessageInfo::NullNetworkView", NullNetworkView),
     STAND_IN("KestuEngine.NetworkView::INTERNAL_CALL_Find", FindView),
+    STAND_IN("KestuEngine.NetworkPlayer::Internal_GetPlayerIndex", LocalPlayerIndex),
+    STAND_IN("KestuEngine.NetworkPlayer::Internal_GetLocalIP", LocalIP),
+    STAND_IN("KestuEngine.NetworkPlayer::Internal_GetIPAddress", IPAddress),
+    STAND_IN("KestuEngine.NetworkPlayer::Internal_GetLocalPort", LocalPort),
+    STAND_IN("KestuEngine.NetworkPlayer::Internal_GetPort", Port),
+    STAND_IN("KestuEngine.NetworkPlayer::Internal_GetLocalGUID", LocalGUID),
+    STAND_IN("KestuEngine.NetworkPlayer::Internal_GetGUID", GUID),
     STAND_IN("KestuEngine.Playables.PlayableGraph::INTERNAL_CALL_CreatePlayableHandleInternal", CreatePlayableHandle),
     STAND_IN("KestuEngine.Playables.PlayableGraph::INTERNAL_CALL_CreateScriptOutputInternal", CreateScriptOutput),
     STAND_IN("KestuEngine.Playables.PlayableOutputHandle::INTERNAL_CALL_IsValidInternal", OutputIsValid),
