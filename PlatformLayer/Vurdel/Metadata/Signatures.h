@@ -9,6 +9,8 @@
 //           [attributes] modifiers enum Namespace.Name : short { A, B = 4, C }
 //           [attributes] modifiers delegate Return Namespace.Name<T>(Type name, ...)
 //   field:  [attributes] modifiers Type name       modifiers const Type name = value
+//           the name may be an automatic property's "<name>k__BackingField"; type
+//           arguments follow their type's name without a space
 //   method: [attributes] modifiers Return Name<T>(ref Type name, ...)
 //           [attributes] modifiers .ctor(...)      static .cctor()
 // Attributes take constant arguments: numbers, strings, true/false, null,
