@@ -220,13 +220,15 @@ void InstallCameraFunctions()
         Camera* camera = AsCameraPtr(object);
         return camera != nullptr && camera->IsStereoEnabled();
     };
-    // After the off-screen cameras: the every-frame probes are queued and the
-    // culling data the frame's cameras copy is rebuilt.
+    // After the off-screen cameras: the every-frame probes are queued, the
+    // culling data the frame's cameras copy is rebuilt and the due realtime
+    // refreshes run.
     functions.updateReflectionProbes = [] {
         if (ReflectionProbeManager* probes = GetReflectionProbeManagerPtr())
         {
             probes->ScheduleEveryFrameProbes();
             probes->UpdateCullingData();
+            probes->RenderRealtimeProbes();
         }
     };
     SetRenderManagerCameraFunctions(functions);

@@ -5,6 +5,7 @@
 #include "Runtime/Camera/Lighting/ForwardLights.h"
 #include "Runtime/Camera/Lighting/Light.h"
 #include "Runtime/Camera/Lighting/RenderSettings.h"
+#include "Runtime/Camera/Scene/ReflectionProbeRenderCount.h"
 #include "Runtime/Core/Callbacks/RuntimeInitializeAndCleanup.h"
 #include "Runtime/Core/GameObjects/GameObject.h"
 #include "Runtime/Core/GameObjects/Transform/Transform.h"
@@ -295,7 +296,8 @@ void SetupSkyboxLighting(GfxDevice& device)
 {
     BuiltinShaderParamValues& builtins = device.GetBuiltinParamValues();
     RenderSettings* settings = GetRenderSettingsPtr();
-    const Light* sun = settings != nullptr ? settings->GetSun() : nullptr;
+    // A reflection probe's capture sees the sky without its sun.
+    const Light* sun = settings != nullptr && ReflectionProbeRenderCount() == 0 ? settings->GetSun() : nullptr;
     Vector4f color(0.0f, 0.0f, 0.0f, 0.0f);
     Vector4f direction(0.0f, 0.0f, -1.0f, 0.0f);
     if (sun != nullptr)

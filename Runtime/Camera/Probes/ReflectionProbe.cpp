@@ -41,6 +41,11 @@ void ReflectionProbe::MainThreadCleanup()
 {
     if (ReflectionProbeManager* manager = GetReflectionProbeManagerPtr())
         manager->RemoveProbe(*this);
+    // The published result is the probe's own.
+    if (realtimeTexture != nullptr)
+        Object::DestroyObjectImmediately(realtimeTexture);
+    realtimeTexture = nullptr;
+    realtimeTextureValid = false;
     Super::MainThreadCleanup();
 }
 

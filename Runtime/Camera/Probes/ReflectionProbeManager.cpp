@@ -6,6 +6,7 @@
 
 #include "Runtime/Camera/Probes/ReflectionProbe.h"
 #include "Runtime/Camera/Scene/LightingSnapshot.h"
+#include "Runtime/Core/Callbacks/GlobalCallbacks.h"
 #include "Runtime/Core/GameObjects/GameObject.h"
 #include "Runtime/Core/Hash/SpookyHash.h"
 #include "Runtime/Core/GameObjects/Transform/Transform.h"
@@ -91,6 +92,7 @@ void ReflectionProbeManager::RemoveProbe(ReflectionProbe& probe)
 {
     m_Probes.erase(std::remove(m_Probes.begin(), m_Probes.end(), &probe), m_Probes.end());
     DropRequestsOf(probe);
+    ReturnInFlightRecord(probe);
     probe.refreshPending = false;
     probe.cullingIndex = -1;
 }
@@ -340,11 +342,11 @@ int32_t ReflectionProbeManager::RequestRefresh(ReflectionProbe& probe, int32_t t
         return probe.renderID;
 
     // A forced request over a pending one: the old steps would render into a
-    // record this request no longer owns.
+    // record this request no longer owns, and that record goes back to the pool.
     if (probe.refreshPending)
         DropRequestsOf(probe);
+    ReturnInFlightRecord(probe);
     probe.refreshPending = false;
-    probe.inFlightRecord = nullptr;
     probe.targetOverride = PPtr<Texture>(targetOverride);
     probe.renderState = 1;
     if (timeSlicing == kReflectionProbeNoTimeSlicing)
@@ -423,14 +425,33 @@ ReflectionProbeManager& GetReflectionProbeManager()
 
 ReflectionProbeManager* GetReflectionProbeManagerPtr() { return s_Manager; }
 
-void CreateReflectionProbeManager()
+namespace
+{
+// A new active scene: the free targets of the old one go, and every probe
+// captures the new scene at once.
+void OnActiveSceneChanged(int32_t, int32_t)
 {
     if (s_Manager == nullptr)
-        s_Manager = KESTU_NEW(ReflectionProbeManager, kMemRenderer)();
+        return;
+    s_Manager->ReleaseFreeRenderRecords(true);
+    s_Manager->RefreshAllProbes();
+}
+}  // namespace
+
+void CreateReflectionProbeManager()
+{
+    if (s_Manager != nullptr)
+        return;
+    s_Manager = KESTU_NEW(ReflectionProbeManager, kMemRenderer)();
+    GlobalCallbacks::Get().activeSceneChanged.Register(&OnActiveSceneChanged);
 }
 
 void DestroyReflectionProbeManager()
 {
+    if (s_Manager == nullptr)
+        return;
+    GlobalCallbacks::Get().activeSceneChanged.Unregister(&OnActiveSceneChanged);
+    s_Manager->ReleaseFreeRenderRecords(false);
     KESTU_DELETE(s_Manager, kMemRenderer);
     s_Manager = nullptr;
 }

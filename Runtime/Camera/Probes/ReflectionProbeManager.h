@@ -10,6 +10,7 @@
 #include "Runtime/GfxDevice/GfxDeviceTypes.h"
 
 class ReflectionProbe;
+class RenderTexture;
 class Texture;
 class Transform;
 
@@ -59,6 +60,27 @@ struct ReflectionProbeCullingData
     std::vector<AABB> bounds;
     std::vector<ReflectionProbeShadingData> probes;
     ReflectionProbeBlendBlock sky;
+};
+
+// What picks a pooled pair of render targets: a 128-bit hash chained over the
+// device type (8 bytes), probe type, resolution, HDR, colour space and
+// (linear and not HDR), in that order and those sizes.
+struct ReflectionProbeRenderKey
+{
+    uint64_t a;
+    uint64_t b;
+    bool operator==(const ReflectionProbeRenderKey& other) const { return a == other.a && b == other.b; }
+};
+ReflectionProbeRenderKey MakeReflectionProbeRenderKey(uint64_t deviceType, int32_t probeType, int32_t resolution, bool hdr, int32_t colorSpace);
+
+// One pooled pair of targets a refresh renders and convolves into.
+struct ReflectionProbeRenderRecord
+{
+    ReflectionProbeRenderKey key;
+    bool free;
+    RenderTexture* renderTarget;
+    RenderTexture* convolutionTarget;
+    bool ownsTextures;
 };
 
 // The probe list, the culling data built from it, the default (sky)
@@ -119,7 +141,32 @@ public:
     const std::vector<Request>& GetImmediateRequests() const { return m_Immediate; }
     const std::deque<Request>& GetTimeSlicedRequests() const { return m_TimeSliced; }
 
+    // ---- realtime refreshes (ReflectionProbeRealtime.cpp)
+    ~ReflectionProbeManager();
+    // Executes the due requests when the quality level allows realtime
+    // probes: every ready immediate one, then the front time-sliced one.
+    void RenderRealtimeProbes();
+    // The cached quality switch: -1 before the first frame.
+    int32_t GetRealtimeProbesEnabled() const { return m_RealtimeProbesEnabled; }
+    // The pool's record for a probe's key: a free one with that key, else a new pair.
+    ReflectionProbeRenderRecord* AcquireRenderRecord(const ReflectionProbe& probe);
+    void ReleaseRenderRecord(ReflectionProbeRenderRecord* record);
+    // Drops the free records; their textures too when destroyTextures.
+    void ReleaseFreeRenderRecords(bool destroyTextures);
+    const std::vector<ReflectionProbeRenderRecord*>& GetRenderRecords() const { return m_RenderRecords; }
+    // A cube (card: 2D) target of a probe's, as refreshes render and publish into.
+    static RenderTexture* CreateProbeTexture(const ReflectionProbe& probe, int32_t resolution, bool mipMaps);
+    // The hidden camera probes render through; kept by ID, the render code makes it.
+    InstanceID GetProbeCameraID() const { return m_ProbeCamera; }
+    void SetProbeCameraID(InstanceID camera) { m_ProbeCamera = camera; }
+
 private:
+    void Execute(const Request& request);
+    void RenderFaces(ReflectionProbe& probe, ReflectionProbeRenderRecord& record, int32_t faceMask);
+    void CopyAndConvolve(ReflectionProbeRenderRecord& record, int32_t faceMask, int32_t firstLevel, int32_t lastLevel, bool finalize);
+    void Publish(ReflectionProbe& probe, ReflectionProbeRenderRecord& record);
+    void ReturnInFlightRecord(ReflectionProbe& probe);
+
     void Enqueue(int32_t type, ReflectionProbe& probe, int32_t faceMask);
     void DropRequestsOf(const ReflectionProbe& probe);
     void FillShadingData(ReflectionProbe& probe, ReflectionProbeShadingData& data) const;
@@ -132,18 +179,10 @@ private:
     std::deque<Request> m_TimeSliced;
     ReflectionProbeCullingData m_Culling;
     bool m_CanSchedule = true;
+    int32_t m_RealtimeProbesEnabled = -1;
+    InstanceID m_ProbeCamera = kInstanceIDNone;
+    std::vector<ReflectionProbeRenderRecord*> m_RenderRecords;
 };
-
-// What picks a pooled pair of render targets: a 128-bit hash chained over the
-// device type (8 bytes), probe type, resolution, HDR, colour space and
-// (linear and not HDR), in that order and those sizes.
-struct ReflectionProbeRenderKey
-{
-    uint64_t a;
-    uint64_t b;
-    bool operator==(const ReflectionProbeRenderKey& other) const { return a == other.a && b == other.b; }
-};
-ReflectionProbeRenderKey MakeReflectionProbeRenderKey(uint64_t deviceType, int32_t probeType, int32_t resolution, bool hdr, int32_t colorSpace);
 
 // The cubemap size a probe renders at: below 16 or above 2048 it is clamped
 // with a warning naming the probe.
