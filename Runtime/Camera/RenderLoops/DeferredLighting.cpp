@@ -341,6 +341,14 @@ void ReleaseDeferredShadowLights(DeferredShadowLights& lights)
     lights.main = DeferredShadowLight();
 }
 
+GfxStencilState DeferredStencilState(uint8_t readMask, uint8_t writeMask, uint8_t func, uint8_t pass, uint8_t fail, uint8_t zFail)
+{
+    return StencilDescription(readMask, writeMask, func, pass, fail, zFail);
+}
+void SetDeferredRasterAndDepth(GfxDevice& device, CullMode cull, uint8_t depthFunc) { SetRasterAndDepth(device, cull, depthFunc); }
+void SetDeferredColorWrites(GfxDevice& device, uint8_t mask) { SetColorWrites(device, mask); }
+float DeferredViewDepth(const RenderLoopContext& context, const Vector3f& point) { return ViewDepth(context, point); }
+
 bool MarkStencilVolume(GfxDevice& device, ShaderPassContext& passContext, uint8_t excludedBits, uint8_t reference)
 {
     Material* material = StencilWriteMaterial();

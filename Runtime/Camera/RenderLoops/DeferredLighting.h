@@ -131,6 +131,13 @@ bool MarkStencilVolume(GfxDevice& device, ShaderPassContext& passContext, uint8_
 // Keywords, shadows, built-ins, target, stencil and shape of one light.
 void RenderDeferredLight(const RenderLoopContext& context, const LightLayerStencil& layers, DeferredShadowLight& entry,
                          const DeferredLightPass& pass, ShaderPassContext& passContext);
+// The volume draws' state, shared with the reflections pass: a stencil
+// description (every face alike), the raster and depth state of a volume,
+// colour writes of every target, and a point's depth along the view.
+GfxStencilState DeferredStencilState(uint8_t readMask, uint8_t writeMask, uint8_t func, uint8_t pass, uint8_t fail, uint8_t zFail);
+void SetDeferredRasterAndDepth(GfxDevice& device, CullMode cull, uint8_t depthFunc);
+void SetDeferredColorWrites(GfxDevice& device, uint8_t mask);
+float DeferredViewDepth(const RenderLoopContext& context, const Vector3f& point);
 // A rectangle of the viewport as a quad at the depth, each corner carrying its
 // camera-space point as normal, under the current matrices.
 void DrawScreenRectQuad(GfxDevice& device, const Camera& camera, uint32_t channels, float depth);

@@ -15,6 +15,7 @@
 #include "Runtime/Camera/RenderLoops/Blit.h"
 #include "Runtime/Camera/RenderLoops/CameraEvents.h"
 #include "Runtime/Camera/RenderLoops/DeferredLighting.h"
+#include "Runtime/Camera/RenderLoops/DeferredReflectionProbes.h"
 #include "Runtime/Camera/RenderLoops/DeferredRenderLoops.h"
 #include "Runtime/Camera/RenderLoops/DeferredShared.h"
 #include "Runtime/Camera/RenderLoops/LODFade.h"
@@ -425,37 +426,8 @@ void RenderDeferredReflections(DeferredRenderLoop& loop, CameraRenderingState& s
     SetFrontFaceSign(device, false);
     RunCameraEvent(camera, kCameraEventBeforeReflections, passContext, *context.renderNodeQueue);
 
-    // The default reflection over every G-buffer pixel; the scene has no
-    // probes of its own to add here.
-    BuiltinShaderParamValues& builtins = device.GetBuiltinParamValues();
-    const float infinity = std::numeric_limits<float>::infinity();
-    builtins.Vector(kShaderVecSpecCube0BoxMax) = Vector4f(-infinity, -infinity, -infinity, 0.0f);
-    builtins.Vector(kShaderVecSpecCube0BoxMin) = Vector4f(infinity, infinity, infinity, 0.0f);
-    builtins.Vector(kShaderVecSpecCube0ProbePosition) = Vector4f(0.0f, 0.0f, 0.0f, 0.0f);
-    builtins.Vector(kShaderVecSpecCube1ProbePosition) = Vector4f(0.0f, 0.0f, 0.0f, 1.0f);
-    builtins.dirty = true;
-    builtins.texEnvs[kShaderTexEnvSpecCube0].textureID = GetBlackCubeTextureID();
-    builtins.texEnvs[kShaderTexEnvSpecCube0].dimension = kTexDimCube;
-    WriteSHBuiltins(builtins, loop.lighting.ambientSH);
-    material.SetFloat(RenderLoopShaderProperties::kDeferredLightAsQuad, 1.0f);
-    material.SetFloat(RenderLoopShaderProperties::kSrcBlend, 1.0f);
-    material.SetFloat(RenderLoopShaderProperties::kDstBlend, 0.0f);
-    const uint32_t channels = material.SetPass(0, passContext, 0);
-    if (channels != 0xFFFFFFFFu)
-    {
-        device.SetDepthState(device.CreateDepthState(GfxDepthState{0, kFuncAlways}));
-        GfxStencilState stencil = {};
-        stencil.stencilEnable = 1;
-        stencil.readMask = kDeferredStencilObject;
-        stencil.writeMask = 0;
-        stencil.stencilFuncFront = stencil.stencilFuncBack = kFuncEqual;
-        device.SetStencilState(device.CreateStencilState(stencil), kDeferredStencilObject | device.GetStencilRefBits());
-        GfxViewProjectionSnapshot matrices;
-        GfxViewProjectionSnapshot::Capture(matrices, device);
-        SetUnitOrthoProjection(device, 0.0f, context.snapshot.farClip);
-        DrawScreenRectQuad(device, camera, channels, 1.001f * context.snapshot.nearClip);
-        GfxViewProjectionSnapshot::Restore(matrices);
-    }
+    WriteSHBuiltins(device.GetBuiltinParamValues(), loop.lighting.ambientSH);
+    DrawDeferredReflectionVolumes(context, material, passContext);
     device.SetStencilState(GetDisabledStencilState(device), 0);
     RunCameraEvent(camera, kCameraEventAfterReflections, passContext, *context.renderNodeQueue);
 

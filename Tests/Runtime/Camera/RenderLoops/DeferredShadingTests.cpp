@@ -3,6 +3,11 @@
 #include <algorithm>
 
 #include "Runtime/Camera/CullResults.h"
+#include "Runtime/Camera/Probes/ReflectionProbe.h"
+#include "Runtime/Camera/Probes/ReflectionProbeManager.h"
+#include "Runtime/Camera/RenderLoops/DeferredReflectionProbes.h"
+#include "Runtime/Core/GameObjects/DestroyingObjects.h"
+#include "Runtime/Core/GameObjects/Transform/Transform.h"
 #include "Runtime/Camera/RenderLoops/DeferredLighting.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Tests/Runtime/Camera/RenderLoops/DeferredLoopTestSupport.h"
@@ -139,8 +144,11 @@ TEST_F(DeferredShadingTest, WithNoGBufferObjectTheStencilIsClearedAndEveryLightT
     AppendActiveLight(cullResults.activeLights, record);
     cullResults.activeLights.hasMainLight = true;
     UseBuiltinShader(kBuiltinShaderDeferredReflections, "Hidden/Test-Reflections", 2);
+    // A default reflection of the scene's own, so that its pass draws.
+    GetReflectionProbeManager().SetDefaultReflection(MakeTexture().GetInstanceID(), 1.0f);
     AddNode(Vector3f(0.0f, 0.0f, 3.0f), {forward});
     Render(3);
+    GetReflectionProbeManager().SetDefaultReflection(kInstanceIDNone, 1.0f);
     const std::vector<std::string> lines = EventsStartingWith({"event", "Clear", "SetStencilState", "ImmediateEnd", "draw"});
     const std::vector<std::string> gbufferPass = Between(lines, "event 4", "event 5");
     EXPECT_TRUE(std::none_of(gbufferPass.begin(), gbufferPass.end(), [](const std::string& l) { return l.rfind("draw", 0) == 0; }));
@@ -323,5 +331,78 @@ TEST_F(DeferredShadingTest, TwoCombinesInOneFrameReuseTheTemporaryTextureOfTypeF
     const std::vector<std::string> colourClears = m_Device.LogOf({"Clear"});
     ASSERT_FALSE(colourClears.empty());
     EXPECT_NE(colourClears.back().find("(0.5 0.5 1 1)"), std::string::npos) << colourClears.back();
+}
+
+// Reflections over the default one: the cube probes the camera sees, lowest
+// importance first, each its own cube and box; a box around the camera and
+// past the far plane is one full-screen quad.
+TEST_F(DeferredShadingTest, TheReflectionsDrawTheVisibleProbesOverTheDefaultInImportanceOrder)
+{
+    UseBuiltinShader(kBuiltinShaderDeferredReflections, "Hidden/Test-Reflections", 1);
+    RenderTexture& sky = MakeTexture();
+    RenderTexture& nearCube = MakeTexture();
+    RenderTexture& farCube = MakeTexture();
+    ReflectionProbeManager& probes = GetReflectionProbeManager();
+    probes.SetDefaultReflection(sky.GetInstanceID(), 1.0f);
+    std::vector<InstanceID> objects;
+    auto probe = [&objects](const Vector3f& position, float size, int32_t importance, RenderTexture& cube) {
+        GameObject* gameObject = CreateGameObject("Probe", true, 0, {"Transform", "ReflectionProbe"});
+        objects.push_back(gameObject->GetInstanceID());
+        gameObject->QueryComponent<Transform>()->SetPosition(position);
+        ReflectionProbe& component = *gameObject->QueryComponent<ReflectionProbe>();
+        component.mode = kReflectionProbeModeCustom;
+        component.customTexture = PPtr<Texture>(&cube);
+        component.size = Vector3f(size, size, size);
+        component.importance = importance;
+        component.boxProjection = true;
+    };
+    probe(Vector3f(0, 0, 0), 5000.0f, 2, nearCube);
+    probe(Vector3f(0, 0, 0), 4000.0f, 1, farCube);
+    probe(Vector3f(0, 0, -500), 2.0f, 0, farCube);  // behind the camera
+    probes.UpdateCullingData();
+
+    std::vector<DeferredReflectionProbe> seen;
+    CollectDeferredReflectionProbes(MakeContext(), seen);
+    ReleaseContext();
+    ASSERT_EQ(seen.size(), 2u);
+    EXPECT_EQ(seen[0].importance, 1);
+    EXPECT_EQ(seen[1].importance, 2);
+    EXPECT_EQ(seen[1].texture, nearCube.GetTextureID());
+
+    // The probe built-ins as the reflections pass leaves them.
+    static BuiltinShaderParamValues afterReflections;
+    static GfxDevice* device = nullptr;
+    static decltype(GetCameraRenderHooks().runCommandBuffers) recordEvent = nullptr;
+    device = &m_Device;
+    recordEvent = GetCameraRenderHooks().runCommandBuffers;
+    GetCameraRenderHooks().runCommandBuffers = [](Camera& camera, int32_t event, ShaderPassContext& passContext, RenderNodeQueue& queue) {
+        if (event == 22)
+            afterReflections = device->GetBuiltinParamValues();
+        recordEvent(camera, event, passContext, queue);
+    };
+    AddNode(Vector3f(0.0f, 0.0f, 3.0f), {gbuffer});
+    Render(3);
+    const std::vector<std::string> lines = Between(EventsStartingWith({"event", "SetStencilState", "ImmediateEnd"}), "event 21", "event 22");
+    const auto quads = std::count(lines.begin(), lines.end(), std::string("ImmediateEnd()"));
+    EXPECT_EQ(quads, 3) << "the default reflection and two probes";
+    for (const std::string& line : lines)
+    {
+        if (line.rfind("SetStencilState", 0) == 0 && line.find("{stencil 0") == std::string::npos)
+            EXPECT_NE(line.find("read 128 write 0 front 3 0 0 0"), std::string::npos) << line;
+    }
+    const BuiltinShaderParamValues& builtins = afterReflections;
+    EXPECT_EQ(builtins.texEnvs[kShaderTexEnvSpecCube0].textureID, nearCube.GetTextureID()) << "the most important probe draws last";
+    EXPECT_EQ(builtins.Vector(kShaderVecSpecCube0BoxMax), Vector4f(2500.0f, 2500.0f, 2500.0f, 0.0f));
+    EXPECT_EQ(builtins.Vector(kShaderVecSpecCube0ProbePosition), Vector4f(0.0f, 0.0f, 0.0f, 1.0f));
+    EXPECT_EQ(builtins.Vector(kShaderVecSpecCube1ProbePosition), Vector4f(0.0f, 0.0f, 0.0f, 1.0f)) << "the blend distance";
+
+    // Without a default reflection of its own only the probes draw.
+    probes.SetDefaultReflection(kInstanceIDNone, 1.0f);
+    Render(3);
+    const std::vector<std::string> again = Between(EventsStartingWith({"event", "ImmediateEnd"}), "event 21", "event 22");
+    EXPECT_EQ(std::count(again.begin(), again.end(), std::string("ImmediateEnd()")), 2);
+    for (InstanceID id : objects)
+        DestroyObjectChecked(Object::IDToPointer(id));
+    probes.UpdateCullingData();
 }
 }  // namespace
