@@ -9,6 +9,7 @@
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/Camera/LODGroupManager.h"
 #include "Runtime/Camera/Probes/ReflectionProbeManager.h"
+#include "Runtime/Camera/ProjectorRegistration.h"
 #include "Runtime/Camera/ScriptableRenderLoop.h"
 #include "Runtime/Camera/ScenePreparation.h"
 #include "Runtime/Camera/Scene/RendererVisibilityCallbacks.h"
@@ -232,6 +233,7 @@ void InstallCameraFunctions()
         }
     };
     SetRenderManagerCameraFunctions(functions);
+    InstallProjectorRegistration();
 
     RenderTextureCameraHooks& hooks = GetRenderTextureCameraHooks();
     hooks.getCurrentCamera = &CurrentCameraRects;
@@ -264,6 +266,7 @@ void InstallCameraFunctions()
 void UninstallCameraFunctions()
 {
     SetRenderManagerCameraFunctions(RenderManagerCameraFunctions());
+    UninstallProjectorRegistration();
     GetRenderTextureCameraHooks() = RenderTextureCameraHooks{};
     SetCameraAspectUpdate(nullptr);
     GetCurrentCameraViewFunction() = nullptr;

@@ -36,8 +36,9 @@ void PrepareCameraRender(Camera& camera, CullResults& results, int32_t rendering
         const SceneNode* listNodes[kCullingSourceCount];
         for (int32_t i = 0; i < kCullingSourceCount; ++i)
             listNodes[i] = results.sceneCullParameters.renderers[i].nodes;
-        PrepareRenderNodes(results.output, listNodes, results.lodDataSets.empty() ? nullptr : results.lodDataSets.data(), kRenderNodePrepareProjectors,
-                           queue);
+        // A camera drawing with a replacement shader shows no projectors.
+        const uint32_t flags = results.replacementShader == nullptr ? kRenderNodePrepareProjectors : 0u;
+        PrepareRenderNodes(results.output, listNodes, results.lodDataSets.empty() ? nullptr : results.lodDataSets.data(), flags, queue);
     }
     RenderLoopContext* context = CreateRenderLoopContext(camera, queue, renderLoop);
     if (!prepared)
