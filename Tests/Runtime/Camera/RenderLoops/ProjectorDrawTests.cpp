@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "Runtime/Camera/Probes/Projector.h"
+#include "Runtime/Camera/RenderLoops/RenderLoop.h"
 #include "Runtime/Camera/ProjectorRegistration.h"
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/Camera/Scene/CullingParameters.h"
@@ -94,6 +95,41 @@ TEST_F(ProjectorDrawTest, TheNodeDrawsItsRenderersWithEachPassAndTheProjectorMat
     EXPECT_EQ(m_Device.GetViewMatrix().m_Data[12], view.m_Data[12]);
 
     prepared.Cleanup();
+    DestroyObjectChecked(gameObject);
+    GetRenderManager().GetProjectors().clear();
+    UninstallProjectorRegistration();
+}
+
+// A camera preparing its nodes with a replacement shader gets no projector
+// node; the same camera without one does.
+TEST_F(ProjectorDrawTest, ACameraWithAReplacementShaderPreparesNoProjectorNodes)
+{
+    InstallDefaultRenderLoop();
+    InstallProjectorRegistration();
+    GetRenderManager().GetProjectors().clear();
+    GameObject* gameObject = CreateGameObject("Projector", true, 0, {"Transform", "Projector"});
+    Projector& projector = *gameObject->QueryComponent<Projector>();
+    projector.farClip = 10.0f;
+    projector.material = PPtr<Material>(MakeMaterial(MakeShader("Test/Projected", {""})));
+    GetRenderManager().SetCurrentCamera(camera, nullptr);
+    Shader* replacement = MakeShader("Test/Replacement", {""});
+
+    TwoSlotRenderer renderer;
+    SceneNode nodes[1];
+    nodes[0].renderer = &renderer;
+    int32_t visible[] = {0};
+    for (Shader* shader : {replacement, static_cast<Shader*>(nullptr)})
+    {
+        CullResults results;
+        results.sceneCullParameters.renderers[1].nodes = nodes;
+        results.sceneCullParameters.renderers[1].count = 1;
+        results.output.visible[1] = IndexList(visible, 1, 1);
+        results.replacementShader = shader;
+        GetCameraRenderStageFunctions().prepareRender(*camera, results, GetGlobalPassContext());
+        EXPECT_EQ(results.GetRenderNodeQueue().GetProjectorNodeCount(), shader != nullptr ? 0 : 1);
+        GetCameraRenderStageFunctions().finishRender(*camera);
+        results.output.visible[1] = IndexList();  // the test's, not the results' to free
+    }
     DestroyObjectChecked(gameObject);
     GetRenderManager().GetProjectors().clear();
     UninstallProjectorRegistration();
