@@ -10,6 +10,7 @@
 #include "Runtime/Camera/Lighting/LightManager.h"
 #include "Runtime/Camera/Lighting/RenderSettings.h"
 #include "Runtime/Camera/Lighting/Skybox.h"
+#include "Runtime/Camera/Scene/ReflectionProbeRenderCount.h"
 #include "Runtime/Core/GameObjects/AddingComponents.h"
 #include "Runtime/Core/GameObjects/DestroyingObjects.h"
 #include "Runtime/Core/GameObjects/GameObject.h"
@@ -314,6 +315,7 @@ TEST_F(SkyboxTest, TheSkySeesTheSunOrDirectionMinusZAndBlackWithAZeroAmbientProb
         const char* what;
         bool settings, light, named;
         Vector4f direction, color;
+        bool probeCapture = false;
     };
     // The sun turned a quarter about x points down: the sky sees it above.
     const Quaternionf down(0.70710678f, 0.0f, 0.0f, 0.70710678f);
@@ -322,6 +324,7 @@ TEST_F(SkyboxTest, TheSkySeesTheSunOrDirectionMinusZAndBlackWithAZeroAmbientProb
         {"no sun", true, false, false, {0, 0, -1, 0}, {0, 0, 0, 0}},
         {"the brightest directional light", true, true, false, {0, 1, 0, 0}, {1, 0.5f, 0.25f, 1}},
         {"the named sun", true, true, true, {0, 1, 0, 0}, {1, 0.5f, 0.25f, 1}},
+        {"the named sun while a reflection probe captures", true, true, true, {0, 0, -1, 0}, {0, 0, 0, 0}, true},
     };
     for (const Case& c : cases)
     {
@@ -340,7 +343,9 @@ TEST_F(SkyboxTest, TheSkySeesTheSunOrDirectionMinusZAndBlackWithAZeroAmbientProb
         builtins.Vector(kShaderVecMainLightColor) = Vector4f(9, 9, 9, 9);
         builtins.Vector(kShaderVecVertexLightParams) = Vector4f(9, 9, 9, 9);
         m_Device.ClearLog();
+        ReflectionProbeRenderCount() += c.probeCapture ? 1 : 0;
         DrawSkybox(material, SkyboxCamera());
+        ReflectionProbeRenderCount() -= c.probeCapture ? 1 : 0;
         for (int i = 0; i < 4; ++i)
         {
             EXPECT_NEAR(Builtin(kShaderVecWorldSpaceLightPos0)[i], c.direction[i], 1e-5f) << i;
