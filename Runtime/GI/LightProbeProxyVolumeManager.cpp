@@ -148,10 +148,19 @@ int32_t LightProbeProxyVolumeManager::FindVolumeIndex(InstanceID objectOrCompone
 {
     if (objectOrComponent == kInstanceIDNone)
         return -1;
+    // A component stands for its game object (a renderer finds its sibling).
+    // Node preparation asks from its jobs: the thread-safe look-up.
+    InstanceID owner = objectOrComponent;
+    Object* object = Object::InstanceIDToObjectThreadSafe(objectOrComponent, 1);
+    if (object != nullptr && object->IsDerivedFrom(&NativeType::Component))
+    {
+        const GameObject* gameObject = static_cast<const Kestu::Component*>(object)->GetGameObjectPtr();
+        owner = gameObject != nullptr ? gameObject->GetInstanceID() : kInstanceIDNone;
+    }
     for (const LightProbeProxyVolume* volume : m_Volumes)
     {
         const GameObject* gameObject = volume->GetGameObjectPtr();
-        if (volume->GetInstanceID() == objectOrComponent || (gameObject != nullptr && gameObject->GetInstanceID() == objectOrComponent))
+        if (volume->GetInstanceID() == objectOrComponent || (gameObject != nullptr && gameObject->GetInstanceID() == owner))
             return volume->managerIndex;
     }
     return -1;

@@ -38,7 +38,9 @@ public:
     void Update(bool supported);
     const dynamic_array<LightProbeProxyVolumeRenderData>& GetRenderData() const { return m_RenderData; }
     bool IsSupported() const { return m_Supported; }
-    // The index of the volume on the game object, or of the volume itself; -1 none.
+    // The index of the volume on the game object (a component: on its game
+    // object), or of the volume itself; -1 none. Any thread while the main
+    // thread changes no volume.
     int32_t FindVolumeIndex(InstanceID objectOrComponent) const;
 
     // Marks every automatic-refresh volume for resampling.

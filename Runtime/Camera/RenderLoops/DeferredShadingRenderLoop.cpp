@@ -211,7 +211,7 @@ void GBufferJob(GfxAsyncCommand& command, void* userData)
     ReflectionProbeState::Init(reflections, batch, builtins);
     ProbeVolumeState probeVolume;
     InitProbeVolumeState(probeVolume, batch);
-    ProbeVolumeList probeVolumes(kMemTempJobAlloc);
+    const ProbeVolumeList& probeVolumes = FrameVolumesOf(*loop.context);
     LightmapSTState lightmapST;
     InitLightmapSTState(lightmapST, batch);
     LODFadeState lodFade;

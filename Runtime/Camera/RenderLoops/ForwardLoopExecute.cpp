@@ -102,7 +102,7 @@ struct RenderJob
     ProbeVolumeState probeVolume;
     LightmapSTState lightmapST;
     LODFadeState lodFade;
-    ProbeVolumeList probeVolumes;
+    const ProbeVolumeList& probeVolumes;
     DrawState previous;
     bool hasPrevious = false;
     bool previousWasAdd = false;
@@ -114,7 +114,7 @@ struct RenderJob
         : loop(l), scratch(s), device(*s.device), queue(*l.context->renderNodeQueue), nodes(l.context->nodes),
           batch(l.context->nodes, *l.context->renderNodeQueue, (l.flags & kForwardLoopDynamicBatching) != 0, (l.flags & kForwardLoopInstancing) != 0,
                 s.passContext.jobifiedRendering),
-          probeVolumes(kMemTempJobAlloc), callbackNode(s.firstCallbackNode), currentQueue(s.currentQueue)
+          probeVolumes(FrameVolumesOf(*l.context)), callbackNode(s.firstCallbackNode), currentQueue(s.currentQueue)
     {
         passContext.CopyFrom(s.passContext);
         BuiltinShaderParamValues& builtins = device.GetBuiltinParamValues();

@@ -376,7 +376,7 @@ void RenderPrepassFinal(LegacyContext& legacy, const dynamic_array<RenderObjectD
     SHProbeState::Init(sh, batch, builtins);
     ProbeVolumeState probeVolume;
     InitProbeVolumeState(probeVolume, batch);
-    ProbeVolumeList probeVolumes(kMemTempAlloc);
+    const ProbeVolumeList& probeVolumes = FrameVolumesOf(context);
     LightmapSTState lightmapST;
     InitLightmapSTState(lightmapST, batch);
     LODFadeState lodFade;

@@ -11,6 +11,7 @@ class BatchRenderer;
 class GfxDevice;
 struct LightingSnapshot;
 struct LightProbeData;
+struct RenderLoopContext;
 struct RenderNode;
 struct SHProbeState;
 struct ShaderPassContext;
@@ -109,6 +110,9 @@ struct ProbeVolumeList
     dynamic_array<LightProbeProxyVolumeData> volumes;
     bool enabled = false;
 };
+
+// A context's copy of the frame's volumes; an empty list without one.
+const ProbeVolumeList& FrameVolumesOf(const RenderLoopContext& context);
 
 struct ProbeVolumeState
 {

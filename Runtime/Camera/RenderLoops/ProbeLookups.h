@@ -39,6 +39,14 @@ float GetSingleProbeOcclusionForLight(const LightProbeData* probes, int32_t prob
 
 // The frame's copy of the global volume list (room for 100 entries kept when it grows).
 void CopyProbeVolumeList(const LightProbeProxyVolumeData* volumes, int32_t count, ProbeVolumeList& out);
+// The proxy volumes' per-frame update before culling, the look-ups node
+// preparation finds a renderer's volume by, and the frame's list; the
+// runtime's start-up installs them, tests call these themselves.
+void InstallProbeVolumeUpdate();
+void RemoveProbeVolumeUpdate();
+// The frame's volume list as the proxy-volume update left it (empty and not
+// in use before). Main thread.
+void CopyFrameProbeVolumes(ProbeVolumeList& out);
 // Volumes are in use when the scene has light probes, the device qualifies
 // and the current tier enables them.
 void UpdateProbeVolumeEnabled(ProbeVolumeList& list, bool sceneHasLightProbes);

@@ -5,6 +5,8 @@
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/CameraStacks.h"
 #include "Runtime/Camera/GraphicsSettings.h"
+#include "Runtime/Camera/RenderLoops/PerObjectLighting.h"
+#include "Runtime/Camera/RenderLoops/ProbeLookups.h"
 #include "Runtime/Camera/Scene/RenderNodeQueue.h"
 #include "Runtime/Core/Memory/Allocation.h"
 
@@ -25,6 +27,8 @@ RenderLoopContext* CreateRenderLoopContext(Camera& camera, RenderNodeQueue& queu
     if (const CameraRenderingState* state = GetCurrentCameraRenderingState())
         context->targetKind = state->targetKind;
     context->owner = &renderLoop;
+    context->probeVolumes = KESTU_NEW(ProbeVolumeList, kMemTempJobAlloc)(kMemTempJobAlloc);
+    CopyFrameProbeVolumes(*context->probeVolumes);
     renderLoop.context = context;
     return context;
 }
@@ -36,6 +40,7 @@ void DestroyRenderLoopContext(RenderLoopContext* context)
     context->renderNodeQueue = nullptr;
     context->transparentObjects.clear_dealloc();
     context->opaqueObjects.clear_dealloc();
+    KESTU_DELETE(context->probeVolumes, kMemTempJobAlloc);
     KESTU_DELETE(context, kMemTempJobAlloc);
 }
 

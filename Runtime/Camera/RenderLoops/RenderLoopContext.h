@@ -29,6 +29,8 @@ enum RenderLoopSortMode : int32_t
 // loop offsets light scissors by the target's origin only for the back buffer.
 constexpr int32_t kRenderLoopTargetBackBuffer = 2;
 
+struct ProbeVolumeList;
+
 // What the render loops read of the camera, copied at the start of a render
 // so jobs never touch the camera.
 struct RenderLoopCameraSnapshot
@@ -81,6 +83,8 @@ struct RenderLoopContext
     Shader* depthReplacementShader = nullptr;
     int32_t depthReplacementTag = 0;
     CameraRenderLoop* owner = nullptr;
+    // The frame's light-probe proxy volumes, copied at creation for the jobs.
+    ProbeVolumeList* probeVolumes = nullptr;
 };
 
 // Before the render function runs: a context over the queue, stored in the

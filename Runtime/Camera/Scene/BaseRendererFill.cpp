@@ -51,6 +51,12 @@ LightProbeTetrahedronSearch& GetLightProbeTetrahedronSearch() { return s_Tetrahe
 
 ReflectionProbeAnchorResolver& GetReflectionProbeAnchorResolver() { return s_AnchorResolver; }
 
+ProbeVolumeIndexResolver& GetProbeVolumeIndexResolver()
+{
+    static ProbeVolumeIndexResolver s_Resolver = nullptr;
+    return s_Resolver;
+}
+
 LightingSnapshotAmbientSource& GetLightingSnapshotAmbientSource() { return s_AmbientSource; }
 
 LightingSnapshotProbeSource& GetLightingSnapshotProbeSource() { return s_ProbeSource; }
@@ -201,11 +207,13 @@ void BaseRenderer::FillRenderNodeProbes(BaseRenderer& renderer, const RendererTr
         }
     }
 
-    // No light-probe proxy volume exists either: a renderer asking for one
-    // is lit by blended probes.
+    // A renderer asking for a proxy volume it has none of is lit by blended probes.
     node.proxyVolumeIndex = -1;
     uint32_t usage = (node.flags & kRendererLightProbeUsageMask) >> kRendererLightProbeUsageShift;
-    if (usage == kLightProbeUsageProxyVolume)
+    const ProbeVolumeIndexResolver volumeIndex = GetProbeVolumeIndexResolver();
+    if (usage == kLightProbeUsageProxyVolume && volumeIndex != nullptr)
+        node.proxyVolumeIndex = static_cast<int16_t>(volumeIndex(renderer));
+    if (usage == kLightProbeUsageProxyVolume && node.proxyVolumeIndex < 0)
     {
         usage = kLightProbeUsageBlendProbes;
         node.flags = (node.flags & ~kRendererLightProbeUsageMask) | (usage << kRendererLightProbeUsageShift);

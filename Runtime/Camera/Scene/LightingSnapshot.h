@@ -39,6 +39,14 @@ using ReflectionProbeAnchorResolver = void (*)(const Transform& anchor, const AA
                                                int32_t& outImportance);
 ReflectionProbeAnchorResolver& GetReflectionProbeAnchorResolver();
 
+// The index of the light-probe proxy volume a renderer asking for one is lit
+// by, in the frame's volume list (-1 none: it takes blended probes instead).
+// Registered by the proxy-volume unit; null while there is none. Any thread,
+// while the main thread changes no component.
+class BaseRenderer;
+using ProbeVolumeIndexResolver = int32_t (*)(const BaseRenderer& renderer);
+ProbeVolumeIndexResolver& GetProbeVolumeIndexResolver();
+
 // Writes the scene's ambient probe in effect into a snapshot's ambientSH.
 // Registered by the render settings, which live above this unit; null
 // while there are none (the ambient stays zero). Main thread.
