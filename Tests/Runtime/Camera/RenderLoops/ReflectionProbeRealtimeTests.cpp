@@ -306,9 +306,13 @@ protected:
     }
     void TearDown() override
     {
-        ReflectionProbeRealtimeTest::TearDown();
+        // The pool's textures go while the device is still there.
         if (m_MadePool)
+        {
+            GetRenderTexturePool()->ReleaseAll();
             DestroyRenderTexturePool();
+        }
+        ReflectionProbeRealtimeTest::TearDown();
     }
     bool m_MadePool = false;
 };
@@ -366,5 +370,35 @@ TEST_F(ReflectionProbeCaptureTest, ACaptureTakesTheProbesSettingsAndPutsTheShado
     EXPECT_EQ(ReflectionProbeRenderCount(), 0);
     EXPECT_FLOAT_EQ(GetQualitySettingsPtr()->GetShadowDistance(), 40.0f);
     Object::DestroyObjectImmediately(&cube);
+}
+
+// A card probe is one orthographic view into a 2D target: from its position
+// moved along its forward axis by the near clip, looking back along that axis
+// with its up axis reversed, sized by its world scale.
+TEST_F(ReflectionProbeCaptureTest, ACardProbeLooksBackAtItselfOrthographicallySizedByItsScale)
+{
+    ReflectionProbe& card = MakeRealtimeProbe("Card", Vector3f(1, 2, 3));
+    card.type = kReflectionProbeTypeCard;
+    card.nearClip = 0.5f;
+    Transform& transform = *card.GetGameObject().QueryComponent<Transform>();
+    transform.SetLocalScale(Vector3f(4.0f, 2.0f, 1.0f));
+    RenderTexture& target = *ReflectionProbeManager::CreateProbeTexture(card, 16, false);
+    EXPECT_EQ(target.GetDimension(), kTexDim2D);
+    RenderReflectionProbe(&card, target, 63, false);
+
+    Camera& camera = *GetReflectionProbeCamera();
+    EXPECT_TRUE(camera.GetOrthographic());
+    EXPECT_FLOAT_EQ(camera.GetOrthographicSize(), 2.0f);
+    EXPECT_FLOAT_EQ(camera.GetAspect(), 2.0f);
+    const Vector3f position = camera.GetPosition();
+    EXPECT_NEAR(position.z, 3.5f, 1e-5f) << "half a unit along the probe's forward axis";
+    const Transform& cameraTransform = *camera.GetGameObject().QueryComponent<Transform>();
+    const Vector3f forward = cameraTransform.TransformDirection(Vector3f(0, 0, 1));
+    const Vector3f up = cameraTransform.TransformDirection(Vector3f(0, 1, 0));
+    EXPECT_NEAR(forward.z, -1.0f, 1e-5f);
+    EXPECT_NEAR(up.y, -1.0f, 1e-5f);
+    EXPECT_EQ(camera.GetTargetTexture(), nullptr) << "the target is the capture's only";
+    EXPECT_EQ(ReflectionProbeRenderCount(), 0);
+    Object::DestroyObjectImmediately(&target);
 }
 }  // namespace reflection_probe_realtime_tests
