@@ -2,6 +2,7 @@
 // as IEnlighten and stepped from the player loop's global-illumination slot.
 #include "Runtime/GI/Enlighten/EnlightenModule.h"
 
+#include "Runtime/Camera/Probes/ReflectionProbeRenderHooks.h"
 #include "Runtime/Core/Callbacks/GlobalCallbacks.h"
 #include "Runtime/Core/Callbacks/PlayerLoopCallbacks.h"
 #include "Runtime/Core/Objects/ModuleInterfaces.h"
@@ -31,6 +32,9 @@ void GraphicsCapsUpdated()
     s_Manager->SetSettings(settings);
 }
 
+// Probes captured on awake wait for the GI to have lit the scene.
+bool OutputsReady() { return s_Manager == nullptr || s_Manager->AreOutputsReady(); }
+
 void Nothing() {}
 
 void RegisterHooks(ModuleCallbackLists& lists)
@@ -52,6 +56,7 @@ void RegisterEnlightenModule()
     SetIEnlighten(s_Manager);
     GetPlayerLoopCallbacks()[kPlayerLoopGlobalIlluminationUpdate] = &GlobalIlluminationUpdate;
     GlobalCallbacks::Get().graphicsCapsUpdated.Register(&GraphicsCapsUpdated);
+    GetReflectionProbeRenderHooks().giOutputsReady = &OutputsReady;
     GraphicsCapsUpdated();
 }
 
@@ -59,6 +64,8 @@ void UnregisterEnlightenModule()
 {
     GetPlayerLoopCallbacks()[kPlayerLoopGlobalIlluminationUpdate] = nullptr;
     GlobalCallbacks::Get().graphicsCapsUpdated.Unregister(&GraphicsCapsUpdated);
+    if (GetReflectionProbeRenderHooks().giOutputsReady == &OutputsReady)
+        GetReflectionProbeRenderHooks().giOutputsReady = nullptr;
     SetIEnlighten(nullptr);
     delete s_Manager;
     s_Manager = nullptr;

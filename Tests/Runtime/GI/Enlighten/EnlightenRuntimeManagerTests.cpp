@@ -4,6 +4,7 @@
 #include <string>
 
 #include "PlatformLayer/Enlighten/UpdateManager.h"
+#include "Runtime/Camera/Probes/ReflectionProbeRenderHooks.h"
 #include "Runtime/Files/FileUtilities.h"
 #include "Runtime/Camera/Lighting/SharedLightData.h"
 #include "Runtime/Core/Callbacks/GlobalCallbacks.h"
@@ -205,7 +206,11 @@ TEST(GIModule, RegistrationPublishesTheManagerAndFillsTheGISlot)
     GetIEnlighten()->LoadGIData("");
     GetPlayerLoopCallbacks()[kPlayerLoopGlobalIlluminationUpdate]();
     EXPECT_TRUE(GetEnlightenRuntimeManager()->AreOutputsReady());
+    // Realtime reflection probes ask it whether the outputs are ready.
+    ASSERT_NE(GetReflectionProbeRenderHooks().giOutputsReady, nullptr);
+    EXPECT_TRUE(GetReflectionProbeRenderHooks().giOutputsReady());
     UnregisterEnlightenModule();
+    EXPECT_EQ(GetReflectionProbeRenderHooks().giOutputsReady, nullptr);
     EXPECT_EQ(GetIEnlighten(), nullptr);
     EXPECT_EQ(GetPlayerLoopCallbacks()[kPlayerLoopGlobalIlluminationUpdate], nullptr);
 }
