@@ -289,7 +289,15 @@ void RenderSettings::ApplySettings()
             node->GetData()->UpdateFlare();
         }
     }
+    if (const DefaultReflectionSink sink = GetDefaultReflectionSink())
+        sink((m_DefaultReflectionMode == 0 ? m_GeneratedSkyboxReflection : m_CustomReflection).GetInstanceID(), m_ReflectionIntensity);
     UpdateIndirectSpecularColor();
+}
+
+DefaultReflectionSink& GetDefaultReflectionSink()
+{
+    static DefaultReflectionSink s_Sink = nullptr;
+    return s_Sink;
 }
 
 void RenderSettings::SetupAmbient()

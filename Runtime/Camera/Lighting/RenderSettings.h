@@ -131,6 +131,12 @@ private:
 RenderSettings* GetRenderSettingsPtr();
 RenderSettings& GetRenderSettings();
 
+// Where the applied settings' default reflection goes (the cubemap's
+// instance ID and the intensity): the reflection-probe unit, which lives
+// above this one, registers it; null while there is none. Main thread.
+using DefaultReflectionSink = void (*)(InstanceID cubemap, float intensity);
+DefaultReflectionSink& GetDefaultReflectionSink();
+
 // 1 - exp(-(density * distance)^2).
 float ComputeFogExp2Amount(float density, float distance);
 

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "Runtime/Camera/Lighting/RenderSettings.h"
 #include "Runtime/Camera/Probes/ReflectionProbe.h"
 #include "Runtime/Camera/Scene/LightingSnapshot.h"
 #include "Runtime/Core/Callbacks/GlobalCallbacks.h"
@@ -24,9 +25,21 @@ namespace
 {
 ReflectionProbeManager* s_Manager = nullptr;
 
+// The render settings hand over their default reflection when applied.
+void TakeDefaultReflection(InstanceID cubemap, float intensity)
+{
+    ReflectionProbeManager& manager = GetReflectionProbeManager();
+    manager.SetDefaultReflection(cubemap, intensity);
+    manager.UpdateCullingData();
+}
+
 const struct AnchorRegistration
 {
-    AnchorRegistration() { GetReflectionProbeAnchorResolver() = &ReflectionProbeManager::ResolveAnchor; }
+    AnchorRegistration()
+    {
+        GetReflectionProbeAnchorResolver() = &ReflectionProbeManager::ResolveAnchor;
+        GetDefaultReflectionSink() = &TakeDefaultReflection;
+    }
 } s_AnchorRegistration;
 
 constexpr int32_t kAllFaces = 63;

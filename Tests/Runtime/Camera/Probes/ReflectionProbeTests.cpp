@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "Runtime/Camera/Lighting/RenderSettings.h"
 #include "Runtime/Camera/Probes/ReflectionProbe.h"
 #include "Runtime/Camera/Probes/ReflectionProbeManager.h"
 #include "Runtime/Camera/Scene/BaseRenderer.h"
@@ -15,6 +16,7 @@
 #include "Runtime/Core/GameObjects/GameObject.h"
 #include "Runtime/Core/GameObjects/Transform/Transform.h"
 #include "Runtime/Graphics/Textures/Builtin/BuiltinTextures.h"
+#include "Runtime/Graphics/Textures/Cubemap.h"
 #include "Tests/Support/CapturedLog.h"
 #include "Tests/Support/ObjectModel/ObjectModelTestEnvironment.h"
 
@@ -320,6 +322,33 @@ TEST_F(ReflectionProbeTest, ResolutionsOutsideTheRangeAreClampedWithTheWarnings)
     EXPECT_EQ(ClampReflectionProbeResolution(16, "Hall"), 16);
     EXPECT_EQ(ClampReflectionProbeResolution(2048, "Hall"), 2048);
     EXPECT_TRUE(log.Entries().empty());
+}
+
+// Applied render settings hand their default cubemap (the generated one in
+// skybox mode, else the custom one) and intensity to the manager, whose sky
+// block follows at once.
+TEST_F(ReflectionProbeTest, AppliedRenderSettingsGiveTheManagerItsDefaultReflection)
+{
+    RenderSettings* settings = NewTestObject<RenderSettings>();
+    settings->Reset();
+    Cubemap* generated = NewTestObject<Cubemap>();
+    Cubemap* custom = NewTestObject<Cubemap>();
+    settings->m_GeneratedSkyboxReflection = PPtr<Cubemap>(generated);
+    settings->m_CustomReflection = PPtr<Cubemap>(custom);
+    settings->m_ReflectionIntensity = 0.5f;
+    settings->m_DefaultReflectionMode = 0;
+    settings->ApplySettings();
+    ReflectionProbeManager& manager = GetReflectionProbeManager();
+    EXPECT_EQ(manager.GetDefaultReflectionTexture(), generated->GetInstanceID());
+    EXPECT_FLOAT_EQ(manager.GetDefaultReflectionIntensity(), 0.5f);
+    EXPECT_EQ(manager.GetCullingData().sky.entries[0].texture, generated->GetTextureID());
+    settings->m_DefaultReflectionMode = 1;
+    settings->ApplySettings();
+    EXPECT_EQ(manager.GetDefaultReflectionTexture(), custom->GetInstanceID());
+    EXPECT_EQ(manager.GetCullingData().sky.entries[1].texture, custom->GetTextureID());
+    manager.SetDefaultReflection(kInstanceIDNone, 1.0f);
+    for (Object* object : {static_cast<Object*>(settings), static_cast<Object*>(generated), static_cast<Object*>(custom)})
+        Object::DestroyObjectImmediately(object);
 }
 
 TEST(ReflectionProbeRenderKey, ChainsTheFieldsInOrderAndTellsEveryFieldApart)
