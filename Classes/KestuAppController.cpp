@@ -1,3 +1,4 @@
+#include "Classes/Kestu/CVTextureCache.h"
 #include "Classes/KestuAppController.h"
 
 #include <cstdio>
@@ -301,6 +302,7 @@ KestuAppController::KestuAppController()
 {
     s_AppController = this;
     InstallShellMoviePlayerHooks();
+    InstallVideoTextureCacheFunctions();
 }
 
 KestuAppController::~KestuAppController()
@@ -310,6 +312,7 @@ KestuAppController::~KestuAppController()
     {
         s_AppController = nullptr;
         RemoveShellMoviePlayerHooks();
+        RemoveVideoTextureCacheFunctions();
     }
 }
 

@@ -1,5 +1,7 @@
 #include "Classes/Kestu/GlesHelper.h"
 
+#include "Classes/Kestu/CVTextureCache.h"
+
 #define GL_GLES_PROTOTYPES 0
 #include <GLES3/gl32.h>
 #include <GLES2/gl2ext.h>
@@ -301,11 +303,20 @@ void BuildRenderBuffersGLES(KestuDisplaySurfaceGLES& surface)
     DisplayDevice& device = GetDisplayDevice();
     const int32_t width = static_cast<int32_t>(surface.renderWidth);
     const int32_t height = static_cast<int32_t>(surface.renderHeight);
-    // No pixel buffers on this platform: a texture cache asks for a target
-    // texture like a render size of its own does.
-    if (surface.renderWidth != surface.screenWidth || surface.renderHeight != surface.screenHeight || surface.useTextureCache != 0)
+    // A video cache's texture already has the pixel buffer's storage; a
+    // cache that cannot be made leaves a plain texture, a cache without its
+    // texture leaves none.
+    CVTextureCacheTextureRef cached;
+    if (surface.useTextureCache != 0)
+        cached = MakeSurfaceVideoCache(surface, width, height);
+    const bool cacheWithoutTexture = !cached && SurfaceVideoTextureCache(surface);
+    if ((surface.renderWidth != surface.screenWidth || surface.renderHeight != surface.screenHeight || surface.useTextureCache != 0) &&
+        !cacheWithoutTexture)
     {
-        GL().glGenTextures(1, &surface.targetTexture);
+        if (cached)
+            surface.targetTexture = GetGLTextureFromCVTextureCache(cached);
+        else
+            GL().glGenTextures(1, &surface.targetTexture);
         int32_t previous = 0;
         GL().glGetIntegerv(GL_TEXTURE_BINDING_2D, &previous);
         GL().glBindTexture(GL_TEXTURE_2D, surface.targetTexture);
@@ -313,7 +324,8 @@ void BuildRenderBuffersGLES(KestuDisplaySurfaceGLES& surface)
         GL().glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
         GL().glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
         GL().glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-        GL().glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+        if (!cached)
+            GL().glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
         surface.targetFramebuffer = GenFramebuffer();
         device.BindFramebuffer(0, surface.targetFramebuffer);
         GL().glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, surface.targetTexture, 0);
@@ -334,14 +346,13 @@ void ReleaseRenderBuffersGLES(KestuDisplaySurfaceGLES& surface)
 {
     GlesContextScope scope(surface.context);
     DisplayDevice& device = GetDisplayDevice();
-    if (surface.targetTexture != 0)
+    // A video cache's texture goes with the cache.
+    if (surface.targetTexture != 0 && surface.cacheTexture == nullptr)
         GL().glDeleteTextures(1, &surface.targetTexture);
     surface.targetTexture = 0;
     device.BindFramebuffer(0, 0);
     device.BindFramebuffer(1, 0);
-    surface.textureCache = nullptr;
-    surface.cacheTexture = nullptr;
-    surface.pixelBuffer = nullptr;
+    ReleaseSurfaceVideoCache(surface);
     DeleteFramebuffer(surface.targetFramebuffer);
     DeleteRenderbuffer(surface.msaaColorRenderbuffer);
     DeleteFramebuffer(surface.msaaFramebuffer);

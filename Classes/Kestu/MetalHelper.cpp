@@ -1,5 +1,7 @@
 #include "Classes/Kestu/MetalHelper.h"
 
+#include "Classes/Kestu/CVTextureCache.h"
+
 #include "PlatformLayer/Metal/CAMetalLayer.h"
 #include "PlatformLayer/Metal/MTLCommandBuffer.h"
 #include "PlatformLayer/Metal/MTLDevice.h"
@@ -199,11 +201,22 @@ void BuildRenderBuffersMTL(KestuDisplaySurfaceMTL& surface)
     ReleaseRenderBuffersMTL(surface);
     const MTLPixelFormat format = ColorFormatOf(surface);
     const bool sizeDiffers = surface.renderWidth != surface.screenWidth || surface.renderHeight != surface.screenHeight;
-    // A video texture cache is not available here: a surface asking for one
-    // gets the plain render texture the failure path gives.
-    if (sizeDiffers || surface.useTextureCache)
+    // Rendering into a video cache goes into the pixel buffer's memory. A
+    // cache that cannot be made leaves a plain render texture; a cache
+    // without its texture leaves none.
+    CVTextureCacheTextureRef cached;
+    if (surface.useTextureCache)
+        cached = MakeSurfaceVideoCache(surface, static_cast<int32_t>(surface.renderWidth), static_cast<int32_t>(surface.renderHeight));
+    if (MTLTexture* shared = cached ? GetMetalTextureFromCVTextureCache(cached) : nullptr)
+    {
+        shared->setLabel("targetColorRT");
+        Hold(surface.targetColorTexture, shared);
+    }
+    else if (!SurfaceVideoTextureCache(surface) && (sizeDiffers || surface.useTextureCache))
+    {
         MakeTarget(surface, surface.targetColorTexture, format, 1, MTLTextureUsageShaderRead | MTLTextureUsageShaderWrite | MTLTextureUsageRenderTarget,
                    "targetColorRT");
+    }
     if (surface.sampleCount > 1)
         MakeTarget(surface, surface.targetMSAAColorTexture, format, static_cast<uint32_t>(surface.sampleCount), MTLTextureUsageRenderTarget,
                    "targetAAColorRT");
@@ -213,6 +226,7 @@ void ReleaseRenderBuffersMTL(KestuDisplaySurfaceMTL& surface)
 {
     Drop(surface.targetColorTexture);
     Drop(surface.targetMSAAColorTexture);
+    ReleaseSurfaceVideoCache(surface);
 }
 
 void BuildDepthBufferMTL(KestuDisplaySurfaceMTL& surface)

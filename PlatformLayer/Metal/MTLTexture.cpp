@@ -75,6 +75,22 @@ MTLTexture::MTLTexture(const MTLTextureDescriptor& descriptor)
             storage.images[slice * storage.levels + level].assign(LevelSampleBytes(level) * storage.samples, 0);
 }
 
+MTLRef<MTLTexture> MTLTexture::WrapMemory(const MTLTextureDescriptor& descriptor, uint8_t* bytes, size_t bytesPerRow, std::shared_ptr<void> owner)
+{
+    if (bytes == nullptr || descriptor.textureType != MTLTextureType2D || descriptor.mipmapLevelCount > 1 || descriptor.sampleCount > 1 ||
+        descriptor.arrayLength > 1 || descriptor.storageMode == MTLStorageModeMemoryless || descriptor.width == 0 || descriptor.height == 0)
+        return {};
+    if (bytesPerRow != MTLRowBytes(descriptor.pixelFormat, descriptor.width))
+        return {};
+    MTLRef<MTLTextureDescriptor> empty = descriptor.copy();
+    empty->storageMode = MTLStorageModeMemoryless; // no storage of its own
+    MTLRef<MTLTexture> texture = MTLRef<MTLTexture>::Adopt(new MTLTexture(*empty));
+    texture->m_Storage->storageMode = descriptor.storageMode;
+    texture->m_Storage->external = bytes;
+    texture->m_Storage->externalOwner = std::move(owner);
+    return texture;
+}
+
 MTLTexture::MTLTexture(MTLTexture& parent, MTLPixelFormat format, MTLTextureType type, NSRange levels, NSRange slices)
     : m_Storage(parent.m_Storage), m_Parent(&parent), m_Type(type), m_Format(format), m_Usage(parent.m_Usage),
       m_FirstLevel(parent.m_FirstLevel + levels.location), m_LevelCount(levels.length), m_FirstSlice(parent.m_FirstSlice + slices.location),
@@ -104,7 +120,11 @@ size_t MTLTexture::LevelSampleBytes(uint32_t level) const { return MTLImageBytes
 
 uint8_t* MTLTexture::LevelData(uint32_t level, uint32_t slice, uint32_t sample) const
 {
-    if (m_Storage->images.empty() || level >= m_LevelCount || slice >= m_SliceCount || sample >= m_Storage->samples)
+    if (level >= m_LevelCount || slice >= m_SliceCount || sample >= m_Storage->samples)
+        return nullptr;
+    if (m_Storage->external != nullptr)
+        return m_Storage->external;
+    if (m_Storage->images.empty())
         return nullptr;
     std::vector<uint8_t>& image = m_Storage->images[(m_FirstSlice + slice) * m_Storage->levels + m_FirstLevel + level];
     return image.data() + sample * LevelSampleBytes(level);

@@ -43,6 +43,10 @@ class MTLTexture : public MTLObject
 {
 public:
     explicit MTLTexture(const MTLTextureDescriptor& descriptor);
+    // A one-level, one-sample 2D texture over memory it does not own, whose
+    // rows are packed; the owner keeps that memory alive for the texture.
+    // Null when the descriptor asks for more or the rows are not packed.
+    static MTLRef<MTLTexture> WrapMemory(const MTLTextureDescriptor& descriptor, uint8_t* bytes, size_t bytesPerRow, std::shared_ptr<void> owner);
 
     MTLTextureType textureType() const { return m_Type; }
     MTLPixelFormat pixelFormat() const { return m_Format; }
@@ -83,6 +87,8 @@ private:
         uint32_t width, height, depth, levels, slices, samples;
         MTLStorageMode storageMode;
         std::vector<std::vector<uint8_t>> images; // [slice * levels + level]
+        uint8_t* external = nullptr;               // the single image of wrapped memory
+        std::shared_ptr<void> externalOwner;
     };
 
     MTLTexture(MTLTexture& parent, MTLPixelFormat format, MTLTextureType type, NSRange levels, NSRange slices);

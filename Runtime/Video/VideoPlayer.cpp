@@ -26,7 +26,7 @@ std::atomic<bool> s_AudioRouteChanged{false};
 CVTextureCacheRef InitVideoSampling(CMVideoSampling& sampling)
 {
     sampling = CMVideoSampling();
-    sampling.cvTextureCache = CreateCVTextureCache();
+    sampling.cvTextureCache = CreateVideoTextureCache();
     return sampling.cvTextureCache;
 }
 
@@ -37,7 +37,7 @@ void ReleaseVideoSampling(CMVideoSampling& sampling)
     sampling.cvTextureCache.reset();
 }
 
-uintptr_t VideoSamplingTexture(const CMVideoSampling& sampling) { return GetTextureFromCVTextureCache(sampling.cvTextureCacheTexture); }
+uintptr_t VideoSamplingTexture(const CMVideoSampling& sampling) { return GetVideoCacheTexture(sampling.cvTextureCacheTexture); }
 
 uintptr_t SampleVideoFrame(CMVideoSampling& sampling, const CMSampleBufferRef& sample, int32_t* width, int32_t* height)
 {
@@ -49,10 +49,10 @@ uintptr_t SampleVideoFrame(CMVideoSampling& sampling, const CMSampleBufferRef& s
     if (sampling.cvTextureCacheTexture)
     {
         sampling.cvTextureCacheTexture.reset();
-        FlushCVTextureCache(sampling.cvTextureCache);
+        FlushVideoTextureCache(sampling.cvTextureCache);
     }
-    sampling.cvTextureCacheTexture = CreateTextureFromCVTextureCache(sampling.cvTextureCache, sampling.cvImageBuffer, w, h);
-    const uintptr_t texture = GetTextureFromCVTextureCache(sampling.cvTextureCacheTexture);
+    sampling.cvTextureCacheTexture = CreateVideoCacheTexture(sampling.cvTextureCache, sampling.cvImageBuffer, w, h);
+    const uintptr_t texture = GetVideoCacheTexture(sampling.cvTextureCacheTexture);
     const RenderingAPI api = GetSelectedRenderingAPI();
     if (texture != 0 && (api == kRenderingAPIOpenGLES2 || api == kRenderingAPIOpenGLES3))
     {
