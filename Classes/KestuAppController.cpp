@@ -119,7 +119,8 @@ void StartEngineGraphics(bool forceDirect)
             else
                 RegisterGfxDeviceGLES();
         }
-        if (forceDirect)
+        // Without a client to run behind, a device that could runs direct.
+        if (forceDirect || GetGfxDeviceClientFactory() == nullptr)
             SetRequestedGfxThreadingMode(kGfxThreadingDirect);
         if (InitializeGfxDevice(0) == nullptr)
             FailStartup("gfx device intialization failed");

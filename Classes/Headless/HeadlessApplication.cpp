@@ -38,6 +38,7 @@
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GfxDeviceGlobals.h"
+#include "Runtime/GfxDevice/KestuDisplaySurface.h"
 #include "Runtime/Files/Local/PlatformFolders.h"
 #include "Runtime/Input/Keyboard/KeyboardDelegate.h"
 #include "Runtime/Input/InputPlatformFacts.h"
@@ -80,10 +81,13 @@ bool HasRenderThread()
 
 void WaitForPresents()
 {
-    if (!HasRenderThread())
+    GfxDevice* device = GetGfxDevicePtr();
+    if (device == nullptr)
         return;
-    GfxDevice& device = GetGfxDevice();
-    device.WaitOnCPUFence(device.InsertCPUFence());
+    if (HasRenderThread())
+        device->WaitOnCPUFence(device->InsertCPUFence());
+    else if (!device->IsImmediatePresent())
+        device->FinishRendering(); // a Metal frame presents when its command buffer completes
 }
 
 void WithDeviceHeld(const std::function<void()>& readBack)
@@ -97,6 +101,15 @@ void WithDeviceHeld(const std::function<void()>& readBack)
     device.AcquireThreadOwnership();
     readBack();
     device.ReleaseThreadOwnership();
+}
+
+// A Metal main display's frames are the drawables its own layer presents;
+// null while the display has no Metal surface.
+CAMetalLayer* MainDisplayMetalLayer(KestuAppController& controller)
+{
+    DisplayConnection* main = controller.mainDisplay();
+    KestuDisplaySurfaceBase* surface = main != nullptr ? main->surface() : nullptr;
+    return surface != nullptr && surface->api == apiMetal ? static_cast<KestuDisplaySurfaceMTL*>(surface)->layer : nullptr;
 }
 
 // The last presented frame is written while the engine and its GL contexts still live.
@@ -304,7 +317,11 @@ int RunHeadlessApplication(const HeadlessOptions& options)
         if (UIWindow* key = UIWindow::keyWindow())
             key->layoutIfNeeded();
         if (window->frames)
+        {
+            if (CAMetalLayer* metal = MainDisplayMetalLayer(controller))
+                window->frames->SetMetalLayer(metal);
             window->frames->BeforeFrame(frame);
+        }
     });
     const int32_t after = loop.addObserver(NSRunLoop::kAfterTimers, [&] {
         // A shut-down inside the frame has released the window already.

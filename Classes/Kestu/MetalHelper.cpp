@@ -348,6 +348,11 @@ void InstallMetalShellGlue()
     glue.commandQueue = [] { return static_cast<MTLCommandQueue*>(ShellMetalCommandQueue()); };
     glue.fetchDrawableTexture = [](void* displaySurface) { return AcquireDrawableMTL(static_cast<KestuDisplaySurfaceMTL*>(displaySurface)); };
     glue.startFrameRendering = &ShellStartFrameRendering;
+    glue.framePresented = [] {
+        KestuFrameStats stats = {};
+        ShellOnFramePresented(&stats);
+    };
+    glue.endFrameRendering = &ShellEndFrameRendering;
     glue.mainDisplayColorSurface = &ShellMainColorBuffer;
     glue.mainDisplayDepthSurface = &ShellMainDepthBuffer;
 }

@@ -1,5 +1,6 @@
 #include <algorithm>
 
+#include "PlatformLayer/Metal/MTLCommandBuffer.h"
 #include "PlatformLayer/Metal/MTLCommandEncoders.h"
 #include "Runtime/Core/Memory/Allocation.h"
 #include "Runtime/GfxDevice/TextureIdMap.h"
@@ -309,8 +310,24 @@ void GfxDeviceMetal::EndFrame()
     MarkStateChanged();
 }
 
+void GfxDeviceMetal::FinishRendering()
+{
+    // The queue's buffers complete in commit order: once an empty one has,
+    // so has every buffer committed before it.
+    MTLRef<MTLCommandBuffer> marker = m_State->GetCommandQueue()->commandBuffer();
+    marker->commit();
+    marker->waitUntilCompleted();
+}
+
 void GfxDeviceMetal::PresentFrame()
 {
+    EndRenderPass();
+    // The displays' copies and drawable presents go on this frame's command buffer.
+    const MetalShellGlue& glue = GetMetalShellGlue();
+    if (glue.framePresented != nullptr)
+        glue.framePresented();
+    if (glue.endFrameRendering != nullptr)
+        glue.endFrameRendering();
     EndRenderPass();
     MetalSubmitFrame(*m_State);
     MetalStartNextFrame(*m_State, GetBackBufferColorSurface().object, GetBackBufferDepthSurface().object);

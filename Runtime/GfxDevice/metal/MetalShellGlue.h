@@ -24,6 +24,10 @@ struct MetalShellGlue
     // The surfaces through which the engine renders into the main display.
     RenderSurfaceBase* (*mainDisplayColorSurface)();
     RenderSurfaceBase* (*mainDisplayDepthSurface)();
+    // At the frame's present, before its command buffer is committed: the
+    // shell resolves and presents its displays, then ends their frames.
+    void (*framePresented)();
+    void (*endFrameRendering)();
     // Every registered plug-in callback receives (device, renderer, event): 0 initialise, 1 shut down.
     void (*sendPluginDeviceEvent)(void* device, int32_t renderer, int32_t event);
     // The drawable texture of a display surface the pending field names; null for none.
