@@ -10,6 +10,8 @@
 #include <memory>
 
 #include "PlatformLayer/AVFoundation/AVFoundation.h"
+#include "PlatformLayer/AVFoundation/AVPlayerLayer.h"
+#include "PlatformLayer/UIKit/Input/UIView.h"
 #include "Runtime/Video/VideoTextureCache.h"
 
 class VideoPlayerDelegate
@@ -22,16 +24,18 @@ public:
     virtual void onPlayerError(const NSErrorRef& error) = 0;
 };
 
-// A view that shows a platform player (a record here: the player it holds).
-class VideoPlayerView
+// A view whose layer shows a platform player's picture; its player is the layer's.
+class VideoPlayerView : public UIView
 {
 public:
-    ~VideoPlayerView() { setPlayer(nullptr); }
-    const AVPlayerRef& player() const { return m_Player; }
-    void setPlayer(AVPlayerRef player) { m_Player = std::move(player); }
+    using UIView::UIView;
+    AVPlayerLayer* playerLayer() const { return static_cast<AVPlayerLayer*>(layer()); }
+    const AVPlayerRef& player() const { return playerLayer()->player(); }
+    void setPlayer(AVPlayerRef player) { playerLayer()->setPlayer(std::move(player)); }
 
-private:
-    AVPlayerRef m_Player;
+protected:
+    ~VideoPlayerView() override { setPlayer(nullptr); }
+    StrongRef<CALayer> makeLayer() const override { return StrongRef<CALayer>(MakeObject<AVPlayerLayer>().get()); }
 };
 
 struct CMVideoSampling

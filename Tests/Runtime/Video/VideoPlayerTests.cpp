@@ -163,6 +163,38 @@ TEST_F(VideoPlayerTextureTest, UnloadingEmptiesThePlayer)
     EXPECT_FALSE(m_Player.playVideoPlayer());
 }
 
+// The view mode: the view's layer shows the frame due at the player's time.
+TEST_F(VideoPlayerTextureTest, TheViewsLayerShowsTheFrameDueAtThePlayersTime)
+{
+    const std::string clip = MakeColourClip(m_Folder.Join("colours.mp4"));
+    ASSERT_TRUE(m_Player.loadVideo(FileURLStringWithPath(clip)));
+    ASSERT_TRUE(PumpMainThreadUntil([&] { return m_Player.readyToPlay(); }));
+    StrongRef<VideoPlayerView> view = MakeObject<VideoPlayerView>();
+    ASSERT_TRUE(m_Player.playToView(view.get()));
+    AVPlayerLayer* layer = view->playerLayer();
+    EXPECT_FALSE(layer->isReadyForDisplay());
+    for (int frame : {0, 1, 4, 5, 12})
+    {
+        // Halfway through the frame's tenth of a second.
+        m_Clock.Set(m_Start + (frame + 0.5) / 10.0);
+        layer->display();
+        ASSERT_TRUE(layer->isReadyForDisplay()) << frame;
+        const CVPixelBufferRef& shown = layer->contents();
+        ASSERT_EQ(shown->width, 64);
+        const uint8_t* texel = shown->bytes.data() + (24 * shown->width + 32) * 4;
+        const uint32_t colour = static_cast<uint32_t>(texel[2]) << 16 | static_cast<uint32_t>(texel[1]) << 8 | texel[0];
+        EXPECT_TRUE(NearColour(colour, TestClipColour(frame))) << "frame " << frame << std::hex << ": " << colour;
+    }
+    const CVPixelBufferRef last = layer->contents();
+    layer->display();
+    EXPECT_EQ(layer->contents(), last) << "no newer frame is due at the same time";
+
+    view->setPlayer(nullptr);
+    EXPECT_FALSE(layer->isReadyForDisplay());
+    layer->display();
+    EXPECT_EQ(layer->contents(), nullptr);
+}
+
 class VideoPlayerScriptedTest : public ::testing::Test
 {
 protected:
@@ -204,9 +236,9 @@ TEST_F(VideoPlayerScriptedTest, ReadinessNeedsTheItemAndItsStatusAndPlayingWaits
     EXPECT_EQ(m_Player.durationSeconds(), 0.0f);
     EXPECT_FALSE(m_Player.playVideoPlayer());
     EXPECT_FALSE(m_Player.playToTexture());
-    VideoPlayerView view;
-    EXPECT_FALSE(m_Player.playToView(&view));
-    EXPECT_EQ(view.player(), nullptr);
+    StrongRef<VideoPlayerView> view = MakeObject<VideoPlayerView>();
+    EXPECT_FALSE(m_Player.playToView(view.get()));
+    EXPECT_EQ(view->player(), nullptr);
     EXPECT_FALSE(m_Player.player()->allowsExternalPlayback());
 
     m_Player.player()->currentItem()->SetStatus(AVPlayerItemStatusReadyToPlay);
@@ -214,8 +246,9 @@ TEST_F(VideoPlayerScriptedTest, ReadinessNeedsTheItemAndItsStatusAndPlayingWaits
     EXPECT_EQ(m_Delegate.ready, 1);
     EXPECT_EQ(m_Player.videoSize().width, 1280.0);
     EXPECT_FLOAT_EQ(m_Player.durationSeconds(), 10.0f);
-    EXPECT_TRUE(m_Player.playToView(&view));
-    EXPECT_EQ(view.player(), m_Player.player());
+    EXPECT_TRUE(m_Player.playToView(view.get()));
+    EXPECT_EQ(view->player(), m_Player.player());
+    EXPECT_EQ(view->playerLayer()->player(), m_Player.player()) << "the view's player is its layer's";
     EXPECT_TRUE(m_Player.isPlaying());
     m_Player.resume();
     EXPECT_EQ(m_Script.log.back(), "rate 1");
