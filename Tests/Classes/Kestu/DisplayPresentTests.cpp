@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "Classes/Headless/HeadlessFrameOutput.h"
+#include "Classes/Kestu/CVTextureCache.h"
 #include "Classes/Kestu/DisplayManager.h"
 #include "Classes/Kestu/GlesHelper.h"
 #include "Classes/UI/KestuRenderingView.h"
@@ -189,6 +190,35 @@ TEST_F(MesaDisplayTest, AMultisampledSmallerRenderSizeClearedRedIsResolvedCopied
         EXPECT_EQ(height, 48u) << name;
         EXPECT_EQ(pixels, captured.topDownPixels()) << name;
     }
+}
+
+TEST_F(MesaDisplayTest, ASurfaceRenderingIntoAVideoCacheRendersIntoTheCachesTexture)
+{
+    connection->recreateSurface(RenderingSurfaceParams{0, 32, 24, 0, 0, 1});
+    KestuDisplaySurfaceGLES& surface = *connection->surfaceGLES();
+    ASSERT_NE(surface.textureCache, nullptr) << "the cache is made over the main display's context";
+    ASSERT_NE(surface.cacheTexture, nullptr);
+    const CVPixelBufferRef buffer = SurfaceVideoPixelBuffer(surface);
+    ASSERT_TRUE(buffer);
+    EXPECT_EQ(buffer->width, 32);
+    EXPECT_EQ(buffer->height, 24);
+    ASSERT_NE(surface.targetTexture, 0u);
+    ASSERT_NE(surface.targetFramebuffer, 0u);
+
+    ClearEngineSurfaces(ColorRGBAf(0.0f, 1.0f, 0.0f, 1.0f));
+    Layer().requestFrameCapture();
+    connection->present();
+    const CAEAGLLayerFrame captured = Layer().lastCapturedFrame();
+    EXPECT_EQ(captured.width, 64);
+    EXPECT_TRUE(AllPixels(captured.pixels, 0, 255, 0, 255)) << "the cache's texture is copied to the screen";
+
+    // Rebuilding without the cache lets it go, and its texture with it.
+    const int32_t live = GetLiveCVTextureCount();
+    connection->recreateSurface(RenderingSurfaceParams{0, 32, 24, 0, 0, 0});
+    EXPECT_EQ(surface.textureCache, nullptr);
+    EXPECT_EQ(surface.pixelBuffer, nullptr);
+    EXPECT_EQ(GetLiveCVTextureCount(), live - 1);
+    EXPECT_NE(surface.targetTexture, 0u) << "a plain target for the smaller render size";
 }
 
 TEST_F(MesaDisplayTest, AFrameNobodyCapturesIsNotReadBackButTheLastOneCanBe)
