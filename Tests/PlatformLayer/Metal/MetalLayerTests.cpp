@@ -2,6 +2,8 @@
 
 #include <atomic>
 #include <cstring>
+#include <memory>
+#include <vector>
 #include <thread>
 
 #include "PlatformLayer/Metal/MTLBuffer.h"
@@ -130,6 +132,53 @@ TEST_F(MetalLayerTest, ViewsShareTheParentsTexels)
     texture->getBytes(&read, 4, MTLRegionMake2D(1, 1, 1, 1), 0);
     EXPECT_EQ(value, read);
     EXPECT_FALSE(texture->newTextureViewWithPixelFormat(MTLPixelFormatRGBA16Float)) << "views keep the block size";
+}
+
+TEST_F(MetalLayerTest, AWrappedTextureIsTheMemoryItWasGiven)
+{
+    auto memory = std::make_shared<std::vector<uint8_t>>(4 * 2 * 4, 0);
+    MTLRef<MTLTextureDescriptor> descriptor = MTLTextureDescriptor::texture2DDescriptorWithPixelFormat(MTLPixelFormatBGRA8Unorm, 4, 2, false);
+    MTLRef<MTLTexture> texture = MTLTexture::WrapMemory(*descriptor, memory->data(), 16, memory);
+    ASSERT_TRUE(texture);
+    EXPECT_EQ(memory->data(), texture->LevelData(0, 0));
+    const uint32_t value = 0x11223344;
+    texture->replaceRegion(MTLRegionMake2D(3, 1, 1, 1), 0, &value, 4);
+    uint32_t stored = 0;
+    std::memcpy(&stored, memory->data() + 7 * 4, 4);
+    EXPECT_EQ(value, stored);
+    // The texture keeps the memory's owner.
+    std::weak_ptr<std::vector<uint8_t>> watched = memory;
+    memory.reset();
+    EXPECT_FALSE(watched.expired());
+    texture.reset();
+    EXPECT_TRUE(watched.expired());
+
+    // Only a packed, single-level, single-sample 2D image can be wrapped.
+    struct Refused
+    {
+        const char* name;
+        uint32_t levels, samples, arrayLength;
+        MTLTextureType type;
+        size_t rowBytes;
+        bool noBytes;
+    };
+    const Refused cases[] = {
+        {"mipmapped", 2, 1, 1, MTLTextureType2D, 16, false},
+        {"multisampled", 1, 4, 1, MTLTextureType2DMultisample, 16, false},
+        {"an array", 1, 1, 2, MTLTextureType2DArray, 16, false},
+        {"padded rows", 1, 1, 1, MTLTextureType2D, 32, false},
+        {"no memory", 1, 1, 1, MTLTextureType2D, 16, true},
+    };
+    std::vector<uint8_t> bytes(4 * 2 * 4 * 4);
+    for (const Refused& refused : cases)
+    {
+        MTLRef<MTLTextureDescriptor> asked = descriptor->copy();
+        asked->setMipmapLevelCount(refused.levels);
+        asked->setSampleCount(refused.samples);
+        asked->setArrayLength(refused.arrayLength);
+        asked->setTextureType(refused.type);
+        EXPECT_FALSE(MTLTexture::WrapMemory(*asked, refused.noBytes ? nullptr : bytes.data(), refused.rowBytes, nullptr)) << refused.name;
+    }
 }
 
 TEST_F(MetalLayerTest, ClearLoadActionAndResolveAverageRunOnTheGPU)
