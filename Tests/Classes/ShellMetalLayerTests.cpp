@@ -6,34 +6,11 @@
 #include "Runtime/GfxDevice/metal/MetalShellGlue.h"
 #include "Runtime/Core/Objects/GameManager.h"
 #include "Runtime/Settings/BuildSettings.h"
+#include "Tests/Support/Metal/SimulatedMetalFramework.h"
 #include "Tests/Support/ObjectModel/ObjectModelTestEnvironment.h"
 
 namespace shell_metal_layer
 {
-// The shell's Metal candidate over the simulated Metal layer: the bundle is
-// the layer's framework bundle and the device its default device, which
-// exists only while a test profile is installed.
-MTLRef<MTLDevice> s_Device;
-void* LoadLayerBundle(const char* path)
-{
-    MTLRef<MTLFrameworkBundle> bundle = MTLFrameworkBundle::bundleWithPath(path);
-    if (!bundle)
-        return nullptr;
-    bundle->Retain(); // the shell's reference, given back by the unload
-    return bundle.get();
-}
-void* CreateLayerDevice(void* bundle)
-{
-    s_Device = bundle != nullptr && static_cast<MTLFrameworkBundle*>(bundle)->load() ? MTLCreateSystemDefaultDevice() : MTLRef<MTLDevice>();
-    return s_Device.get();
-}
-void UnloadLayerBundle(void* bundle)
-{
-    if (bundle != nullptr)
-        static_cast<MTLFrameworkBundle*>(bundle)->Release();
-}
-const MetalFrameworkOperations kLayerMetal = {&LoadLayerBundle, &CreateLayerDevice, &UnloadLayerBundle};
-
 class ShellMetalLayerSelection : public ::testing::Test
 {
 protected:
@@ -47,7 +24,7 @@ protected:
     {
         SetMetalFrameworkOperations(nullptr);
         MTLInstallDeviceProfile(nullptr);
-        s_Device.reset();
+        ReleaseSimulatedMetalFramework(nullptr);
         SetSelectedRenderingAPI(kRenderingAPINone);
         SetGameManager(kManagerSlotBuildSettings, nullptr);
         Object::DestroyObjectImmediately(build);
@@ -66,7 +43,7 @@ protected:
 
 TEST_F(ShellMetalLayerSelection, WithoutAProfileTheLayerOffersNoDevice)
 {
-    SetMetalFrameworkOperations(&kLayerMetal);
+    SetMetalFrameworkOperations(&SimulatedMetalFramework());
     EXPECT_EQ(kRenderingAPINone, SelectMetalOnly());
     EXPECT_EQ(nullptr, ShellMetalDevice());
 }
@@ -76,7 +53,7 @@ TEST_F(ShellMetalLayerSelection, ATestProfileMakesTheShellChooseMetal)
     MTLDeviceProfile profile;
     profile.name = "Selected GPU";
     MTLInstallDeviceProfile(&profile);
-    SetMetalFrameworkOperations(&kLayerMetal);
+    SetMetalFrameworkOperations(&SimulatedMetalFramework());
     EXPECT_EQ(kRenderingAPIMetal, SelectMetalOnly());
     ASSERT_NE(nullptr, ShellMetalDevice());
     EXPECT_EQ("Selected GPU", static_cast<MTLDevice*>(ShellMetalDevice())->name());
@@ -91,7 +68,7 @@ TEST_F(ShellMetalLayerSelection, ATestProfileMakesTheShellChooseMetal)
     EXPECT_NE(nullptr, glue.initMainDisplayRendering);
     EXPECT_NE(nullptr, glue.fetchDrawableTexture);
     EXPECT_EQ(nullptr, glue.commandQueue()) << "no main display surface yet";
-    UnloadLayerBundle(ShellMetalBundle());
+    ReleaseSimulatedMetalFramework(ShellMetalBundle());
 }
 
 TEST_F(ShellMetalLayerSelection, TheShellsOwnOperationsNeverFindMetal)

@@ -25,37 +25,15 @@
 #include "Runtime/Settings/GfxDeviceSetup/GfxDeviceSetup.h"
 #include "Runtime/Video/VideoPlayer.h"
 #include "Tests/Support/CapturedLog.h"
+#include "Tests/Support/Metal/SimulatedMetalFramework.h"
 #include "Tests/Support/ObjectModel/ObjectModelTestEnvironment.h"
 #include "Tests/Support/TemporaryFolder.h"
 
 namespace cv_texture_caches
 {
-// The shell's Metal candidate over the simulated layer, whose default device
-// exists while a profile is installed.
-MTLRef<MTLDevice> s_Device;
-void* LoadLayerBundle(const char* path)
-{
-    MTLRef<MTLFrameworkBundle> bundle = MTLFrameworkBundle::bundleWithPath(path);
-    if (!bundle)
-        return nullptr;
-    bundle->Retain();
-    return bundle.get();
-}
-void* CreateLayerDevice(void* bundle)
-{
-    s_Device = bundle != nullptr && static_cast<MTLFrameworkBundle*>(bundle)->load() ? MTLCreateSystemDefaultDevice() : MTLRef<MTLDevice>();
-    return s_Device.get();
-}
-void UnloadLayerBundle(void* bundle)
-{
-    if (bundle != nullptr)
-        static_cast<MTLFrameworkBundle*>(bundle)->Release();
-}
-const MetalFrameworkOperations kLayerMetal = {&LoadLayerBundle, &CreateLayerDevice, &UnloadLayerBundle};
-
 void ClearTexture(MTLTexture* texture, MTLClearColor colour)
 {
-    MTLRef<MTLCommandQueue> queue = s_Device->newCommandQueue();
+    MTLRef<MTLCommandQueue> queue = static_cast<MTLDevice*>(ShellMetalDevice())->newCommandQueue();
     MTLRef<MTLCommandBuffer> buffer = queue->commandBuffer();
     MTLRef<MTLRenderPassDescriptor> pass = MTLRenderPassDescriptor::renderPassDescriptor();
     pass->colorAttachments(0)->setTexture(texture);
@@ -82,10 +60,9 @@ protected:
     {
         ReleaseSurfaceMTL(surface);
         ResetMetalRenderingFlags();
-        UnloadLayerBundle(ShellMetalBundle());
+        ReleaseSimulatedMetalFramework(ShellMetalBundle());
         SetMetalFrameworkOperations(nullptr);
         MTLInstallDeviceProfile(nullptr);
-        s_Device.reset();
         SetSelectedRenderingAPI(kRenderingAPINone);
         SetGameManager(kManagerSlotBuildSettings, nullptr);
         Object::DestroyObjectImmediately(build);
@@ -93,7 +70,7 @@ protected:
     void SelectMetal()
     {
         MTLInstallDeviceProfile(&profile);
-        SetMetalFrameworkOperations(&kLayerMetal);
+        SetMetalFrameworkOperations(&SimulatedMetalFramework());
         build->m_GraphicsAPIs.clear();
         build->m_GraphicsAPIs.push_back(16);
         controller.selectRenderingAPI();

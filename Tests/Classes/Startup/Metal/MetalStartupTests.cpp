@@ -23,32 +23,11 @@
 #include "Runtime/Settings/BuildSettings.h"
 #include "Tests/Support/ChildProcess.h"
 #include "Tests/Support/Images/TestPNG.h"
+#include "Tests/Support/Metal/SimulatedMetalFramework.h"
 #include "Tests/Support/TemporaryFolder.h"
 
 namespace metal_startup
 {
-// The shell's Metal candidate over the simulated layer.
-MTLRef<MTLDevice> s_Device;
-void* LoadLayerBundle(const char* path)
-{
-    MTLRef<MTLFrameworkBundle> bundle = MTLFrameworkBundle::bundleWithPath(path);
-    if (!bundle)
-        return nullptr;
-    bundle->Retain();
-    return bundle.get();
-}
-void* CreateLayerDevice(void* bundle)
-{
-    s_Device = bundle != nullptr && static_cast<MTLFrameworkBundle*>(bundle)->load() ? MTLCreateSystemDefaultDevice() : MTLRef<MTLDevice>();
-    return s_Device.get();
-}
-void UnloadLayerBundle(void* bundle)
-{
-    if (bundle != nullptr)
-        static_cast<MTLFrameworkBundle*>(bundle)->Release();
-}
-const MetalFrameworkOperations kLayerMetal = {&LoadLayerBundle, &CreateLayerDevice, &UnloadLayerBundle};
-
 // What the run showed just before the player cleaned up.
 struct Observed
 {
@@ -105,7 +84,7 @@ TEST(MetalStartup, TheMainDisplayRendersThroughTheSimulatedDeviceAndTheCapturedF
     MTLDeviceProfile profile;
     profile.name = "Simulated GPU";
     MTLInstallDeviceProfile(&profile);
-    SetMetalFrameworkOperations(&kLayerMetal);
+    SetMetalFrameworkOperations(&SimulatedMetalFramework());
     RegisterGfxDeviceMetal();
 
     InitializeRuntimeFromCommandLine(static_cast<int>(argv.size()), argv.data());
@@ -135,9 +114,8 @@ TEST(MetalStartup, TheMainDisplayRendersThroughTheSimulatedDeviceAndTheCapturedF
         others += (static_cast<uint32_t>(pixels[i]) << 16 | static_cast<uint32_t>(pixels[i + 1]) << 8 | pixels[i + 2]) != first ? 1 : 0;
     EXPECT_EQ(0u, others);
 
-    UnloadLayerBundle(ShellMetalBundle());
+    ReleaseSimulatedMetalFramework(ShellMetalBundle());
     SetMetalFrameworkOperations(nullptr);
     MTLInstallDeviceProfile(nullptr);
-    s_Device.reset();
 }
 } // namespace metal_startup
