@@ -10,6 +10,7 @@
 #include "Classes/Kestu/GlesHelper.h"
 #include "Runtime/GfxDevice/RenderSurface.h"
 #include "Tests/Classes/Kestu/DisplaySurfaceTestSupport.h"
+#include "Tests/Support/CapturedLog.h"
 
 namespace
 {
@@ -194,6 +195,20 @@ TEST_F(RecordedDisplayTest, RequestedRenderingResolutionIsAppliedAfterTheNextPre
     EXPECT_FALSE(connection->needsSurfaceRecreation());
     EXPECT_EQ(connection->requestedRenderingSize().width, 1280.0);
     EXPECT_EQ(connection->requestedRenderingSize().height, 720.0);
+}
+
+TEST_F(RecordedDisplayTest, AVideoCacheThatCannotBeMadeLeavesAPlainRenderTexture)
+{
+    // The recording GL has no main display context to make a cache over.
+    CapturedLog log;
+    Recreate(0, -1, -1, 0, 0, 1);
+    EXPECT_NE(std::string::npos, log.Console().find("Error at CVOpenGLESTextureCacheCreate: -6661")) << log.Console();
+    const KestuDisplaySurfaceGLES& surface = Surface();
+    EXPECT_EQ(surface.useTextureCache, 1);
+    EXPECT_EQ(surface.textureCache, nullptr);
+    EXPECT_EQ(surface.pixelBuffer, nullptr);
+    EXPECT_NE(surface.targetTexture, 0u) << "the screen-size surface still renders into a texture of its own";
+    EXPECT_NE(surface.targetFramebuffer, 0u);
 }
 
 TEST_F(RecordedDisplayTest, Api3HasEveryExtensionAndApi2AsksTheDevice)
