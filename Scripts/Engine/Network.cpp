@@ -4,6 +4,7 @@
 #include <type_traits>
 #include <utility>
 
+#include "PlatformLayer/Vurdel/VurdelCorlib.h"
 #include "PlatformLayer/Vurdel/VurdelDeclare.h"
 #include "Runtime/Network/NetworkTypes.h"
 #include "Runtime/Scripting/Bindings/Networking/NetworkingBindings.h"
@@ -36,7 +37,6 @@ namespace KestuEngine
 namespace
 {
 NetworkViewID* ViewIDOf(NetworkViewID_t* value) { return reinterpret_cast<NetworkViewID*>(value); }
-const NetworkViewID* ViewIDOf(const NetworkViewID_t* value) { return reinterpret_cast<const NetworkViewID*>(value); }
 
 // ---- the internal calls, as the classes declare them ----
 VurdelString* NetworkPlayer_Internal_GetIPAddress(int32_t index)

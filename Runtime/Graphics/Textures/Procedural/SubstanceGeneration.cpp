@@ -4,6 +4,7 @@
 
 #include "Runtime/Core/Memory/Allocation.h"
 #include "Runtime/GfxDevice/Formats/ImageReference.h"
+#include "Runtime/GfxDevice/Formats/TextureFormat.h"
 #include "Runtime/Graphics/Textures/Procedural/SubstanceCache.h"
 #include "Runtime/Graphics/Textures/Procedural/SubstancePackage.h"
 #include "Runtime/Graphics/Textures/Procedural/SubstanceSystem.h"
