@@ -41,7 +41,7 @@ void DirectAndEnvironment(const InputTexel& texel, const std::vector<InputLight>
     {
         float toLight[3];
         float attenuation = 1;
-        if (light.type == kPointLight)
+        if (light.type == kPointLight || light.type == kSpotLight)
         {
             float d2 = 0;
             for (int i = 0; i < 3; ++i)
@@ -59,6 +59,14 @@ void DirectAndEnvironment(const InputTexel& texel, const std::vector<InputLight>
             int index = std::clamp(static_cast<int>(at), 0, 14);
             float t = at - index;
             attenuation = light.falloff[index] * (1 - t) + light.falloff[index + 1] * t;
+            if (light.type == kSpotLight)
+            {
+                // Full light inside the inner cone, a linear ramp to none at the outer one.
+                float cosine = -(toLight[0] * light.direction[0] + toLight[1] * light.direction[1] + toLight[2] * light.direction[2]);
+                float outer = std::cos(light.outerAngle * 0.5f), inner = std::cos(light.innerAngle * 0.5f);
+                float cone = inner > outer ? (cosine - outer) / (inner - outer) : (cosine >= outer ? 1.0f : 0.0f);
+                attenuation *= std::clamp(cone, 0.0f, 1.0f);
+            }
         }
         else
             for (int i = 0; i < 3; ++i)
@@ -248,7 +256,70 @@ void MultithreadCpuUpdateManager::EnqueueRemoveProbeSet(const SystemId& id)
 
 void MultithreadCpuUpdateManager::EnqueueSetLights(std::vector<InputLight> lights)
 {
-    Enqueue("SetLights " + std::to_string(lights.size()), [this, lights = std::move(lights)] { m_Lights = lights; });
+    Enqueue("SetLights " + std::to_string(lights.size()), [this, lights = std::move(lights)] {
+        m_Lights = lights;
+        m_LightIds.assign(m_Lights.size(), std::array<uint8_t, 16>{});
+    });
+}
+
+void MultithreadCpuUpdateManager::EnqueueAddLight(const SystemId& id, const InputLight& light)
+{
+    static const char* const kNames[] = {"Directional", "Point", "Spot"};
+    const char* name = light.type >= 0 && light.type <= 2 ? kNames[light.type] : "Unknown";
+    Enqueue(std::string("AddLight ") + name + " " + IdToHex(id), [this, key = Key(id), light] {
+        auto found = std::find(m_LightIds.begin(), m_LightIds.end(), key);
+        if (found != m_LightIds.end())
+        {
+            m_Lights[found - m_LightIds.begin()] = light;
+            return;
+        }
+        m_Lights.push_back(light);
+        m_LightIds.push_back(key);
+    });
+}
+
+void MultithreadCpuUpdateManager::EnqueueRemoveLight(const SystemId& id)
+{
+    Enqueue("RemoveLight " + IdToHex(id), [this, key = Key(id)] {
+        auto found = std::find(m_LightIds.begin(), m_LightIds.end(), key);
+        if (found == m_LightIds.end())
+            return;
+        m_Lights.erase(m_Lights.begin() + (found - m_LightIds.begin()));
+        m_LightIds.erase(found);
+    });
+}
+
+void MultithreadCpuUpdateManager::EnqueueSetEnvironmentData(const SystemId& id, int32_t resolution, const float* texels)
+{
+    // The kit keeps the average of all faces; the data is read here, so the
+    // caller's buffer may change once this returns.
+    float average[3] = {};
+    if (texels != nullptr && resolution > 0)
+    {
+        size_t count = static_cast<size_t>(resolution) * resolution * 6;
+        double sum[3] = {};
+        for (size_t i = 0; i < count; ++i)
+            for (int c = 0; c < 3; ++c)
+                sum[c] += texels[i * 4 + c];
+        for (int c = 0; c < 3; ++c)
+            average[c] = static_cast<float>(sum[c] / static_cast<double>(count));
+    }
+    std::string record = "SetEnvironment " + IdToHex(id) + (texels != nullptr ? " " + std::to_string(resolution) : std::string(" none"));
+    Enqueue(std::move(record), [this, r = average[0], g = average[1], b = average[2]] {
+        m_Environment[0] = r;
+        m_Environment[1] = g;
+        m_Environment[2] = b;
+    });
+}
+
+void MultithreadCpuUpdateManager::EnqueueEnvironmentChanged()
+{
+    Enqueue("EnvironmentChanged", [this] {
+        for (auto& system : m_Systems)
+            system.second->updateCounter = -1;
+        for (auto& probes : m_ProbeSets)
+            probes.second->updateCounter = -1;
+    });
 }
 
 void MultithreadCpuUpdateManager::EnqueueSetEnvironment(const float (&faces)[6][3])

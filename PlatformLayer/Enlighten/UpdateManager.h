@@ -80,6 +80,7 @@ enum LightType : int32_t
 {
     kDirectionalLight = 0,
     kPointLight = 1,
+    kSpotLight = 2,
 };
 
 struct InputLight
@@ -91,6 +92,10 @@ struct InputLight
     float position[3] = {};
     float range = 10;
     float falloff[16] = {};
+    // Spot lights: the full cone angles in radians; full light inside the
+    // inner one, none outside the outer one.
+    float outerAngle = 0;
+    float innerAngle = 0;
 };
 
 // A system and its output: RGBA float irradiance per output texel.
@@ -150,8 +155,17 @@ public:
     void EnqueueAddProbeSet(ProbeSet* probeSet);
     void EnqueueRemoveProbeSet(const SystemId& id);
     void EnqueueSetLights(std::vector<InputLight> lights);
+    // One light under its identifier; adding an identifier again replaces it.
+    void EnqueueAddLight(const SystemId& id, const InputLight& light);
+    void EnqueueRemoveLight(const SystemId& id);
     // Six face colours (RGB each).
     void EnqueueSetEnvironment(const float (&faces)[6][3]);
+    // The environment under its identifier: six faces of resolution x
+    // resolution RGBA texels, faces consecutive; without data (null) the
+    // environment is black.
+    void EnqueueSetEnvironmentData(const SystemId& id, int32_t resolution, const float* texels);
+    // Every system and probe set takes the environment in at the next step.
+    void EnqueueEnvironmentChanged();
     void EnqueueSetSystemEnvironment(const SystemId& id, int32_t environment);
     // False (nothing queued) when the record's positive word is not positive.
     bool EnqueueWorkerProperties(const UpdateManagerWorkerProperties& properties);
@@ -201,6 +215,7 @@ private:
     std::map<std::array<uint8_t, 16>, std::unique_ptr<CpuSystem>> m_Systems;
     std::map<std::array<uint8_t, 16>, std::unique_ptr<ProbeSet>> m_ProbeSets;
     std::vector<InputLight> m_Lights;
+    std::vector<std::array<uint8_t, 16>> m_LightIds; // parallel to m_Lights; zeros for SetLights
     float m_Environment[3] = {};
     bool m_ThreadGroupStarted = false;
 };

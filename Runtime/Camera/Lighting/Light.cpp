@@ -219,6 +219,10 @@ void Light::SetIntensity(float intensity)
 {
     Change([intensity](LightDataFields& data) { data.intensity = std::max(intensity, 0.0f); });
 }
+void Light::SetIndirectMultiplier(float multiplier)
+{
+    Change([multiplier](LightDataFields& data) { data.indirectMultiplier = multiplier; });
+}
 void Light::SetRange(float range)
 {
     Change([range](LightDataFields& data) { data.range = std::max(range, 0.0f); });

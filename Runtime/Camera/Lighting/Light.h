@@ -69,6 +69,8 @@ public:
     void SetColor(const ColorRGBAf& color);
     const ColorRGBAf& GetColor() const { return m_Data->color; }
     void SetIntensity(float intensity);
+    void SetIndirectMultiplier(float multiplier);
+    float GetIndirectMultiplier() const { return m_Data->indirectMultiplier; }
     float GetIntensity() const { return m_Data->intensity; }
     void SetRange(float range);
     float GetRange() const { return m_Data->range; }

@@ -118,6 +118,7 @@ struct LightDataFields
     float shadowBias = 0.05f;
     float shadowNormalBias = 0.4f;
     float shadowNearPlane = 0.2f;
+    float indirectMultiplier = 1.0f;  // the share of the light the GI bounce takes
     GILightInput giLight;          // derived
     ColorRGBAf linearColor = ColorRGBAf(0.0f, 0.0f, 0.0f, 0.0f);  // derived
     float areaRange = 0.0f;        // derived

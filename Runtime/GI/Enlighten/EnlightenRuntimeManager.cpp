@@ -367,7 +367,7 @@ void EnlightenRuntimeManager::CreateUpdateManager()
         m_UpdateManager->StopCommandThread();
         m_UpdateManager.reset();
     }
-    m_LightSet.clear();
+    m_LightSet.Clear();
     m_EnvironmentSignature[0] = m_EnvironmentSignature[1] = 0;
     m_OutputFormatInForce = m_Settings.outputFormat;
     m_LightmapsModeInForce = m_Settings.lightmapsMode;
@@ -403,14 +403,44 @@ void EnlightenRuntimeManager::UpdateWorkerProperties(bool force)
     m_UpdateManager->EnqueueSetAllUpdateCounters(-1);
 }
 
+Enlighten::SystemId ToKitId(const Hash128& hash)
+{
+    Enlighten::SystemId id;
+    std::memcpy(id.bytes, hash.bytes, 16);
+    return id;
+}
+
 void EnlightenRuntimeManager::Update()
 {
-    if (!m_UpdateManager)
+    if (!m_Settings.enableRealtimeLightmaps || !m_UpdateManager)
         return;
     if (NeedsNewUpdateManager())
         CreateUpdateManager();
+    if (m_UpdateManager->IsBusy())
+        return;
+    // Rendering albedo and emission needs the meta pass; until it exists the
+    // queued systems keep the albedo they have.
+    m_AlbedoRenderQueue.clear();
+    UpdateEnvironment();
+    UpdateLights();
     UpdateWorkerProperties(false);
+    if (!m_AlbedoIssueQueue.empty())
+    {
+        for (const Hash128& hash : m_AlbedoIssueQueue)
+            if (!IssueAlbedoUpdate(hash))
+                ErrorString("Failed to issue albedo update.");
+        ++m_AlbedoUpdateCounter;
+        m_AlbedoIssueQueue.clear();
+    }
     m_UpdateManager->Update();
+    ++m_UpdateStepCount;
+}
+
+bool EnlightenRuntimeManager::IssueAlbedoUpdate(const Hash128& inputSystem)
+{
+    // The albedo buffers are filled by the meta pass, which no system has yet.
+    (void)inputSystem;
+    return false;
 }
 
 core::string GetSceneGIFolder(const core::string& scenePath)
@@ -462,6 +492,8 @@ void EnlightenRuntimeManager::LoadGIData(const core::string& folder)
         m_Settings.indirectOutputScale = gi.m_IndirectOutputScale;
         m_Settings.temporalCoherenceThreshold = gi.m_TemporalCoherenceThreshold;
         m_Settings.enableRealtimeLightmaps = gi.m_EnableRealtimeLightmaps;
+        m_Settings.enableBakedLightmaps = gi.m_EnableBakedLightmaps;
+        m_Settings.environmentLightingMode = gi.m_EnvironmentLightingMode;
     }
     LoadGIData(folder, settings != nullptr ? settings->GetEnlightenSceneMapping() : empty);
 }

@@ -6,11 +6,23 @@
 
 #include "PlatformLayer/Enlighten/UpdateManager.h"
 #include "Runtime/Core/Hash/Hash128.h"
+#include "Runtime/Core/Math/Vector3.h"
 #include "Runtime/Core/Strings/String.h"
+#include "Runtime/GI/Enlighten/GILightSet.h"
 #include "Runtime/GI/Enlighten/RadiosityData.h"
 #include "Runtime/GI/IEnlighten.h"
 
 class EnlightenSceneMapping;
+struct LightDataFields;
+
+// The kit identifier of a GI object named by a hash: the hash's 16 bytes.
+Enlighten::SystemId ToKitId(const Hash128& hash);
+// The environment's fixed kit identifier: low word 0, high word 8.
+Enlighten::SystemId GetEnvironmentKitId();
+// The pass of a six-pass skybox shader that draws cube face i (+X, -X, +Y,
+// -Y, +Z, -Z); -1 outside 0..5.
+int32_t GetSkyboxPassForCubeFace(int32_t cubeFace);
+constexpr int32_t kEnvironmentResolution = 8;
 
 // A scene's GI folder: its path's folder, "GI", then its name without the
 // extension ("Levels/Cave.level" gives "Levels/GI/Cave").
@@ -33,6 +45,8 @@ struct GIRuntimeSettings
     float indirectOutputScale = 1;
     float temporalCoherenceThreshold = 1;
     bool enableRealtimeLightmaps = false;
+    bool enableBakedLightmaps = true;
+    uint32_t environmentLightingMode = 0; // 0: updated at run time
     int32_t budgetPercent = 25;
     int32_t outputFormat = 22; // 22 with RGB9e5 output, else 4
 };
@@ -80,8 +94,25 @@ public:
     void UpdateWorkerProperties(bool force);
     bool NeedsNewUpdateManager() const;
     int32_t GetWorkerThreadCount() const;
-    // The per-frame kit step (the update manager is replaced first when its settings changed).
+    // The per-frame update: the kit manager replaced when its settings
+    // changed; nothing while the kit is busy; environment, lights, worker
+    // properties and albedo issues; one kit step.
     void Update();
+    int32_t GetUpdateStepCount() const { return m_UpdateStepCount; }
+    int32_t GetAlbedoUpdateCounter() const { return m_AlbedoUpdateCounter; }
+    std::vector<Hash128>& AlbedoIssueQueue() { return m_AlbedoIssueQueue; }
+
+    // Lights: sent when the set's signature changed, each under its own signature.
+    void UpdateLights();
+    static Hash128 ComputeLightSignature(const LightDataFields& light);
+    // Environment: sent when its signature changed.
+    void UpdateEnvironment();
+    Hash128 ComputeEnvironmentSignature() const;
+    // Six faces of resolution x resolution float RGBA texels; false when
+    // nothing could be rendered.
+    bool RenderEnvironment(int32_t resolution, float* buffer);
+    bool IsEnvironmentRealtime() const;
+    static Vector3f GetSunDirection();
 
     HLRTManager* GetUpdateManager() { return m_UpdateManager.get(); }
     size_t GetActiveSystemCount() const { return m_ActiveSystems.size(); }
@@ -89,7 +120,7 @@ public:
     size_t GetActiveProbeSetCount() const { return m_ActiveProbeSets.size(); }
     const std::vector<float>& GetProbeOutput() const { return m_ProbeOutput; }
     // The lights as last sent (emptied when the kit manager is recreated).
-    std::vector<Enlighten::InputLight>& LightSet() { return m_LightSet; }
+    GILightSet& LightSet() { return m_LightSet; }
 
 private:
     struct Active
@@ -106,6 +137,9 @@ private:
     void ReleaseSystem(const Hash128& hash);
     void ReleaseProbeSet(const Hash128& hash);
     void FlushAndWait();
+    void SendLight(const LightDataFields& light, const Hash128& signature);
+    // Pushes the system's albedo to the kit; false when it has none to push.
+    bool IssueAlbedoUpdate(const Hash128& inputSystem);
 
     int32_t m_ProcessorCount;
     bool m_Recording;
@@ -126,8 +160,12 @@ private:
     Enlighten::UpdateManagerWorkerProperties m_WorkerProperties;
     int32_t m_OutputFormatInForce = 22;
     int32_t m_LightmapsModeInForce = 0;
-    std::vector<Enlighten::InputLight> m_LightSet;
+    GILightSet m_LightSet;
     uint64_t m_EnvironmentSignature[2] = {};
+    std::vector<float> m_EnvironmentBuffer; // 6 faces of 8 x 8 RGBA
+    std::vector<Hash128> m_AlbedoIssueQueue;
+    int32_t m_UpdateStepCount = 0;
+    int32_t m_AlbedoUpdateCounter = 0;
     LightFalloffTable* m_FalloffTable = nullptr; // one count held
 };
 

@@ -148,16 +148,17 @@ TEST(GIRuntimeEmpty, OutputsAreReadyWithNoSystemsAndAnEmptyKitSteps)
 TEST_F(GIRuntime, ChangingTheLightmapsModeRecreatesTheKitAndReaddsTheSystems)
 {
     runtime.LoadGIData(folder.c_str(), mapping);
-    runtime.LightSet().push_back(Enlighten::InputLight());
+    runtime.LightSet().Add({MappedHash(1), 7});
     EXPECT_FALSE(runtime.NeedsNewUpdateManager());
     GIRuntimeSettings settings;
+    settings.enableRealtimeLightmaps = true;
     settings.lightmapsMode = 1;
     runtime.SetSettings(settings);
     EXPECT_TRUE(runtime.NeedsNewUpdateManager());
     runtime.Update();
     // A new kit (its creation properties and its fresh log show it; the address may be reused).
     EXPECT_EQ(runtime.GetUpdateManager()->GetProperties().directional, 1);
-    EXPECT_TRUE(runtime.LightSet().empty());
+    EXPECT_TRUE(runtime.LightSet().Empty());
     std::vector<std::string> kit = KitLog();
     EXPECT_EQ(Count(kit, "AddSystem "), 2u);
     EXPECT_EQ(runtime.GetActiveSystemCount(), 2u);
