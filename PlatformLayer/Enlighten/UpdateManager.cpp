@@ -149,6 +149,57 @@ std::string IdToHex(const SystemId& id)
     return text;
 }
 
+CpuSystem::~CpuSystem() { SetOutputTextures(nullptr, nullptr); }
+
+void CpuSystem::SetOutputTextures(IGpuTexture* irradiance, IGpuTexture* directionality)
+{
+    if (m_Irradiance != nullptr && m_Irradiance != irradiance)
+        m_Irradiance->Release();
+    if (m_Directionality != nullptr && m_Directionality != directionality)
+        m_Directionality->Release();
+    m_Irradiance = irradiance;
+    m_Directionality = directionality;
+}
+
+namespace
+{
+// The solved irradiance into the irradiance block; the directionality block
+// gets the texel normals as 0.5 + 0.5 n, the direction this solve treats as
+// dominant.
+void WriteOutputTextures(CpuSystem& system, bool directional)
+{
+    const InputWorkspace& workspace = *system.GetInputWorkspace();
+    if (IGpuTexture* texture = system.GetOutputTexture(0))
+    {
+        IGpuTextureUpdater& updater = *texture->GetUpdater();
+        const int32_t width = std::min(updater.GetWidth(), workspace.width), height = std::min(updater.GetHeight(), workspace.height);
+        std::vector<float> row(static_cast<size_t>(std::max(updater.GetWidth(), 0)) * 4, 0.0f);
+        for (int32_t y = 0; y < height; ++y)
+        {
+            std::copy_n(system.Output().begin() + static_cast<size_t>(y) * workspace.width * 4, static_cast<size_t>(width) * 4, row.begin());
+            updater.WriteRow(y, row.data());
+        }
+    }
+    IGpuTexture* texture = system.GetOutputTexture(1);
+    if (texture == nullptr || !directional)
+        return;
+    IGpuTextureUpdater& updater = *texture->GetUpdater();
+    const int32_t width = std::min(updater.GetWidth(), workspace.width), height = std::min(updater.GetHeight(), workspace.height);
+    std::vector<float> row(static_cast<size_t>(std::max(updater.GetWidth(), 0)) * 4, 0.0f);
+    for (int32_t y = 0; y < height; ++y)
+    {
+        for (int32_t x = 0; x < width; ++x)
+        {
+            const InputTexel& texel = workspace.texels[static_cast<size_t>(y) * workspace.width + x];
+            for (int c = 0; c < 3; ++c)
+                row[x * 4 + c] = 0.5f + 0.5f * texel.normal[c];
+            row[x * 4 + 3] = 1.0f;
+        }
+        updater.WriteRow(y, row.data());
+    }
+}
+} // namespace
+
 MultithreadCpuUpdateManager::MultithreadCpuUpdateManager(const UpdateManagerProperties& properties, bool recording)
     : m_Properties(properties), m_Recording(recording)
 {
@@ -485,7 +536,12 @@ void MultithreadCpuUpdateManager::Solve()
                 sh[c * 9] = m_Environment[c];
         }
     }
+    const bool directional = m_Properties.directional != 0;
     for (auto& entry : m_Systems)
+    {
+        WriteOutputTextures(*entry.second, directional);
+        entry.second->OnOutputWritten(true, directional);
         entry.second->outputWritten.store(true, std::memory_order_release);
+    }
 }
 } // namespace Enlighten

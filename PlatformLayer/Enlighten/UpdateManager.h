@@ -98,12 +98,54 @@ struct InputLight
     float innerAngle = 0;
 };
 
-// A system and its output: RGBA float irradiance per output texel.
+// Kit texture formats of an output texture block.
+enum OutputTextureFormat : int32_t
+{
+    kOutputTextureRGBA8 = 3,
+    kOutputTextureRGB9E5 = 11,
+};
+
+// The host's texture block one output of a system is written into; the host
+// encodes the kit's float texels in the block's format.
+class IGpuTextureUpdater
+{
+public:
+    virtual void Release() { delete this; }
+    virtual ~IGpuTextureUpdater() = default;
+    virtual void* GetBlockAddress() = 0;
+    virtual int32_t GetRowPitch() = 0;
+    virtual int32_t GetWidth() = 0;
+    virtual int32_t GetHeight() = 0;
+    // Row y of the block from width RGBA floats.
+    virtual void WriteRow(int32_t y, const float* rgba) = 0;
+    virtual bool HasFormat(int32_t format) = 0;
+};
+
+class IGpuTexture
+{
+public:
+    virtual void Release() { delete this; }
+    virtual ~IGpuTexture() = default;
+    virtual IGpuTextureUpdater* GetUpdater() = 0;
+};
+
+// A system and its output: RGBA float irradiance per output texel, written
+// also into the system's output textures when it has them.
 class CpuSystem
 {
 public:
     CpuSystem(const SystemId& id, const InputWorkspace* workspace, const void* visibility) : m_Id(id), m_Workspace(workspace), m_Visibility(visibility) {}
-    virtual ~CpuSystem() = default;
+    virtual ~CpuSystem();
+    CpuSystem(const CpuSystem&) = delete;
+    CpuSystem& operator=(const CpuSystem&) = delete;
+
+    // The solution space's two output textures (irradiance, directionality;
+    // either may be null); the system releases them.
+    void SetOutputTextures(IGpuTexture* irradiance, IGpuTexture* directionality);
+    IGpuTexture* GetOutputTexture(int32_t index) const { return index == 0 ? m_Irradiance : index == 1 ? m_Directionality : nullptr; }
+    // Run on the kit's thread after a solve wrote the system's output, with
+    // whether each output holds valid data.
+    virtual void OnOutputWritten(bool irradianceValid, bool directionalityValid) {}
 
     const SystemId& GetId() const { return m_Id; }
     const InputWorkspace* GetInputWorkspace() const { return m_Workspace; }
@@ -121,6 +163,8 @@ private:
     SystemId m_Id;
     const InputWorkspace* m_Workspace;
     const void* m_Visibility;
+    IGpuTexture* m_Irradiance = nullptr;
+    IGpuTexture* m_Directionality = nullptr;
     std::vector<float> m_ClusterAlbedo;
     std::vector<float> m_Output;
 };

@@ -13,6 +13,11 @@
 #include "Runtime/GI/EnlightenSceneMapping.h"
 #include "Runtime/GI/LightmapSettings.h"
 #include "Runtime/GI/Enlighten/HLRTManager.h"
+#include "Runtime/GI/Enlighten/KestuGPUTexture.h"
+#include "Runtime/GI/Enlighten/KestuGPUTextureUpdater.h"
+#include "Runtime/Graphics/Textures/Builtin/BuiltinTextures.h"
+#include "Runtime/Graphics/Textures/Texture2D.h"
+#include "Runtime/Settings/PlayerSettings.h"
 #include "Runtime/GI/Enlighten/ProbeSetPositions.h"
 
 namespace
@@ -61,8 +66,12 @@ EnlightenRuntimeManager::~EnlightenRuntimeManager()
         ReleaseRadiosityData(entry.second);
     for (auto& entry : m_ProbeSetData)
         ReleaseProbeSetData(entry.second);
+    // The kit's systems give their texture references back as they go.
     m_UpdateManager.reset();
     m_ThreadGroup.reset();
+    for (auto& entry : m_AtlasTextureSets)
+        ReleaseAtlasTextures(*entry.second);
+    m_AtlasTextureSets.clear();
     if (m_FalloffTable != nullptr)
         m_FalloffTable->Release();
     m_FalloffTable = nullptr;
@@ -147,6 +156,8 @@ void EnlightenRuntimeManager::LoadProbeSetData(const core::string& folder, const
 void EnlightenRuntimeManager::LoadGIData(const core::string& folder, const EnlightenSceneMapping& mapping)
 {
     FlushAndWait();
+    if (m_Mapping.get() != &mapping)
+        m_Mapping = std::make_unique<EnlightenSceneMapping>(mapping);
     HashList wantedSystems, wantedProbeSets;
     for (const EnlightenSystemInformation& system : mapping.m_Systems)
         wantedSystems.push_back(system.radiositySystemHash);
@@ -190,6 +201,7 @@ void EnlightenRuntimeManager::LoadGIData(const core::string& folder, const Enlig
         RequestAllAlbedoUpdates();
         m_EnvironmentSignature[0] = m_EnvironmentSignature[1] = ~0ull;
     }
+    HandOutputTexturesToLightmapSettings();
 }
 
 void EnlightenRuntimeManager::ReleaseSystem(const Hash128& hash)
@@ -257,6 +269,7 @@ void EnlightenRuntimeManager::ApplySystems(const HashList& wantedUnsorted, bool 
             for (const Enlighten::ClusterSample& sample : record.clusterAlbedo->clusters)
                 albedo.insert(albedo.end(), sample.albedo, sample.albedo + 3);
         }
+        CreateOutputTextures(hash, *system, record);
         m_UpdateManager->EnqueueAddSystem(system);
         m_UpdateManager->EnqueueSetSystemEnvironment(id, 0);
         m_ActiveSystems.push_back({hash, id});
@@ -432,8 +445,13 @@ void EnlightenRuntimeManager::Update()
         ++m_AlbedoUpdateCounter;
         m_AlbedoIssueQueue.clear();
     }
+    // The textures the last solve wrote go up before the next solve starts
+    // writing them again (the kit is idle here).
+    if (m_OutputUpload && UploadOutputTextures())
+        ++m_OutputUpdateCounter;
     m_UpdateManager->Update();
     ++m_UpdateStepCount;
+    ReleaseUnusedAtlasTextureSets();
 }
 
 bool EnlightenRuntimeManager::IssueAlbedoUpdate(const Hash128& inputSystem)
@@ -502,4 +520,90 @@ void EnlightenRuntimeManager::RequestAllAlbedoUpdates()
 {
     for (const Active& active : m_ActiveSystems)
         m_AlbedoRenderQueue.push_back(active.hash);
+}
+
+void EnlightenRuntimeManager::CreateOutputTextures(const Hash128& radiositySystem, Enlighten::CpuSystem& system, const RadiosityData& record)
+{
+    if (!m_Mapping)
+        return;
+    AtlasedSystem& atlased = static_cast<AtlasedSystem&>(system);
+    Enlighten::IGpuTexture* textures[2] = {};
+    const bool linear = GetActiveColorSpace() == 1;
+    for (int32_t output = 0; output < 2; ++output)
+    {
+        const OutputBlock block = AcquireOutputTexture(m_AtlasTextureSets, *m_Mapping, radiositySystem, atlased, output, output == 1 ? record.rgbxTexture : nullptr);
+        if (block.address == nullptr)
+            continue;
+        const int32_t format = output == 0 && m_OutputFormatInForce == 22 ? Enlighten::kOutputTextureRGB9E5 : Enlighten::kOutputTextureRGBA8;
+        const int32_t width = std::min(record.radiosityCore->outputWidth, block.roomX), height = std::min(record.radiosityCore->outputHeight, block.roomY);
+        textures[output] = new KestuGPUTexture(new KestuGPUTextureUpdater(format, block.rowPitch, width, height, block.address, linear, output));
+    }
+    system.SetOutputTextures(textures[0], textures[1]);
+}
+
+bool EnlightenRuntimeManager::UploadOutputTextures()
+{
+    bool uploaded = false;
+    for (auto& entry : m_AtlasTextureSets)
+        for (int32_t i = 0; i < 3; ++i)
+        {
+            if (entry.second->dirty[i].exchange(0, std::memory_order_acquire) == 0)
+                continue;
+            if (Texture2D* texture = entry.second->GetTexture(i))
+            {
+                texture->UploadToGfxDevice();
+                uploaded = true;
+            }
+        }
+    return uploaded;
+}
+
+void EnlightenRuntimeManager::ReleaseUnusedAtlasTextureSets()
+{
+    for (auto it = m_AtlasTextureSets.begin(); it != m_AtlasTextureSets.end();)
+    {
+        if (it->second->referenceCount.load() == 0)
+        {
+            ReleaseAtlasTextures(*it->second);
+            it = m_AtlasTextureSets.erase(it);
+        }
+        else
+            ++it;
+    }
+}
+
+void EnlightenRuntimeManager::HandOutputTexturesToLightmapSettings()
+{
+    LightmapSettings* settings = GetLightmapSettingsIfExists();
+    if (settings == nullptr || !m_Mapping)
+        return;
+    std::vector<LightmapTextureIDs> ids;
+    for (const EnlightenSystemAtlasInformation& atlas : m_Mapping->m_SystemAtlases)
+    {
+        auto found = m_AtlasTextureSets.find(atlas.atlasHash);
+        const AtlasTextureSet* set = found != m_AtlasTextureSets.end() ? found->second.get() : nullptr;
+        TextureID triple[3];
+        for (int32_t i = 0; i < 3; ++i)
+        {
+            Texture2D* texture = set != nullptr ? set->GetTexture(i) : nullptr;
+            triple[i] = texture != nullptr ? texture->GetTextureID() : GetBlackTextureID();
+        }
+        if (set == nullptr || set->GetTexture(0) == nullptr)
+        {
+            const size_t first = static_cast<size_t>(std::max(atlas.firstSystemId, 0));
+            if (first < m_Mapping->m_Systems.size())
+            {
+                const EnlightenSystemInformation& system = m_Mapping->m_Systems[first];
+                LogMessageWithLocation(Format("GI output for inputsystem: %s (%s) is missing.", Hex(system.inputSystemHash).c_str(),
+                                              Hex(system.radiositySystemHash).c_str()),
+                                       0, "", __LINE__, kLogModeWarning);
+            }
+        }
+        LightmapTextureIDs entry;
+        entry.lightmap = triple[0];
+        entry.directional = triple[1];
+        entry.third = triple[2];
+        ids.push_back(entry);
+    }
+    settings->SetRealtimeLightmapTextureIDs(ids.data(), ids.size());
 }

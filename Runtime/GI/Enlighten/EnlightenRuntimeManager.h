@@ -8,7 +8,9 @@
 #include "Runtime/Core/Hash/Hash128.h"
 #include "Runtime/Core/Math/Vector3.h"
 #include "Runtime/Core/Strings/String.h"
+#include "Runtime/GI/Enlighten/AtlasTextureSet.h"
 #include "Runtime/GI/Enlighten/GILightSet.h"
+#include "Runtime/GI/Enlighten/Hash128Less.h"
 #include "Runtime/GI/Enlighten/RadiosityData.h"
 #include "Runtime/GI/IEnlighten.h"
 
@@ -28,11 +30,6 @@ constexpr int32_t kEnvironmentResolution = 8;
 // extension ("Levels/Cave.level" gives "Levels/GI/Cave").
 core::string GetSceneGIFolder(const core::string& scenePath);
 
-// Hash order: the first 64-bit word, then the second.
-struct Hash128Less
-{
-    bool operator()(const Hash128& a, const Hash128& b) const;
-};
 class HLRTManager;
 class HLRTThreadGroup;
 
@@ -100,6 +97,8 @@ public:
     void Update();
     int32_t GetUpdateStepCount() const { return m_UpdateStepCount; }
     int32_t GetAlbedoUpdateCounter() const { return m_AlbedoUpdateCounter; }
+    int32_t GetOutputUpdateCounter() const { return m_OutputUpdateCounter; }
+    const AtlasTextureSetMap& GetAtlasTextureSets() const { return m_AtlasTextureSets; }
     std::vector<Hash128>& AlbedoIssueQueue() { return m_AlbedoIssueQueue; }
 
     // Lights: sent when the set's signature changed, each under its own signature.
@@ -138,6 +137,11 @@ private:
     void ReleaseProbeSet(const Hash128& hash);
     void FlushAndWait();
     void SendLight(const LightDataFields& light, const Hash128& signature);
+    void CreateOutputTextures(const Hash128& radiositySystem, Enlighten::CpuSystem& system, const RadiosityData& record);
+    // Uploads the textures the kit marked; true when any was.
+    bool UploadOutputTextures();
+    void ReleaseUnusedAtlasTextureSets();
+    void HandOutputTexturesToLightmapSettings();
     // Pushes the system's albedo to the kit; false when it has none to push.
     bool IssueAlbedoUpdate(const Hash128& inputSystem);
 
@@ -165,6 +169,10 @@ private:
     std::vector<float> m_EnvironmentBuffer; // 6 faces of 8 x 8 RGBA
     std::vector<Hash128> m_AlbedoIssueQueue;
     int32_t m_UpdateStepCount = 0;
+    int32_t m_OutputUpdateCounter = 0;
+    bool m_OutputUpload = true;
+    AtlasTextureSetMap m_AtlasTextureSets;
+    std::unique_ptr<EnlightenSceneMapping> m_Mapping; // the last loaded
     int32_t m_AlbedoUpdateCounter = 0;
     LightFalloffTable* m_FalloffTable = nullptr; // one count held
 };

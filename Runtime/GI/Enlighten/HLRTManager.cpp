@@ -1,5 +1,7 @@
 #include "Runtime/GI/Enlighten/HLRTManager.h"
 
+#include "Runtime/GI/Enlighten/AtlasTextureSet.h"
+
 #include <algorithm>
 
 #include "Runtime/Core/Logging/LogAssert.h"
@@ -94,6 +96,24 @@ void HLRTThreadGroup::RunOnAllThreads(const Enlighten::WorkerTask* tasks)
     }
     for (const auto& record : m_Records)
         record->done.WaitForSignal();
+}
+
+AtlasedSystem::~AtlasedSystem()
+{
+    if (atlasTextureSet != nullptr)
+        atlasTextureSet->referenceCount.fetch_sub(2);
+}
+
+void AtlasedSystem::OnOutputWritten(bool irradianceValid, bool directionalityValid)
+{
+    if (atlasTextureSet == nullptr)
+        return;
+    const bool valid[2] = {irradianceValid, directionalityValid};
+    for (int output = 0; output < 2; ++output)
+    {
+        atlasTextureSet->ready[output].store(valid[output] ? 1 : 0, std::memory_order_relaxed);
+        atlasTextureSet->dirty[output].store(1, std::memory_order_release);
+    }
 }
 
 Enlighten::CpuSystem* HLRTManager::CreateSystem(const Enlighten::SystemId& id, const Enlighten::InputWorkspace* workspace, const void* visibility)

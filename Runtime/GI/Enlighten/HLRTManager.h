@@ -31,11 +31,15 @@ private:
 };
 
 // The kit's system with the atlas texture set its outputs live in (null
-// until its outputs are created).
+// until its outputs are created). Going away it gives back the set's two
+// references of its outputs; the kit's thread marks the set's textures for
+// upload after each solve.
 class AtlasedSystem : public Enlighten::CpuSystem
 {
 public:
     using Enlighten::CpuSystem::CpuSystem;
+    ~AtlasedSystem() override;
+    void OnOutputWritten(bool irradianceValid, bool directionalityValid) override;
     AtlasTextureSet* atlasTextureSet = nullptr;
 };
 
