@@ -69,7 +69,7 @@ SystemSource MakePlaneSystem(const Hash128& hash, int32_t width, int32_t height,
             }
             system.texels.push_back(texel);
         }
-    system.charts.assign(static_cast<size_t>(width) * height, 1);
+    system.charts.assign(static_cast<size_t>(width) * height * 4, 1);
     system.rgbx.assign(static_cast<size_t>(width) * height, 0xFF000000u);
     system.visibility.assign(16, 0);
     return system;
@@ -116,9 +116,11 @@ std::string VisibilityBytes(const SystemSource& system)
 
 std::string ChartMapBytes(const SystemSource& system)
 {
+    // The meta pass renders at twice the system's size and dilates with this map.
     std::string out;
-    Put(out, &system.width, 4);
-    Put(out, &system.height, 4);
+    const int32_t width = system.width * 2, height = system.height * 2;
+    Put(out, &width, 4);
+    Put(out, &height, 4);
     Put(out, system.charts.data(), system.charts.size() * 4);
     return out;
 }

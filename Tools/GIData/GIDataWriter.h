@@ -21,7 +21,7 @@ struct SystemSource
     std::vector<Enlighten::ClusterLink> links;
     std::vector<Enlighten::ClusterSample> clusters;
     std::vector<uint8_t> visibility;  // opaque to the engine
-    std::vector<int32_t> charts;      // width x height, one chart per texel
+    std::vector<int32_t> charts;      // 2 width x 2 height: one chart per texel of the meta-pass image
     std::vector<uint32_t> rgbx;       // width x height precomputed image
 };
 

@@ -454,12 +454,6 @@ void EnlightenRuntimeManager::Update()
     ReleaseUnusedAtlasTextureSets();
 }
 
-bool EnlightenRuntimeManager::IssueAlbedoUpdate(const Hash128& inputSystem)
-{
-    // The albedo buffers are filled by the meta pass, which no system has yet.
-    (void)inputSystem;
-    return false;
-}
 
 core::string GetSceneGIFolder(const core::string& scenePath)
 {

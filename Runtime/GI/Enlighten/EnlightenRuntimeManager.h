@@ -101,6 +101,16 @@ public:
     const AtlasTextureSetMap& GetAtlasTextureSets() const { return m_AtlasTextureSets; }
     std::vector<Hash128>& AlbedoIssueQueue() { return m_AlbedoIssueQueue; }
 
+    // Albedo and emission of a system from its meta-pass images (2w x 2h
+    // RGBA8 for an albedo texture of w x h; no emission image: black):
+    // dilated once with the chart map, halved once, kept as the system's
+    // texture data and sampled into its albedo buffer. False when the system
+    // or its data is missing, or its chart map does not cover the images
+    // (reported, nothing changed).
+    bool RefreshSystemAlbedo(const Hash128& inputSystem, const uint8_t* albedoImage, const uint8_t* emissionImage);
+    // Sends the system's albedo buffer to the kit; false without one.
+    bool IssueAlbedoUpdate(const Hash128& inputSystem);
+
     // Lights: sent when the set's signature changed, each under its own signature.
     void UpdateLights();
     static Hash128 ComputeLightSignature(const LightDataFields& light);
@@ -141,9 +151,8 @@ private:
     // Uploads the textures the kit marked; true when any was.
     bool UploadOutputTextures();
     void ReleaseUnusedAtlasTextureSets();
+    RadiosityData* FindActiveSystemData(const Hash128& inputSystem, Enlighten::SystemId* id);
     void HandOutputTexturesToLightmapSettings();
-    // Pushes the system's albedo to the kit; false when it has none to push.
-    bool IssueAlbedoUpdate(const Hash128& inputSystem);
 
     int32_t m_ProcessorCount;
     bool m_Recording;
