@@ -157,6 +157,30 @@ TEST_F(GIOutputTextures, TheKitWritesEachSystemsBlockAndTheNextUpdateUploadsIt)
     EXPECT_EQ(set.dirty[0].load(), 1); // marked again by the second solve
 }
 
+TEST_F(GIOutputTextures, UploadsNeverOverlapTheKitsSolveOnItsThreads)
+{
+    // The kit on its own command thread and two workers: every frame either
+    // skips (kit busy) or uploads what the finished solve wrote, then starts
+    // the next solve; ThreadSanitizer sees any overlap.
+    EnlightenRuntimeManager threaded(2);
+    threaded.SetSettings(runtime.GetSettings());
+    threaded.LoadGIData(folder.c_str(), mapping);
+    Enlighten::InputLight sun;
+    sun.direction[1] = -1;
+    threaded.GetUpdateManager()->EnqueueSetLights({sun});
+    for (int frame = 0; frame < 20; ++frame)
+    {
+        threaded.Update();
+        if (frame % 4 == 3)
+            threaded.GetUpdateManager()->FlushAndWait();
+    }
+    threaded.GetUpdateManager()->FlushAndWait();
+    threaded.Update();
+    EXPECT_GE(threaded.GetOutputUpdateCounter(), 2);
+    const AtlasTextureSet& set = *threaded.GetAtlasTextureSets().begin()->second;
+    EXPECT_NE(PixelAt(*set.GetTexture(0), 1, 1), 0u);
+}
+
 TEST_F(GIOutputTextures, TheTexturesGoToTheLightmapSettingsOnlyWhenTheyExist)
 {
     // Without lightmap settings nothing is handed over, and nothing breaks.
