@@ -439,6 +439,12 @@ CpuSystem* MultithreadCpuUpdateManager::FindSystem(const SystemId& id)
     return found == m_Systems.end() ? nullptr : found->second.get();
 }
 
+ProbeSet* MultithreadCpuUpdateManager::FindProbeSet(const SystemId& id)
+{
+    auto found = m_ProbeSets.find(Key(id));
+    return found == m_ProbeSets.end() ? nullptr : found->second.get();
+}
+
 size_t MultithreadCpuUpdateManager::GetSystemCount() { return m_Systems.size(); }
 
 std::vector<std::string> MultithreadCpuUpdateManager::TakeLog()
@@ -535,6 +541,7 @@ void MultithreadCpuUpdateManager::Solve()
             for (int c = 0; c < 3; ++c)
                 sh[c * 9] = m_Environment[c];
         }
+        probes.updateCounter.fetch_add(1);
     }
     const bool directional = m_Properties.directional != 0;
     for (auto& entry : m_Systems)

@@ -177,7 +177,9 @@ struct ProbeSet
     float* output = nullptr;     // 27 floats per probe
     size_t outputBytes = 0;
     int32_t environment = 0;
-    int32_t updateCounter = 0;
+    // Raised by each solve that wrote the output; the host reads it while
+    // commands may run.
+    std::atomic<int32_t> updateCounter{0};
 };
 
 class MultithreadCpuUpdateManager
@@ -225,6 +227,7 @@ public:
     const UpdateManagerWorkerProperties& GetWorkerProperties() const { return m_WorkerProperties; }
     // Valid after FlushAndWait.
     CpuSystem* FindSystem(const SystemId& id);
+    ProbeSet* FindProbeSet(const SystemId& id);
     size_t GetSystemCount();
 
     // Recording mode: the commands as text, in order; busy as set.

@@ -134,12 +134,17 @@ bool LightProbes::SetRealtimeCoefficients(const SphericalHarmonicsL2* coefficien
         return false;
     m_Realtime = coefficients;
     RefreshView();
+    InvokeChangedCallbacks();
+    return m_Realtime != nullptr;
+}
+
+void LightProbes::InvokeChangedCallbacks()
+{
     for (ChangedCallback callback : s_ChangedCallbacks)
     {
         if (callback != nullptr)
             callback();
     }
-    return m_Realtime != nullptr;
 }
 
 void LightProbes::SetRealtimeWeight(float weight)

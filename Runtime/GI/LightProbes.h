@@ -66,6 +66,8 @@ public:
     // Up to 8 listeners (the proxy volumes); the rest are dropped.
     static void AddChangedCallback(ChangedCallback callback);
     static void RemoveChangedCallback(ChangedCallback callback);
+    // Also run by the GI runtime when the solved probe output changed.
+    static void InvokeChangedCallbacks();
 
 private:
     void RefreshView();

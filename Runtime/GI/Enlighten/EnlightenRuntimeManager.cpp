@@ -11,6 +11,7 @@
 #include "Runtime/Camera/Lighting/SharedLightData.h"
 #include "Runtime/Core/GameObjects/Scenes/RuntimeScene.h"
 #include "Runtime/GI/EnlightenSceneMapping.h"
+#include "Runtime/GI/LightProbes.h"
 #include "Runtime/GI/LightmapSettings.h"
 #include "Runtime/GI/Enlighten/HLRTManager.h"
 #include "Runtime/GI/Enlighten/KestuGPUTexture.h"
@@ -447,11 +448,35 @@ void EnlightenRuntimeManager::Update()
     }
     // The textures the last solve wrote go up before the next solve starts
     // writing them again (the kit is idle here).
-    if (m_OutputUpload && UploadOutputTextures())
-        ++m_OutputUpdateCounter;
+    bool probesChanged = false;
+    if (m_OutputUpload)
+    {
+        if (UploadOutputTextures())
+            ++m_OutputUpdateCounter;
+        probesChanged = ReadProbeSetUpdateCounts();
+    }
     m_UpdateManager->Update();
     ++m_UpdateStepCount;
     ReleaseUnusedAtlasTextureSets();
+    if (probesChanged)
+        LightProbes::InvokeChangedCallbacks();
+}
+
+bool EnlightenRuntimeManager::ReadProbeSetUpdateCounts()
+{
+    bool changed = false;
+    for (const Active& active : m_ActiveProbeSets)
+    {
+        Enlighten::ProbeSet* probes = m_UpdateManager->FindProbeSet(active.id);
+        if (probes == nullptr)
+            continue;
+        const int32_t count = probes->updateCounter.load();
+        auto [entry, inserted] = m_ProbeSetUpdateCounts.emplace(active.hash, 0);
+        if (inserted || entry->second != count)
+            changed = true;
+        entry->second = count;
+    }
+    return changed;
 }
 
 

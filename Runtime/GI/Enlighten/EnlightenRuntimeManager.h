@@ -150,6 +150,8 @@ private:
     void CreateOutputTextures(const Hash128& radiositySystem, Enlighten::CpuSystem& system, const RadiosityData& record);
     // Uploads the textures the kit marked; true when any was.
     bool UploadOutputTextures();
+    // Reads the kit's probe-set update counts; true when any changed.
+    bool ReadProbeSetUpdateCounts();
     void ReleaseUnusedAtlasTextureSets();
     RadiosityData* FindActiveSystemData(const Hash128& inputSystem, Enlighten::SystemId* id);
     void HandOutputTexturesToLightmapSettings();
@@ -181,6 +183,7 @@ private:
     int32_t m_OutputUpdateCounter = 0;
     bool m_OutputUpload = true;
     AtlasTextureSetMap m_AtlasTextureSets;
+    std::map<Hash128, int32_t, Hash128Less> m_ProbeSetUpdateCounts; // as last read
     std::unique_ptr<EnlightenSceneMapping> m_Mapping; // the last loaded
     int32_t m_AlbedoUpdateCounter = 0;
     LightFalloffTable* m_FalloffTable = nullptr; // one count held

@@ -16,6 +16,7 @@
 #include "Runtime/GI/Enlighten/EnlightenRuntimeManager.h"
 #include "Runtime/GI/Enlighten/HLRTManager.h"
 #include "Runtime/GI/EnlightenSceneMapping.h"
+#include "Runtime/GI/LightProbes.h"
 #include "Tests/Runtime/Files/FileSystemFixture.h"
 #include "Tests/Support/CapturedLog.h"
 #include "Tools/GIData/GIDataWriter.h"
@@ -251,5 +252,30 @@ TEST(GIModule, TheDefaultFalloffTableIsMadeOnFirstRequestAndReleasedReferencesPa
     // Only the runtime holds it.
     EXPECT_EQ(table->GetRefCount(), 1);
     UnregisterEnlightenModule();
+}
+} // namespace
+
+namespace
+{
+int s_ProbeCallbacks = 0;
+void CountProbeCallback() { ++s_ProbeCallbacks; }
+
+TEST_F(GIRuntime, EachSolvedProbeSetOutputTellsTheLightProbeListeners)
+{
+    runtime.SetLightProbes(3, {{probes, 0}});
+    GIRuntimeSettings settings;
+    settings.enableRealtimeLightmaps = true;
+    runtime.SetSettings(settings);
+    runtime.LoadGIData(folder.c_str(), mapping);
+    ASSERT_EQ(runtime.GetActiveProbeSetCount(), 1u);
+    s_ProbeCallbacks = 0;
+    LightProbes::AddChangedCallback(&CountProbeCallback);
+    runtime.Update(); // the count read for the first time
+    runtime.Update(); // raised by the first solve
+    EXPECT_EQ(s_ProbeCallbacks, 2);
+    runtime.GetUpdateManager()->SetRecordedBusy(true);
+    runtime.Update();
+    EXPECT_EQ(s_ProbeCallbacks, 2);
+    LightProbes::RemoveChangedCallback(&CountProbeCallback);
 }
 } // namespace
