@@ -10,6 +10,39 @@
 #include "Runtime/GI/Enlighten/EnlightenRuntimeManager.h"
 #include "Runtime/GI/Enlighten/HLRTManager.h"
 #include "Runtime/GI/Enlighten/MetaPassImage.h"
+#include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/GfxDevice/GfxDeviceGlobals.h"
+
+bool RenderMetaPassImage(int32_t width, int32_t height, uint32_t renderFlags, std::vector<uint8_t>& image)
+{
+    GfxDevice* device = GetGfxDevicePtr();
+    if ((renderFlags & kMetaRenderAlbedo) != 0 && (device == nullptr || device->GetRenderer() == kGfxRendererNull))
+    {
+        ErrorString("Error: Global Illumination requires a graphics device to render albedo.");
+        return false;
+    }
+    // Drawing the renderers' meta passes into the system's layout is not
+    // built yet: nothing is rendered and the system keeps its albedo.
+    (void)width;
+    (void)height;
+    image.clear();
+    return false;
+}
+
+bool EnlightenRuntimeManager::RenderSystemAlbedo(const Hash128& inputSystem, bool withEmission)
+{
+    RadiosityData* data = FindActiveSystemData(inputSystem, nullptr);
+    if (data == nullptr || data->radiosityCore == nullptr)
+        return false;
+    int32_t w = 0, h = 0;
+    Enlighten::GetTextureSize(*data->radiosityCore, w, h);
+    std::vector<uint8_t> albedo, emission;
+    if (!RenderMetaPassImage(2 * w, 2 * h, kMetaRenderAlbedo, albedo))
+        return false;
+    if (withEmission && !RenderMetaPassImage(2 * w, 2 * h, kMetaRenderRealtimeEmission, emission))
+        return false;
+    return RefreshSystemAlbedo(inputSystem, albedo.data(), withEmission ? emission.data() : nullptr);
+}
 
 RadiosityData* EnlightenRuntimeManager::FindActiveSystemData(const Hash128& inputSystem, Enlighten::SystemId* id)
 {

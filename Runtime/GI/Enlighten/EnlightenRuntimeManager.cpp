@@ -432,8 +432,9 @@ void EnlightenRuntimeManager::Update()
         CreateUpdateManager();
     if (m_UpdateManager->IsBusy())
         return;
-    // Rendering albedo and emission needs the meta pass; until it exists the
-    // queued systems keep the albedo they have.
+    for (const Hash128& hash : m_AlbedoRenderQueue)
+        if (RenderSystemAlbedo(hash, m_Settings.enableRealtimeLightmaps))
+            m_AlbedoIssueQueue.push_back(hash);
     m_AlbedoRenderQueue.clear();
     UpdateEnvironment();
     UpdateLights();

@@ -108,6 +108,8 @@ public:
     // or its data is missing, or its chart map does not cover the images
     // (reported, nothing changed).
     bool RefreshSystemAlbedo(const Hash128& inputSystem, const uint8_t* albedoImage, const uint8_t* emissionImage);
+    // Renders the system's albedo (and emission) and refreshes it from them.
+    bool RenderSystemAlbedo(const Hash128& inputSystem, bool withEmission);
     // Sends the system's albedo buffer to the kit; false without one.
     bool IssueAlbedoUpdate(const Hash128& inputSystem);
 

@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <vector>
 
 struct ChartMap;
 
@@ -21,3 +22,17 @@ bool ChartMapCovers(const ChartMap* chartMap, int32_t width, int32_t height);
 // nothing written, when the chart map is smaller than the image.
 bool PostProcessMetaImage(const uint8_t* image, int32_t width, int32_t height, int32_t dilations, int32_t halvings, const ChartMap* chartMap,
                           uint8_t* output);
+
+// Bits of the meta pass's render flags.
+enum MetaRenderFlags : uint32_t
+{
+    kMetaRenderAlbedo = 1,
+    kMetaRenderRealtimeEmission = 2,
+    kMetaRenderBakedEmission = 4,
+    kMetaRenderStaticUVs = 8,
+};
+
+// The meta passes of a system's renderers as a w x h RGBA8 image. Albedo
+// needs a real graphics device (reported otherwise); false when nothing was
+// rendered.
+bool RenderMetaPassImage(int32_t width, int32_t height, uint32_t renderFlags, std::vector<uint8_t>& image);

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 #include <string>
@@ -167,5 +168,27 @@ TEST_F(GIAlbedoRefresh, AChartMapSmallerThanTheImageIsReportedAndNothingIsRead)
     albedo.Set(7, 7, {9, 9, 9, 255});
     EXPECT_FALSE(runtime.RefreshSystemAlbedo(system, albedo.bytes.data(), nullptr));
     EXPECT_EQ(log.CountContaining("GI: the chart map of system " + std::string(Hash128ToString(system.bytes).c_str())), 1u);
+}
+} // namespace gi_meta_pass_image_tests
+
+namespace gi_meta_pass_image_tests
+{
+TEST_F(GIAlbedoRefresh, WithoutAGraphicsDeviceAlbedoIsNotRenderedAndTheErrorSaysWhy)
+{
+    GIRuntimeSettings settings;
+    settings.enableRealtimeLightmaps = true;
+    runtime.SetSettings(settings);
+    runtime.LoadGIData(folder.c_str(), mapping);
+    // Queued when added and again by the load's request for all.
+    const size_t queued = runtime.GetAlbedoRenderQueue().size();
+    ASSERT_GE(queued, 1u);
+    KitLog();
+    runtime.Update();
+    EXPECT_EQ(log.CountContaining("Error: Global Illumination requires a graphics device to render albedo."), queued);
+    EXPECT_TRUE(runtime.GetAlbedoRenderQueue().empty());
+    // Nothing rendered, nothing issued.
+    std::vector<std::string> kit = KitLog();
+    EXPECT_EQ(std::count_if(kit.begin(), kit.end(), [](const std::string& line) { return line.rfind("SetMaterialAlbedo", 0) == 0; }), 0);
+    EXPECT_EQ(runtime.GetAlbedoUpdateCounter(), 0);
 }
 } // namespace gi_meta_pass_image_tests
