@@ -15,6 +15,7 @@
 #include "Runtime/GI/IEnlighten.h"
 
 class EnlightenSceneMapping;
+class Texture2D;
 struct LightDataFields;
 
 // The kit identifier of a GI object named by a hash: the hash's 16 bytes.
@@ -110,6 +111,11 @@ public:
     bool RefreshSystemAlbedo(const Hash128& inputSystem, const uint8_t* albedoImage, const uint8_t* emissionImage);
     // Renders the system's albedo (and emission) and refreshes it from them.
     bool RenderSystemAlbedo(const Hash128& inputSystem, bool withEmission);
+    // A new texture of one of the system's inputs or outputs (kinds 1, 2,
+    // 3, 4 and 7); null for other kinds or a system the kit does not hold.
+    Texture2D* GetSystemTexture(const Hash128& inputSystem, int32_t kind);
+    // Changes whenever the texture of that kind would.
+    Hash128 GetDebugTextureSignature(const Hash128& inputSystem, int32_t kind) const;
     // Sends the system's albedo buffer to the kit; false without one.
     bool IssueAlbedoUpdate(const Hash128& inputSystem);
 

@@ -188,6 +188,50 @@ TEST_F(GIOutputTextures, TheTexturesGoToTheLightmapSettingsOnlyWhenTheyExist)
     EXPECT_EQ(OnlySet().referenceCount.load(), 4);
 }
 
+TEST_F(GIOutputTextures, SystemTexturesOfTheDebugView)
+{
+    // A third system of 5 x 2 = 10 workspace points below the other two.
+    const Hash128 small = MappedHash(0x60);
+    float origin[] = {0, 0, 0}, u[] = {1, 0, 0}, v[] = {0, 0, 1}, n[] = {0, 1, 0};
+    ASSERT_TRUE(GIDataWriter::WriteSystem(folder, GIDataWriter::MakePlaneSystem(small, 5, 2, origin, u, v, n, 1, 1, 0.5f, 0.5f)));
+    EnlightenSystemInformation system;
+    system.atlasOffsetY = 4;
+    system.inputSystemHash = small;
+    system.radiositySystemHash = small;
+    mapping.m_Systems.push_back(system);
+    runtime.LoadGIData(folder.c_str(), mapping);
+    Enlighten::InputLight sun;
+    sun.direction[1] = -1;
+    runtime.GetUpdateManager()->EnqueueSetLights({sun});
+    runtime.Update();
+
+    Texture2D* points = runtime.GetSystemTexture(small, kGITextureInputWorkspace);
+    ASSERT_NE(points, nullptr);
+    EXPECT_EQ(points->GetDataWidth(), 3);
+    EXPECT_EQ(points->GetDataHeight(), 4);
+    // The ten lit points (N.L = 1: white), the two texels after them empty.
+    EXPECT_EQ(PixelAt(*points, 0, 0), 0xFFFFFFFFu);
+    EXPECT_EQ(PixelAt(*points, 0, 3), 0xFFFFFFFFu);
+    EXPECT_EQ(PixelAt(*points, 1, 3), 0u);
+    Object::DestroyObjectImmediately(points);
+
+    Texture2D* irradiance = runtime.GetSystemTexture(systems[1], kGITextureIrradiance);
+    ASSERT_NE(irradiance, nullptr);
+    EXPECT_EQ(irradiance->GetDataWidth(), 4);
+    EXPECT_EQ(PixelAt(*irradiance, 2, 2), PixelAt(*OnlySet().GetTexture(0), 6, 2));
+    Object::DestroyObjectImmediately(irradiance);
+    EXPECT_EQ(runtime.GetSystemTexture(small, kGITextureBaked), nullptr);
+    EXPECT_EQ(runtime.GetSystemTexture(MappedHash(0xA0), kGITextureAlbedo), nullptr);
+
+    // The signature follows the output update counter for outputs, not for albedo.
+    const Hash128 output = runtime.GetDebugTextureSignature(small, kGITextureIrradiance);
+    const Hash128 albedo = runtime.GetDebugTextureSignature(small, kGITextureAlbedo);
+    runtime.Update();
+    EXPECT_NE(runtime.GetDebugTextureSignature(small, kGITextureIrradiance), output);
+    EXPECT_EQ(runtime.GetDebugTextureSignature(small, kGITextureAlbedo), albedo);
+    EXPECT_NE(runtime.GetDebugTextureSignature(small, kGITextureDirectionality), runtime.GetDebugTextureSignature(small, kGITextureIrradiance));
+}
+
 TEST(GISystemTextures, UnknownKindsAreReportedAndStillBuilt)
 {
     RecordingGfxDevice device;
