@@ -176,6 +176,8 @@ TEST_F(GIOutputTextures, UploadsNeverOverlapTheKitsSolveOnItsThreads)
     }
     threaded.GetUpdateManager()->FlushAndWait();
     threaded.Update();
+    // Read once the solve this update started is done.
+    threaded.GetUpdateManager()->FlushAndWait();
     EXPECT_GE(threaded.GetOutputUpdateCounter(), 2);
     const AtlasTextureSet& set = *threaded.GetAtlasTextureSets().begin()->second;
     EXPECT_NE(PixelAt(*set.GetTexture(0), 1, 1), 0u);
