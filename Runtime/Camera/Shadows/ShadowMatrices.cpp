@@ -8,6 +8,7 @@
 #include "Runtime/Camera/Lighting/SharedLightData.h"
 #include "Runtime/Camera/RenderLoops/RenderLoopLists.h"
 #include "Runtime/Camera/Scene/RenderNode.h"
+#include "Runtime/Core/Math/CubeFaceBasis.h"
 #include "Runtime/Camera/Shadows/ShadowCasterCulling.h"
 #include "Runtime/Camera/Shadows/ShadowMapJobHeader.h"
 #include "Runtime/Core/Math/Geometry/Frustum.h"
@@ -301,25 +302,18 @@ void CalculateDirectionalMatrices(ShadowMapJobHeader& header, const SharedLightD
 
 void CalculatePointMatrices(ShadowMapJobHeader& header, const SharedLightData& light)
 {
-    struct FaceBasis
-    {
-        Vector3f right, up, back;
-    };
-    static const FaceBasis kFaces[kShadowCubeFaceCount] = {
-        {Vector3f(0, 0, -1), Vector3f(0, -1, 0), Vector3f(-1, 0, 0)}, {Vector3f(0, 0, 1), Vector3f(0, -1, 0), Vector3f(1, 0, 0)},
-        {Vector3f(1, 0, 0), Vector3f(0, 0, 1), Vector3f(0, -1, 0)},   {Vector3f(1, 0, 0), Vector3f(0, 0, -1), Vector3f(0, 1, 0)},
-        {Vector3f(1, 0, 0), Vector3f(0, -1, 0), Vector3f(0, 0, -1)},  {Vector3f(-1, 0, 0), Vector3f(0, -1, 0), Vector3f(0, 0, 1)}};
     const float nearPlane = std::max(light.shadowNearPlane, std::min(0.1f, header.range * 0.01f));
     const float farPlane = header.range * 1.01f;
     for (int f = 0; f < kShadowCubeFaceCount; ++f)
     {
         ShadowCubeFace& face = header.pointFaces[f];
         Matrix4x4f rotation;
-        rotation.SetBasisTransposed(kFaces[f].right, kFaces[f].up, kFaces[f].back);
+        const CubeFaceBasis& basis = GetCubeFaceBasis(f);
+        rotation.SetBasisTransposed(basis.right, basis.up, basis.back);
         Matrix4x4f translation;
         translation.SetTranslate(-header.lightPosition);
         face.view = MultiplyShadowMatrices(rotation, translation);
-        face.direction = -kFaces[f].back;
+        face.direction = -basis.back;
         face.projection.SetPerspective(90.0f, 1.0f, nearPlane, farPlane);
     }
 }

@@ -8,12 +8,26 @@
 
 #include "Runtime/Camera/Lighting/Light.h"
 #include "Runtime/Camera/Lighting/RenderSettings.h"
+#include "Runtime/Camera/Lighting/Skybox.h"
+#include "Runtime/Core/Math/CubeFaceBasis.h"
+#include "Runtime/Core/Math/Matrix4x4.h"
+#include "Runtime/GfxDevice/BuiltinShaderParams.h"
+#include "Runtime/GfxDevice/Formats/ImageReference.h"
+#include "Runtime/GfxDevice/Formats/TextureFormat.h"
+#include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/GfxDevice/GfxDeviceGlobals.h"
+#include "Runtime/GfxDevice/GraphicsCaps.h"
+#include "Runtime/Graphics/Textures/RenderTexture.h"
+#include "Runtime/Graphics/Textures/RenderTexturePool.h"
+#include "Runtime/Settings/PlayerSettings.h"
 #include "Runtime/Core/GameObjects/GameObject.h"
 #include "Runtime/Core/GameObjects/Transform/Transform.h"
 #include "Runtime/Core/Hash/SpookyHash.h"
 #include "Runtime/GfxDevice/Formats/TextureDecodeValues.h"
 #include "Runtime/GI/Enlighten/HLRTManager.h"
 #include "Runtime/Shaders/Material.h"
+
+#include <vector>
 
 namespace
 {
@@ -42,6 +56,91 @@ void FillFace(float* face, int32_t resolution, float r, float g, float b, float 
         face[i * 4 + 2] = b;
         face[i * 4 + 3] = a;
     }
+}
+constexpr int32_t kRenderTextureARGB32 = 0;
+constexpr int32_t kRenderTextureARGBHalf = 2;
+
+// One read-back face into the buffer's face: with conversion the curve of
+// scale x channel, else the scale applied in gamma space and brought back.
+void ConvertFace(const float* texels, int32_t count, float scale, bool convert, float* face)
+{
+    for (int32_t i = 0; i < count; ++i)
+    {
+        for (int c = 0; c < 3; ++c)
+        {
+            const float value = texels[i * 4 + c];
+            face[i * 4 + c] = convert ? GammaToLinearSpace(scale * value) : GammaToLinearSpace(scale * LinearToGammaSpace(value));
+        }
+        face[i * 4 + 3] = 1.0f;
+    }
+}
+
+// The six faces of the skybox seen from the origin, read back into the
+// buffer. False when the device, the pool or the read-back fails.
+bool RenderSkyboxFaces(Material& material, int32_t resolution, float* buffer, float scale, const Vector3f& sun)
+{
+    GfxDevice* device = GetGfxDevicePtr();
+    RenderTexturePool* pool = GetRenderTexturePool();
+    if (device == nullptr || pool == nullptr)
+        return false;
+    const bool opened = !device->IsInsideFrame();
+    if (opened)
+        device->BeginFrame();
+    bool ok = device->IsValidState();
+    const bool half = GetGraphicsCaps().supportsRenderTextureFormat[kRenderTextureARGBHalf];
+    RenderTexture* target = ok ? pool->GetTempBuffer(resolution, resolution, 24, half ? kRenderTextureARGBHalf : kRenderTextureARGB32, 0, 0, 1, 0) : nullptr;
+    if (target != nullptr)
+    {
+        RenderTexture* previous = RenderTexture::GetActive(0);
+        device->SetUserBackfaceMode(true);
+        Matrix4x4f projection;
+        projection.SetPerspective(90.0f, 1.0f, 0.1f, 10.0f);
+        device->SetProjectionMatrix(projection);
+        BuiltinShaderParamValues& builtins = device->GetBuiltinParamValues();
+        builtins.Vector(kShaderVecWorldSpaceLightPos0) = Vector4f(sun.x, sun.y, sun.z, 0.0f);
+        builtins.Vector(kShaderVecMainLightColor) = Vector4f(0.0f, 0.0f, 0.0f, 0.0f);
+        builtins.dirty = true;
+        const bool sixPasses = material.GetPassCount() == 6;
+        const bool convert = target->GetSRGB() || GetActiveColorSpace() == 0;
+        const size_t count = static_cast<size_t>(resolution) * resolution;
+        std::vector<float> floats(count * 4);
+        std::vector<uint8_t> bytes(count * 4);
+        RenderTexture::SetActive(target, 0, -1, 0, 0);
+        // Every face is drawn; a face that cannot be read back fails the whole.
+        for (int32_t face = 0; face < 6; ++face)
+        {
+            const CubeFaceBasis& basis = GetCubeFaceBasis(face);
+            Matrix4x4f view;
+            view.SetBasisTransposed(basis.right, basis.up, basis.back);
+            device->SetViewMatrix(view);
+            device->Clear(kGfxClearAll, ColorRGBAf(0.0f, 0.0f, 0.0f, 0.0f), 1.0f, 0);
+            if (sixPasses)
+                DrawSkyboxFace(material, GetSkyboxPassForCubeFace(face));
+            else
+                DrawSkyboxSphere(material);
+            ImageReference image = half ? ImageReference(resolution, resolution, resolution * 16, kTexFormatRGBAFloat, floats.data())
+                                        : ImageReference(resolution, resolution, resolution * 4, kTexFormatRGBA32, bytes.data());
+            if (!device->ReadbackImage(image, 0, 0, resolution, resolution, 0, 0))
+            {
+                ok = false;
+                continue;
+            }
+            if (!device->InvertsProjection())
+                image.FlipImageY();
+            if (!half)
+                for (size_t i = 0; i < count * 4; ++i)
+                    floats[i] = bytes[i] / 255.0f;
+            ConvertFace(floats.data(), static_cast<int32_t>(count), scale, convert, buffer + face * count * 4);
+        }
+        device->SetUserBackfaceMode(false);
+        RenderTexture::SetActive(previous, 0, -1, 0, 0);
+        pool->ReleaseTempBuffer(target);
+    }
+    else
+        ok = false;
+    if (opened)
+        device->EndFrame();
+    return ok;
 }
 } // namespace
 
@@ -151,7 +250,7 @@ bool EnlightenRuntimeManager::RenderEnvironment(int32_t resolution, float* buffe
         return false;
     const size_t faceFloats = static_cast<size_t>(resolution) * resolution * 4;
     if (settings->m_AmbientMode == kAmbientModeSkybox && settings->GetSkyboxMaterial() != nullptr)
-        return false; // drawing the skybox's faces needs the device's render-texture read-back, not here yet
+        return RenderSkyboxFaces(*settings->GetSkyboxMaterial(), resolution, buffer, settings->m_AmbientIntensity, GetSunDirection());
     if (settings->m_AmbientMode == kAmbientModeTrilight)
     {
         const ColorRGBAf& sky = settings->m_AmbientSkyColor;
