@@ -24,8 +24,13 @@ struct SolveJob
     {
         CpuSystem* system;
         int32_t row;
+        size_t partial; // the row's cluster sums in partials
     };
     std::vector<Item> items;
+    // Per row and cluster: the summed direct light of the row's linked
+    // texels and their link count (4 floats), reduced in row order so the
+    // result does not depend on which thread took which row.
+    std::vector<float> partials;
     std::atomic<size_t> next{0};
     const std::vector<InputLight>* lights = nullptr;
     const float (*environment)[3] = nullptr;
@@ -109,6 +114,23 @@ void BounceRows(CpuSystem& system, const std::vector<float>& clusterLight, float
     }
 }
 
+void SumRowIntoClusters(const CpuSystem& system, int32_t row, float* sums)
+{
+    const InputWorkspace& workspace = *system.GetInputWorkspace();
+    const std::vector<float>& direct = system.Output();
+    for (size_t index = static_cast<size_t>(row) * workspace.width; index < static_cast<size_t>(row + 1) * workspace.width; ++index)
+    {
+        const InputTexel& texel = workspace.texels[index];
+        for (uint32_t l = 0; l < texel.linkCount; ++l)
+        {
+            float* sum = sums + static_cast<size_t>(workspace.links[texel.firstLink + l].cluster) * 4;
+            for (int c = 0; c < 3; ++c)
+                sum[c] += direct[index * 4 + c];
+            sum[3] += 1;
+        }
+    }
+}
+
 // Rows handed out one at a time; pass 0 writes the direct and environment
 // light, pass 1 adds the bounce from the clusters.
 class RowWorker : public IWorker
@@ -122,7 +144,10 @@ public:
             return false;
         const SolveJob::Item& item = m_Job.items[at];
         if (m_Pass == 0)
+        {
             DirectRows(*item.system, *m_Job.lights, *m_Job.environment, item.row, item.row + 1);
+            SumRowIntoClusters(*item.system, item.row, m_Job.partials.data() + item.partial);
+        }
         else
             BounceRows(*item.system, m_Job.clusterLight.at(item.system), m_Job.bounceScale, item.row, item.row + 1);
         return true;
@@ -472,10 +497,14 @@ void MultithreadCpuUpdateManager::Solve()
     {
         CpuSystem& system = *entry.second;
         const InputWorkspace& workspace = *system.GetInputWorkspace();
-        system.MutableOutput().assign(workspace.texels.size() * 4, 0);
+        // Pass 0 writes every channel of every texel.
+        system.MutableOutput().resize(workspace.texels.size() * 4);
         system.ClusterAlbedo().resize(static_cast<size_t>(workspace.clusterCount) * 3, 0);
         for (int32_t row = 0; row < workspace.height; ++row)
-            job.items.push_back({&system, row});
+        {
+            job.items.push_back({&system, row, job.partials.size()});
+            job.partials.resize(job.partials.size() + static_cast<size_t>(workspace.clusterCount) * 4, 0.0f);
+        }
     }
     IThreadGroup* group = m_Properties.threadGroup;
     bool threaded = group != nullptr && group->GetThreadCount() > 0;
@@ -501,30 +530,28 @@ void MultithreadCpuUpdateManager::Solve()
     };
     runPass(0);
     // The light arriving at each cluster: the mean of its linked texels'
-    // direct and environment light (the bounce's source).
-    for (auto& entry : m_Systems)
+    // direct and environment light (the bounce's source), from the rows' sums.
+    for (const SolveJob::Item& item : job.items)
     {
-        CpuSystem& system = *entry.second;
-        const InputWorkspace& workspace = *system.GetInputWorkspace();
-        const std::vector<float>& direct = system.Output();
-        std::vector<float>& clusterLight = job.clusterLight[&system];
-        clusterLight.assign(static_cast<size_t>(workspace.clusterCount) * 3, 0);
-        std::vector<float> weights(workspace.clusterCount, 0);
-        for (size_t index = 0; index < workspace.texels.size(); ++index)
+        const InputWorkspace& workspace = *item.system->GetInputWorkspace();
+        std::vector<float>& clusterLight = job.clusterLight[item.system];
+        if (item.row == 0)
+            clusterLight.assign(static_cast<size_t>(workspace.clusterCount) * 4, 0);
+        const float* sums = job.partials.data() + item.partial;
+        for (size_t i = 0; i < clusterLight.size(); ++i)
+            clusterLight[i] += sums[i];
+    }
+    for (auto& entry : job.clusterLight)
+    {
+        std::vector<float>& light = entry.second;
+        const size_t clusters = light.size() / 4;
+        for (size_t cluster = 0; cluster < clusters; ++cluster)
         {
-            const InputTexel& texel = workspace.texels[index];
-            for (uint32_t l = 0; l < texel.linkCount; ++l)
-            {
-                uint32_t cluster = workspace.links[texel.firstLink + l].cluster;
-                weights[cluster] += 1;
-                for (int c = 0; c < 3; ++c)
-                    clusterLight[cluster * 3 + c] += direct[index * 4 + c];
-            }
+            const float weight = light[cluster * 4 + 3];
+            for (int c = 0; c < 3; ++c)
+                light[cluster * 3 + c] = weight > 0 ? light[cluster * 4 + c] / weight : light[cluster * 4 + c];
         }
-        for (uint32_t cluster = 0; cluster < workspace.clusterCount; ++cluster)
-            if (weights[cluster] > 0)
-                for (int c = 0; c < 3; ++c)
-                    clusterLight[cluster * 3 + c] /= weights[cluster];
+        light.resize(clusters * 3);
     }
     runPass(1);
     // Probes: second-order SH of the environment's average as the constant term.
