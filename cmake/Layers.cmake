@@ -51,7 +51,7 @@ kestu_layer(rendering
   "cameras, culling and render loops, renderers and batching, lighting, shadows and global illumination, text and canvas"
   kestu_camera_scene kestu_graphics_renderergroup kestu_graphics_drawing kestu_graphics_renderers kestu_camera kestu_camera_commandbuffers
   kestu_camera_lighting kestu_gi kestu_gi_enlighten kestu_camera_probes kestu_camera_renderloops kestu_graphics_textures_custom kestu_camera_shadows kestu_shaders_instancing kestu_graphics_sprites
-  kestu_shaders_warmup kestu_textrendering kestu_ui kestu_imgui_module)
+  kestu_shaders_warmup kestu_textrendering kestu_ui kestu_imgui_module kestu_graphics_textures_splash)
 
 kestu_layer(player
   "the frame loop, audio with its mixers and playables, physics, particles, the animation core and clips, the director's playable graphs, web requests and the cloud analytics pipeline, device creation, the internal-call bodies, the shell's platform glue and the player's start-up"

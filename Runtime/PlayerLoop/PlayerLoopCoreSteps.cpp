@@ -23,7 +23,6 @@
 #include "Runtime/Loading/PreloadManager.h"
 #include "Runtime/PlayerLoop/PendingApplicationEvents.h"
 #include "Runtime/PlayerLoop/PlayerLoop.h"
-#include "Runtime/PlayerLoop/StandIns/RenderingServices.h"
 #include "Runtime/Scripting/CoreModuleScriptingClasses.h"
 #include "Runtime/Settings/QualitySettings.h"
 #include "Runtime/Settings/ScreenManager.h"

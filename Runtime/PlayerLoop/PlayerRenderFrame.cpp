@@ -9,7 +9,7 @@
 #include "Runtime/Platform/ShellDisplayFunctions.h"
 #include "Runtime/PlayerLoop/FramePresent.h"
 #include "Runtime/PlayerLoop/PlayerLoop.h"
-#include "Runtime/PlayerLoop/StandIns/RenderingServices.h"
+#include "Runtime/Graphics/Textures/Splash/SplashScreen.h"
 #include "Runtime/Settings/ScreenManager.h"
 
 namespace
@@ -34,7 +34,7 @@ void RenderDisplayGUI(GfxDevice& device, int displayIndex)
     const bool sRGBWrite = device.GetSRGBWrite();
     device.SetSRGBWrite(false);
     CallDisplayHook(kPlayerLoopHookRepaintDisplayGUI, displayIndex);
-    DrawSplashOrWatermark();
+    DrawSplashAndWatermark();
     device.SetSRGBWrite(sRGBWrite);
 }
 }

@@ -1,3 +1,0 @@
-#include "Runtime/PlayerLoop/StandIns/RenderingServices.h"
-
-void DrawSplashOrWatermark() {}
