@@ -34,6 +34,8 @@
 #include "Runtime/Settings/GfxDeviceSetup/GfxDeviceSetup.h"
 #include "Runtime/GfxDevice/metal/GfxDeviceMetalFactory.h"
 #include "Runtime/GfxDevice/opengles/GfxDeviceGLES.h"
+#include "Runtime/Graphics/Textures/Splash/SplashScreen.h"
+#include "Runtime/Loading/AsyncOperation.h"
 #include "Runtime/Input/InputFrame.h"
 #include "Runtime/Input/InputManager.h"
 #include "Runtime/Input/Keyboard/KeyboardDelegate.h"
@@ -58,6 +60,34 @@ ShellOSVersion s_OSVersion;
 bool s_TouchesStarted = false;
 // Serves "res:" paths from launch to shut-down.
 AssetCatalogFileSystemHandler* s_AssetCatalogHandler = nullptr;
+// The first scene's load while the splash shows (one reference held).
+AsyncOperation* s_FirstSceneOperation = nullptr;
+
+void ReleaseFirstSceneOperation()
+{
+    if (s_FirstSceneOperation != nullptr)
+        s_FirstSceneOperation->Release();
+    s_FirstSceneOperation = nullptr;
+}
+
+// Once the splash fades: the held scene may activate, and the splash holds
+// on its background until it has; then the splash's clock goes on.
+void FollowFirstSceneUnderSplash()
+{
+    if (s_FirstSceneOperation == nullptr || !IsSplashScreenEnabled() || !IsSplashScreenFading())
+        return;
+    if (!s_FirstSceneOperation->IsDone() && !s_FirstSceneOperation->GetAllowSceneActivation())
+    {
+        s_FirstSceneOperation->SetAllowSceneActivation(true);
+        BeginSplashScreenFade();
+        SetSplashScreenPaused(true);
+    }
+    else if (s_FirstSceneOperation->IsDone())
+    {
+        ReleaseFirstSceneOperation();
+        SetSplashScreenPaused(false);
+    }
+}
 
 [[noreturn]] void FailStartup(const char* what)
 {
@@ -134,12 +164,23 @@ void StartEngineGraphics(bool forceDirect)
     ResetTouchInput();
     // Keys of an attached keyboard (the desktop window's, a replay's) reach the input manager.
     ConnectHardwareKeyboard();
+    if (IsSplashScreenEnabled())
+        BeginSplashScreen();
 }
 
 void LoadFirstSceneFromShell()
 {
-    // No splash screen here: the first scene loads before the first frame.
-    PlayerLoadFirstScene(false);
+    if (!IsSplashScreenEnabled())
+    {
+        // The first scene loads before the first frame.
+        PlayerLoadFirstScene(false);
+        return;
+    }
+    // Loaded behind the splash; it activates once the splash fades.
+    ReleaseFirstSceneOperation();
+    s_FirstSceneOperation = PlayerLoadFirstScene(true);
+    if (s_FirstSceneOperation != nullptr)
+        s_FirstSceneOperation->SetAllowSceneActivation(false);
 }
 
 void DeliverPendingShellUIEvents()
@@ -150,6 +191,9 @@ void DeliverPendingShellUIEvents()
 void BeginShellFrame()
 {
     if (GetPlayerPause() != kPlayerRunning)
+        return;
+    // Touches wait for the splash to end.
+    if (!IsSplashScreenFinished())
         return;
     if (!s_TouchesStarted)
     {
@@ -165,6 +209,7 @@ EngineFrameOutcome RunEngineFrameWithMode(bool batchMode)
     SetBatchMode(batchMode);
     SetRenderingThisFrame(!batchMode);
     PlayerLoop();
+    FollowFirstSceneUnderSplash();
 
     // Read only after a whole frame; a quit wins over a stop.
     const InputManager* input = GetInputManagerPtr();
@@ -199,6 +244,7 @@ void ShutdownEngine()
     if (s_EngineShutDown)
         return;
     s_EngineShutDown = true;
+    ReleaseFirstSceneOperation();
     if (s_AssetCatalogHandler != nullptr)
     {
         GetFileSystem().UnmountHandler(s_AssetCatalogHandler);

@@ -1,6 +1,7 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <string_view>
 
 #include "Runtime/Core/Objects/NativeTypes.h"
 
@@ -23,4 +24,13 @@ inline constexpr BuiltinResourceRow kBuiltinResourceRows[] = {
 };
 // Rows of the table.
 constexpr size_t kBuiltinResourceRowCount = sizeof(kBuiltinResourceRows) / sizeof(kBuiltinResourceRows[0]);
-static_assert(kBuiltinResourceRowCount == 57, "the built-in resource file names 57 objects");
+static_assert(kBuiltinResourceRowCount == 58, "the built-in resource file names 58 objects");
+
+// The local file ID of the (name, class) row; 0 for no such row.
+constexpr int64_t BuiltinResourceLocalID(std::string_view name, const TypeRecord* type)
+{
+    for (const BuiltinResourceRow& row : kBuiltinResourceRows)
+        if (row.type == type && name == row.name)
+            return row.localFileID;
+    return 0;
+}

@@ -32,6 +32,7 @@ constexpr ExtraShader kExtraShaders[] = {
     {40, "Internal-GUITextureClip.json"},
     {41, "Internal-GUITextureClipText.json"},
     {42, "Internal-GUIRoundedRect.json"},
+    {43, "Internal-GUITexture.json"},
     {kDeferredShadingExtraFileID, "Internal-DeferredShading.json"},
     {kDeferredReflectionsExtraFileID, "Internal-DeferredReflections.json"},
     {kLegacyDeferredLightingExtraFileID, "Internal-PrePassLighting.json"},

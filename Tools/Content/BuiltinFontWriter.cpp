@@ -20,13 +20,7 @@ constexpr int32_t kBuiltinFontSize = 16;
 constexpr int32_t kFirstKernedCharacter = 32;
 constexpr int32_t kLastKernedCharacter = 0x17F;
 
-int64_t RowID(const char* name, const TypeRecord* type)
-{
-    for (const BuiltinResourceRow& row : kBuiltinResourceRows)
-        if (row.type == type && std::string(row.name) == name)
-            return row.localFileID;
-    return 0;
-}
+int64_t RowID(const char* name, const TypeRecord* type) { return BuiltinResourceLocalID(name, type); }
 
 template <class T>
 T* Create(std::vector<Object*>& made)

@@ -7,9 +7,8 @@
 namespace
 {
 constexpr float kImagePi = 3.14159265358979f;
+} // namespace
 
-// Coverage of a shape given by its signed distance in texels (negative
-// inside): one texel of soft edge.
 float Coverage(float distance) { return std::clamp(0.5f - distance, 0.0f, 1.0f); }
 
 float RoundedBoxDistance(float x, float y, float halfWidth, float halfHeight, float radius)
@@ -27,9 +26,7 @@ float SegmentDistance(float x, float y, float ax, float ay, float bx, float by)
     return std::hypot(x - (ax + t * dx), y - (ay + t * dy));
 }
 
-// An image whose every texel centre (x, y measured from the image's centre)
-// gets the colour the function gives.
-GameImage Draw(const char* name, int32_t width, int32_t height, int32_t border, const std::function<ColorRGBAf(float, float)>& shade)
+GameImage DrawGameImage(const char* name, int32_t width, int32_t height, int32_t border, const std::function<ColorRGBAf(float, float)>& shade)
 {
     GameImage image;
     image.name = name;
@@ -49,6 +46,13 @@ GameImage Draw(const char* name, int32_t width, int32_t height, int32_t border, 
         }
     }
     return image;
+}
+
+namespace
+{
+GameImage Draw(const char* name, int32_t width, int32_t height, int32_t border, const std::function<ColorRGBAf(float, float)>& shade)
+{
+    return DrawGameImage(name, width, height, border, shade);
 }
 
 // A white glyph of the given coverage.

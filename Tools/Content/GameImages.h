@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -25,3 +26,13 @@ struct GameImage
 };
 
 std::vector<GameImage> MakeGameImages();
+
+// Drawing in texels, shared with the built-in images.
+// Coverage of a shape given by its signed distance (negative inside): one
+// texel of soft edge.
+float Coverage(float distance);
+float RoundedBoxDistance(float x, float y, float halfWidth, float halfHeight, float radius);
+float SegmentDistance(float x, float y, float ax, float ay, float bx, float by);
+// An image whose every texel centre (x, y measured from the image's centre)
+// gets the colour the function gives.
+GameImage DrawGameImage(const char* name, int32_t width, int32_t height, int32_t border, const std::function<ColorRGBAf(float, float)>& shade);

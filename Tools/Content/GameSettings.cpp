@@ -5,6 +5,7 @@
 #include "Runtime/Core/GameObjects/TagManager.h"
 #include "Runtime/Player/PlayerFileNames.h"
 #include "Runtime/Settings/BuildSettings.h"
+#include "Runtime/Settings/PlayerSettings.h"
 #include "Runtime/Shaders/Shader.h"
 #include "Tools/Content/BuiltinExtraWriter.h"
 #include "Tools/Content/GameLiteralTable.h"
@@ -24,7 +25,7 @@ void ApplyGameTags(TagManager& tags)
     }
 }
 
-void ApplyGameBuildSettings(BuildSettings& settings, const std::vector<std::string>& extraScenes)
+void ApplyGameBuildSettings(BuildSettings& settings, const std::vector<std::string>& extraScenes, const GamePresentation& presentation)
 {
     settings.scenes.clear();
     for (const std::string& scene : GameScenePaths())
@@ -32,6 +33,12 @@ void ApplyGameBuildSettings(BuildSettings& settings, const std::vector<std::stri
     for (const std::string& scene : extraScenes)
         settings.scenes.push_back(core::string(scene.c_str()));
     settings.usesOnMouseEvents = false;
+    settings.isDebugBuild = presentation.developmentBuild;
+}
+
+void ApplyGamePlayerSettings(PlayerSettings& settings, const GamePresentation& presentation)
+{
+    settings.splashScreenSettings.m_ShowKestuSplashScreen = presentation.splashScreen;
 }
 
 void IncludeBloomShader(GraphicsSettings& settings, SerializedFileWriter& writer, MadeObjects& made)

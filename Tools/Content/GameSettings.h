@@ -5,6 +5,7 @@
 class BuildSettings;
 class GraphicsSettings;
 class MadeObjects;
+class PlayerSettings;
 class SerializedFileWriter;
 class TagManager;
 
@@ -19,9 +20,20 @@ std::vector<std::string> GameScenePaths();
 // Every tag literal of the game's scripts that is not one of the engine's
 // own tags becomes a user tag, in the literal table's order.
 void ApplyGameTags(TagManager& tags);
+// How the build presents itself. The engine's splash screen and the
+// development watermark are off unless asked for: the game's replays and
+// kept frames count from its first scene's first frame.
+struct GamePresentation
+{
+    bool splashScreen = false;
+    bool developmentBuild = false;
+};
+
 // The game's scenes, then the extra ones; the game takes no mouse messages
 // (a touch is the mouse button 0 its scripts read).
-void ApplyGameBuildSettings(BuildSettings& settings, const std::vector<std::string>& extraScenes);
+void ApplyGameBuildSettings(BuildSettings& settings, const std::vector<std::string>& extraScenes, const GamePresentation& presentation = {});
+// The splash screen on or off; its look keeps the defaults (the engine logo alone).
+void ApplyGamePlayerSettings(PlayerSettings& settings, const GamePresentation& presentation);
 // The camera bloom's shader is always in the build (its script finds it by
 // name): a stand-in the writer maps into the extra built-in resources.
 void IncludeBloomShader(GraphicsSettings& settings, SerializedFileWriter& writer, MadeObjects& made);

@@ -5,6 +5,7 @@
 #include "Tools/Content/BuiltinFontWriter.h"
 #include "Tools/Content/BuiltinScriptsWriter.h"
 #include "Tools/Content/BuiltinShadersWriter.h"
+#include "Tools/Content/BuiltinSplashWriter.h"
 #include "Tools/Content/BuiltinSkinWriter.h"
 #include "Tools/Content/MeshGeometry.h"
 #include "Tools/SerializedFileWriter/SerializedFileWriter.h"
@@ -64,6 +65,7 @@ bool WriteBuiltinResources(const std::string& path, std::string& error)
     AddBuiltinScripts(writer, scripts);
     AddBuiltinSkin(writer, scripts);
     std::vector<Object*> font;
+    AddBuiltinSplashImages(writer, font);
     const bool added = AddBuiltinShaders(writer, error) && AddBuiltinFont(writer, font, error);
     const bool written = added && writer.WriteFile(path);
     for (Mesh* mesh : meshes)

@@ -23,6 +23,7 @@ bool AddMesh(SerializedFileWriter& writer, int64_t pathID, Mesh& mesh, int compr
 int64_t BuiltinMeshPathID(const std::string& name);
 
 // "kestu default resources": the built-in meshes, uncompressed, the
-// built-in script assets, the shaders with a source (BuiltinShadersWriter.h)
-// and the built-in font "Arial.ttf" (BuiltinFontWriter.h).
+// built-in script assets, the shaders with a source (BuiltinShadersWriter.h),
+// the splash screen's images (BuiltinSplashWriter.h) and the built-in font
+// "Arial.ttf" (BuiltinFontWriter.h).
 bool WriteBuiltinResources(const std::string& path, std::string& error);

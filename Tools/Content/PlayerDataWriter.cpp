@@ -49,6 +49,7 @@
 #include "Runtime/Misc/BuiltinResourceRows.h"
 #include "Runtime/GfxDevice/GfxDeviceTypes.h"
 #include "Runtime/Settings/BuildSettings.h"
+#include "Runtime/Settings/PlayerSettings.h"
 #include "Runtime/Shaders/ScriptMapper.h"
 #include "Runtime/Shaders/Shader.h"
 #include "Runtime/Graphics/Geometry/Mesh.h"
@@ -344,7 +345,7 @@ GameObject& AddDirectionalLight(MadeObjects& made)
 } // namespace
 
 bool WriteGlobalManagers(const std::string& path, const std::vector<int>& slots, std::string& error, const std::vector<VurdelScript*>& scripts,
-                         const std::vector<std::string>& extraScenes)
+                         const std::vector<std::string>& extraScenes, const GamePresentation& presentation)
 {
     MadeObjects made;
     SerializedFileWriter writer;
@@ -378,11 +379,13 @@ bool WriteGlobalManagers(const std::string& path, const std::vector<int>& slots,
         if (slot == kManagerSlotBuildSettings)
         {
             BuildSettings& settings = static_cast<BuildSettings&>(*manager);
-            ApplyGameBuildSettings(settings, extraScenes);
+            ApplyGameBuildSettings(settings, extraScenes, presentation);
             settings.m_Version = KESTU_VERSION;
             // The game draws with OpenGL ES 3.
             settings.m_GraphicsAPIs.push_back(kGfxRendererOpenGLES3x);
         }
+        if (slot == kManagerSlotPlayerSettings)
+            ApplyGamePlayerSettings(static_cast<PlayerSettings&>(*manager), presentation);
         if (slot == kManagerSlotAudioManager)
             ApplyGameAudioSettings(static_cast<AudioManager&>(*manager));
         if (slot == kManagerSlotScriptMapper)
@@ -568,7 +571,7 @@ bool WriteScriptingMetadata(const std::string& managedFolder, std::string& error
     return true;
 }
 
-bool WritePlayerData(const std::string& dataFolder, std::string& error, const std::vector<std::string>& extraScenes)
+bool WritePlayerData(const std::string& dataFolder, std::string& error, const std::vector<std::string>& extraScenes, const GamePresentation& presentation)
 {
     std::error_code failure;
     std::filesystem::create_directories(dataFolder, failure);
@@ -593,7 +596,7 @@ bool WritePlayerData(const std::string& dataFolder, std::string& error, const st
             }
         }
     }
-    return WriteGlobalManagers(folder + kGlobalManagersFileName, DefaultGlobalManagerSlots(), error, scripts, extraScenes) &&
+    return WriteGlobalManagers(folder + kGlobalManagersFileName, DefaultGlobalManagerSlots(), error, scripts, extraScenes, presentation) &&
            WriteGlobalManagerAssets(folder + kGlobalManagerAssetsFileName, error, scripts) && WriteMenuSceneWithScripts(folder + kFirstSceneName, error) &&
            WriteSharedAssets(folder + kSharedAssetsFileName, error) && WriteGameResourcesWithScripts(folder + kGameResourcesFileName, error) &&
            WriteGameSceneWithScripts(folder + "level1", folder + kGamePrefabsFileName, error) &&

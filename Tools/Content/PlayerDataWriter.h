@@ -6,6 +6,7 @@
 
 #include "Runtime/Core/Objects/InstanceID.h"
 #include "Runtime/Core/Scripting/ScriptingTypes.h"
+#include "Tools/Content/GameSettings.h"
 #include "Tools/Content/MenuScene.h"
 
 class GameObject;
@@ -48,7 +49,8 @@ void PrepareScriptFieldTransfers();
 // default levels with "Ultra" current, the script mapper every shader of the
 // built-in and the extra built-in resources by name.
 bool WriteGlobalManagers(const std::string& path, const std::vector<int>& slots, std::string& error,
-                         const std::vector<VurdelScript*>& scripts = {}, const std::vector<std::string>& extraScenes = {});
+                         const std::vector<VurdelScript*>& scripts = {}, const std::vector<std::string>& extraScenes = {},
+                         const GamePresentation& presentation = {});
 // The preload data, a text asset and the script assets.
 bool WriteGlobalManagerAssets(const std::string& path, std::string& error, const std::vector<VurdelScript*>& scripts = {});
 // A placeholder first level without scripts, for the engine's own checks
@@ -108,6 +110,7 @@ bool WriteMenuSceneWithScripts(const std::string& levelPath, std::string& error,
 // for every linked script class, the built-in resources (MeshWriter.h) and
 // the extra built-in resources (BuiltinExtraWriter.h). The extra scenes are
 // listed in the build settings only: their files are the caller's.
-bool WritePlayerData(const std::string& dataFolder, std::string& error, const std::vector<std::string>& extraScenes = {});
+bool WritePlayerData(const std::string& dataFolder, std::string& error, const std::vector<std::string>& extraScenes = {},
+                     const GamePresentation& presentation = {});
 // The bundle's "Info.plist": the supported orientations and the status bar.
 bool WriteInfoPropertyList(const std::string& path, std::string& error);

@@ -1,6 +1,8 @@
-// kestu-content --out DIR [--archive] [--first-level camera|shadow|particles|canvas|ui|game|placeholder]:
+// kestu-content --out DIR [--archive] [--splash] [--development] [--first-level camera|shadow|particles|canvas|ui|game|placeholder]:
 // writes the player's data into DIR/Data/, with --archive packed into
-// DIR/Data/data.kestu3d; --first-level puts a fixture level (one unlit cube,
+// DIR/Data/data.kestu3d; --splash shows the engine's splash screen before the
+// first scene, --development makes a development build (its watermark
+// shows); --first-level puts a fixture level (one unlit cube,
 // a lit slab and cube with the sun's shadow, a particle fountain, a canvas of
 // UI components, a UI canvas with a panel and a text, the game's play scene
 // itself, or a small scene of plain objects without scripts) in place of the
@@ -35,12 +37,16 @@ namespace
 {
 namespace fs = std::filesystem;
 
-constexpr const char kUsage[] = "usage: kestu-content --out DIR [--archive] [--first-level camera|shadow|particles|canvas|ui|game|placeholder]";
+constexpr const char kUsage[] =
+    "usage: kestu-content --out DIR [--archive] [--splash] [--development] [--first-level camera|shadow|particles|canvas|ui|game|placeholder]";
 constexpr const char kHelp[] =
     "Writes the game's data folder DIR/Data/ (and DIR/Info.plist) for kestu-player --bundle DIR.\n\n"
     "Options:\n"
     "  --out DIR    the bundle folder to write into (made when missing)\n"
     "  --archive    pack the data files into DIR/Data/data.kestu3d\n"
+    "  --splash     show the engine's splash screen while the first scene loads\n"
+    "  --development\n"
+    "               a development build: the player draws its watermark\n"
     "  --first-level camera|shadow|particles|canvas|ui|game|placeholder\n"
     "               put a fixture level in place of the game's first scene (the\n"
     "               menu): one unlit cube, a lit slab and cube with the sun's\n"
@@ -94,6 +100,7 @@ int main(int argc, char** argv)
 {
     std::string out;
     bool archive = false;
+    GamePresentation presentation;
     std::string firstLevel;
     for (int i = 1; i < argc; ++i)
     {
@@ -110,6 +117,10 @@ int main(int argc, char** argv)
         }
         else if (std::strcmp(argv[i], "--archive") == 0)
             archive = true;
+        else if (std::strcmp(argv[i], "--splash") == 0)
+            presentation.splashScreen = true;
+        else if (std::strcmp(argv[i], "--development") == 0)
+            presentation.developmentBuild = true;
         else if (std::strcmp(argv[i], "--first-level") == 0)
         {
             if (i + 1 >= argc)
@@ -142,7 +153,7 @@ int main(int argc, char** argv)
     // first files written in the list.
     const fs::file_time_type started = fs::file_time_type::clock::now() - std::chrono::seconds(1);
     std::string error;
-    bool written = WritePlayerData(out + "/" + kDataFolderName, error);
+    bool written = WritePlayerData(out + "/" + kDataFolderName, error, {}, presentation);
     if (written && !firstLevel.empty())
     {
         const std::string level = out + "/" + kDataFolderName + "/" + kFirstSceneName;

@@ -14,7 +14,7 @@ void ReleaseSplashScreenDrawing();
 
 namespace
 {
-SplashScreenState s_State;
+EngineSplashState s_State;
 SplashScreenClock s_Clock = nullptr;
 
 const SplashScreenSettings* Settings()
@@ -89,11 +89,11 @@ double SplashScreenNow() { return s_Clock != nullptr ? s_Clock() : GetTimeSinceS
 
 void SetSplashScreenClock(SplashScreenClock clock) { s_Clock = clock; }
 
-const SplashScreenState& GetSplashScreenState() { return s_State; }
+const EngineSplashState& GetEngineSplashState() { return s_State; }
 
 void ResetSplashScreen()
 {
-    s_State = SplashScreenState();
+    s_State = EngineSplashState();
     ReleaseSplashScreenDrawing();
 }
 
@@ -106,7 +106,7 @@ bool IsSplashScreenEnabled()
 void BeginSplashScreen()
 {
     const double now = SplashScreenNow();
-    s_State = SplashScreenState();
+    s_State = EngineSplashState();
     s_State.phase = kSplashShowingLogos;
     s_State.splashStart = s_State.logoStart = now;
     const SplashScreenSettings* settings = Settings();

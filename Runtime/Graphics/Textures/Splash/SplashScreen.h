@@ -36,7 +36,7 @@ struct SplashLogo
 };
 
 // The splash's one global state; times are seconds on the splash clock.
-struct SplashScreenState
+struct EngineSplashState
 {
     int32_t phase = kSplashNotStarted;
     double splashStart = 0.0;
@@ -69,7 +69,7 @@ void DrawSplashScreen(bool clear);
 // splash until it has finished. The caller has switched sRGB writes off.
 void DrawSplashAndWatermark();
 
-const SplashScreenState& GetSplashScreenState();
+const EngineSplashState& GetEngineSplashState();
 // Back to not started, the kept watermark and material forgotten (engine
 // clean-up and tests).
 void ResetSplashScreen();

@@ -79,7 +79,7 @@ void DrawLogo(const Rectf& rect, const SplashLogo& logo, bool zoom, bool aligned
     if (texture == nullptr)
         return;
     const SplashLogoPlacement placement =
-        PlaceSplashLogo(rect, zoom, aligned, logo.aspect, scale, GetSplashScreenState().logoZoom, start, end, now);
+        PlaceSplashLogo(rect, zoom, aligned, logo.aspect, scale, GetEngineSplashState().logoZoom, start, end, now);
     if (placement.alpha <= 0.0f)
         return;
     DrawTexturedQuad(placement.box, texture, logo.textureRect, ColorRGBAf(logo.color.r, logo.color.g, logo.color.b, logo.color.a * placement.alpha));
@@ -87,7 +87,7 @@ void DrawLogo(const Rectf& rect, const SplashLogo& logo, bool zoom, bool aligned
 
 ColorRGBAf BackgroundColor(const SplashScreenSettings& settings, bool hasImage, double now)
 {
-    const SplashScreenState& state = GetSplashScreenState();
+    const EngineSplashState& state = GetEngineSplashState();
     ColorRGBAf color = hasImage ? ColorRGBAf(1.0f, 1.0f, 1.0f, 1.0f)
                                 : SplashOverlayColor(settings.m_SplashScreenBackgroundColor, settings.m_SplashScreenLogoStyle, settings.GetOverlayOpacity());
     if (state.phase == kSplashFadingOut && !state.paused)
@@ -97,7 +97,7 @@ ColorRGBAf BackgroundColor(const SplashScreenSettings& settings, bool hasImage, 
 
 void DrawBackground(const SplashScreenSettings& settings, ScreenSize screen, double now)
 {
-    const SplashScreenState& state = GetSplashScreenState();
+    const EngineSplashState& state = GetEngineSplashState();
     Texture2D* landscape = PPtr<Texture2D>(settings.GetBackgroundLandscape()).Get();
     Texture2D* portrait = PPtr<Texture2D>(settings.GetBackgroundPortrait()).Get();
     const bool usePortrait = landscape != nullptr && portrait != nullptr && screen.width < screen.height;
@@ -118,7 +118,7 @@ void DrawBackground(const SplashScreenSettings& settings, ScreenSize screen, dou
 
 void DrawLogos(ScreenSize screen, double now)
 {
-    const SplashScreenState& state = GetSplashScreenState();
+    const EngineSplashState& state = GetEngineSplashState();
     const float m = std::min(screen.width, screen.height);
     const Rectf area = SplashLogoArea(screen.width, screen.height);
     const SplashLogo& current = state.current;
@@ -152,12 +152,12 @@ void DrawSplashFrame(bool clear)
     if (clear)
         GraphicsHelper::Clear(kGfxClearAll, settings.m_SplashScreenBackgroundColor, 1.0f, 0, GetGlobalPassContext());
     SetupPixelOrthoForDisplay(0);
-    if (GetSplashScreenState().phase == kSplashFinished)
+    if (GetEngineSplashState().phase == kSplashFinished)
         return;
     const double now = SplashScreenNow();
     const ScreenSize screen = GetScreenSize();
     DrawBackground(settings, screen, now);
-    if (GetSplashScreenState().phase == kSplashShowingLogos)
+    if (GetEngineSplashState().phase == kSplashShowingLogos)
         DrawLogos(screen, now);
 }
 
@@ -232,5 +232,5 @@ void DrawSplashAndWatermark()
     if (build != nullptr && build->isDebugBuild)
         DrawWatermark();
     if (!IsSplashScreenFinished())
-        DrawSplashScreen(GetSplashScreenState().phase < kSplashFadingOut);
+        DrawSplashScreen(GetEngineSplashState().phase < kSplashFadingOut);
 }
