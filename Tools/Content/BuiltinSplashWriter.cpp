@@ -136,7 +136,7 @@ GameImage Watermark()
     const std::vector<Segment> text = TextSegments("DEVELOPMENT BUILD", -83.0f, -5.0f, 10.0f);
     return DrawGameImage(kDevelopmentWatermarkName, kWidth, kHeight, 0, [&text](float x, float y) {
         const float plate = 0.45f * Coverage(RoundedBoxDistance(x, y, 95.5f, 9.5f, 4.0f));
-        const float letters = Coverage(TextDistance(text, x, y) - 0.8f);
+        const float letters = Coverage(TextDistance(text, x, y) - 1.0f);
         // White letters over the dark plate.
         const float alpha = letters + plate * (1.0f - letters);
         const float white = alpha > 0.0f ? letters / alpha : 0.0f;
