@@ -2,13 +2,13 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 #include <string_view>
 
 #include "Runtime/Graphics/Sprites/Sprite.h"
 #include "Runtime/Graphics/Textures/Splash/SplashScreen.h"
 #include "Runtime/Graphics/Textures/Texture2D.h"
 #include "Runtime/Misc/BuiltinResourceRows.h"
+#include "Tools/Content/GameAssets.h"
 #include "Tools/SerializedFileWriter/SerializedFileWriter.h"
 
 namespace
@@ -146,14 +146,8 @@ GameImage Watermark()
 
 Texture2D* MakeTexture(const GameImage& image, std::vector<Object*>& made)
 {
-    Texture2D* texture = CreateTexture2DObject(kMemBaseObject, kCreatedFromCodeAwakeMode);
+    Texture2D* texture = CreateImageTexture(image);
     made.push_back(texture);
-    texture->SetName(image.name.c_str());
-    texture->InitTexture(image.width, image.height, kTexFormatRGBA32, 0, 1, -1);
-    std::memcpy(texture->GetTextureData()->GetData(), image.pixels.data(), image.pixels.size() * sizeof(ColorRGBA32));
-    texture->SetWrapMode(kTexWrapClamp);
-    texture->SetFilterMode(kTexFilterBilinear);
-    texture->SetIsReadable(false);
     return texture;
 }
 } // namespace

@@ -82,14 +82,8 @@ void AddImages(SerializedFileWriter& writer, MadeObjects& made)
     int64_t pathID = kFirstGameImageLocalIdentifier;
     for (const GameImage& image : MakeGameImages())
     {
-        Texture2D* texture = CreateTexture2DObject(kMemBaseObject, 32);
+        Texture2D* texture = CreateImageTexture(image);
         made.Keep(texture);
-        texture->SetName(image.name.c_str());
-        texture->InitTexture(image.width, image.height, kTexFormatRGBA32, 0, 1, -1);
-        std::memcpy(texture->GetTextureData()->GetData(), image.pixels.data(), image.pixels.size() * sizeof(ColorRGBA32));
-        texture->SetWrapMode(kTexWrapClamp);
-        texture->SetFilterMode(kTexFilterBilinear);
-        texture->SetIsReadable(false);
         writer.AddObject(pathID++, *texture);
     }
 }
@@ -196,6 +190,18 @@ bool AddGameClips(SerializedFileWriter& writer, MadeObjects& made, const std::st
 {
     return AddClips(writer, made, MakeGameEffects(), kFirstGameEffectLocalIdentifier, resourcePath, resourceName, error) &&
            AddClips(writer, made, MakeGameMusic(kGameLevelCount), kFirstGameMusicLocalIdentifier, resourcePath, resourceName, error);
+}
+
+Texture2D* CreateImageTexture(const GameImage& image)
+{
+    Texture2D* texture = CreateTexture2DObject(kMemBaseObject, 32);
+    texture->SetName(image.name.c_str());
+    texture->InitTexture(image.width, image.height, kTexFormatRGBA32, 0, 1, -1);
+    std::memcpy(texture->GetTextureData()->GetData(), image.pixels.data(), image.pixels.size() * sizeof(ColorRGBA32));
+    texture->SetWrapMode(kTexWrapClamp);
+    texture->SetFilterMode(kTexFilterBilinear);
+    texture->SetIsReadable(false);
+    return texture;
 }
 
 void AddGameMeshesMaterialsAndImages(SerializedFileWriter& writer, MadeObjects& made)

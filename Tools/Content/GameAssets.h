@@ -4,7 +4,10 @@
 #include <vector>
 
 #include "Runtime/Core/Math/Color.h"
+#include "Tools/Content/GameImages.h"
 #include "Tools/Content/GameSounds.h"
+
+class Texture2D;
 
 class AudioClip;
 class MadeObjects;
@@ -59,3 +62,7 @@ bool AddGameClips(SerializedFileWriter& writer, MadeObjects& made, const std::st
                   std::string& error);
 // The meshes, the images as textures kept in the file, and the materials.
 void AddGameMeshesMaterialsAndImages(SerializedFileWriter& writer, MadeObjects& made);
+
+// The image as a texture kept in the file: clamped, bilinear, without mips,
+// not readable. The caller owns it.
+Texture2D* CreateImageTexture(const GameImage& image);

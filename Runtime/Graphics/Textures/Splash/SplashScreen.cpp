@@ -4,13 +4,13 @@
 
 #include "Runtime/Core/Callbacks/RuntimeInitializeAndCleanup.h"
 #include "Runtime/Graphics/Sprites/Sprite.h"
+#include "Runtime/Graphics/Textures/Splash/SplashScreenDrawing.h"
 #include "Runtime/Graphics/Textures/Splash/SplashScreenLayout.h"
 #include "Runtime/Graphics/Textures/Texture2D.h"
 #include "Runtime/Misc/BuiltinResourceManager.h"
 #include "Runtime/Settings/PlayerSettings.h"
 #include "Runtime/Time/StartupClock.h"
 
-void ReleaseSplashScreenDrawing();
 
 namespace
 {

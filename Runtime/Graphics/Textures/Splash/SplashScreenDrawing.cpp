@@ -1,3 +1,5 @@
+#include "Runtime/Graphics/Textures/Splash/SplashScreenDrawing.h"
+
 #include <algorithm>
 
 #include "Runtime/Camera/BuiltinTempTextures.h"
@@ -19,7 +21,6 @@
 #include "Runtime/Shaders/PassApplication.h"
 #include "Runtime/Shaders/ShaderPassContext.h"
 
-void ReleaseSplashScreenDrawing();
 
 namespace
 {
