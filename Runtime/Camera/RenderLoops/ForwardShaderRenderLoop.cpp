@@ -28,6 +28,10 @@ namespace
 {
 // Light blocks take about this many bytes per object (header and a few lights).
 constexpr size_t kLightBlockBytesPerObject = 192;
+// Every object records its base pass, some an add pass too: room for a
+// quarter more records than objects, so the list rarely grows (and copies
+// itself) while it is filled.
+constexpr size_t kRecordsPerFourObjects = 5;
 
 const QualitySetting* CurrentQualityLevel()
 {
@@ -126,6 +130,7 @@ void DoForwardShaderRenderLoop(RenderLoopContext& context, const dynamic_array<R
     loop->objects = objects;
     loop->lightBlockOffsets.reserve(objects.size());
     loop->lightBlocks.reserve(objects.size() * kLightBlockBytesPerObject);
+    loop->records.reserve(objects.size() * kRecordsPerFourObjects / 4);
     loop->shadowProjection = quality != nullptr ? quality->shadowProjection : 0;
     ForwardLoopSetShadowCullInfo(*loop, cullResults);
     FillLightingSnapshot(loop->lighting);

@@ -181,6 +181,87 @@ bool CompareForwardTransparent(const ForwardPassRecord& a, const ForwardPassReco
     return CompareWith<kForwardTransparentSortKeys>(a, b, input, FromObjects{input});
 }
 
+namespace
+{
+// The opaque keys of one record packed into words compared in turn, each
+// word's bits in the table's order: comparing two packs decides as the
+// comparator does, without reaching into the copies, where a sort of more
+// records than the caches hold waited on memory for every comparison.
+struct PackedOpaqueRecord
+{
+    uint64_t words[5];
+    ForwardPassRecord record;
+};
+
+bool PackedBefore(const PackedOpaqueRecord& a, const PackedOpaqueRecord& b)
+{
+    for (int32_t i = 0; i < 5; ++i)
+    {
+        if (a.words[i] != b.words[i])
+            return a.words[i] < b.words[i];
+    }
+    return false;
+}
+
+// A float's bits mapped so that unsigned order is the float's order and
+// equal floats (both zeros) map alike; false for NaN, which compares equal
+// to everything and has no place in such an order.
+bool OrderedFloatBits(float value, uint32_t& ordered)
+{
+    if (value != value)
+        return false;
+    uint32_t bits;
+    std::memcpy(&bits, &value, sizeof(bits));
+    if (bits == 0x80000000u)
+        bits = 0;
+    ordered = (bits & 0x80000000u) != 0 ? ~bits : (bits | 0x80000000u);
+    return true;
+}
+
+uint32_t SignedOrder(int32_t value) { return static_cast<uint32_t>(value) ^ 0x80000000u; }
+
+// Packs every record; false when some record needs what a pack cannot hold:
+// a statically batched object (whose branch may end the comparison between
+// two different records) or a NaN distance.
+bool PackOpaqueRecords(const ForwardPassRecord* records, int32_t count, const SortKeys* keys, bool frontToBack, PackedOpaqueRecord* packed)
+{
+    for (int32_t i = 0; i < count; ++i)
+    {
+        const ForwardPassRecord& record = records[i];
+        const SortKeys& k = keys[record.objectIndex];
+        uint32_t distance;
+        if (k.staticSubMeshCount != 0 || !OrderedFloatBits(k.distanceKey, distance))
+            return false;
+        const uint32_t laterPass = (record.flags & kForwardPassFirstOfObject) != 0 ? 0u : 1u;
+        const uint32_t coarse = frontToBack ? CoarseDistance(k.distanceKey) : 0u;
+        PackedOpaqueRecord& p = packed[i];
+        p.words[0] = (static_cast<uint64_t>(k.rendererSortKey) << 32) | (static_cast<uint64_t>(static_cast<uint16_t>(k.queue) ^ 0x8000u) << 16) |
+                     (laterPass << 8) | coarse;
+        p.words[1] = (static_cast<uint64_t>(k.lightmapWord) << 32) | SignedOrder(k.shaderID);
+        p.words[2] = (static_cast<uint64_t>(k.batchKey) << 32) | (record.flags & kForwardPassIndexMask);
+        p.words[3] = (static_cast<uint64_t>(~k.meshSubsetKey) << 32) | ~distance;
+        p.words[4] = (static_cast<uint64_t>(static_cast<uint16_t>(~k.sortTieBreak)) << 32) | SignedOrder(static_cast<int32_t>(record.objectIndex));
+        p.record = record;
+    }
+    return true;
+}
+
+// Without static batches the opaque order is total (the object index ends
+// it, and one object's records differ in pass index), so sorting the packs
+// gives the same sequence as sorting with the comparator.
+bool SortPackedOpaque(ForwardPassRecord* records, int32_t count, const SortKeys* keys, bool frontToBack)
+{
+    dynamic_array<PackedOpaqueRecord> packed(kMemTempJobAlloc);
+    packed.resize_uninitialized(static_cast<size_t>(count));
+    if (!PackOpaqueRecords(records, count, keys, frontToBack, packed.data()))
+        return false;
+    IntroSort(packed.data(), packed.data() + count, [](const PackedOpaqueRecord& a, const PackedOpaqueRecord& b) { return PackedBefore(a, b); });
+    for (int32_t i = 0; i < count; ++i)
+        records[i] = packed[i].record;
+    return true;
+}
+}
+
 void SortForwardPassRecords(ForwardPassRecord* records, int32_t count, bool opaque, const ForwardSortInput& input)
 {
     // The copies are taken in object order, which follows the nodes.
@@ -192,6 +273,8 @@ void SortForwardPassRecords(ForwardPassRecord* records, int32_t count, bool opaq
     const FromObjects direct{input};
     for (uint32_t i = 0; i < objectCount; ++i)
         copies[i] = direct.Of(i);
+    if (opaque && SortPackedOpaque(records, count, copies.data(), input.frontToBack))
+        return;
     const FromCopies objects{copies.data()};
     if (opaque)
         IntroSort(records, records + count,

@@ -10,6 +10,11 @@ void* LowLevelReallocate(void* ptr, size_t size);
 // The size hint is not needed by the system heap; null is ignored.
 void LowLevelFree(void* ptr, size_t sizeHint = 0);
 
+// Has the system heap keep memory it was given back at its top instead of
+// returning it to the system at once. Called once, before the allocators
+// start.
+void KeepLowLevelHeapTop();
+
 // The template argument of the heap allocators.
 struct LowLevelAllocator
 {

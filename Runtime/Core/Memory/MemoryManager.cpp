@@ -287,6 +287,7 @@ void MemoryManager::InitializeAllocators(const AllocatorSetup& setup)
     }
     else
     {
+        KeepLowLevelHeapTop();
         DefaultHeap* defaultHeap = Place<DefaultHeap>("ALLOC_DEFAULT");
         defaultHeap->EnableThreadCaches();
         RegisterAllocator(defaultHeap);

@@ -1,8 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <limits>
+#include <vector>
+
 #include "Runtime/Camera/RenderLoops/ForwardPassRecord.h"
 #include "Runtime/Camera/RenderLoops/ForwardShaderRenderLoop.h"
 #include "Runtime/Camera/RenderLoops/ForwardSortKeys.h"
+#include "Runtime/Camera/RenderLoops/IntroSort.h"
 #include "Runtime/Camera/RenderLoops/RenderLoopLists.h"
 #include "Runtime/Core/Jobs/JobSystem.h"
 #include "Runtime/GfxDevice/GfxDeviceServices.h"
@@ -282,6 +287,102 @@ TEST(ForwardSortKeysTest, TablesOpenWithSortKeyAndQueueAndEndWithTheObjectIndex)
     EXPECT_FALSE(CompareForwardOpaque(f.records[1], f.records[0], input)) << "two equal static batches end the comparison";
     f.nodes[0].staticBatchInfo.subMeshCount = f.nodes[1].staticBatchInfo.subMeshCount = 0;
     EXPECT_TRUE(CompareForwardOpaque(f.records[0], f.records[1], input)) << "last the object index";
+}
+
+// Objects whose opaque keys collide on every field in turn (few distinct
+// values each, both zeros, signed queues, the sort key's top bit), one or two
+// records each, over nodes of their own.
+struct CollidingSortScene
+{
+    static constexpr int32_t kCount = 600;
+    std::vector<RenderObjectData> objects = std::vector<RenderObjectData>(kCount);
+    std::vector<RenderNode> nodes = std::vector<RenderNode>(kCount);
+    std::vector<ForwardPassRecord> records;
+
+    CollidingSortScene()
+    {
+        const float distances[] = {0.0f, -0.0f, -1.0f, -1.5f, -300.0f, -70000.0f, 2.0f};
+        uint32_t seed = 99;
+        const auto next = [&seed](uint32_t range) {
+            seed = seed * 1664525u + 1013904223u;
+            return (seed >> 8) % range;
+        };
+        for (int32_t i = 0; i < kCount; ++i)
+        {
+            RenderObjectData& object = objects[i];
+            object = RenderObjectData{};
+            object.nodeIndex = i;
+            object.sortOverrideWord = 0xFFFFF000u;
+            object.rendererSortKey = next(4) == 0 ? 0x80000000u : 0u;
+            object.queue = static_cast<int16_t>(next(3) == 0 ? -5 : 2000 + static_cast<int32_t>(next(2)));
+            object.batchKey = next(3) << 20;
+            object.meshSubsetKey = next(3);
+            object.distanceKey = distances[next(7)];
+            RenderNode& node = nodes[i];
+            node = RenderNode{};
+            node.lightmapIndex = static_cast<uint16_t>(next(2) == 0 ? 0xFFFF : 3);
+            node.lightmapIndexDynamic = 0xFFFF;
+            node.sortTieBreak = static_cast<uint16_t>(next(3));
+            const uint32_t firstPass = next(2);
+            records.push_back(ForwardPassRecord{nullptr, static_cast<uint32_t>(i), firstPass | kForwardPassFirstOfObject});
+            if (next(3) == 0)
+                records.push_back(ForwardPassRecord{nullptr, static_cast<uint32_t>(i), firstPass + 1});
+        }
+        // Shuffled, so the sort has work to do.
+        for (size_t i = records.size() - 1; i > 0; --i)
+            std::swap(records[i], records[next(static_cast<uint32_t>(i + 1))]);
+    }
+
+    std::vector<uint64_t> Order() const
+    {
+        std::vector<uint64_t> order;
+        for (const ForwardPassRecord& record : records)
+            order.push_back((static_cast<uint64_t>(record.objectIndex) << 32) | record.flags);
+        return order;
+    }
+};
+
+TEST(ForwardSortKeysTest, OpaqueSortGivesTheComparatorsOneOrderWhereKeysCollide)
+{
+    for (bool frontToBack : {true, false})
+    {
+        CollidingSortScene scene;
+        const ForwardSortInput input{scene.objects.data(), scene.nodes.data(), frontToBack};
+        CollidingSortScene expected;
+        std::sort(expected.records.begin(), expected.records.end(),
+                  [&](const ForwardPassRecord& a, const ForwardPassRecord& b) { return CompareForwardOpaque(a, b, input); });
+        SortForwardPassRecords(scene.records.data(), static_cast<int32_t>(scene.records.size()), true, input);
+        EXPECT_EQ(scene.Order(), expected.Order()) << "front to back " << frontToBack;
+    }
+}
+
+TEST(ForwardSortKeysTest, OpaqueSortWithStaticBatchesOrNaNDistancesIsTheComparatorsOwn)
+{
+    for (int32_t variant = 0; variant < 2; ++variant)
+    {
+        CollidingSortScene scene;
+        if (variant == 0)
+        {
+            for (int32_t i = 0; i < CollidingSortScene::kCount; i += 7)
+                scene.nodes[i].staticBatchInfo.subMeshCount = 1;
+        }
+        else
+        {
+            scene.objects[5].distanceKey = std::numeric_limits<float>::quiet_NaN();
+        }
+        const ForwardSortInput input{scene.objects.data(), scene.nodes.data(), true};
+        // Here the comparator's order is not total (or not an order): the
+        // records come out as the comparator's own sort leaves them.
+        std::vector<ForwardPassRecord> expected = scene.records;
+        IntroSort(expected.data(), expected.data() + expected.size(),
+                  [&](const ForwardPassRecord& a, const ForwardPassRecord& b) { return CompareForwardOpaque(a, b, input); });
+        SortForwardPassRecords(scene.records.data(), static_cast<int32_t>(scene.records.size()), true, input);
+        for (size_t i = 0; i < expected.size(); ++i)
+        {
+            ASSERT_EQ(scene.records[i].objectIndex, expected[i].objectIndex) << "variant " << variant << " at " << i;
+            ASSERT_EQ(scene.records[i].flags, expected[i].flags) << "variant " << variant << " at " << i;
+        }
+    }
 }
 
 TEST(ForwardSortKeysTest, TheSortOrdersManyRecordsLikeTheComparator)
