@@ -96,22 +96,6 @@ int32_t ResolveSubShader(RenderObjectData& object, const Plexform::RuntimeShader
     return index;
 }
 
-// Whether two light blocks hold the same bits (padding aside). Neighbouring
-// objects mostly get the same lights: such an object shares the block before
-// instead of appending its own, so the blocks, which the draw loop reads
-// again for every record in no order, stay few and in the caches.
-bool SameBlockBits(const ForwardLightsBlock& a, const ForwardLightsBlock& b)
-{
-    const auto same = [](const auto& x, const auto& y) { return std::memcmp(&x, &y, sizeof(x)) == 0; };
-    if (!same(a.sh.sh, b.sh.sh) || a.mainLight != b.mainLight || !same(a.mainLightOcclusion, b.mainLightOcclusion) ||
-        a.additionalLightCount != b.additionalLightCount || a.vertexLightCount != b.vertexLightCount ||
-        !same(a.lastAdditionalLightBlend, b.lastAdditionalLightBlend) || !same(a.lastVertexLightBlend, b.lastVertexLightBlend))
-        return false;
-    const size_t count = static_cast<size_t>(a.GetLightCount());
-    return std::memcmp(a.GetLights(), b.GetLights(), sizeof(void*) * count) == 0 &&
-           std::memcmp(a.GetLightOcclusion(), b.GetLightOcclusion(), sizeof(float) * count) == 0;
-}
-
 void GatherShadowReceivers(ForwardShaderRenderLoop& loop, const ForwardLightsBlock& block, const RenderNode& node, const Plexform::SubShader& subShader,
                            bool additionalShadows, float shadowDistance)
 {
@@ -150,9 +134,6 @@ void ForwardLoopGatherObjects(ForwardShaderRenderLoop& loop, CullResults& cullRe
     std::memcpy(ambient.sh, loop.lighting.ambientSH, sizeof(ambient.sh));
     const float shadowDistance = GetForwardShadowDistance(cullResults);
     const uint32_t objectCount = static_cast<uint32_t>(loop.objects.size());
-    // The block last appended, which the next object shares when its own comes out the same.
-    constexpr size_t kNoBlock = ~size_t(0);
-    size_t lastBlockOffset = kNoBlock;
 
     for (uint32_t objectIndex = 0; objectIndex < objectCount; ++objectIndex)
     {
@@ -203,13 +184,8 @@ void ForwardLoopGatherObjects(ForwardShaderRenderLoop& loop, CullResults& cullRe
         settings.pixelLightCount = pixelLightCount;
         settings.ambientSH = &ambient;
         settings.nodeUsesFixedProbe = (node.flags & kRendererCustomSHBit) != 0;
-        size_t blockOffset = BuildForwardLightsBlock(loop.lightBlocks, lights, lightCount, cullResults.activeLights, node, lightFilter, settings, fade);
-        if (lastBlockOffset != kNoBlock && SameBlockBits(GetForwardLightsBlock(loop.lightBlocks, lastBlockOffset), GetForwardLightsBlock(loop.lightBlocks, blockOffset)))
-        {
-            loop.lightBlocks.resize_uninitialized(blockOffset);
-            blockOffset = lastBlockOffset;
-        }
-        lastBlockOffset = blockOffset;
+        const size_t blockOffset =
+            BuildForwardLightsBlock(loop.lightBlocks, lights, lightCount, cullResults.activeLights, node, lightFilter, settings, fade);
         loop.lightBlockOffsets[objectIndex] = static_cast<uint32_t>(blockOffset);
         const ForwardLightsBlock& block = GetForwardLightsBlock(loop.lightBlocks, blockOffset);
 
