@@ -15,7 +15,7 @@
 namespace
 {
 // The run's lines without those that differ between any two runs (addresses,
-// timings and the summary's, which names the output folder too) or between
+// thread identifiers, timings and the summary's, which names the output folder too) or between
 // data sources (the archive's own notice).
 std::string ComparableOutput(const std::string& output, const std::string& bundle)
 {
@@ -24,6 +24,7 @@ std::string ComparableOutput(const std::string& output, const std::string& bundl
     for (std::string line; std::getline(lines, line);)
     {
         if (line.find("registered vurdel modules") != std::string::npos || line.rfind("UnloadTime:", 0) == 0 ||
+            line.rfind("  Thread -> id: ", 0) == 0 ||
             line.find("Player data archive not found at") != std::string::npos ||
             (line.rfind("kestu-player: ", 0) == 0 && line.find(" frames in ") != std::string::npos))
             continue;
