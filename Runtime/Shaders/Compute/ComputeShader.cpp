@@ -170,64 +170,54 @@ ComputeKernelState* ComputeShader::KernelForBinding(int32_t kernelIndex, const C
     return &m_KernelStates[kernelIndex];
 }
 
+namespace
+{
+// The slot of the first parameter of the name, -1 when none (or past the table).
+int32_t FirstNamedSlot(const dynamic_array<ComputeShaderResource>& parameters, int32_t name)
+{
+    for (size_t i = 0; i < parameters.size() && i < kComputeKernelSlotCount; ++i)
+        if (parameters[i].name == name)
+            return static_cast<int32_t>(i);
+    return -1;
+}
+} // namespace
+
 bool ComputeShader::SetKernelTexture(int32_t kernelIndex, int32_t name, TextureID texture, int32_t dimension)
 {
-    const ComputeShaderKernel* found = nullptr;
-    ComputeKernelState* bound = KernelForBinding(kernelIndex, found);
-    if (bound == nullptr)
+    const ComputeShaderKernel* kernel = nullptr;
+    ComputeKernelState* state = KernelForBinding(kernelIndex, kernel);
+    if (state == nullptr)
         return false;
-    if (found == nullptr)
+    if (kernel == nullptr)
         return true;
-    const ComputeShaderKernel& kernel = *found;
-    ComputeKernelState& state = *bound;
-    for (size_t i = 0; i < kernel.textures.size() && i < kComputeKernelSlotCount; ++i)
+    if (const int32_t slot = FirstNamedSlot(kernel->textures, name); slot >= 0)
     {
-        if (kernel.textures[i].name == name)
-        {
-            state.textures[i] = texture;
-            state.textureDimensions[i] = dimension;
-            break;
-        }
+        state->textures[slot] = texture;
+        state->textureDimensions[slot] = dimension;
     }
-    for (size_t i = 0; i < kernel.randomWrites.size() && i < kComputeKernelSlotCount; ++i)
+    if (const int32_t slot = FirstNamedSlot(kernel->randomWrites, name); slot >= 0)
     {
-        if (kernel.randomWrites[i].name == name)
-        {
-            state.randomWriteValues[i] = texture;
-            state.randomWriteFlags[i] |= kComputeRandomWriteTexture;
-            state.randomWriteDimensions[i] = dimension;
-            break;
-        }
+        state->randomWriteValues[slot] = texture;
+        state->randomWriteFlags[slot] |= kComputeRandomWriteTexture;
+        state->randomWriteDimensions[slot] = dimension;
     }
     return true;
 }
 
 bool ComputeShader::SetKernelBuffer(int32_t kernelIndex, int32_t name, ComputeBufferID buffer)
 {
-    const ComputeShaderKernel* found = nullptr;
-    ComputeKernelState* bound = KernelForBinding(kernelIndex, found);
-    if (bound == nullptr)
+    const ComputeShaderKernel* kernel = nullptr;
+    ComputeKernelState* state = KernelForBinding(kernelIndex, kernel);
+    if (state == nullptr)
         return false;
-    if (found == nullptr)
+    if (kernel == nullptr)
         return true;
-    const ComputeShaderKernel& kernel = *found;
-    ComputeKernelState& state = *bound;
-    for (size_t i = 0; i < kernel.buffers.size() && i < kComputeKernelSlotCount; ++i)
+    if (const int32_t slot = FirstNamedSlot(kernel->buffers, name); slot >= 0)
+        state->buffers[slot] = buffer;
+    if (const int32_t slot = FirstNamedSlot(kernel->randomWrites, name); slot >= 0)
     {
-        if (kernel.buffers[i].name == name)
-        {
-            state.buffers[i] = buffer;
-            break;
-        }
-    }
-    for (size_t i = 0; i < kernel.randomWrites.size() && i < kComputeKernelSlotCount; ++i)
-    {
-        if (kernel.randomWrites[i].name == name)
-        {
-            state.randomWriteValues[i] = buffer;
-            state.randomWriteFlags[i] &= ~kComputeRandomWriteTexture;
-            break;
-        }
+        state->randomWriteValues[slot] = buffer;
+        state->randomWriteFlags[slot] &= ~kComputeRandomWriteTexture;
     }
     return true;
 }
