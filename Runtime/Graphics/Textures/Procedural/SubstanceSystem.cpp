@@ -230,7 +230,8 @@ void SubstanceSystem::Update(bool blocking)
         m_Incoming.swap(m_WorkerBatch);
         m_WakeSemaphore.Signal();
     }
-    ServiceImageInputRequest();
+    if (!m_HoldImageRequests)
+        ServiceImageInputRequest();
     if (!m_Waiting.load() && !blocking && IsWorldPlaying())
     {
         const float time = GetTimeManagerPtr() != nullptr ? static_cast<float>(GetTimeManager().GetCurTime()) : 0.0f;

@@ -130,6 +130,9 @@ public:
 
     // For tests: the worker waits for an image input; results waiting for integration.
     bool IsImageRequestWaiting() const { return m_RequestFlag.load() == 1; }
+    // For tests: while held, Update leaves the worker's image request waiting,
+    // so a test can act while the worker is known to be inside a batch.
+    void HoldImageRequestsForTests(bool hold) { m_HoldImageRequests = hold; }
     std::map<InstanceID, std::vector<SubstanceResult>>& GetResults() { return m_Results; }
     void AddResultForTests(InstanceID material, const SubstanceResult& result);
 
@@ -167,6 +170,7 @@ private:
     InstanceID m_RequestTexture = kInstanceIDNone;
     ImageReference* m_RequestTarget = nullptr;
     std::atomic<int32_t> m_RequestFlag{0};
+    bool m_HoldImageRequests = false; // main thread
     std::vector<InstanceID> m_AnimatedMaterials; // main thread
     std::atomic<SubstancePackage*> m_ActivePackage{nullptr};
     int32_t m_ProcessorUsage;

@@ -257,12 +257,13 @@ TEST_F(ProceduralImageInputTest, ALastReleaseWhileTheWorkerIsBusyDefersTheHandle
     ProceduralTexture* output = nullptr;
     ProceduralMaterial* material = MakeImageMaterial(kInstanceIDNone, output);
     material->RebuildTextures();
+    // Held, so no update serves the request between two polls.
+    system->HoldImageRequestsForTests(true);
     bool waiting = false;
-    for (int update = 0; update < 200 && !waiting; ++update)
+    for (int update = 0; update < 10000 && !(waiting = system->IsImageRequestWaiting()); ++update)
     {
         system->Update(false);
-        for (int poll = 0; poll < 50 && !(waiting = system->IsImageRequestWaiting()); ++poll)
-            Thread::Sleep(0.001);
+        Thread::Sleep(0.001);
     }
     ASSERT_TRUE(waiting) << "the worker never asked for the image";
 
@@ -280,6 +281,7 @@ TEST_F(ProceduralImageInputTest, ALastReleaseWhileTheWorkerIsBusyDefersTheHandle
     for (const std::string& line : SubstanceKitTakeRecord())
         EXPECT_NE(line.rfind("substanceHandleRelease(", 0), 0u) << "released too early";
     SubstanceKitSetRecording(true);
+    system->HoldImageRequestsForTests(false);
     system->WaitForCompletion(nullptr);
     size_t releases = 0;
     for (const std::string& line : SubstanceKitTakeRecord())
