@@ -1,8 +1,6 @@
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <cstring>
-#include <thread>
 
 #include "Classes/Kestu/CVTextureCache.h"
 #include "Classes/Kestu/MetalHelper.h"
@@ -25,6 +23,7 @@
 #include "Runtime/Settings/GfxDeviceSetup/GfxDeviceSetup.h"
 #include "Runtime/Video/VideoPlayer.h"
 #include "Tests/Support/CapturedLog.h"
+#include "Tests/Support/MainThread/PumpMainThread.h"
 #include "Tests/Support/Metal/SimulatedMetalFramework.h"
 #include "Tests/Support/ObjectModel/ObjectModelTestEnvironment.h"
 #include "Tests/Support/TemporaryFolder.h"
@@ -210,19 +209,6 @@ struct FrameDelegate : VideoPlayerDelegate
     int errors = 0;
 };
 
-bool PumpUntil(const std::function<bool()>& condition)
-{
-    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-    while (!condition())
-    {
-        if (std::chrono::steady_clock::now() > until)
-            return false;
-        RunMainThreadCallbacks();
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    return true;
-}
-
 uint32_t FrameColour(int frame) { return (frame * 40 + 20) << 16 | (200 - frame * 30) << 8 | (frame * 60); }
 
 TEST_F(ShellTextureCacheTest, UnderMetalVideoFramesArriveAsMetalTexturesOverTheDecodedPixels)
@@ -246,7 +232,7 @@ TEST_F(ShellTextureCacheTest, UnderMetalVideoFramesArriveAsMetalTexturesOverTheD
     VideoPlayer player;
     player.setDelegate(&delegate);
     ASSERT_TRUE(player.loadVideo(FileURLStringWithPath(clip)));
-    ASSERT_TRUE(PumpUntil([&] { return player.readyToPlay() || delegate.errors != 0; }));
+    ASSERT_TRUE(PumpMainThreadUntil([&] { return player.readyToPlay() || delegate.errors != 0; }));
     ASSERT_TRUE(player.playToTexture());
     for (int frame = 1; frame < 4; ++frame)
     {

@@ -1,10 +1,7 @@
 #include "Tests/Runtime/Video/VideoTestSupport.h"
 
-#include <chrono>
-#include <thread>
 
 #include "PlatformLayer/AVFoundation/AVFoundation.h"
-#include "Runtime/Core/Jobs/JobSystem.h"
 
 uint32_t TestClipColour(int frame) { return ((frame * 53) & 0xff) << 16 | ((255 - frame * 11) & 0xff) << 8 | ((frame * 97 + 40) & 0xff); }
 
@@ -17,19 +14,6 @@ std::string MakeColourClip(const std::string& path, int frames, int audioChannel
     std::string error;
     EXPECT_TRUE(WriteTestClip(path, format, error)) << error;
     return path;
-}
-
-bool PumpMainThreadUntil(const std::function<bool()>& condition)
-{
-    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-    while (!condition())
-    {
-        if (std::chrono::steady_clock::now() > until)
-            return false;
-        RunMainThreadCallbacks();
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    return true;
 }
 
 ManualPlayerClock::ManualPlayerClock()

@@ -6,13 +6,12 @@
 #include <vector>
 
 #include "PlatformLayer/AVFoundation/MediaDecoding.h"
+#include "Tests/Support/MainThread/PumpMainThread.h"
 
 // The colour of frame i of the test clips (0xRRGGBB), distinct per frame.
 uint32_t TestClipColour(int frame);
 // A clip of solid colours, 10 frames a second for the given frames, 64×48, with audio of the channels (0: none).
 std::string MakeColourClip(const std::string& path, int frames = 20, int audioChannels = 0);
-// Runs the main-thread callbacks until the condition holds or five seconds pass.
-bool PumpMainThreadUntil(const std::function<bool()>& condition);
 
 // A manual clock for every platform player (seconds), installed for the object's life.
 class ManualPlayerClock
