@@ -100,6 +100,7 @@ private:
         constant->m_LayerBlendingMode = layer.additive ? kAdditiveLayerBlending : 0;
         constant->m_DefaultWeight = layer.defaultWeight;
         constant->m_SyncedLayerAffectsTiming = layer.syncedLayerAffectsTiming;
+        constant->m_IKPass = layer.ikPass;
         return constant;
     }
 

@@ -85,6 +85,7 @@ struct Layer
     float defaultWeight = 1.0f;
     bool additive = false;
     bool syncedLayerAffectsTiming = false;
+    bool ikPass = true;
 };
 
 // A behaviour object attached to a state of a layer's state machine.

@@ -8,6 +8,7 @@
 #include "Runtime/Core/Containers/dynamic_array.h"
 #include "Runtime/Core/Math/Quaternion.h"
 #include "Runtime/Core/Math/Vector3.h"
+#include "Runtime/Core/Objects/InstanceID.h"
 
 namespace gaitrix
 {
@@ -40,6 +41,9 @@ struct AnimatorAvatarData
     // Set at creation, so the first step after binding runs even when culled.
     bool forceUpdate = true;
     bool transformsWritten = false;
+    // A humanoid's skeleton transform bindings: per avatar skeleton node, the
+    // transform its pose is written to, none for a node the pose leaves alone.
+    dynamic_array<InstanceID> skeletonTransforms{kMemAnimation};
 
     bool IsBound() const { return constant != nullptr; }
 };

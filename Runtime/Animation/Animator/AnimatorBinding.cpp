@@ -3,6 +3,7 @@
 #include "Runtime/Animation/Animator/AnimatorControllerSlot.h"
 #include "Runtime/Animation/Animator/AnimatorGenericBindings.h"
 #include "Runtime/Animation/Animator/AnimatorHierarchyMatching.h"
+#include "Runtime/Animation/Animator/AnimatorHumanoid.h"
 #include "Runtime/Animation/Avatar.h"
 #include "Runtime/Animation/BindingCache/AnimationBindingCache.h"
 #include "Runtime/Animation/AnimationClip.h"
@@ -133,8 +134,11 @@ void Animator::BindGenericProperties()
         return;
     if (m_HasTransformHierarchy)
     {
+        dynamic_array<Transform*> humanBones(kMemTempAlloc);
+        if (m_AvatarData.constant != nullptr)
+            CollectHumanBoneTransforms(*m_AvatarData.constant, m_AvatarData.skeletonTransforms, humanBones);
         m_GenericBindings = KESTU_NEW(AnimatorGenericBindings, kMemAnimation)();
-        m_GenericBindings->Bind(*clipSet, *root, m_AllowConstantClipSamplingOptimization, *cache);
+        m_GenericBindings->Bind(*clipSet, *root, m_AllowConstantClipSamplingOptimization, *cache, &humanBones);
         return;
     }
     // Without the transforms the curves animate the avatar's skeleton pose.
@@ -159,6 +163,9 @@ void Animator::BindAvatar()
         // Told "OnDidModifyAvatar" while bound to it.
         avatar->AddUser(m_AvatarLinks);
         m_AvatarRoot = FindBindingRoot(*constant);
+        Transform* root = GetAvatarRoot();
+        if (m_HasTransformHierarchy && root != nullptr)
+            BindSkeletonTransforms(*constant, *root, m_AvatarData.skeletonTransforms);
     }
     const TransformWorldPose root = ReadRootWorldPose();
     m_AvatarData.rootPosition = root.position;

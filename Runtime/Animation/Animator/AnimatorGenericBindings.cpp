@@ -16,30 +16,6 @@
 
 namespace
 {
-struct PathedTransform
-{
-    Transform* transform;
-    uint32_t hash;
-};
-
-void CollectPaths(Transform& transform, uint32_t state, dynamic_array<PathedTransform>& out)
-{
-    out.push_back({&transform, CRC32Finish(state)});
-    for (Transform* child : transform.GetChildren())
-        CollectPaths(*child, AppendPathHash(state, child->GetGameObject().GetName()), out);
-}
-
-// The first transform in depth-first order with the path hash.
-Transform* FindByPath(const dynamic_array<PathedTransform>& paths, uint32_t hash)
-{
-    for (const PathedTransform& entry : paths)
-    {
-        if (entry.hash == hash)
-            return entry.transform;
-    }
-    return nullptr;
-}
-
 using namespace animator_channels;
 
 // The transform's current value of the channel as the clip stores it.
@@ -116,18 +92,23 @@ AnimatorGenericBindings::AnimatorGenericBindings()
 
 AnimatorGenericBindings::~AnimatorGenericBindings() { Release(); }
 
-void AnimatorGenericBindings::Bind(const ClipSetBindings& clipSet, Transform& root, bool allowConstantClipOptimization, AnimationBindingCache& cache)
+void AnimatorGenericBindings::Bind(const ClipSetBindings& clipSet, Transform& root, bool allowConstantClipOptimization, AnimationBindingCache& cache,
+                                   const dynamic_array<Transform*>* humanTransforms)
 {
     Release();
     m_ClipSet = &clipSet;
     dynamic_array<PathedTransform> paths(kMemTempAlloc);
-    CollectPaths(root, kEmptyPathHashState, paths);
+    CollectPathedTransforms(root, kEmptyPathHashState, paths);
 
     const size_t groupCount = static_cast<size_t>(clipSet.transformBindingCount);
     dynamic_array<Transform*> targets(kMemTempAlloc);
     targets.resize_initialized(groupCount, nullptr);
     for (size_t g = 0; g < groupCount; ++g)
-        targets[g] = FindByPath(paths, clipSet.transformBindings[g].path);
+    {
+        targets[g] = FindPathedTransform(paths, clipSet.transformBindings[g].path);
+        if (humanTransforms != nullptr && std::find(humanTransforms->begin(), humanTransforms->end(), targets[g]) != humanTransforms->end())
+            targets[g] = nullptr;
+    }
 
     const size_t evaluated = allowConstantClipOptimization ? EvaluatedPrefix(clipSet, targets) : groupCount;
     uint32_t slotCounts[kSlotCount] = {};
@@ -160,12 +141,12 @@ void AnimatorGenericBindings::Bind(const ClipSetBindings& clipSet, Transform& ro
 void AnimatorGenericBindings::BindProperties(const ClipSetBindings& clipSet, Transform& root, AnimationBindingCache& cache)
 {
     dynamic_array<PathedTransform> paths(kMemTempAlloc);
-    CollectPaths(root, kEmptyPathHashState, paths);
+    CollectPathedTransforms(root, kEmptyPathHashState, paths);
     auto bindAll = [&](const GenericBinding* bindings, uint64_t count, bool reference, dynamic_array<BoundValue>& out) {
         out.resize_initialized(static_cast<size_t>(count), BoundValue());
         for (size_t i = 0; i < count; ++i)
         {
-            Transform* target = FindByPath(paths, bindings[i].path);
+            Transform* target = FindPathedTransform(paths, bindings[i].path);
             if (target == nullptr)
                 continue;
             BoundValue& bound = out[i];

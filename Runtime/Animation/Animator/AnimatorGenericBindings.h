@@ -61,8 +61,10 @@ public:
     // Binds the clip set's curves below the root by path hash (the root's
     // own path is empty, hash 0) and reads the defaults. With the constant
     // clip optimisation the constant groups after the last one that differs
-    // from its transform's value are left out.
-    void Bind(const ClipSetBindings& clipSet, Transform& root, bool allowConstantClipOptimization, AnimationBindingCache& cache);
+    // from its transform's value are left out. The human transforms given
+    // (a humanoid's bones, which its human pose drives) stay unbound.
+    void Bind(const ClipSetBindings& clipSet, Transform& root, bool allowConstantClipOptimization, AnimationBindingCache& cache,
+              const dynamic_array<Transform*>* humanTransforms = nullptr);
     // The same for a hierarchy animated only as a skeleton pose: groups bind
     // to skeleton nodes by path hash, the defaults and the constant-clip
     // comparison come from the default pose, and each transform directly

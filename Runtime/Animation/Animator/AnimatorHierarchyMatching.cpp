@@ -28,6 +28,23 @@ uint32_t AppendPathHash(uint32_t parentState, const char* name)
     return CRC32Update(state, name, std::strlen(name));
 }
 
+void CollectPathedTransforms(Transform& transform, uint32_t state, dynamic_array<PathedTransform>& out)
+{
+    out.push_back({&transform, CRC32Finish(state)});
+    for (Transform* child : transform.GetChildren())
+        CollectPathedTransforms(*child, AppendPathHash(state, NameOf(*child)), out);
+}
+
+Transform* FindPathedTransform(const dynamic_array<PathedTransform>& paths, uint32_t hash)
+{
+    for (const PathedTransform& entry : paths)
+    {
+        if (entry.hash == hash)
+            return entry.transform;
+    }
+    return nullptr;
+}
+
 PathHashChild FindChildByPathHash(const Transform& transform, uint32_t parentState, uint32_t wantedHash, uint32_t startIndex)
 {
     const uint32_t count = static_cast<uint32_t>(transform.GetChildrenCount());

@@ -5,6 +5,8 @@
 // text. Main thread.
 #include <cstdint>
 
+#include "Runtime/Core/Containers/dynamic_array.h"
+
 class Transform;
 
 namespace gaitrix
@@ -18,6 +20,19 @@ constexpr uint32_t kEmptyPathHashState = 0xFFFFFFFFu;
 // The state of the parent path followed by "/" and the name; of the name
 // alone when the parent is the empty path. The path's hash is ~state.
 uint32_t AppendPathHash(uint32_t parentState, const char* name);
+
+// A transform below a search root with the hash of its path.
+struct PathedTransform
+{
+    Transform* transform;
+    uint32_t hash;
+};
+
+// The transform and every one below it, depth first, with their path
+// hashes; state is the running CRC of the transform's own path.
+void CollectPathedTransforms(Transform& transform, uint32_t state, dynamic_array<PathedTransform>& out);
+// The first transform in depth-first order with the path hash, or null.
+Transform* FindPathedTransform(const dynamic_array<PathedTransform>& paths, uint32_t hash);
 
 struct PathHashChild
 {

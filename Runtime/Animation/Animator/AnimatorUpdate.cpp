@@ -9,6 +9,7 @@
 // after every script call that the animator is still bound.
 #include "Runtime/Animation/Animator/Animator.h"
 
+#include <algorithm>
 #include <cmath>
 #include <utility>
 
@@ -16,6 +17,7 @@
 #include "Runtime/Animation/AnimationEvents.h"
 #include "Runtime/Animation/Controller/StateMachineBehaviourMessenger.h"
 #include "Runtime/Animation/Animator/AnimatorGenericBindings.h"
+#include "Runtime/Animation/Animator/AnimatorHumanoid.h"
 #include "Runtime/Animation/ClipSetBindings.h"
 #include "Runtime/Animation/Gaitrix/Avatar/AvatarOps.h"
 #include "Runtime/Animation/Gaitrix/Avatar/AvatarSteps.h"
@@ -105,8 +107,8 @@ AnimationPlayable* FindOutputAnimationPlayable(PlayableOutput& output)
 }
 
 // Runs the function for every job, as jobs on the queue when there is one.
-template <JobForEachFunc Function>
-void RunForEach(dynamic_array<AnimatorJob>& jobs)
+template <JobForEachFunc Function, class Jobs>
+void RunForEach(Jobs& jobs)
 {
     if (jobs.empty())
         return;
@@ -161,8 +163,9 @@ struct AnimatorUpdate
         buffers->clipSet = &clipSet;
         buffers->defaults = gaitrix::CreateValueArray(constant, allocator);
         const bool rootMotion = animator.m_EvaluationContext.rootMotion;
-        buffers->output = gaitrix::CreateAnimationNodeOutput(constant, rootMotion, false, false, allocator);
-        buffers->scratch = gaitrix::CreateAnimationNodeOutput(constant, rootMotion, false, false, allocator);
+        const bool humanoid = animator.m_EvaluationContext.humanoid;
+        buffers->output = gaitrix::CreateAnimationNodeOutput(constant, rootMotion, humanoid, false, allocator);
+        buffers->scratch = gaitrix::CreateAnimationNodeOutput(constant, rootMotion, humanoid, false, allocator);
         buffers->weights = gaitrix::CreateValueArrayWeight(constant, allocator);
         animator.m_UpdateBuffers = buffers;
         if (buffers->defaults == nullptr || buffers->output == nullptr || buffers->scratch == nullptr || buffers->weights == nullptr)
@@ -440,6 +443,8 @@ struct AnimatorUpdate
             motion->velocity = motion->velocity * inverse;
             motion->angularVelocity = motion->angularVelocity * inverse;
         }
+        if (job.context.humanoid)
+            EvaluateHumanoidRootMotion(animator.m_AvatarData, *motion, job.context.linearVelocityBlending);
         const gaitrix::AvatarConstant* constant = avatar.constant;
         const float bodyScale = constant != nullptr && gaitrix::IsHumanoidAvatar(*constant) ? constant->m_Human->bodyScale : 1.0f;
         const Quaternionf& rotation = avatar.rootRotation;
@@ -816,6 +821,8 @@ struct AnimatorUpdate
         dynamic_array<WeightedPlayable> inputSlots(kMemTempJobAlloc);
         dynamic_array<AnimatorJob> jobs(kMemTempAlloc);
         CollectJobs(outputs, false, force, jobs, inputSlots);
+        for (AnimatorJob& job : jobs)
+            job.context.humanoidPass = job.context.humanoid;
         const float stepDeltaTime = StepDeltaTime(outputs);
         const float unscaledDeltaTime = UnscaledDeltaTime();
         for (AnimatorJob& job : jobs)
@@ -824,6 +831,7 @@ struct AnimatorUpdate
             job.deltaTime = unscaled ? unscaledDeltaTime : stepDeltaTime;
         }
         RunForEach<&AnimatorUpdate::EvaluationJob>(jobs);
+        RunHumanStages(jobs);
         for (AnimatorJob& job : jobs)
         {
             if (!StillBound(job))
@@ -834,6 +842,133 @@ struct AnimatorUpdate
         const ImmediateDestructionRefused refused;
         for (AnimatorJob& job : jobs)
             WriteProperties(job, job.deltaTime);
+    }
+
+    // ---- the humanoid stages of the evaluation step
+
+    struct HumanoidJob
+    {
+        AnimatorJob* job;
+        bool singleLayer; // the body comes from the one layer's pose
+    };
+
+    // Every output plays one of the animator's controller playables, none of more than one layer.
+    static bool PlaysSingleLayer(const Animator& animator)
+    {
+        for (const AnimatorOutputEntry& entry : animator.m_Outputs)
+        {
+            const Playable* playable = AnimationPlayableOf(entry);
+            bool single = false;
+            for (const AnimatorControllerPlayable* controller : animator.m_ControllerPlayables)
+                single = single || (static_cast<const Playable*>(controller) == playable && controller->GetLayerCount() <= 1);
+            if (!single)
+                return false;
+        }
+        return true;
+    }
+
+    static void HumanPoseJob(void* data, unsigned index)
+    {
+        const HumanoidJob& humanoid = (*static_cast<dynamic_array<HumanoidJob>*>(data))[index];
+        Animator& animator = *humanoid.job->animator;
+        RunHumanPoseStage(animator.m_AvatarData, *animator.m_UpdateBuffers->output, humanoid.singleLayer);
+        RunHumanFinishStage(animator.m_AvatarData);
+    }
+
+    static void HumanFinishJob(void* data, unsigned index)
+    {
+        RunHumanFinishStage((*static_cast<dynamic_array<HumanoidJob>*>(data))[index].job->animator->m_AvatarData);
+    }
+
+    // The humanoids the IK pass asked to write, without the root (the move
+    // pass writes it); the mark is cleared by the write.
+    static void WriteHumanTransforms(dynamic_array<HumanoidJob>& humanoids)
+    {
+        for (HumanoidJob& humanoid : humanoids)
+        {
+            Animator& animator = *humanoid.job->animator;
+            if (!GetHumanIKPass(animator.m_AvatarData))
+                continue;
+            SetHumanIKPass(animator.m_AvatarData, false);
+            if (WriteSkeletonTransforms(animator.m_AvatarData, RootTransform(animator)))
+                animator.m_AvatarData.transformsWritten = true;
+        }
+    }
+
+    // Script passes may unbind an animator: the later stages leave it out.
+    static void KeepBound(dynamic_array<HumanoidJob>& humanoids)
+    {
+        humanoids.erase(std::remove_if(humanoids.begin(), humanoids.end(), [](const HumanoidJob& h) { return !StillBound(*h.job); }),
+                        humanoids.end());
+    }
+
+    static bool HasIKPass(const Animator& animator, int32_t layer)
+    {
+        for (const AnimatorControllerPlayable* controller : animator.m_ControllerPlayables)
+        {
+            if (controller->HasLayerIKPass(layer))
+                return true;
+        }
+        return false;
+    }
+
+    // Main thread: "OnAnimatorIK" with the layer index, then the behaviours' OnStateIK.
+    static void IKPass(const AnimatorJob& job, int32_t layer)
+    {
+        Animator& animator = *job.animator;
+        GameObject* gameObject = animator.GetGameObjectPtr();
+        if (gameObject == nullptr)
+            return;
+        animator.m_Guards |= kAnimatorInAnimatorIK;
+        if (gameObject->WillHandleMessage(BuiltinMessages::kOnAnimatorIK))
+        {
+            MessageData message(&NativeType::Int, layer);
+            gameObject->SendMessageAny(BuiltinMessages::kOnAnimatorIK, message);
+        }
+        if (StillBound(job))
+        {
+            const ImmediateDestructionRefused refused;
+            FireStateMachineBehaviours(job, kStateMessageIK);
+        }
+        if (Alive(job))
+            animator.m_Guards &= ~kAnimatorInAnimatorIK;
+    }
+
+    // The human pose and finish jobs, the humanoids' transforms, then per
+    // layer the IK passes of the layers that ask for one, each followed by
+    // the finish jobs and the transforms again.
+    static void RunHumanStages(dynamic_array<AnimatorJob>& jobs)
+    {
+        dynamic_array<HumanoidJob> humanoids(kMemTempAlloc);
+        int32_t layers = 0;
+        for (AnimatorJob& job : jobs)
+        {
+            if (!job.context.humanoidPass || !StillBound(job))
+                continue;
+            humanoids.push_back({&job, PlaysSingleLayer(*job.animator)});
+            layers = std::max(layers, job.animator->m_LargestLayerCount);
+        }
+        if (humanoids.empty())
+            return;
+        RunForEach<&AnimatorUpdate::HumanPoseJob>(humanoids);
+        WriteHumanTransforms(humanoids);
+        for (int32_t layer = 0; layer < layers; ++layer)
+        {
+            for (HumanoidJob& humanoid : humanoids)
+            {
+                const AnimatorJob& job = *humanoid.job;
+                const bool asked = StillBound(job) && HasIKPass(*job.animator, layer);
+                if (asked)
+                    IKPass(job, layer);
+                if (StillBound(job))
+                    SetHumanIKPass(job.animator->m_AvatarData, asked);
+            }
+            KeepBound(humanoids);
+            RunForEach<&AnimatorUpdate::HumanFinishJob>(humanoids);
+            WriteHumanTransforms(humanoids);
+        }
+        for (HumanoidJob& humanoid : humanoids)
+            FinishHumanoidUpdate(humanoid.job->animator->m_AvatarData, humanoid.job->deltaTime);
     }
 };
 

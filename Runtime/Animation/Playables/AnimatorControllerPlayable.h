@@ -140,6 +140,8 @@ public:
     uint32_t GetStateMachineCount() const;
     // The state machine layer `layer` plays, -1 for none.
     int32_t GetLayerStateMachineIndex(int32_t layer) const;
+    // Whether the layer asks for an IK pass; false for a bad index.
+    bool HasLayerIKPass(int32_t layer) const;
     // The event words state machine s left in this frame, null for none.
     const gaitrix::StateMachineFrameOutput* GetStateMachineFrameOutput(uint32_t s) const;
     // One state message to the behaviours of the state `info` names on the layer.

@@ -262,6 +262,11 @@ int32_t AnimatorControllerPlayable::GetLayerStateMachineIndex(int32_t layer) con
     return index < m_Memory.constant->m_StateMachineCount ? static_cast<int32_t>(index) : -1;
 }
 
+bool AnimatorControllerPlayable::HasLayerIKPass(int32_t layer) const
+{
+    return IsValid() && layer >= 0 && layer < GetLayerCount() && Layer(layer).m_IKPass;
+}
+
 const StateMachineFrameOutput* AnimatorControllerPlayable::GetStateMachineFrameOutput(uint32_t s) const
 {
     if (!IsValid() || m_Memory.workspace == nullptr || s >= m_Memory.workspace->stateMachineCount)

@@ -145,7 +145,8 @@ struct alignas(16) AvatarPoseOutput
     SkeletonPose* m_SkeletonPoseA;
     SkeletonPose* m_SkeletonPoseB;
     xform m_MotionX;
-    uint16_t m_Reserved;
+    uint8_t m_ComputeHints; // the IK pass places the hints itself
+    uint8_t m_RunIKPass;    // the finish stage runs IK and writes the skeleton pose
     uint8_t m_Flag;
 };
 
