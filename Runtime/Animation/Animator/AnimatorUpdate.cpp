@@ -492,8 +492,9 @@ struct AnimatorUpdate
     // index, so layers sharing a state machine each hear its states. Main
     // thread; the walk of a playable ends once a script unbinds the
     // animator, destroys the playable or deactivates the game object.
-    // Answers whether any behaviour method ran without an exception.
-    static bool FireStateMachineBehaviours(const AnimatorJob& job, uint32_t mask)
+    // Answers whether any behaviour method ran without an exception. A
+    // layer given limits the walk to that layer.
+    static bool FireStateMachineBehaviours(const AnimatorJob& job, uint32_t mask, int32_t onlyLayer = -1)
     {
         Animator& animator = *job.animator;
         if (!animator.m_HasStateMachineBehaviours)
@@ -520,7 +521,7 @@ struct AnimatorUpdate
             {
                 for (int32_t layer = 0; layer < layers && walking; ++layer)
                 {
-                    if (controller->GetLayerStateMachineIndex(layer) != static_cast<int32_t>(machine))
+                    if (controller->GetLayerStateMachineIndex(layer) != static_cast<int32_t>(machine) || (onlyLayer >= 0 && layer != onlyLayer))
                         continue;
                     const gaitrix::StateMachineFrameOutput* frame = controller->GetStateMachineFrameOutput(machine);
                     if (frame == nullptr)
@@ -928,7 +929,7 @@ struct AnimatorUpdate
         if (StillBound(job))
         {
             const ImmediateDestructionRefused refused;
-            FireStateMachineBehaviours(job, kStateMessageIK);
+            FireStateMachineBehaviours(job, kStateMessageIK, layer);
         }
         if (Alive(job))
             animator.m_Guards &= ~kAnimatorInAnimatorIK;

@@ -341,10 +341,17 @@ void AnimationLayerMixerPlayable::BlendLayer(bool rootPass, int32_t index, float
         gaitrix::ValueArrayLayerBlend(base, state->m_Values, state->m_ValueMask, additive, output.m_Values, output.m_ValueMask, w);
         if (context.humanoidPass && (state->m_Status & kNodeHasHumanPose) != 0 && output.m_HumanPose != nullptr && state->m_HumanPose != nullptr)
         {
-            if (additive)
-                gaitrix::HumanPose::AddMasked(*output.m_HumanPose, *state->m_HumanPose, layer.bodyMask, w);
-            else
-                gaitrix::HumanPose::BlendMasked(*output.m_HumanPose, *state->m_HumanPose, layer.bodyMask, w);
+            // The working (second) pose blends the layers as the first does:
+            // the retargeting takes its muscles and goals from it.
+            const auto blend = [&](gaitrix::HumanPose& into, const gaitrix::HumanPose& from) {
+                if (additive)
+                    gaitrix::HumanPose::AddMasked(into, from, layer.bodyMask, w);
+                else
+                    gaitrix::HumanPose::BlendMasked(into, from, layer.bodyMask, w);
+            };
+            blend(*output.m_HumanPose, *state->m_HumanPose);
+            if (output.m_HumanPoseBase != nullptr)
+                blend(*output.m_HumanPoseBase, state->m_HumanPoseBase != nullptr ? *state->m_HumanPoseBase : *state->m_HumanPose);
         }
     }
     output.m_Status |= state->m_Status;

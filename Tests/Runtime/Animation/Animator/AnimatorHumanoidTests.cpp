@@ -1,0 +1,335 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "PlatformLayer/Vurdel/VurdelImageBuilder.h"
+#include "Runtime/Animation/AnimationClip.h"
+#include "Runtime/Animation/AnimatorController.h"
+#include "Runtime/Animation/Animator/Animator.h"
+#include "Runtime/Animation/Avatar.h"
+#include "Runtime/Animation/ClipMuscleConstant.h"
+#include "Runtime/Animation/Gaitrix/Human/HumanPose.h"
+#include "Runtime/Animation/Gaitrix/Human/MuscleSpace.h"
+#include "Runtime/Animation/Gaitrix/Human/Retargeting.h"
+#include "Runtime/Animation/Gaitrix/Memory/Allocator.h"
+#include "Runtime/Animation/Gaitrix/Skeleton/SkeletonOps.h"
+#include "Runtime/Animation/Playables/ClipEvaluationSteps.h"
+#include "Runtime/Animation/Sampling/CoreClipSteps.h"
+#include "Runtime/Core/GameObjects/AddingComponents.h"
+#include "Runtime/Core/GameObjects/DestroyingObjects.h"
+#include "Runtime/Core/GameObjects/Transform/Transform.h"
+#include "Runtime/Core/Jobs/JobSystem.h"
+#include "Runtime/Core/Objects/ExecutionRestrictions.h"
+#include "Runtime/Core/Objects/NativeTypes.h"
+#include "Runtime/Core/Threads/ThreadId.h"
+#include "Runtime/Director/DirectorManager.h"
+#include "Runtime/Scripting/Behaviours/VurdelBehaviour.h"
+#include "Runtime/Scripting/Behaviours/VurdelScriptCache.h"
+#include "Tests/Runtime/Animation/Animator/AnimatorTestClips.h"
+#include "Tests/Runtime/Animation/Animator/AnimatorTestCrc.h"
+#include "Tests/Runtime/Animation/ManagedStateInfo.h"
+#include "Tests/Support/Animation/ReferenceHumanoid.h"
+#include "Tests/Support/ObjectModel/ObjectModelTestEnvironment.h"
+#include "Tests/Support/Scripting/World/ScriptedWorldTest.h"
+#include "Tests/Support/Vurdel/EngineImage/TestEngineImage.h"
+#include "Tests/Support/Vurdel/VurdelTestSupport.h"
+#include "Tools/ControllerBuilder/ControllerBuilder.h"
+
+// A humanoid end to end: a character whose transforms follow the reference
+// humanoid's skeleton, an avatar asset over its constant and a controller
+// playing a clip of muscle curves; the update retargets the clip's human pose
+// onto the skeleton's transforms and runs the IK passes of its layers.
+namespace animator_humanoid_tests
+{
+using namespace gaitrix;
+
+struct HeardIK
+{
+    std::string method;
+    int32_t layer;
+    bool onMainThread;
+    bool destructionRefused;
+    bool operator==(const HeardIK&) const = default;
+};
+
+std::vector<HeardIK>& HeardIKs()
+{
+    static std::vector<HeardIK> heard;
+    return heard;
+}
+
+void Record(const char* method, int32_t layer)
+{
+    HeardIKs().push_back({method, layer, CurrentThreadIsMainThread(), (GetExecutionRestrictions() & kRestrictImmediateDestruction) != 0});
+}
+
+void AnimatorIK(VurdelObject*, int32_t layer) { Record("OnAnimatorIK", layer); }
+void StateIK(VurdelObject*, VurdelObject*, ManagedStateInfo, int32_t layer) { Record("OnStateIK", layer); }
+
+struct Scripts
+{
+    ScriptingClassPtr animatorIK; // a component's OnAnimatorIK
+    ScriptingClassPtr stateIK;    // a state behaviour's OnStateIK
+};
+
+Scripts BuildScripts()
+{
+    GetTestEngineImage();
+    vurdel::ImageBuilder builder("Assembly - HumanoidScripts.dll", "KestuEngine");
+    DeclareManagedStateInfo(builder);
+    builder.Class("public class Game.IKListener : VurdelBehaviour").Method<&AnimatorIK>("private void OnAnimatorIK(int layer)");
+    builder.Class("public class Game.StateIKListener : VurdelBehaviour")
+        .Method<&StateIK>("public void OnStateIK(Component animator, StateInfo info, int layer)");
+    VurdelImage* image = BuildTestImageOrAbort(builder, "the humanoid test image");
+    AddTestScriptImage(image);
+    return {vurdel_class_from_name(image, "Game", "IKListener"), vurdel_class_from_name(image, "Game", "StateIKListener")};
+}
+
+const Scripts& ScriptClasses()
+{
+    static const Scripts scripts = BuildScripts();
+    return scripts;
+}
+
+ScriptCacheMethod KeepAnyMethod(ScriptCacheMethod method, ScriptingClassPtr, InstanceID) { return method; }
+
+int NameSlots()
+{
+    RegisterScriptCacheSlot(26, &KeepAnyMethod, "OnStateIK");
+    ScriptClasses();
+    return 0;
+}
+
+// The muscles the clip sets, by body bone and lane (z, y, x of its slots),
+// constant over the clip; the spine and the head turn, nothing else.
+constexpr float kSpineMuscles[3] = {0.4f, -0.25f, 0.3f};
+constexpr float kHeadMuscles[3] = {-0.5f, 0.2f, 0.0f};
+constexpr float kClipLength = 1.0f;
+
+// Curves 0 to 2 move "Prop" along x; 3 to 5 name the spine's position, a
+// human bone's, which the human pose drives instead; then one curve per
+// muscle set above.
+void MakeMuscleClip(AnimationClip& clip)
+{
+    std::vector<std::pair<int32_t, float>> muscles;
+    const auto add = [&](int32_t bone, const float (&values)[3]) {
+        const BoneMuscleSlot& slots = GetBoneMuscleSlots(bone);
+        const int8_t lanes[3] = {slots.z, slots.y, slots.x};
+        for (int lane = 0; lane < 3; ++lane)
+        {
+            if (lanes[lane] >= 0 && values[lane] != 0.0f)
+                muscles.push_back({lanes[lane], values[lane]});
+        }
+    };
+    add(kSpine, kSpineMuscles);
+    add(kHead, kHeadMuscles);
+    constexpr int32_t kFrames = 11;
+    const uint32_t curves = 6 + uint32_t(muscles.size());
+    float* samples = MakeDenseTestClip(clip, curves, kFrames, 10.0f, kClipLength);
+    for (int32_t f = 0; f < kFrames; ++f)
+    {
+        float* frame = samples + size_t(f) * curves;
+        frame[0] = 0.1f * float(f);
+        frame[1] = frame[2] = 0.0f;
+        frame[3] = frame[4] = frame[5] = 5.0f;
+        for (size_t m = 0; m < muscles.size(); ++m)
+            frame[6 + m] = muscles[m].second;
+    }
+    // The human pose reads muscle m through index-array entry 42 + m.
+    for (size_t m = 0; m < muscles.size(); ++m)
+        clip.m_MuscleClip->m_IndexArray[42 + muscles[m].first] = int32_t(6 + m);
+    BindTestClipPosition(clip, ZlibCrc("Prop"));
+    BindTestClipPosition(clip, ZlibCrc("Hips/Spine"));
+}
+
+class AnimatorHumanoid : public ScriptedWorldTest, public ::testing::WithParamInterface<bool>
+{
+protected:
+    AnimatorHumanoid() : ScriptedWorldTest((NameSlots(), kImagesLoaded)), allocator(kMemAnimation), humanoid(gaitrix::testing::CreateReferenceHumanoid(allocator))
+    {
+        HeardIKs().clear();
+        if (GetParam())
+            CreateJobSystem();
+        CreateDirectorManager();
+        SetClipEvaluationSteps(&GetCoreClipEvaluationSteps());
+        clip = NewTestObject<AnimationClip>(kMemAnimation);
+        MakeMuscleClip(*clip);
+        avatar = NewTestObject<Avatar>(kMemAnimation);
+        avatar->SetName("Reference");
+        avatar->SetAvatarConstant(*humanoid.avatar);
+        MakeCharacter();
+    }
+    ~AnimatorHumanoid() override
+    {
+        SetClipEvaluationSteps(nullptr);
+        RegisterScriptCacheSlot(26, nullptr, nullptr);
+        gaitrix::testing::DestroyReferenceHumanoid(humanoid, allocator);
+    }
+    void TearDown() override
+    {
+        ScriptedWorldTest::TearDown();
+        for (Object* object : made)
+            Object::DestroyObjectImmediately(object);
+        Object::DestroyObjectImmediately(avatar);
+        Object::DestroyObjectImmediately(clip);
+        DestroyDirectorManager();
+        if (GetParam())
+            DestroyJobSystem();
+    }
+
+    // The character's transforms, one per skeleton node at its rest pose,
+    // named by their bones; and a prop beside them.
+    void MakeCharacter()
+    {
+        const Skeleton& skeleton = *humanoid.skeleton;
+        nodes.assign(skeleton.m_NodeCount, nullptr);
+        root = &MakeGameObject("Character");
+        nodes[0] = root;
+        for (int32_t bone = 0; bone < kHumanBoneCount; ++bone)
+        {
+            const int32_t node = humanoid.human->humanBoneNode[bone];
+            if (node <= 0)
+                continue;
+            GameObject& made = MakeGameObject(GetHumanBoneName(bone), nodes[size_t(skeleton.m_Nodes[node].parentIndex)]);
+            const float4 t = humanoid.restPose->m_X[node].t;
+            made.QueryComponent<Transform>()->SetLocalPosition(Vector3f(t.x, t.y, t.z));
+            nodes[size_t(node)] = &made;
+        }
+        prop = MakeGameObject("Prop", root).QueryComponent<Transform>();
+    }
+
+    Transform& Bone(int32_t bone) { return *nodes[size_t(humanoid.human->humanBoneNode[bone])]->QueryComponent<Transform>(); }
+
+    // One state playing the muscle clip on each layer; the layers after the
+    // first as given.
+    void MakeAnimator(const std::vector<controllerbuilder::Layer>& moreLayers = {}, bool stateIK = false)
+    {
+        using namespace controllerbuilder;
+        Controller description = OneStateController("Humanoid", "Pose", clip->GetInstanceID(), true);
+        for (const Layer& layer : moreLayers)
+            description.layers.push_back(layer);
+        if (stateIK)
+        {
+            VurdelBehaviour* source = NewTestObject<VurdelBehaviour>(kMemAnimation);
+            source->SetName("StateIK");
+            source->SetScriptClass(ScriptClasses().stateIK);
+            made.push_back(source);
+            for (uint32_t layer = 0; layer < description.layers.size(); ++layer)
+                description.behaviours.push_back({layer, "Pose", source->GetInstanceID()});
+        }
+        AnimatorController* controller = NewTestObject<AnimatorController>(kMemAnimation);
+        made.push_back(controller);
+        Build(description, *controller);
+        animator = static_cast<Animator*>(AddComponent(*root, &NativeType::Animator));
+        animator->SetAvatar(avatar->GetInstanceID());
+        animator->SetController(controller->GetInstanceID());
+        animator->AwakeAfterLoad(0);
+    }
+
+    void Frame(float deltaTime)
+    {
+        DirectorManager& director = *GetDirectorManager();
+        director.SampleFrameTime(1.0f, deltaTime, deltaTime);
+        for (int phase = 2; phase <= 5; ++phase)
+            director.Pass(phase);
+    }
+
+    // The local rotation retargeting gives the bone from the clip's muscles.
+    Quaternionf ExpectedRotation(int32_t bone, const float (&values)[3])
+    {
+        HumanPose pose;
+        HumanPose::Init(pose);
+        const BoneMuscleSlot& slots = GetBoneMuscleSlots(bone);
+        const int8_t lanes[3] = {slots.z, slots.y, slots.x};
+        for (int lane = 0; lane < 3; ++lane)
+        {
+            if (lanes[lane] >= 0)
+                pose.m_DoFArray[lanes[lane]] = values[lane];
+        }
+        SkeletonPose* local = CreateSkeletonPose(humanoid.skeleton, allocator);
+        SkeletonPoseCopy(humanoid.restPose, local);
+        ApplyBoneMuscles(*humanoid.human, pose, *local, bone);
+        const float4 q = local->m_X[humanoid.human->humanBoneNode[bone]].q;
+        DestroySkeletonPose(local, allocator);
+        return Quaternionf(q.x, q.y, q.z, q.w);
+    }
+
+    memory::GaitrixAllocator allocator;
+    gaitrix::testing::TestHumanoid humanoid;
+    AnimationClip* clip = nullptr;
+    Avatar* avatar = nullptr;
+    GameObject* root = nullptr;
+    std::vector<GameObject*> nodes;
+    Transform* prop = nullptr;
+    Animator* animator = nullptr;
+    std::vector<Object*> made;
+};
+
+void ExpectSameRotation(const Quaternionf& actual, const Quaternionf& expected, const char* what)
+{
+    // q and -q are one rotation.
+    const float dot = actual.x * expected.x + actual.y * expected.y + actual.z * expected.z + actual.w * expected.w;
+    EXPECT_NEAR(std::fabs(dot), 1.0f, 1e-5f) << what;
+}
+
+TEST_P(AnimatorHumanoid, TheClipsMusclesTurnTheBonesTheirTransformsAndLeaveTheRestAtRest)
+{
+    MakeAnimator();
+    ASSERT_TRUE(animator->GetEvaluationContext().humanoid);
+    for (int frame = 0; frame < 3; ++frame)
+        Frame(0.1f);
+    const Quaternionf spine = ExpectedRotation(kSpine, kSpineMuscles);
+    const Quaternionf head = ExpectedRotation(kHead, kHeadMuscles);
+    ASSERT_GT(1.0f - std::fabs(spine.w), 1e-3f) << "the spine's muscles turn it";
+    ExpectSameRotation(Bone(kSpine).GetLocalRotation(), spine, "spine");
+    ExpectSameRotation(Bone(kHead).GetLocalRotation(), head, "head");
+    ExpectSameRotation(Bone(kChest).GetLocalRotation(), Quaternionf::identity, "a bone without muscles");
+    // The human pose drives the spine: the clip's generic curve on its path binds nothing.
+    EXPECT_EQ(Bone(kSpine).GetLocalPosition(), Vector3f(0, 0.1f, 0));
+    EXPECT_NEAR(prop->GetLocalPosition().x, 0.3f, 1e-4f) << "the generic curves play beside the pose";
+    EXPECT_EQ(root->QueryComponent<Transform>()->GetLocalPosition(), Vector3f(0, 0, 0)) << "the root is the move pass's";
+}
+
+TEST_P(AnimatorHumanoid, EachLayerWithAnIKPassHearsItsOwnPassOnTheMainThread)
+{
+    controllerbuilder::Layer second{"Second"};
+    controllerbuilder::Layer withoutIK{"WithoutIK"};
+    withoutIK.ikPass = false;
+    MakeAnimator({second, withoutIK}, true);
+    AddComponent(*root, &NativeType::VurdelBehaviour, ScriptClasses().animatorIK);
+    Frame(0.1f);
+    HeardIKs().clear();
+    Frame(0.1f);
+    const std::vector<HeardIK> expected = {
+        {"OnAnimatorIK", 0, true, false}, {"OnStateIK", 0, true, true}, {"OnAnimatorIK", 1, true, false}, {"OnStateIK", 1, true, true}};
+    EXPECT_EQ(HeardIKs(), expected);
+    ExpectSameRotation(Bone(kSpine).GetLocalRotation(), ExpectedRotation(kSpine, kSpineMuscles), "the passes keep the pose");
+}
+
+TEST_P(AnimatorHumanoid, ASecondLayerPlayingTheSameClipLeavesThePoseAsOneLayerGivesIt)
+{
+    controllerbuilder::Layer second{"Second"};
+    MakeAnimator({second});
+    Frame(0.1f);
+    Frame(0.1f);
+    // The retargeting takes the body from the first pose and the muscles
+    // from the working pose: both blend the two layers.
+    ExpectSameRotation(Bone(kSpine).GetLocalRotation(), ExpectedRotation(kSpine, kSpineMuscles), "spine");
+    ExpectSameRotation(Bone(kHead).GetLocalRotation(), ExpectedRotation(kHead, kHeadMuscles), "head");
+}
+
+TEST_P(AnimatorHumanoid, ABoneDestroyedAfterBindingIsNoLongerWritten)
+{
+    MakeAnimator();
+    Frame(0.1f);
+    DestroyGameObjectHierarchy(*nodes[size_t(humanoid.human->humanBoneNode[kLeftHand])]);
+    nodes[size_t(humanoid.human->humanBoneNode[kLeftHand])] = nullptr;
+    Frame(0.1f);
+    ExpectSameRotation(Bone(kHead).GetLocalRotation(), ExpectedRotation(kHead, kHeadMuscles), "the other bones still follow");
+}
+
+INSTANTIATE_TEST_SUITE_P(JobsAndMainThread, AnimatorHumanoid, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool>& info) { return info.param ? "InJobs" : "WithoutJobQueue"; });
+} // namespace animator_humanoid_tests
