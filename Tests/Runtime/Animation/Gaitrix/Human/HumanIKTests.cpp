@@ -82,6 +82,24 @@ TEST(HumanIK, HalfWeightBendsTheMiddleHalfwayToItsSolvedRotation)
     EXPECT_GT(Length3(half.End() - target), 1e-4f);
 }
 
+TEST(HumanIK, HalfWeightAimsTheTopWithWeightOneMinusAHalfToTheFourth)
+{
+    const float4 target{0.2f, 1.0f, 0.3f, 0};
+    Limb half;
+    const float4 kept = half.local->m_X[1].q;
+    SolveTwoBoneIK(half.skeleton, 1, 2, 3, target, *half.local, *half.global, 0.5f);
+    // The top's full aim, by hand: the shortest arc turning the end (as the
+    // half-bent middle leaves it, the top at rest) toward the target.
+    Limb aimed;
+    aimed.local->m_X[2].q = half.local->m_X[2].q;
+    aimed.Update();
+    const float4 u = aimed.End(), v = target;
+    const float4 arc = QuatNormalize(float4{Cross3(u, v).x, Cross3(u, v).y, Cross3(u, v).z, Length3(u) * Length3(v) + Dot4(u, v)});
+    const float4 full = QuatNormalize(QuatMul(arc, kept));
+    constexpr float kTopWeight = 0.9375f; // 1 - (1 - 0.5)^4
+    ExpectNear(half.local->m_X[1].q, QuatNormalize(kept + (QuatAligned(full, kept) - kept) * kTopWeight), 1e-5f);
+}
+
 TEST(HumanIK, ATargetBeyondReachStretchesTheLowerBonesUpToTheLimit)
 {
     struct Case
