@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -109,9 +111,11 @@ constexpr float kHeadMuscles[3] = {-0.5f, 0.2f, 0.0f};
 constexpr float kClipLength = 1.0f;
 
 // Curves 0 to 2 move "Prop" along x; 3 to 5 name the spine's position, a
-// human bone's, which the human pose drives instead; then one curve per
+// human bone's, which the human pose drives instead; 6 to 12 the body's
+// translation (along z at the speed given) and rotation; then one curve per
 // muscle set above.
-void MakeMuscleClip(AnimationClip& clip)
+constexpr uint32_t kFirstMuscleCurve = 13;
+void MakeMuscleClip(AnimationClip& clip, float bodySpeed = 0.0f)
 {
     std::vector<std::pair<int32_t, float>> muscles;
     const auto add = [&](int32_t bone, const float (&values)[3]) {
@@ -126,7 +130,7 @@ void MakeMuscleClip(AnimationClip& clip)
     add(kSpine, kSpineMuscles);
     add(kHead, kHeadMuscles);
     constexpr int32_t kFrames = 11;
-    const uint32_t curves = 6 + uint32_t(muscles.size());
+    const uint32_t curves = kFirstMuscleCurve + uint32_t(muscles.size());
     float* samples = MakeDenseTestClip(clip, curves, kFrames, 10.0f, kClipLength);
     for (int32_t f = 0; f < kFrames; ++f)
     {
@@ -134,12 +138,16 @@ void MakeMuscleClip(AnimationClip& clip)
         frame[0] = 0.1f * float(f);
         frame[1] = frame[2] = 0.0f;
         frame[3] = frame[4] = frame[5] = 5.0f;
+        const float body[7] = {0.0f, 0.0f, bodySpeed * 0.1f * float(f), 0.0f, 0.0f, 0.0f, 1.0f};
+        std::copy(body, body + 7, frame + 6);
         for (size_t m = 0; m < muscles.size(); ++m)
-            frame[6 + m] = muscles[m].second;
+            frame[kFirstMuscleCurve + m] = muscles[m].second;
     }
-    // The human pose reads muscle m through index-array entry 42 + m.
+    // Index-array entries 7 to 13 read the body, 42 + m muscle m.
+    for (int32_t k = 0; k < 7; ++k)
+        clip.m_MuscleClip->m_IndexArray[7 + k] = 6 + k;
     for (size_t m = 0; m < muscles.size(); ++m)
-        clip.m_MuscleClip->m_IndexArray[42 + muscles[m].first] = int32_t(6 + m);
+        clip.m_MuscleClip->m_IndexArray[42 + muscles[m].first] = int32_t(kFirstMuscleCurve + m);
     BindTestClipPosition(clip, ZlibCrc("Prop"));
     BindTestClipPosition(clip, ZlibCrc("Hips/Spine"));
 }
@@ -204,10 +212,10 @@ protected:
 
     // One state playing the muscle clip on each layer; the layers after the
     // first as given.
-    void MakeAnimator(const std::vector<controllerbuilder::Layer>& moreLayers = {}, bool stateIK = false)
+    void MakeAnimator(const std::vector<controllerbuilder::Layer>& moreLayers = {}, bool stateIK = false, AnimationClip* played = nullptr)
     {
         using namespace controllerbuilder;
-        Controller description = OneStateController("Humanoid", "Pose", clip->GetInstanceID(), true);
+        Controller description = OneStateController("Humanoid", "Pose", (played != nullptr ? played : clip)->GetInstanceID(), true);
         for (const Layer& layer : moreLayers)
             description.layers.push_back(layer);
         if (stateIK)
@@ -318,6 +326,66 @@ TEST_P(AnimatorHumanoid, ASecondLayerPlayingTheSameClipLeavesThePoseAsOneLayerGi
     // from the working pose: both blend the two layers.
     ExpectSameRotation(Bone(kSpine).GetLocalRotation(), ExpectedRotation(kSpine, kSpineMuscles), "spine");
     ExpectSameRotation(Bone(kHead).GetLocalRotation(), ExpectedRotation(kHead, kHeadMuscles), "head");
+}
+
+TEST_P(AnimatorHumanoid, TheBodysMotionMovesTheRootByTheBodyScale)
+{
+    // The avatar asset copies the constant: the scale goes in first.
+    humanoid.human->bodyScale = 2.0f;
+    avatar->SetAvatarConstant(*humanoid.avatar);
+    AnimationClip* walk = NewTestObject<AnimationClip>(kMemAnimation);
+    made.push_back(walk);
+    constexpr float kBodySpeed = 0.5f;
+    MakeMuscleClip(*walk, kBodySpeed);
+    MakeAnimator({}, false, walk);
+    animator->SetApplyRootMotion(true);
+    animator->Rebind();
+    Transform& rootTransform = *root->QueryComponent<Transform>();
+    for (int frame = 1; frame <= 4; ++frame)
+    {
+        Frame(0.1f);
+        // The first step as the clip gives it; the later ones pivot on feet
+        // that move with the body, which corrects nothing.
+        EXPECT_NEAR(rootTransform.GetLocalPosition().z, 2.0f * kBodySpeed * 0.1f * float(frame), 1e-4f) << frame;
+        EXPECT_NEAR(rootTransform.GetLocalPosition().x, 0.0f, 1e-5f) << frame;
+        EXPECT_NEAR(animator->GetRootMotionResults().velocity.z, 2.0f * kBodySpeed, 1e-3f) << frame;
+    }
+    ExpectSameRotation(Bone(kSpine).GetLocalRotation(), ExpectedRotation(kSpine, kSpineMuscles), "the pose plays on");
+}
+
+// Every bone's local transform after each frame of the first run.
+std::vector<std::vector<float>>& FirstRun()
+{
+    static std::vector<std::vector<float>> run;
+    return run;
+}
+
+TEST_P(AnimatorHumanoid, JobsAndTheMainThreadPoseTheBonesBitForBit)
+{
+    controllerbuilder::Layer second{"Second"};
+    second.defaultWeight = 0.5f;
+    MakeAnimator({second});
+    std::vector<std::vector<float>> run;
+    for (int frame = 0; frame < 6; ++frame)
+    {
+        Frame(0.05f + 0.01f * float(frame % 3));
+        std::vector<float>& values = run.emplace_back();
+        for (GameObject* node : nodes)
+        {
+            const Transform& t = *node->QueryComponent<Transform>();
+            const Vector3f p = t.GetLocalPosition();
+            const Quaternionf q = t.GetLocalRotation();
+            values.insert(values.end(), {p.x, p.y, p.z, q.x, q.y, q.z, q.w});
+        }
+    }
+    if (FirstRun().empty())
+    {
+        FirstRun() = run; // the first of the two runs: the other compares with it
+        return;
+    }
+    ASSERT_EQ(run.size(), FirstRun().size());
+    for (size_t i = 0; i < run.size(); ++i)
+        EXPECT_EQ(std::memcmp(run[i].data(), FirstRun()[i].data(), run[i].size() * sizeof(float)), 0) << "frame " << i;
 }
 
 TEST_P(AnimatorHumanoid, ABoneDestroyedAfterBindingIsNoLongerWritten)
