@@ -110,11 +110,15 @@ constexpr float kSpineMuscles[3] = {0.4f, -0.25f, 0.3f};
 constexpr float kHeadMuscles[3] = {-0.5f, 0.2f, 0.0f};
 constexpr float kClipLength = 1.0f;
 
+// Where the clip's left foot goal stands, in the body's space: within the leg's reach.
+constexpr float kLeftFootGoal[3] = {-0.1f, -0.7f, 0.1f};
+
 // Curves 0 to 2 move "Prop" along x; 3 to 5 name the spine's position, a
 // human bone's, which the human pose drives instead; 6 to 12 the body's
-// translation (along z at the speed given) and rotation; then one curve per
-// muscle set above.
-constexpr uint32_t kFirstMuscleCurve = 13;
+// translation (along z at the speed given) and rotation; 13 to 19 the left
+// foot goal's; then one curve per muscle set above.
+constexpr uint32_t kFirstLeftFootGoalCurve = 13;
+constexpr uint32_t kFirstMuscleCurve = 20;
 void MakeMuscleClip(AnimationClip& clip, float bodySpeed = 0.0f)
 {
     std::vector<std::pair<int32_t, float>> muscles;
@@ -140,12 +144,18 @@ void MakeMuscleClip(AnimationClip& clip, float bodySpeed = 0.0f)
         frame[3] = frame[4] = frame[5] = 5.0f;
         const float body[7] = {0.0f, 0.0f, bodySpeed * 0.1f * float(f), 0.0f, 0.0f, 0.0f, 1.0f};
         std::copy(body, body + 7, frame + 6);
+        const float goal[7] = {kLeftFootGoal[0], kLeftFootGoal[1], kLeftFootGoal[2], 0.0f, 0.0f, 0.0f, 1.0f};
+        std::copy(goal, goal + 7, frame + kFirstLeftFootGoalCurve);
         for (size_t m = 0; m < muscles.size(); ++m)
             frame[kFirstMuscleCurve + m] = muscles[m].second;
     }
-    // Index-array entries 7 to 13 read the body, 42 + m muscle m.
+    // Index-array entries 7 to 13 read the body, 14 to 20 the left foot
+    // goal, 42 + m muscle m.
     for (int32_t k = 0; k < 7; ++k)
+    {
         clip.m_MuscleClip->m_IndexArray[7 + k] = 6 + k;
+        clip.m_MuscleClip->m_IndexArray[14 + k] = int32_t(kFirstLeftFootGoalCurve) + k;
+    }
     for (size_t m = 0; m < muscles.size(); ++m)
         clip.m_MuscleClip->m_IndexArray[42 + muscles[m].first] = int32_t(kFirstMuscleCurve + m);
     BindTestClipPosition(clip, ZlibCrc("Prop"));
@@ -351,6 +361,31 @@ TEST_P(AnimatorHumanoid, TheBodysMotionMovesTheRootByTheBodyScale)
         EXPECT_NEAR(animator->GetRootMotionResults().velocity.z, 2.0f * kBodySpeed, 1e-3f) << frame;
     }
     ExpectSameRotation(Bone(kSpine).GetLocalRotation(), ExpectedRotation(kSpine, kSpineMuscles), "the pose plays on");
+}
+
+TEST_P(AnimatorHumanoid, FootIKBringsTheAnkleToTheClipsFootGoalAndLeavesTheOtherLegAlone)
+{
+    MakeAnimator();
+    Frame(0.1f);
+    // The goal stands at the ankle a foot's length (the foot bone's rest
+    // length) back along its x; the first evaluation's avatar is the root.
+    const float footLength = 0.42f;
+    const Vector3f goal(kLeftFootGoal[0] - footLength, kLeftFootGoal[1], kLeftFootGoal[2]);
+    const Vector3f left = Bone(kLeftFoot).GetPosition();
+    const Vector3f right = Bone(kRightFoot).GetPosition();
+    // Not exactly on it: turning the foot to its goal's rotation hands twist
+    // to the lower leg, and the rig's muscle frames do not run along its
+    // bones, so that twist swings the ankle by a few centimetres.
+    EXPECT_LT(Magnitude(left - goal), 0.07f);
+    EXPECT_GT(Magnitude(right - goal), 0.3f);
+    const Vector3f shift(0.0f, 0.1f, 0.0f);
+    float* samples = clip->m_MuscleClip->m_Clip->m_DenseClip.m_SampleArray.Get();
+    const uint32_t curves = clip->m_MuscleClip->m_Clip->m_DenseClip.m_CurveCount;
+    for (int32_t f = 0; f < clip->m_MuscleClip->m_Clip->m_DenseClip.m_FrameCount; ++f)
+        samples[size_t(f) * curves + kFirstLeftFootGoalCurve + 1] += shift.y;
+    Frame(0.1f);
+    EXPECT_NEAR(Bone(kLeftFoot).GetPosition().y - left.y, shift.y, 0.02f) << "the ankle rises with its goal";
+    EXPECT_NEAR(Magnitude(Bone(kRightFoot).GetPosition() - right), 0.0f, 1e-5f) << "the other leg keeps its goal";
 }
 
 // Every bone's local transform after each frame of the first run.
