@@ -105,6 +105,30 @@ void CollectHumanBoneTransforms(const gaitrix::AvatarConstant& constant, const d
     });
 }
 
+void BeginHumanPoseBlend(gaitrix::AnimationNodeOutput& output)
+{
+    if (output.m_HumanPose != nullptr)
+        gaitrix::HumanPose::ClearForAccumulation(*output.m_HumanPose);
+}
+
+void AddHumanPoseBlend(gaitrix::AnimationNodeOutput& output, const gaitrix::AnimationNodeOutput& input, float weight)
+{
+    if (output.m_HumanPose != nullptr && input.m_HumanPose != nullptr && (input.m_Status & kNodeHasHumanPose) != 0)
+    {
+        gaitrix::HumanPose::AccumulateWeighted(*output.m_HumanPose, *input.m_HumanPose, weight);
+        output.m_Status |= input.m_Status & (kNodeHasHumanPose | kNodeApplyFootIK);
+    }
+}
+
+void EndHumanPoseBlend(gaitrix::AnimationNodeOutput& output, float weightSum)
+{
+    if (output.m_HumanPose == nullptr)
+        return;
+    gaitrix::HumanPose::NormalizeAccumulated(*output.m_HumanPose, weightSum);
+    if (output.m_HumanPoseBase != nullptr)
+        gaitrix::HumanPose::Copy(*output.m_HumanPoseBase, *output.m_HumanPose, false);
+}
+
 void EvaluateHumanoidRootMotion(AnimatorAvatarData& avatar, gaitrix::RootMotionOutput& motion, bool linearVelocityBlending)
 {
     if (!Humanoid(avatar))

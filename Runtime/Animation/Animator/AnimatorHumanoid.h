@@ -29,6 +29,13 @@ void CollectHumanBoneTransforms(const gaitrix::AvatarConstant& constant, const d
 // The steps below run inside one animator's job and touch only its records;
 // each does nothing for an avatar that is not humanoid.
 
+// Several inputs of one animator: their human poses blended by weight into
+// the output's, as its values are. Begin before the first input, add each
+// input's result, end with the weight summed.
+void BeginHumanPoseBlend(gaitrix::AnimationNodeOutput& output);
+void AddHumanPoseBlend(gaitrix::AnimationNodeOutput& output, const gaitrix::AnimationNodeOutput& input, float weight);
+void EndHumanPoseBlend(gaitrix::AnimationNodeOutput& output, float weightSum);
+
 // The controller job's avatar evaluation: the frame input, the pivot
 // correction (the motion's velocity is corrected in place) and the avatar
 // moved by the frame's motion.

@@ -368,6 +368,12 @@ struct AnimatorUpdate
             output.m_Status = 0;
         if (blendsMotion)
             gaitrix::ResetRootMotionOutputForBlend(*output.m_RootMotion);
+        const bool blendsPoses = !RootMotionPass && job.context.humanoidPass;
+        if (blendsPoses)
+        {
+            output.m_Status &= ~(kNodeHasHumanPose | kNodeApplyFootIK);
+            BeginHumanPoseBlend(output);
+        }
         float weightSum = 0.0f;
         for (const WeightedPlayable& entry : job.inputs)
         {
@@ -381,8 +387,12 @@ struct AnimatorUpdate
                 output.m_Status |= buffers.scratch->m_Status;
             if (blendsMotion)
                 gaitrix::AddRootMotionOutput(*output.m_RootMotion, *buffers.scratch->m_RootMotion, true, humanoid, everything, entry.weight);
+            if (blendsPoses)
+                AddHumanPoseBlend(output, *buffers.scratch, entry.weight);
             weightSum += entry.weight;
         }
+        if (blendsPoses)
+            EndHumanPoseBlend(output, weightSum);
         if (blendsMotion)
             gaitrix::NormalizeRootMotionOutput(*output.m_RootMotion, true, humanoid, everything, weightSum);
         gaitrix::ValueArrayCompleteWithDefault(buffers.defaults, output.m_ValueMask, buffers.weights, output.m_Values);

@@ -17,6 +17,7 @@
 #include "Runtime/Animation/Gaitrix/Human/Retargeting.h"
 #include "Runtime/Animation/Gaitrix/Memory/Allocator.h"
 #include "Runtime/Animation/Gaitrix/Skeleton/SkeletonOps.h"
+#include "Runtime/Animation/Playables/AnimationClipPlayable.h"
 #include "Runtime/Animation/Playables/ClipEvaluationSteps.h"
 #include "Runtime/Animation/Sampling/CoreClipSteps.h"
 #include "Runtime/Core/GameObjects/AddingComponents.h"
@@ -27,6 +28,8 @@
 #include "Runtime/Core/Objects/NativeTypes.h"
 #include "Runtime/Core/Threads/ThreadId.h"
 #include "Runtime/Director/DirectorManager.h"
+#include "Runtime/Director/PlayableGraph.h"
+#include "Runtime/Director/PlayableOutput.h"
 #include "Runtime/Scripting/Behaviours/VurdelBehaviour.h"
 #include "Runtime/Scripting/Behaviours/VurdelScriptCache.h"
 #include "Tests/Runtime/Animation/Animator/AnimatorTestClips.h"
@@ -119,7 +122,7 @@ constexpr float kLeftFootGoal[3] = {-0.1f, -0.7f, 0.1f};
 // foot goal's; then one curve per muscle set above.
 constexpr uint32_t kFirstLeftFootGoalCurve = 13;
 constexpr uint32_t kFirstMuscleCurve = 20;
-void MakeMuscleClip(AnimationClip& clip, float bodySpeed = 0.0f)
+void MakeMuscleClip(AnimationClip& clip, float bodySpeed = 0.0f, float muscleScale = 1.0f)
 {
     std::vector<std::pair<int32_t, float>> muscles;
     const auto add = [&](int32_t bone, const float (&values)[3]) {
@@ -147,7 +150,7 @@ void MakeMuscleClip(AnimationClip& clip, float bodySpeed = 0.0f)
         const float goal[7] = {kLeftFootGoal[0], kLeftFootGoal[1], kLeftFootGoal[2], 0.0f, 0.0f, 0.0f, 1.0f};
         std::copy(goal, goal + 7, frame + kFirstLeftFootGoalCurve);
         for (size_t m = 0; m < muscles.size(); ++m)
-            frame[kFirstMuscleCurve + m] = muscles[m].second;
+            frame[kFirstMuscleCurve + m] = muscleScale * muscles[m].second;
     }
     // Index-array entries 7 to 13 read the body, 14 to 20 the left foot
     // goal, 42 + m muscle m.
@@ -255,7 +258,7 @@ protected:
     }
 
     // The local rotation retargeting gives the bone from the clip's muscles.
-    Quaternionf ExpectedRotation(int32_t bone, const float (&values)[3])
+    Quaternionf ExpectedRotation(int32_t bone, const float (&values)[3], float scale = 1.0f)
     {
         HumanPose pose;
         HumanPose::Init(pose);
@@ -264,7 +267,7 @@ protected:
         for (int lane = 0; lane < 3; ++lane)
         {
             if (lanes[lane] >= 0)
-                pose.m_DoFArray[lanes[lane]] = values[lane];
+                pose.m_DoFArray[lanes[lane]] = scale * values[lane];
         }
         SkeletonPose* local = CreateSkeletonPose(humanoid.skeleton, allocator);
         SkeletonPoseCopy(humanoid.restPose, local);
@@ -386,6 +389,32 @@ TEST_P(AnimatorHumanoid, FootIKBringsTheAnkleToTheClipsFootGoalAndLeavesTheOther
     Frame(0.1f);
     EXPECT_NEAR(Bone(kLeftFoot).GetPosition().y - left.y, shift.y, 0.02f) << "the ankle rises with its goal";
     EXPECT_NEAR(Magnitude(Bone(kRightFoot).GetPosition() - right), 0.0f, 1e-5f) << "the other leg keeps its goal";
+}
+
+TEST_P(AnimatorHumanoid, AnotherOutputsPoseBlendsInByTheOutputsWeights)
+{
+    MakeAnimator();
+    AnimationClip* still = NewTestObject<AnimationClip>(kMemAnimation);
+    made.push_back(still);
+    MakeMuscleClip(*still, 0.0f, 0.0f); // every muscle at 0
+    PlayableGraph* other = GetDirectorManager()->CreateGraph();
+    auto* playable = other->CreatePlayable<AnimationClipPlayable>(still);
+    auto* output = other->CreateOutput<AnimationPlayableOutput>("Still");
+    output->SetSourcePlayable(playable);
+    output->SetTarget(animator);
+    output->SetWeight(0.75f);
+    animator->GetOwnOutput()->SetWeight(0.25f);
+    other->Play();
+    ASSERT_EQ(animator->GetOutputEntries().size(), 2u);
+    for (int frame = 1; frame <= 3; ++frame)
+    {
+        Frame(0.1f);
+        ExpectSameRotation(Bone(kSpine).GetLocalRotation(), ExpectedRotation(kSpine, kSpineMuscles, 0.25f), "spine");
+        ExpectSameRotation(Bone(kHead).GetLocalRotation(), ExpectedRotation(kHead, kHeadMuscles, 0.25f), "head");
+    }
+    output->SetTarget(nullptr);
+    GetDirectorManager()->DestroyGraph(other->GetHandle());
+    GetDirectorManager()->ApplyPendingOperations();
 }
 
 // Every bone's local transform after each frame of the first run.
