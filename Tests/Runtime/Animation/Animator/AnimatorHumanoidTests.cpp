@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "PlatformLayer/Vurdel/VurdelImageBuilder.h"
@@ -70,7 +71,14 @@ void Record(const char* method, int32_t layer)
     HeardIKs().push_back({method, layer, CurrentThreadIsMainThread(), (GetExecutionRestrictions() & kRestrictImmediateDestruction) != 0});
 }
 
-void AnimatorIK(VurdelObject*, int32_t layer) { Record("OnAnimatorIK", layer); }
+// What the script destroys at once in its OnAnimatorIK, as a DestroyImmediate would.
+Object* s_DestroyInIK = nullptr;
+void AnimatorIK(VurdelObject*, int32_t layer)
+{
+    Record("OnAnimatorIK", layer);
+    if (Object* doomed = std::exchange(s_DestroyInIK, nullptr))
+        DestroyObjectChecked(doomed);
+}
 void StateIK(VurdelObject*, VurdelObject*, ManagedStateInfo, int32_t layer) { Record("OnStateIK", layer); }
 
 struct Scripts
@@ -171,6 +179,7 @@ protected:
     AnimatorHumanoid() : ScriptedWorldTest((NameSlots(), kImagesLoaded)), allocator(kMemAnimation), humanoid(gaitrix::testing::CreateReferenceHumanoid(allocator))
     {
         HeardIKs().clear();
+        s_DestroyInIK = nullptr;
         if (GetParam())
             CreateJobSystem();
         CreateDirectorManager();
@@ -327,6 +336,25 @@ TEST_P(AnimatorHumanoid, EachLayerWithAnIKPassHearsItsOwnPassOnTheMainThread)
         {"OnAnimatorIK", 0, true, false}, {"OnStateIK", 0, true, true}, {"OnAnimatorIK", 1, true, false}, {"OnStateIK", 1, true, true}};
     EXPECT_EQ(HeardIKs(), expected);
     ExpectSameRotation(Bone(kSpine).GetLocalRotation(), ExpectedRotation(kSpine, kSpineMuscles), "the passes keep the pose");
+}
+
+TEST_P(AnimatorHumanoid, AScriptDestroyingTheAnimatorInItsIKPassEndsTheRemainingPasses)
+{
+    controllerbuilder::Layer second{"Second"};
+    MakeAnimator({second}, true);
+    AddComponent(*root, &NativeType::VurdelBehaviour, ScriptClasses().animatorIK);
+    Frame(0.1f);
+    const Quaternionf spine = Bone(kSpine).GetLocalRotation();
+    HeardIKs().clear();
+    s_DestroyInIK = animator;
+    Frame(0.1f);
+    EXPECT_EQ(root->QueryComponentByType(&NativeType::Animator), nullptr);
+    const std::vector<HeardIK> expected = {{"OnAnimatorIK", 0, true, false}};
+    EXPECT_EQ(HeardIKs(), expected) << "no behaviour message and no later layer's pass";
+    for (int frame = 0; frame < 2; ++frame)
+        Frame(0.1f);
+    EXPECT_EQ(HeardIKs().size(), 1u);
+    ExpectSameRotation(Bone(kSpine).GetLocalRotation(), spine, "the pose stays as last written");
 }
 
 TEST_P(AnimatorHumanoid, ASecondLayerPlayingTheSameClipLeavesThePoseAsOneLayerGivesIt)
