@@ -171,6 +171,27 @@ void MakeMuscleClip(AnimationClip& clip, float bodySpeed = 0.0f, float muscleSca
         clip.m_MuscleClip->m_IndexArray[42 + muscles[m].first] = int32_t(kFirstMuscleCurve + m);
     BindTestClipPosition(clip, ZlibCrc("Prop"));
     BindTestClipPosition(clip, ZlibCrc("Hips/Spine"));
+    // As a stored clip names them: each human curve an animator curve of
+    // the human curve's name; the pose reads them through the index array.
+    std::vector<std::string> names;
+    for (const char* part : {"RootT", "RootQ", "LeftFootT", "LeftFootQ"})
+    {
+        const bool rotation = part[std::strlen(part) - 1] == 'Q';
+        for (const char* axis : {".x", ".y", ".z", ".w"})
+        {
+            if (rotation || std::strcmp(axis, ".w") != 0)
+                names.push_back(std::string(part) + axis);
+        }
+    }
+    for (const auto& muscle : muscles)
+        names.push_back(GetMuscleName(muscle.first));
+    for (const std::string& name : names)
+    {
+        GenericBinding binding;
+        binding.attribute = ZlibCrc(name.c_str());
+        binding.typeID = NativeType::Animator.classID;
+        clip.m_ClipBindingConstant.genericBindings.push_back(binding);
+    }
 }
 
 class AnimatorHumanoid : public ScriptedWorldTest, public ::testing::WithParamInterface<bool>
