@@ -883,7 +883,6 @@ struct AnimatorUpdate
         const HumanoidJob& humanoid = (*static_cast<dynamic_array<HumanoidJob>*>(data))[index];
         Animator& animator = *humanoid.job->animator;
         RunHumanPoseStage(animator.m_AvatarData, *animator.m_UpdateBuffers->output, humanoid.singleLayer);
-        RunHumanFinishStage(animator.m_AvatarData);
     }
 
     static void HumanFinishJob(void* data, unsigned index)
@@ -962,6 +961,7 @@ struct AnimatorUpdate
         if (humanoids.empty())
             return;
         RunForEach<&AnimatorUpdate::HumanPoseJob>(humanoids);
+        RunForEach<&AnimatorUpdate::HumanFinishJob>(humanoids);
         WriteHumanTransforms(humanoids);
         for (int32_t layer = 0; layer < layers; ++layer)
         {

@@ -197,7 +197,8 @@ void MakeMuscleClip(AnimationClip& clip, float bodySpeed = 0.0f, float muscleSca
 class AnimatorHumanoid : public ScriptedWorldTest, public ::testing::WithParamInterface<bool>
 {
 protected:
-    AnimatorHumanoid() : ScriptedWorldTest((NameSlots(), kImagesLoaded)), allocator(kMemAnimation), humanoid(gaitrix::testing::CreateReferenceHumanoid(allocator))
+    AnimatorHumanoid()
+        : ScriptedWorldTest((NameSlots(), kImagesLoaded)), allocator(kMemAnimation), humanoid(gaitrix::testing::CreateReferenceHumanoid(allocator))
     {
         HeardIKs().clear();
         s_DestroyInIK = nullptr;
