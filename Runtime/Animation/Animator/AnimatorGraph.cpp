@@ -4,6 +4,7 @@
 
 #include "Runtime/Animation/Animator/AnimatorControllerSlot.h"
 #include "Runtime/Animation/Animator/AnimatorGenericBindings.h"
+#include "Runtime/Animation/Animator/AnimatorHumanoid.h"
 #include "Runtime/Animation/Animator/AnimatorSupport.h"
 #include "Runtime/Animation/ClipSetBindings.h"
 #include "Runtime/Animation/Gaitrix/Avatar/AvatarSteps.h"
@@ -152,6 +153,7 @@ void Animator::OnOutputGraphChanged(Playable* source, int32_t port)
     {
         // Put the properties back as they were bound, then bind the new tree.
         m_GenericBindings->RestoreDefaultTransforms(m_ApplyRootMotion ? GetAvatarRoot() : nullptr);
+        WriteSkeletonTransforms(m_AvatarData, GetAvatarRoot());
         ReleaseGenericBindings();
         BindGenericProperties();
         SetupPlayables();
