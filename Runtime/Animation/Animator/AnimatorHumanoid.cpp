@@ -111,6 +111,12 @@ void BeginHumanPoseBlend(gaitrix::AnimationNodeOutput& output)
         gaitrix::HumanPose::ClearForAccumulation(*output.m_HumanPose);
 }
 
+void ShareBlendedMotion(const gaitrix::AnimationNodeOutput& output, gaitrix::AnimationNodeOutput& input)
+{
+    if (output.m_RootMotion != nullptr && input.m_RootMotion != nullptr)
+        *input.m_RootMotion = *output.m_RootMotion;
+}
+
 void AddHumanPoseBlend(gaitrix::AnimationNodeOutput& output, const gaitrix::AnimationNodeOutput& input, float weight)
 {
     if (output.m_HumanPose != nullptr && input.m_HumanPose != nullptr && (input.m_Status & kNodeHasHumanPose) != 0)

@@ -33,6 +33,9 @@ void CollectHumanBoneTransforms(const gaitrix::AvatarConstant& constant, const d
 // the output's, as its values are. Begin before the first input, add each
 // input's result, end with the weight summed.
 void BeginHumanPoseBlend(gaitrix::AnimationNodeOutput& output);
+// Before each input: the pose places its body by the motion the first pass
+// blended, as no input keeps its own.
+void ShareBlendedMotion(const gaitrix::AnimationNodeOutput& output, gaitrix::AnimationNodeOutput& input);
 void AddHumanPoseBlend(gaitrix::AnimationNodeOutput& output, const gaitrix::AnimationNodeOutput& input, float weight);
 void EndHumanPoseBlend(gaitrix::AnimationNodeOutput& output, float weightSum);
 

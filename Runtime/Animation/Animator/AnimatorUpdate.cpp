@@ -380,6 +380,8 @@ struct AnimatorUpdate
             AnimationPlayable* playable = AsAnimationPlayable(entry.playable.GetObject());
             if (playable == nullptr)
                 continue;
+            if (blendsPoses)
+                ShareBlendedMotion(output, *buffers.scratch);
             run(*playable, *buffers.scratch);
             gaitrix::ValueArrayAccumulate(buffers.scratch->m_Values, buffers.scratch->m_ValueMask, output.m_Values, output.m_ValueMask, buffers.weights,
                                           entry.weight);
