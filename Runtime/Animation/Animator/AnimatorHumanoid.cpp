@@ -168,6 +168,7 @@ void RunHumanFinishStage(AnimatorAvatarData& avatar)
         return;
     gaitrix::EvaluateAvatarIK(*avatar.constant, *avatar.input, *avatar.scratch, *avatar.memory, *avatar.output, avatar.output->m_ComputeHints != 0);
     gaitrix::WriteAvatarSkeletonPose(*avatar.constant, *avatar.input, *avatar.scratch, *avatar.memory, *avatar.output);
+    avatar.memory->m_SkeletonPoseOutputReady = true;
 }
 
 void SetHumanIKPass(AnimatorAvatarData& avatar, bool run)
@@ -186,8 +187,9 @@ void FinishHumanoidUpdate(AnimatorAvatarData& avatar, float deltaTime)
 
 bool WriteSkeletonTransforms(const AnimatorAvatarData& avatar, const Transform* excluded)
 {
+    // Before its first evaluation the pose holds nothing to write.
     const gaitrix::SkeletonPose* pose = avatar.scratch != nullptr ? avatar.scratch->m_SkeletonPose : nullptr;
-    if (pose == nullptr || avatar.skeletonTransforms.size() > pose->m_Count)
+    if (pose == nullptr || avatar.memory == nullptr || !avatar.memory->m_SkeletonPoseOutputReady || avatar.skeletonTransforms.size() > pose->m_Count)
         return false;
     bool wrote = false;
     for (size_t node = 0; node < avatar.skeletonTransforms.size(); ++node)

@@ -57,6 +57,7 @@ bool GetHumanIKPass(const AnimatorAvatarData& avatar);
 void FinishHumanoidUpdate(AnimatorAvatarData& avatar, float deltaTime);
 
 // Main thread: the skeleton pose into the bound transforms but the excluded
-// one (the root, which the move pass writes); a setter runs only for a value
-// that differs. Answers whether any transform was written.
+// one (the root, which the move pass writes), once a finish stage made it; a
+// setter runs only for a value that differs. Answers whether any transform
+// was written.
 bool WriteSkeletonTransforms(const AnimatorAvatarData& avatar, const Transform* excluded);
