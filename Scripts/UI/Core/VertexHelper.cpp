@@ -275,24 +275,32 @@ bool VertexHelper_AppendScaledQuads(VertexHelper_t* self, const UIVertex_t* reco
     if (positions == nullptr || colors == nullptr || uv0 == nullptr || uv1 == nullptr || uv2 == nullptr || uv3 == nullptr || normals == nullptr ||
         tangents == nullptr || indices == nullptr)
         return false;
+    // One channel at a time, each list written front to back: the records
+    // are the generator's and no list's storage, so no write changes a
+    // record read after it.
+    const UIVertex_t* __restrict source = records;
     for (int32_t i = 0; i < vertexCount; ++i)
     {
-        const UIVertex_t& record = records[i];
-        Vector3_t position{record.position.x * scale, record.position.y * scale, record.position.z * scale};
+        Vector3_t position{source[i].position.x * scale, source[i].position.y * scale, source[i].position.z * scale};
         if (moves)
         {
             position.x += offset.x;
             position.y += offset.y;
         }
         positions[i] = position;
-        colors[i] = record.color;
-        uv0[i] = record.uv0;
-        uv1[i] = record.uv1;
-        uv2[i] = Vector2_t{0.0f, 0.0f};
-        uv3[i] = Vector2_t{0.0f, 0.0f};
-        normals[i] = record.normal;
-        tangents[i] = record.tangent;
     }
+    for (int32_t i = 0; i < vertexCount; ++i)
+        colors[i] = source[i].color;
+    for (int32_t i = 0; i < vertexCount; ++i)
+        uv0[i] = source[i].uv0;
+    for (int32_t i = 0; i < vertexCount; ++i)
+        uv1[i] = source[i].uv1;
+    std::fill_n(uv2, vertexCount, Vector2_t{0.0f, 0.0f});
+    std::fill_n(uv3, vertexCount, Vector2_t{0.0f, 0.0f});
+    for (int32_t i = 0; i < vertexCount; ++i)
+        normals[i] = source[i].normal;
+    for (int32_t i = 0; i < vertexCount; ++i)
+        tangents[i] = source[i].tangent;
     for (int32_t quad = 0; quad < quadCount; ++quad)
     {
         const int32_t first = start + quad * 4;

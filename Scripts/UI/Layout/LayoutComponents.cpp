@@ -44,25 +44,6 @@ void ReturnComponentList(VurdelList* list)
     IdleComponentLists().push_back(list);
 }
 
-// isinst against one class, with the answers for the last few object classes
-// kept: the layout asks it of every rect and provider in every pass, the
-// same few classes over and over, and a class's ancestry never changes.
-template <VurdelClass* (*Target)()>
-VurdelObject* InstanceOf(VurdelObject* object)
-{
-    struct Answer
-    {
-        VurdelClass* klass = nullptr;
-        bool is = false;
-    };
-    thread_local Answer recent[4];
-    if (object == nullptr)
-        return nullptr;
-    Answer& answer = recent[(reinterpret_cast<uintptr_t>(object->klass) >> 4) & 3];
-    if (answer.klass != object->klass)
-        answer = Answer{object->klass, vurdel_object_isinst(object, Target()) != nullptr};
-    return answer.is ? object : nullptr;
-}
 VurdelClass* RectTransformClass() { return vurdel::ClassOf<RectTransform_t>(); }
 VurdelClass* BehaviourClass() { return vurdel::ClassOf<Behaviour_t>(); }
 }
@@ -71,7 +52,7 @@ RectTransform_t* AsRectTransform(Transform_t* transform)
 {
     if (transform == nullptr)
         return nullptr;
-    return static_cast<RectTransform_t*>(InstanceOf<&RectTransformClass>(transform));
+    return static_cast<RectTransform_t*>(CachedInstanceOf<&RectTransformClass>(transform));
 }
 
 RectTransform_t* CachedOwnRect(RectTransform_t*& cache, Component_t* owner)
@@ -114,7 +95,7 @@ void PooledComponents::CollectFromEngine(RectTransform_t* rect, VurdelClass* int
 
 bool IsInactiveBehaviour(VurdelObject* component)
 {
-    auto* behaviour = static_cast<Behaviour_t*>(InstanceOf<&BehaviourClass>(component));
+    auto* behaviour = static_cast<Behaviour_t*>(CachedInstanceOf<&BehaviourClass>(component));
     return behaviour != nullptr && !Behaviour_get_isActiveAndEnabled(behaviour);
 }
 

@@ -1,4 +1,7 @@
 #pragma once
+#include <cstdint>
+
+#include "PlatformLayer/Vurdel/Vurdel.h"
 #include "PlatformLayer/Vurdel/VurdelClassLibrary.h"
 #include "Scripts/Engine/EngineObject.h"
 #include "Scripts/Engine/RectTransform.h"
@@ -84,6 +87,26 @@ private:
     int32_t m_First = 0;
     int32_t m_Count;
 };
+
+// isinst against one class, with the answers for the last few object classes
+// kept: the layout asks it of every rect and provider in every pass, the
+// same few classes over and over, and a class's ancestry never changes.
+template <VurdelClass* (*Target)()>
+VurdelObject* CachedInstanceOf(VurdelObject* object)
+{
+    struct Answer
+    {
+        VurdelClass* klass = nullptr;
+        bool is = false;
+    };
+    thread_local Answer recent[4];
+    if (object == nullptr)
+        return nullptr;
+    Answer& answer = recent[(reinterpret_cast<uintptr_t>(object->klass) >> 4) & 3];
+    if (answer.klass != object->klass)
+        answer = Answer{object->klass, vurdel_object_isinst(object, Target()) != nullptr};
+    return answer.is ? object : nullptr;
+}
 
 // List<T>.Clear of a list of references: every slot back to null, the
 // capacity kept.

@@ -146,7 +146,10 @@ float LayoutGroupBase_AnchorFactor(Group* self, int32_t axis)
 float LayoutGroupBase_ChildStartOffset(Group* self, int32_t axis, float required)
 {
     const Rect_t rect = RectTransform_get_rect(LayoutGroupBase_get_ownRect(self));
-    const float own = axis == 0 ? rect.width : rect.height;
+    return LayoutGroupBase_ChildStartOffsetWithin(self, axis, axis == 0 ? rect.width : rect.height, required);
+}
+float LayoutGroupBase_ChildStartOffsetWithin(Group* self, int32_t axis, float own, float required)
+{
     const float margin = static_cast<float>(LayoutGroupBase_MarginSum(self, axis));
     return static_cast<float>(LayoutGroupBase_MarginStart(self, axis)) + (own - (required + margin)) * LayoutGroupBase_AnchorFactor(self, axis);
 }

@@ -47,6 +47,10 @@ float LayoutGroupBase_TotalFlexibleAlong(LayoutGroupBase_t* self, int32_t axis);
 int32_t LayoutGroupBase_MarginSum(LayoutGroupBase_t* self, int32_t axis);
 int32_t LayoutGroupBase_MarginStart(LayoutGroupBase_t* self, int32_t axis);
 float LayoutGroupBase_ChildStartOffset(LayoutGroupBase_t* self, int32_t axis, float required);
+// The same for an own size on the axis the caller has read: a pass that
+// places many children reads its own rect once (placing a child changes
+// the child's rect, not the group's).
+float LayoutGroupBase_ChildStartOffsetWithin(LayoutGroupBase_t* self, int32_t axis, float own, float required);
 float LayoutGroupBase_AnchorFactor(LayoutGroupBase_t* self, int32_t axis);
 void LayoutGroupBase_PlaceChildSized(LayoutGroupBase_t* self, RectTransform_t* child, int32_t axis, float position, float size);
 void LayoutGroupBase_PlaceChild(LayoutGroupBase_t* self, RectTransform_t* child, int32_t axis, float position);

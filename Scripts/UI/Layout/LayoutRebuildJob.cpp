@@ -96,7 +96,7 @@ void RunSizing(RectTransform_t* rect, ProviderStep step)
         step(providers.At(i));
 }
 
-bool IsSelfDriver(VurdelObject* driver) { return vurdel_object_isinst(driver, LayoutSelfDriverClass()) != nullptr; }
+bool IsSelfDriver(VurdelObject* driver) { return CachedInstanceOf<&LayoutSelfDriverClass>(driver) != nullptr; }
 
 void RunPlacement(RectTransform_t* rect, ProviderStep step)
 {

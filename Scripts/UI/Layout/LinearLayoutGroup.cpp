@@ -141,7 +141,7 @@ void PlaceAlongAxis(Linear* self, int32_t axis, bool vertical)
             // The minimum test comes first: a minimum above the limit wins.
             const float limit = sizes.flexible > 0.0f ? own : sizes.preferred;
             const float space = inner < sizes.minimum ? sizes.minimum : (inner > limit ? limit : inner);
-            const float offset = LayoutGroupBase_ChildStartOffset(self, axis, space);
+            const float offset = LayoutGroupBase_ChildStartOffsetWithin(self, axis, own, space);
             Place(self, child, axis, offset, space, factor);
         }
         return;

@@ -110,6 +110,41 @@ TEST_F(LinearLayoutGroup, InactiveAndSkippedChildrenAreNotCounted)
     EXPECT_FLOAT_EQ(LayoutQuery_PreferredWidthOf(rect), 200.0f) << "the first child and the one with a skip saying false";
 }
 
+// Across the row, a child that does not fill the group's height sits by
+// the child anchor inside the margins; each child by its own height.
+TEST_F(LinearLayoutGroup, ChildrenShorterThanTheRowSitByTheAnchor)
+{
+    struct Case
+    {
+        int32_t anchor;  // TextAnchor: 0 upper left, 4 middle centre, 8 lower right
+        float factor;
+    };
+    const Case cases[] = {{0, 0.0f}, {4, 0.5f}, {8, 1.0f}};
+    const float heights[] = {40.0f, 20.0f};
+    for (const Case& c : cases)
+    {
+        RectTransform_t* rect = MakeRect("group");
+        RectTransform_set_sizeDelta(rect, Vector2_t{300.0f, 100.0f});
+        auto* group = AddGroupOf<HorizontalLayoutGroup_t>(rect);
+        LinearLayoutGroup_set_expandChildHeight(group, false);
+        LayoutGroupBase_set_childAnchor(group, c.anchor);
+        RectOffset_set_top(group->m_Margins, 10);
+        RectOffset_set_bottom(group->m_Margins, 6);
+        std::vector<TestProvider_t*> children;
+        for (float height : heights)
+            children.push_back(AddChild(rect, 0.0f, height));
+        LayoutRebuildJob_RebuildNow(rect);
+        for (size_t i = 0; i < children.size(); ++i)
+        {
+            const float offset = 10.0f + (100.0f - (heights[i] + 16.0f)) * c.factor;
+            EXPECT_FLOAT_EQ(RectIn(children[i]).height, heights[i]) << "anchor " << c.anchor << " child " << i;
+            // From the group's top edge down to the child's, whose pivot is
+            // at the centre of its own height.
+            EXPECT_FLOAT_EQ(RectTransform_get_anchoredPosition(RectOf(children[i])).y, -offset - heights[i] * 0.5f) << "anchor " << c.anchor << " child " << i;
+        }
+    }
+}
+
 TEST_F(LinearLayoutGroup, AFitterOnAVerticalGroupTakesThePreferredHeightsWithMarginsAndGaps)
 {
     RectTransform_t* rect = MakeRect("group");
