@@ -10,38 +10,86 @@
 #include "Runtime/GI/Enlighten/EnlightenRuntimeManager.h"
 #include "Runtime/GI/Enlighten/HLRTManager.h"
 #include "Runtime/GI/Enlighten/MetaPassImage.h"
-#include "Runtime/GfxDevice/GfxDevice.h"
-#include "Runtime/GfxDevice/GfxDeviceGlobals.h"
+#include "Runtime/GI/Enlighten/MetaPassRendering.h"
+#include "Runtime/GI/EnlightenSceneMapping.h"
 
-bool RenderMetaPassImage(int32_t width, int32_t height, uint32_t renderFlags, std::vector<uint8_t>& image)
+namespace
 {
-    GfxDevice* device = GetGfxDevicePtr();
-    if ((renderFlags & kMetaRenderAlbedo) != 0 && (device == nullptr || device->GetRenderer() == kGfxRendererNull))
-    {
-        ErrorString("Error: Global Illumination requires a graphics device to render albedo.");
-        return false;
-    }
-    // Drawing the renderers' meta passes into the system's layout is not
-    // built yet: nothing is rendered and the system keeps its albedo.
-    (void)width;
-    (void)height;
-    image.clear();
+// The dilation indexes the chart map with the texels of the 2w x 2h image.
+bool ChartMapCoversImages(const Hash128& inputSystem, const RadiosityData& data, int32_t w, int32_t h)
+{
+    if (ChartMapCovers(data.chartMap, 2 * w, 2 * h))
+        return true;
+    ErrorString(Format("GI: the chart map of system %s covers fewer texels than its %dx%d albedo image; the system is not refreshed.",
+                       Hash128ToString(inputSystem.bytes).c_str(), 2 * w, 2 * h)
+                    .c_str());
     return false;
+}
+
+// The albedo buffer: per cluster the texel its sample names, RGBA floats.
+void SampleAlbedoBuffer(RadiosityData& data, int32_t w, int32_t h)
+{
+    float* buffer = static_cast<float*>(data.albedoBuffer);
+    const size_t clusters = data.inputWorkspace != nullptr ? data.inputWorkspace->clusterCount : 0;
+    for (size_t c = 0; c < clusters; ++c)
+    {
+        float* out = buffer + c * 4;
+        std::fill(out, out + 4, 0.0f);
+        if (c >= data.clusterAlbedo->clusters.size())
+            continue;
+        const Enlighten::ClusterSample& sample = data.clusterAlbedo->clusters[c];
+        if (sample.albedoX < 0 || sample.albedoY < 0 || sample.albedoX >= w || sample.albedoY >= h)
+            continue;
+        const uint8_t* texel = data.albedoTextureData + (static_cast<size_t>(sample.albedoY) * w + sample.albedoX) * 4;
+        for (int i = 0; i < 4; ++i)
+            out[i] = texel[i] / 255.0f;
+    }
+}
+
+bool HasAlbedoBuffers(const RadiosityData& data)
+{
+    return data.albedoTextureData != nullptr && data.emissiveTextureData != nullptr && data.albedoBuffer != nullptr && data.clusterAlbedo != nullptr;
+}
+} // namespace
+
+std::vector<MetaPassEntry> EnlightenRuntimeManager::GetMetaPassEntries(const Hash128& inputSystem) const
+{
+    std::vector<MetaPassEntry> entries;
+    const EnlightenSystemInformation* system = m_Mapping ? m_Mapping->FindSystem(inputSystem) : nullptr;
+    if (system == nullptr)
+        return entries;
+    const size_t end = std::min<size_t>(static_cast<size_t>(system->rendererIndex) + system->rendererSize, m_Mapping->m_Renderers.size());
+    for (size_t i = system->rendererIndex; i < end; ++i)
+    {
+        const EnlightenRendererInformation& renderer = m_Mapping->m_Renderers[i];
+        // No terrain module is registered: every entry is a whole renderer.
+        entries.push_back(MetaPassEntry{renderer.renderer.GetInstanceID(), renderer.dynamicLightmapSTInSystem, Vector4f(1.0f, 1.0f, 0.0f, 0.0f)});
+    }
+    return entries;
 }
 
 bool EnlightenRuntimeManager::RenderSystemAlbedo(const Hash128& inputSystem, bool withEmission)
 {
     RadiosityData* data = FindActiveSystemData(inputSystem, nullptr);
-    if (data == nullptr || data->radiosityCore == nullptr)
+    if (data == nullptr || data->radiosityCore == nullptr || !CreateWorkingBuffers(*data) || !HasAlbedoBuffers(*data))
         return false;
     int32_t w = 0, h = 0;
     Enlighten::GetTextureSize(*data->radiosityCore, w, h);
-    std::vector<uint8_t> albedo, emission;
-    if (!RenderMetaPassImage(2 * w, 2 * h, kMetaRenderAlbedo, albedo))
+    if (w <= 0 || h <= 0 || !ChartMapCoversImages(inputSystem, *data, w, h))
         return false;
-    if (withEmission && !RenderMetaPassImage(2 * w, 2 * h, kMetaRenderRealtimeEmission, emission))
+    const std::vector<MetaPassEntry> entries = GetMetaPassEntries(inputSystem);
+    const size_t bytes = static_cast<size_t>(w) * h * 4;
+    std::vector<uint8_t> result(bytes);
+    if (!RenderAlbedo(2 * w, 2 * h, entries.data(), entries.size(), result.data(), 1, 1, kMetaRenderAlbedo, true, data->chartMap))
         return false;
-    return RefreshSystemAlbedo(inputSystem, albedo.data(), withEmission ? emission.data() : nullptr);
+    std::memcpy(data->albedoTextureData, result.data(), bytes);
+    if (withEmission &&
+        RenderEmission(2 * w, 2 * h, entries.data(), entries.size(), result.data(), 1, 1, kMetaRenderRealtimeEmission, true, data->chartMap))
+        std::memcpy(data->emissiveTextureData, result.data(), bytes);
+    else
+        std::memset(data->emissiveTextureData, 0, bytes);
+    SampleAlbedoBuffer(*data, w, h);
+    return true;
 }
 
 RadiosityData* EnlightenRuntimeManager::FindActiveSystemData(const Hash128& inputSystem, Enlighten::SystemId* id)
@@ -63,22 +111,12 @@ RadiosityData* EnlightenRuntimeManager::FindActiveSystemData(const Hash128& inpu
 bool EnlightenRuntimeManager::RefreshSystemAlbedo(const Hash128& inputSystem, const uint8_t* albedoImage, const uint8_t* emissionImage)
 {
     RadiosityData* data = FindActiveSystemData(inputSystem, nullptr);
-    if (data == nullptr || data->radiosityCore == nullptr || albedoImage == nullptr || !CreateWorkingBuffers(*data))
-        return false;
-    if (data->albedoTextureData == nullptr || data->emissiveTextureData == nullptr || data->albedoBuffer == nullptr || data->clusterAlbedo == nullptr)
+    if (data == nullptr || data->radiosityCore == nullptr || albedoImage == nullptr || !CreateWorkingBuffers(*data) || !HasAlbedoBuffers(*data))
         return false;
     int32_t w = 0, h = 0;
     Enlighten::GetTextureSize(*data->radiosityCore, w, h);
-    if (w <= 0 || h <= 0)
+    if (w <= 0 || h <= 0 || !ChartMapCoversImages(inputSystem, *data, w, h))
         return false;
-    // The dilation indexes the chart map with the texels of the 2w x 2h image.
-    if (!ChartMapCovers(data->chartMap, 2 * w, 2 * h))
-    {
-        ErrorString(Format("GI: the chart map of system %s covers fewer texels than its %dx%d albedo image; the system is not refreshed.",
-                           Hash128ToString(inputSystem.bytes).c_str(), 2 * w, 2 * h)
-                        .c_str());
-        return false;
-    }
     const size_t bytes = static_cast<size_t>(w) * h * 4;
     std::vector<uint8_t> result(bytes);
     if (!PostProcessMetaImage(albedoImage, 2 * w, 2 * h, 1, 1, data->chartMap, result.data()))
@@ -88,23 +126,7 @@ bool EnlightenRuntimeManager::RefreshSystemAlbedo(const Hash128& inputSystem, co
         std::memcpy(data->emissiveTextureData, result.data(), bytes);
     else
         std::memset(data->emissiveTextureData, 0, bytes);
-
-    // The albedo buffer: per cluster the texel its sample names, RGBA floats.
-    float* buffer = static_cast<float*>(data->albedoBuffer);
-    const size_t clusters = data->inputWorkspace != nullptr ? data->inputWorkspace->clusterCount : 0;
-    for (size_t c = 0; c < clusters; ++c)
-    {
-        float* out = buffer + c * 4;
-        std::fill(out, out + 4, 0.0f);
-        if (c >= data->clusterAlbedo->clusters.size())
-            continue;
-        const Enlighten::ClusterSample& sample = data->clusterAlbedo->clusters[c];
-        if (sample.albedoX < 0 || sample.albedoY < 0 || sample.albedoX >= w || sample.albedoY >= h)
-            continue;
-        const uint8_t* texel = data->albedoTextureData + (static_cast<size_t>(sample.albedoY) * w + sample.albedoX) * 4;
-        for (int i = 0; i < 4; ++i)
-            out[i] = texel[i] / 255.0f;
-    }
+    SampleAlbedoBuffer(*data, w, h);
     return true;
 }
 

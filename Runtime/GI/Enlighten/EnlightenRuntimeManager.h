@@ -11,6 +11,7 @@
 #include "Runtime/GI/Enlighten/AtlasTextureSet.h"
 #include "Runtime/GI/Enlighten/GILightSet.h"
 #include "Runtime/GI/Enlighten/Hash128Less.h"
+#include "Runtime/GI/Enlighten/MetaPassRendering.h"
 #include "Runtime/GI/Enlighten/RadiosityData.h"
 #include "Runtime/GI/IEnlighten.h"
 
@@ -109,8 +110,11 @@ public:
     // or its data is missing, or its chart map does not cover the images
     // (reported, nothing changed).
     bool RefreshSystemAlbedo(const Hash128& inputSystem, const uint8_t* albedoImage, const uint8_t* emissionImage);
-    // Renders the system's albedo (and emission) and refreshes it from them.
+    // Renders the system's albedo (and emission) with its renderers' meta
+    // passes and refreshes it from them, as RefreshSystemAlbedo does.
     bool RenderSystemAlbedo(const Hash128& inputSystem, bool withEmission);
+    // The system's renderers as the meta pass draws them, from the mapping.
+    std::vector<MetaPassEntry> GetMetaPassEntries(const Hash128& inputSystem) const;
     // A new texture of one of the system's inputs or outputs (kinds 1, 2,
     // 3, 4 and 7); null for other kinds or a system the kit does not hold.
     Texture2D* GetSystemTexture(const Hash128& inputSystem, int32_t kind);

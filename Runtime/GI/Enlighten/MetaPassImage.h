@@ -31,8 +31,3 @@ enum MetaRenderFlags : uint32_t
     kMetaRenderBakedEmission = 4,
     kMetaRenderStaticUVs = 8,
 };
-
-// The meta passes of a system's renderers as a w x h RGBA8 image. Albedo
-// needs a real graphics device (reported otherwise); false when nothing was
-// rendered.
-bool RenderMetaPassImage(int32_t width, int32_t height, uint32_t renderFlags, std::vector<uint8_t>& image);
