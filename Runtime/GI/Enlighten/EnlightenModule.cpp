@@ -9,6 +9,7 @@
 #include "Runtime/GfxDevice/Formats/TextureFormat.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/GI/Enlighten/EnlightenRuntimeManager.h"
+#include "Runtime/GI/Enlighten/MetaPassRendering.h"
 #include "Runtime/Scripting/ModuleCallbackLists.h"
 #include "Runtime/Settings/DeviceInformation.h"
 
@@ -67,6 +68,7 @@ void UnregisterEnlightenModule()
     if (GetReflectionProbeRenderHooks().giOutputsReady == &OutputsReady)
         GetReflectionProbeRenderHooks().giOutputsReady = nullptr;
     SetIEnlighten(nullptr);
+    ReleaseMetaPassMaterials();
     delete s_Manager;
     s_Manager = nullptr;
 }

@@ -83,10 +83,24 @@ int32_t FindMetaPass(Shader* shader)
     return -1;
 }
 
-// The material drawn for slots whose shader has no meta pass.
+InstanceID s_FallbackMaterial = kInstanceIDNone;
+
+// The material drawn for slots whose shader has no meta pass: one on
+// "Standard" (made again when the shader it was made on went or changed),
+// else the default material.
 Material* FallbackMaterial()
 {
-    return GetMaterialShaderRuntime().FindShader("Standard") != nullptr ? GetBuiltinStandardMaterial() : GetDefaultMaterial();
+    Shader* standard = GetMaterialShaderRuntime().FindShader("Standard");
+    if (standard == nullptr)
+        return GetDefaultMaterial();
+    Material* made = static_cast<Material*>(Object::IDToPointer(s_FallbackMaterial));
+    if (made == nullptr || made->GetShader() != standard)
+    {
+        ReleaseMetaPassMaterials();
+        made = Material::CreateMaterial(standard, kBuiltinMaterialHideFlags);
+        s_FallbackMaterial = made != nullptr ? made->GetInstanceID() : kInstanceIDNone;
+    }
+    return made;
 }
 
 void SetGlobalVector(FastPropertyName name, const Vector4f& value)
@@ -208,6 +222,13 @@ void DrawSlot(RenderNodeQueue& queue, int32_t nodeIndex, const MeshRenderer& ren
 } // namespace meta_pass_rendering
 
 namespace mpr = meta_pass_rendering;
+
+void ReleaseMetaPassMaterials()
+{
+    if (Object* made = Object::IDToPointer(mpr::s_FallbackMaterial))
+        Object::DestroyObjectImmediately(made);
+    mpr::s_FallbackMaterial = kInstanceIDNone;
+}
 
 void DrawMetaPassEntries(const MetaPassEntry* entries, size_t count, uint32_t renderFlags, MetaPassMode mode)
 {

@@ -30,6 +30,10 @@ enum MetaPassMode : int32_t
 const char* const kMetaVertexControlName = "kestu_MetaVertexControl";
 const char* const kMetaFragmentControlName = "kestu_MetaFragmentControl";
 
+// Destroys the fallback material made on "Standard" (made again when next
+// needed). Module shut-down.
+void ReleaseMetaPassMaterials();
+
 // Draws the entries into the active target with the current matrices:
 // every MeshRenderer's material slots with their meta pass (the fallback
 // material's when a slot's shader has none); other renderers draw nothing.

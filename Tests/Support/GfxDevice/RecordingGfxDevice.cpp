@@ -1290,7 +1290,7 @@ bool RecordingGfxDevice::ReadbackRGBA32(int32_t left, int32_t bottom, int32_t wi
 bool RecordingGfxDevice::ReadbackImage(ImageReference& image, int32_t left, int32_t bottom, int32_t width, int32_t height, int32_t destX, int32_t destY)
 {
     Record("ReadbackImage", image, left, bottom, width, height, destX, destY);
-    return false;
+    return readbackImage ? readbackImage(image, width, height) : false;
 }
 
 void RecordingGfxDevice::GrabIntoRenderTexture(RenderSurfaceHandle color, RenderSurfaceHandle depth, int32_t x, int32_t y, int32_t width, int32_t height)

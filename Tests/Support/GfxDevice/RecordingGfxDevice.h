@@ -58,6 +58,9 @@ public:
     bool valid = true;                     // IsValidState
     bool recoversFromInvalidState = false; // HandleInvalidState makes the device valid again
     bool failSurfaceCreation = false;      // Create*SurfacePlatform answer false
+    // ReadbackImage fills the image through this and answers its result
+    // (false without one: nothing is read back).
+    std::function<bool(ImageReference& image, int32_t width, int32_t height)> readbackImage;
     bool immediatePresent = false;
     uint32_t activeShaderStages = 0;       // bit n: IsShaderActive(n)
     bool failBufferWrites = false;         // BeginBufferWrite answers null
