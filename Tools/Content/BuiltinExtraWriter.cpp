@@ -42,6 +42,8 @@ constexpr ExtraShader kExtraShaders[] = {
     {kCubeBlendExtraFileID, "Internal-CubeBlend.json"},
     {kCubeCopyExtraFileID, "Internal-CubeCopy.json"},
     {kCubeBlurExtraFileID, "Internal-CubeBlur.json"},
+    {kGIDebugTextureUVExtraFileID, "GIDebug-TextureUV.json"},
+    {kGIDebugUV1sAsPositionsExtraFileID, "GIDebug-UV1sAsPositions.json"},
 };
 
 // A default material of the file: the shader of the same file with that

@@ -10,7 +10,7 @@
 // collection, the default lit shader, and the sprites' shader with the
 // sprites default material, the particles' shader with its default
 // material and their additive one, the flat unlit colour and the camera
-// bloom. Each source's local file ID is fixed here; the script mapper
+// bloom, the GI debug view's two. Each source's local file ID is fixed here; the script mapper
 // names them (PlayerDataWriter.h).
 // The canvas's default shader ("UI/Default").
 constexpr int64_t kUIDefaultShaderExtraFileID = 4;
@@ -48,6 +48,10 @@ constexpr int64_t kStencilWriteExtraFileID = 55;
 constexpr int64_t kCubeBlendExtraFileID = 56;
 constexpr int64_t kCubeCopyExtraFileID = 57;
 constexpr int64_t kCubeBlurExtraFileID = 58;
+// The GI debug view's overlay texture and its UV-layout lines, which it
+// finds by name.
+constexpr int64_t kGIDebugTextureUVExtraFileID = 59;
+constexpr int64_t kGIDebugUV1sAsPositionsExtraFileID = 60;
 
 std::vector<BuiltinShaderSource> BuiltinExtraShaderSources(const std::string& folder = ContentShaderFolder());
 
