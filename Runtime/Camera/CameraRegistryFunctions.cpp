@@ -26,6 +26,8 @@
 
 namespace
 {
+CameraDebugDrawStep s_DebugDrawStep = nullptr;
+
 bool s_Reports = false;
 
 Camera* AsCameraPtr(Object& object)
@@ -58,10 +60,10 @@ void RenderCamera(Object& object, CullResults& results, int32_t renderFlags, Cam
     if (GetCurrentCameraRenderingState() == nullptr && (path == kRenderPathLegacyDeferred || path == kRenderPathDeferredShading))
     {
         CameraRenderingScope scope(*camera);
-        camera->Render(results, *passContext, renderFlags);
+        camera->Render(results, *passContext, renderFlags, GetCameraDebugDrawStep());
         return;
     }
-    camera->Render(results, *passContext, renderFlags);
+    camera->Render(results, *passContext, renderFlags, GetCameraDebugDrawStep());
 }
 
 // Consecutive cameras with equal target descriptions share a stack.
@@ -150,6 +152,10 @@ void ResetRegistryCameraAspects()
         manager->ResetCameraAspects();
 }
 } // namespace
+
+void SetCameraDebugDrawStep(CameraDebugDrawStep step) { s_DebugDrawStep = step; }
+
+CameraDebugDrawStep GetCameraDebugDrawStep() { return s_DebugDrawStep; }
 
 void InstallCameraFunctions()
 {

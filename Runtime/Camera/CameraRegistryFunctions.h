@@ -5,3 +5,11 @@
 // them out again). Run by the camera class's start-up and clean-up.
 void InstallCameraFunctions();
 void UninstallCameraFunctions();
+
+class Camera;
+// The cameras' debug drawing step, run by each camera the registry renders
+// after its halos (the camera's after-render callback); null for none.
+// Main thread.
+using CameraDebugDrawStep = void (*)(Camera& camera);
+void SetCameraDebugDrawStep(CameraDebugDrawStep step);
+CameraDebugDrawStep GetCameraDebugDrawStep();

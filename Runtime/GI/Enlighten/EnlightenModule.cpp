@@ -1,7 +1,9 @@
 // The GI module: the runtime manager is made at engine start-up, published
-// as IEnlighten and stepped from the player loop's global-illumination slot.
+// as IEnlighten and stepped from the player loop's global-illumination slot;
+// its debug view is polled by every camera the registry renders.
 #include "Runtime/GI/Enlighten/EnlightenModule.h"
 
+#include "Runtime/Camera/CameraRegistryFunctions.h"
 #include "Runtime/Camera/Probes/ReflectionProbeRenderHooks.h"
 #include "Runtime/Core/Callbacks/GlobalCallbacks.h"
 #include "Runtime/Core/Callbacks/PlayerLoopCallbacks.h"
@@ -9,6 +11,7 @@
 #include "Runtime/GfxDevice/Formats/TextureFormat.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/GI/Enlighten/EnlightenRuntimeManager.h"
+#include "Runtime/GI/Enlighten/GIDebugView.h"
 #include "Runtime/GI/Enlighten/MetaPassRendering.h"
 #include "Runtime/Scripting/ModuleCallbackLists.h"
 #include "Runtime/Settings/DeviceInformation.h"
@@ -58,6 +61,8 @@ void RegisterEnlightenModule()
     GetPlayerLoopCallbacks()[kPlayerLoopGlobalIlluminationUpdate] = &GlobalIlluminationUpdate;
     GlobalCallbacks::Get().graphicsCapsUpdated.Register(&GraphicsCapsUpdated);
     GetReflectionProbeRenderHooks().giOutputsReady = &OutputsReady;
+    CreateGIDebugViewState();
+    SetCameraDebugDrawStep(&RenderGIDebugForCamera);
     GraphicsCapsUpdated();
 }
 
@@ -67,6 +72,9 @@ void UnregisterEnlightenModule()
     GlobalCallbacks::Get().graphicsCapsUpdated.Unregister(&GraphicsCapsUpdated);
     if (GetReflectionProbeRenderHooks().giOutputsReady == &OutputsReady)
         GetReflectionProbeRenderHooks().giOutputsReady = nullptr;
+    if (GetCameraDebugDrawStep() == &RenderGIDebugForCamera)
+        SetCameraDebugDrawStep(nullptr);
+    DestroyGIDebugViewState();
     SetIEnlighten(nullptr);
     ReleaseMetaPassMaterials();
     delete s_Manager;

@@ -136,6 +136,8 @@ public:
     static Vector3f GetSunDirection();
 
     HLRTManager* GetUpdateManager() { return m_UpdateManager.get(); }
+    // The mapping last loaded, null before any load.
+    const EnlightenSceneMapping* GetSceneMapping() const { return m_Mapping.get(); }
     size_t GetActiveSystemCount() const { return m_ActiveSystems.size(); }
     size_t GetResidentSystemCount() const { return m_ResidentSystems.size(); }
     size_t GetActiveProbeSetCount() const { return m_ActiveProbeSets.size(); }

@@ -11,6 +11,7 @@
 #include "Runtime/Files/FileSystem.h"
 #include "Runtime/Files/GUID.h"
 #include "Runtime/GI/Enlighten/EnlightenRuntimeManager.h"
+#include "Runtime/GI/Enlighten/GIDebugView.h"
 #include "Runtime/GI/Enlighten/HLRTManager.h"
 #include "Runtime/GI/Enlighten/MetaPassImage.h"
 #include "Runtime/GI/Enlighten/MetaPassRendering.h"
@@ -20,6 +21,7 @@
 #include "Runtime/Graphics/Geometry/Mesh.h"
 #include "Runtime/Graphics/Renderers/MeshRenderer.h"
 #include "Runtime/Graphics/Textures/RenderTexturePool.h"
+#include "Runtime/Graphics/Textures/Texture2D.h"
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/ShaderPassContext.h"
 #include "Runtime/Shaders/ShaderPropertySheet.h"
@@ -444,5 +446,85 @@ TEST_F(GIMetaPassSystem, AChartMapShorterThanTheImageIsReportedBeforeAnythingIsD
     EXPECT_FALSE(runtime->RenderSystemAlbedo(system, true));
     EXPECT_EQ(log.CountContaining("GI: the chart map of system " + std::string(Hash128ToString(system.bytes).c_str())), 1u);
     EXPECT_TRUE(Of({"Clear", "DrawBuffers", "ReadbackImage"}).empty());
+}
+
+// The debug view over the same system: its shaders listed by name, a
+// viewport of 110 x 60 standing for the screen.
+class GIDebugViewDraw : public GIMetaPassSystem
+{
+protected:
+    void SetUp() override
+    {
+        GIMetaPassSystem::SetUp();
+        CreateGIDebugViewState();
+        for (const char* name : {"Unlit/Color", "Hidden/GIDebug/TextureUV", "Hidden/GIDebug/UV1sAsPositions"})
+            Load(OneSubShader(name, NormalPass("P", "channels1.glsl")));
+        runtime->LoadGIData(folder.c_str(), mapping);
+        m_Device.SetViewport(RectInt{0, 0, 110, 60});
+        m_Device.ClearLog();
+    }
+    void TearDown() override
+    {
+        DestroyGIDebugViewState();
+        GIMetaPassSystem::TearDown();
+    }
+    GIDebugViewState& State() { return *GetGIDebugViewState(); }
+};
+
+TEST_F(GIDebugViewDraw, WithNothingSelectedThePolledViewDrawsNothing)
+{
+    ASSERT_NE(GetGIDebugViewState(), nullptr);
+    EXPECT_EQ(State().kind, 3);
+    EXPECT_EQ(State().cyclingInterval, 2.0f);
+    DrawGIDebugView(State(), *runtime, 100.0);
+    EXPECT_TRUE(m_Device.GetLog().empty()) << testing::PrintToString(m_Device.GetLog());
+    EXPECT_EQ(State().shownTexture, nullptr);
+}
+
+TEST_F(GIDebugViewDraw, CyclingSelectsTheNextSystemWhenDueAndWrapsAround)
+{
+    State().cyclingFlags = 1;
+    State().currentIndex = 0;
+    DrawGIDebugView(State(), *runtime, 10.0);
+    // One system: the next one is the same, by its first renderer.
+    EXPECT_EQ(State().selectedRenderer, renderer->GetInstanceID());
+    EXPECT_EQ(State().selectedSystem, system);
+    EXPECT_EQ(State().nextCyclingTime, 12.0);
+    // Not due yet, or held by the high byte: nothing changes.
+    State().selectedRenderer = kInstanceIDNone;
+    DrawGIDebugView(State(), *runtime, 11.0);
+    EXPECT_EQ(State().selectedRenderer, kInstanceIDNone);
+    State().cyclingFlags = 0x0101;
+    DrawGIDebugView(State(), *runtime, 20.0);
+    EXPECT_EQ(State().selectedRenderer, kInstanceIDNone);
+    SelectNextGIDebugSystem(State(), mapping, -3);
+    EXPECT_EQ(State().currentIndex, 0);
+}
+
+TEST_F(GIDebugViewDraw, ASelectedRendererGetsItsBoundsTheTextureOverlayAndItsChartsInWireframe)
+{
+    ASSERT_TRUE(runtime->RenderSystemAlbedo(system, false));
+    State().selectedRenderer = renderer->GetInstanceID();
+    State().selectedSystem = system;
+    State().kind = 1; // the 4 x 4 albedo
+    m_Device.SetViewport(RectInt{0, 0, 110, 60});
+    m_Device.ClearLog();
+    DrawGIDebugView(State(), *runtime, 0.0);
+    ASSERT_NE(State().shownTexture, nullptr);
+    EXPECT_EQ(State().shownTexture->GetDataWidth(), 4);
+    EXPECT_EQ(State().shownSignature, runtime->GetDebugTextureSignature(system, 1));
+    const Lines order = Of({"ImmediateBegin", "SetViewport", "SetWireframe", "DrawBuffers"});
+    // The overlay is 50 high (60 - 10) and as wide, the texture being square.
+    const Lines expected = {"ImmediateBegin(3, 1)", "SetViewport((4 4 52 52))", "SetViewport((5 5 50 50))", "SetWireframe(true)",
+                            "SetWireframe(false)", "SetViewport((0 0 110 60))"};
+    Lines named;
+    for (const std::string& line : order)
+        if (line.rfind("DrawBuffers", 0) != 0)
+            named.push_back(line);
+    EXPECT_EQ(named, expected) << testing::PrintToString(order);
+    // The same signature keeps the texture.
+    Texture2D* shown = State().shownTexture;
+    DrawGIDebugView(State(), *runtime, 0.0);
+    EXPECT_EQ(State().shownTexture, shown);
 }
 } // namespace gi_meta_pass_rendering_tests
