@@ -1,6 +1,7 @@
 #version 300 es
 // The GI debug view's UV layout: a renderer's mesh drawn at its lightmap
-// coordinates over the overlay, in _Color (wireframe is the caller's).
+// coordinates over the overlay, blended in _Color (wireframe is the
+// caller's; a device without it fills the charts).
 // _StaticUV1 takes the first UV set through kestu_LightmapST, else the
 // second through kestu_DynamicLightmapST.
 #ifdef VERTEX

@@ -75,6 +75,49 @@ SystemSource MakePlaneSystem(const Hash128& hash, int32_t width, int32_t height,
     return system;
 }
 
+SystemSource MakeFloorAndWallSystem(const Hash128& hash, int32_t width, int32_t rows, float albedo, float ownWeight, float crossWeight)
+{
+    const float floorOrigin[3] = {0, 0, 0}, wallOrigin[3] = {0, 0, 1}, along[3] = {1, 0, 0}, depth[3] = {0, 0, 1}, up[3] = {0, 1, 0},
+                back[3] = {0, 0, -1};
+    const SystemSource floor = MakePlaneSystem(hash, width, rows, floorOrigin, along, depth, up, 2, 1, albedo, ownWeight);
+    const SystemSource wall = MakePlaneSystem(hash, width, rows, wallOrigin, along, up, back, 2, 1, albedo, ownWeight);
+    SystemSource system;
+    system.hash = hash;
+    system.width = width;
+    system.height = 2 * rows;
+    const uint32_t floorClusters = static_cast<uint32_t>(floor.clusters.size());
+    system.clusters = floor.clusters;
+    for (Enlighten::ClusterSample sample : wall.clusters)
+    {
+        sample.albedoY += rows;
+        system.clusters.push_back(sample);
+    }
+    for (const SystemSource* part : {&floor, &wall})
+        for (Enlighten::InputTexel texel : part->texels)
+        {
+            const uint32_t first = static_cast<uint32_t>(system.links.size());
+            for (uint32_t l = 0; l < texel.linkCount; ++l)
+            {
+                Enlighten::ClusterLink link = part->links[texel.firstLink + l];
+                link.cluster += part == &wall ? floorClusters : 0;
+                system.links.push_back(link);
+            }
+            if (part == &wall)
+                for (uint32_t cluster = 0; cluster < floorClusters; ++cluster)
+                    system.links.push_back({cluster, crossWeight});
+            texel.firstLink = first;
+            texel.linkCount = static_cast<uint32_t>(system.links.size()) - first;
+            system.texels.push_back(texel);
+        }
+    // The charts cover the meta-pass image, twice the output size each way.
+    const size_t half = static_cast<size_t>(2 * width) * 2 * rows;
+    system.charts.assign(half, 1);
+    system.charts.resize(2 * half, 2);
+    system.rgbx.assign(static_cast<size_t>(width) * 2 * rows, 0xFF000000u);
+    system.visibility.assign(16, 0);
+    return system;
+}
+
 std::string InputWorkspaceBytes(const SystemSource& system)
 {
     Enlighten::InputWorkspace workspace;

@@ -32,6 +32,15 @@ struct SystemSource
 SystemSource MakePlaneSystem(const Hash128& hash, int32_t width, int32_t height, const float origin[3], const float uAxis[3], const float vAxis[3],
                              const float normal[3], int32_t clustersX, int32_t clustersY, float albedo, float bounceWeight);
 
+// A floor and a wall standing on its far edge as one system of width x
+// 2 rows output texels: the floor (facing +y, from the origin along +x and
+// +z) in rows [0, rows), the wall (facing -z, one unit along +z, rising
+// along +y) in rows [rows, 2 rows), each with two clusters side by side and
+// its own chart (1 and 2). Every texel gathers from its own cluster with
+// ownWeight; wall texels also from each floor cluster with crossWeight, so
+// light on the floor bounces onto the wall.
+SystemSource MakeFloorAndWallSystem(const Hash128& hash, int32_t width, int32_t rows, float albedo, float ownWeight, float crossWeight);
+
 // The file bytes of each kind.
 std::string InputWorkspaceBytes(const SystemSource& system);
 std::string RadSystemCoreBytes(const SystemSource& system);
