@@ -5,12 +5,13 @@
 #include <algorithm>
 #include <cmath>
 
-#include "Runtime/Camera/RenderLoops/BuiltinPropertyWrites.h"
+#include "Runtime/Camera/RenderLoops/KeptMaterials.h"
 #include "Runtime/Core/Math/Color.h"
 #include "Runtime/Core/Math/Matrix4x4.h"
 #include "Runtime/Core/Objects/GameManager.h"
 #include "Runtime/GI/Enlighten/EnlightenModule.h"
 #include "Runtime/GI/Enlighten/EnlightenRuntimeManager.h"
+#include "Runtime/GI/Enlighten/MetaPassRendering.h"
 #include "Runtime/GI/EnlightenSceneMapping.h"
 #include "Runtime/GI/LightmapSettings.h"
 #include "Runtime/GfxDevice/DynamicVBO.h"
@@ -42,23 +43,6 @@ struct DebugMaterials
 };
 DebugMaterials s_Materials;
 
-Material* DebugMaterial(const char* shaderName, InstanceID& slot)
-{
-    if (Material* kept = static_cast<Material*>(Object::IDToPointer(slot)))
-        return kept;
-    Shader* shader = GetMaterialShaderRuntime().FindShader(shaderName);
-    Material* made = shader != nullptr ? Material::CreateMaterial(shader, kBuiltinMaterialHideFlags) : nullptr;
-    slot = made != nullptr ? made->GetInstanceID() : kInstanceIDNone;
-    return made;
-}
-
-void DestroyKept(InstanceID& slot)
-{
-    if (Object* object = Object::IDToPointer(slot))
-        Object::DestroyObjectImmediately(object);
-    slot = kInstanceIDNone;
-}
-
 FastPropertyName Name(const char* text)
 {
     return FastPropertyName::FromName(text);
@@ -77,14 +61,6 @@ Vector4f DecodeValues(int32_t kind, bool rgb9e5)
 
 bool ReadsStaticUVs(int32_t kind) { return kind == 5 || kind == 6 || (kind >= 8 && kind <= 12); }
 
-void SetLightmapScaleOffset(GfxDevice& device, const Vector4f& scaleOffset)
-{
-    DynamicPropertySetter setter(device);
-    WriteBuiltinVector(*setter.builtins, setter.sheet, kShaderVecLightmapST, scaleOffset);
-    WriteBuiltinVector(*setter.builtins, setter.sheet, kShaderVecDynamicLightmapST, scaleOffset);
-    setter.Apply();
-}
-
 bool DrawQuad(GfxDevice& device, Material& material)
 {
     DynamicVBOChunkHandle chunk;
@@ -100,7 +76,7 @@ bool DrawQuad(GfxDevice& device, Material& material)
 // The twelve edges of the box, in the camera's matrices.
 void DrawBoundsBox(GfxDevice& device, const AABB& bounds)
 {
-    Material* material = DebugMaterial("Unlit/Color", s_Materials.color);
+    Material* material = KeptHiddenMaterial(s_Materials.color, "Unlit/Color");
     if (material == nullptr)
         return;
     material->SetColor(Name("_Color"), kLineColor);
@@ -143,8 +119,8 @@ void DrawOverlay(GfxDevice& device, Texture2D& texture, const MeshRenderer* rend
     device.SetWorldMatrix(Matrix4x4f::identity);
 
     bool bothDrawn = false;
-    Material* border = DebugMaterial("Unlit/Color", s_Materials.color);
-    Material* shown = DebugMaterial("Hidden/GIDebug/TextureUV", s_Materials.texture);
+    Material* border = KeptHiddenMaterial(s_Materials.color, "Unlit/Color");
+    Material* shown = KeptHiddenMaterial(s_Materials.texture, "Hidden/GIDebug/TextureUV");
     if (border != nullptr && shown != nullptr)
     {
         border->SetColor(Name("_Color"), scale > 0.0f ? kBorderColor : kUnscaledBorderColor);
@@ -155,17 +131,17 @@ void DrawOverlay(GfxDevice& device, Texture2D& texture, const MeshRenderer* rend
         shown->SetVector(Name("_Decode_HDR"), DecodeValues(kind, rgb9e5));
         const bool toLinear = (kind == 2 || kind == 3 || kind == 10) && GetActiveColorSpace() == 0;
         shown->SetFloat(Name("_ConvertToLinearSpace"), toLinear ? 1.0f : 0.0f);
-        SetLightmapScaleOffset(device, Vector4f(1.0f, 1.0f, 0.0f, 0.0f));
+        SetLightmapScaleOffsetBuiltins(device, Vector4f(1.0f, 1.0f, 0.0f, 0.0f));
         device.SetViewport(RectInt{5, 5, width, height});
         bothDrawn = borderDrawn && DrawQuad(device, *shown);
     }
-    Material* layout = DebugMaterial("Hidden/GIDebug/UV1sAsPositions", s_Materials.layout);
+    Material* layout = KeptHiddenMaterial(s_Materials.layout, "Hidden/GIDebug/UV1sAsPositions");
     Mesh* mesh = renderer != nullptr ? renderer->GetCachedMesh() : nullptr;
     if (bothDrawn && scale > 0.0f && layout != nullptr && mesh != nullptr)
     {
         layout->SetColor(Name("_Color"), kLineColor);
         layout->SetFloat(Name("_StaticUV1"), 0.0f);
-        SetLightmapScaleOffset(device, rendererScaleOffset);
+        SetLightmapScaleOffsetBuiltins(device, rendererScaleOffset);
         const uint32_t channels = layout->SetPass(0, GetGlobalPassContext(), 0);
         if (channels != 0xFFFFFFFFu)
         {
@@ -195,9 +171,9 @@ void DestroyGIDebugViewState()
         Object::DestroyObjectImmediately(s_State->shownTexture);
     KESTU_DELETE(s_State, kMemGI);
     s_State = nullptr;
-    DestroyKept(s_Materials.color);
-    DestroyKept(s_Materials.texture);
-    DestroyKept(s_Materials.layout);
+    DestroyKeptMaterial(s_Materials.color);
+    DestroyKeptMaterial(s_Materials.texture);
+    DestroyKeptMaterial(s_Materials.layout);
 }
 
 GIDebugViewState* GetGIDebugViewState() { return gi_debug_view::s_State; }

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "Runtime/Camera/RenderLoops/BuiltinPropertyWrites.h"
+#include "Runtime/Camera/RenderLoops/KeptMaterials.h"
 #include "Runtime/Camera/Scene/RenderNodeQueue.h"
 #include "Runtime/Camera/Scene/SceneNode.h"
 #include "Runtime/Core/GameObjects/GameObject.h"
@@ -86,21 +87,11 @@ int32_t FindMetaPass(Shader* shader)
 InstanceID s_FallbackMaterial = kInstanceIDNone;
 
 // The material drawn for slots whose shader has no meta pass: one on
-// "Standard" (made again when the shader it was made on went or changed),
-// else the default material.
+// "Standard", made once and kept, else the default material.
 Material* FallbackMaterial()
 {
-    Shader* standard = GetMaterialShaderRuntime().FindShader("Standard");
-    if (standard == nullptr)
-        return GetDefaultMaterial();
-    Material* made = static_cast<Material*>(Object::IDToPointer(s_FallbackMaterial));
-    if (made == nullptr || made->GetShader() != standard)
-    {
-        ReleaseMetaPassMaterials();
-        made = Material::CreateMaterial(standard, kBuiltinMaterialHideFlags);
-        s_FallbackMaterial = made != nullptr ? made->GetInstanceID() : kInstanceIDNone;
-    }
-    return made;
+    Material* standard = KeptHiddenMaterial(s_FallbackMaterial, "Standard");
+    return standard != nullptr ? standard : GetDefaultMaterial();
 }
 
 void SetGlobalVector(FastPropertyName name, const Vector4f& value)
@@ -173,14 +164,6 @@ std::vector<int32_t> PrepareEntryNodes(const MetaPassEntry* entries, size_t coun
     return entryNodes;
 }
 
-void SetLightmapScaleOffset(GfxDevice& device, const Vector4f& scaleOffset)
-{
-    DynamicPropertySetter setter(device);
-    WriteBuiltinVector(*setter.builtins, setter.sheet, kShaderVecLightmapST, scaleOffset);
-    WriteBuiltinVector(*setter.builtins, setter.sheet, kShaderVecDynamicLightmapST, scaleOffset);
-    setter.Apply();
-}
-
 // One material slot of a node: its own meta pass, else the fallback's.
 void DrawSlot(RenderNodeQueue& queue, int32_t nodeIndex, const MeshRenderer& renderer, Material* material, int32_t subMesh, uint32_t renderFlags,
               MetaPassMode mode, Material* fallback, int32_t fallbackPass)
@@ -223,11 +206,14 @@ void DrawSlot(RenderNodeQueue& queue, int32_t nodeIndex, const MeshRenderer& ren
 
 namespace mpr = meta_pass_rendering;
 
-void ReleaseMetaPassMaterials()
+void ReleaseMetaPassMaterials() { DestroyKeptMaterial(mpr::s_FallbackMaterial); }
+
+void SetLightmapScaleOffsetBuiltins(GfxDevice& device, const Vector4f& scaleOffset)
 {
-    if (Object* made = Object::IDToPointer(mpr::s_FallbackMaterial))
-        Object::DestroyObjectImmediately(made);
-    mpr::s_FallbackMaterial = kInstanceIDNone;
+    DynamicPropertySetter setter(device);
+    WriteBuiltinVector(*setter.builtins, setter.sheet, kShaderVecLightmapST, scaleOffset);
+    WriteBuiltinVector(*setter.builtins, setter.sheet, kShaderVecDynamicLightmapST, scaleOffset);
+    setter.Apply();
 }
 
 void DrawMetaPassEntries(const MetaPassEntry* entries, size_t count, uint32_t renderFlags, MetaPassMode mode)
@@ -250,7 +236,7 @@ void DrawMetaPassEntries(const MetaPassEntry* entries, size_t count, uint32_t re
         const dynamic_array<PPtr<Material>>& materials = renderer.GetMaterials();
         if (renderer.GetCachedMesh() == nullptr || materials.empty())
             continue;
-        mpr::SetLightmapScaleOffset(*device, entries[i].scaleOffset);
+        SetLightmapScaleOffsetBuiltins(*device, entries[i].scaleOffset);
         for (size_t slot = 0; slot < materials.size(); ++slot)
             mpr::DrawSlot(queue, nodes[i], renderer, materials[slot].Get(), static_cast<int32_t>(slot), renderFlags, mode, fallback, fallbackPass);
     }

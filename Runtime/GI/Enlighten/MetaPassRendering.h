@@ -5,6 +5,7 @@
 #include "Runtime/Core/Math/Vector4.h"
 #include "Runtime/Core/Objects/InstanceID.h"
 
+class GfxDevice;
 struct ChartMap;
 
 // Albedo and emission of a GI system drawn with its renderers' "META"
@@ -33,6 +34,10 @@ const char* const kMetaFragmentControlName = "kestu_MetaFragmentControl";
 // Destroys the fallback material made on "Standard" (made again when next
 // needed). Module shut-down.
 void ReleaseMetaPassMaterials();
+
+// kestu_LightmapST and kestu_DynamicLightmapST of the next draws, both the
+// scale-offset.
+void SetLightmapScaleOffsetBuiltins(GfxDevice& device, const Vector4f& scaleOffset);
 
 // Draws the entries into the active target with the current matrices:
 // every MeshRenderer's material slots with their meta pass (the fallback
