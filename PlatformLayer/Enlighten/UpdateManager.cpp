@@ -114,20 +114,49 @@ void BounceRows(CpuSystem& system, const std::vector<float>& clusterLight, float
     }
 }
 
+// Neighbouring texels mostly gather from the same clusters. One link slot
+// at a time, the light of a run of texels whose link in that slot names one
+// cluster is added up in registers and stored once, instead of every texel
+// loading and storing the same sums (each add waiting for the last store).
 void SumRowIntoClusters(const CpuSystem& system, int32_t row, float* sums)
 {
     const InputWorkspace& workspace = *system.GetInputWorkspace();
-    const std::vector<float>& direct = system.Output();
-    for (size_t index = static_cast<size_t>(row) * workspace.width; index < static_cast<size_t>(row + 1) * workspace.width; ++index)
+    const float* direct = system.Output().data();
+    const size_t begin = static_cast<size_t>(row) * workspace.width, end = begin + workspace.width;
+    uint32_t slots = 0;
+    for (size_t index = begin; index < end; ++index)
+        slots = std::max(slots, workspace.texels[index].linkCount);
+    for (uint32_t slot = 0; slot < slots; ++slot)
     {
-        const InputTexel& texel = workspace.texels[index];
-        for (uint32_t l = 0; l < texel.linkCount; ++l)
+        uint32_t cluster = 0xFFFFFFFFu;
+        float r = 0, g = 0, b = 0, n = 0;
+        auto flush = [&] {
+            if (cluster == 0xFFFFFFFFu)
+                return;
+            float* sum = sums + static_cast<size_t>(cluster) * 4;
+            sum[0] += r;
+            sum[1] += g;
+            sum[2] += b;
+            sum[3] += n;
+            r = g = b = n = 0;
+        };
+        for (size_t index = begin; index < end; ++index)
         {
-            float* sum = sums + static_cast<size_t>(workspace.links[texel.firstLink + l].cluster) * 4;
-            for (int c = 0; c < 3; ++c)
-                sum[c] += direct[index * 4 + c];
-            sum[3] += 1;
+            const InputTexel& texel = workspace.texels[index];
+            if (slot >= texel.linkCount)
+                continue;
+            const uint32_t linked = workspace.links[texel.firstLink + slot].cluster;
+            if (linked != cluster)
+            {
+                flush();
+                cluster = linked;
+            }
+            r += direct[index * 4 + 0];
+            g += direct[index * 4 + 1];
+            b += direct[index * 4 + 2];
+            n += 1;
         }
+        flush();
     }
 }
 

@@ -129,6 +129,39 @@ TEST(GISolver, EnvironmentAloneGivesItsAverageAndTheBounceAddsClusterLight)
             EXPECT_NEAR(system->Output()[i * 4 + c], average[c] * (1 + 0.5f * 0.5f), 1e-5);
 }
 
+// The writer's floor and wall under a sun straight down: the floor's
+// texels see 1, the wall's none. Each cluster's light is the mean of the
+// texels linking it: a floor cluster's 12 floor texels see 1, the 24 wall
+// texels that also gather from it 0, a third; a wall cluster's none. So the
+// floor gets 1 + 0.5 x 0.5 / 3 and the wall 2 x 0.25 x 0.5 / 3.
+TEST(GISolver, TheBounceGathersTheMeanLightOfEachClustersTexels)
+{
+    const GIDataWriter::SystemSource source = GIDataWriter::MakeFloorAndWallSystem(HashOf(2), 8, 3, 0.5f, 0.5f, 0.25f);
+    Enlighten::InputWorkspace workspace;
+    workspace.id = IdOf(source.hash);
+    workspace.width = source.width;
+    workspace.height = source.height;
+    workspace.clusterCount = static_cast<uint32_t>(source.clusters.size());
+    workspace.texels = source.texels;
+    workspace.links = source.links;
+    ASSERT_EQ(workspace.clusterCount, 4u);
+    Kit kit(3);
+    Enlighten::CpuSystem* system = kit.manager->CreateSystem(workspace.id, &workspace, nullptr);
+    kit.manager->EnqueueAddSystem(system);
+    kit.manager->EnqueueSetMaterialAlbedo(workspace.id, std::vector<float>(12, 0.5f));
+    Enlighten::InputLight sun;
+    sun.direction[1] = -1;
+    kit.manager->EnqueueSetLights({sun});
+    kit.manager->EnqueueSetEnvironment(kNoEnvironment);
+    kit.manager->Update();
+    kit.manager->FlushAndWait();
+    const std::vector<float>& out = system->Output();
+    for (int32_t y = 0; y < 6; ++y)
+        for (int32_t x = 0; x < 8; ++x)
+            for (int c = 0; c < 3; ++c)
+                EXPECT_NEAR(out[(y * 8 + x) * 4 + c], y < 3 ? 1.0f + 0.25f / 3 : 0.25f / 3, 1e-5) << x << ", " << y;
+}
+
 TEST(GISolver, WorkersAgreeWithOnePlainLoopOverManySteps)
 {
     Enlighten::InputWorkspace a = BentPlane(32, 32, 4, 0.7f), b = BentPlane(24, 12, 2, 0.3f);
