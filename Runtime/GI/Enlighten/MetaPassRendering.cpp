@@ -114,7 +114,9 @@ void SetMetaPassGlobals(uint32_t renderFlags, MetaPassMode mode)
     const bool albedo = (renderFlags & kMetaRenderAlbedo) != 0 || mode == kMetaPassModeAlbedo;
     const bool emission = (renderFlags & (kMetaRenderRealtimeEmission | kMetaRenderBakedEmission)) != 0;
     SetGlobalVector(names.fragmentControl, Vector4f(albedo ? 1.0f : 0.0f, emission ? 1.0f : 0.0f, 0.0f, 0.0f));
-    SetGlobalFloat(names.oneOverOutputBoost, 1.0f / GetGISettings().m_AlbedoBoost);
+    // A boost of 0 or less, which no bake writes, leaves the albedo as drawn.
+    const float boost = GetGISettings().m_AlbedoBoost;
+    SetGlobalFloat(names.oneOverOutputBoost, boost > 0.0f ? 1.0f / boost : 1.0f);
     SetGlobalFloat(names.maxOutputValue, kMaxOutputValue);
     SetGlobalFloat(names.useLinearSpace, GetActiveColorSpace() == 1 ? 1.0f : 0.0f);
 }
