@@ -32,7 +32,7 @@ Playable* AnimationPlayableOf(const AnimatorOutputEntry& entry)
 void AddWeightedPlayable(dynamic_array<WeightedPlayable>& list, Playable& playable, float weight, const Playable* ownControllerPlayable)
 {
     const WeightedPlayable entry{weight, playable.GetHandle()};
-    if (&playable == ownControllerPlayable)
+    if (&playable == ownControllerPlayable && !list.empty())
         list.insert(list.begin(), entry);
     else
         list.push_back(entry);

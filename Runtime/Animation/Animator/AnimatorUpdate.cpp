@@ -409,16 +409,32 @@ struct AnimatorUpdate
         return job.context.rootMotion || job.context.IsHumanoid() || root.tIndex >= 0 || root.qIndex >= 0 || root.sIndex >= 0;
     }
 
+    // Whether anything reads the root's pose this frame: the motion and
+    // its write, a skeleton's pose and skin matrices, a humanoid's passes,
+    // and the skeleton pose written without a transform hierarchy. A
+    // generic animator over its transforms without root motion (its
+    // generated avatar has no skeleton) has none of them.
+    static bool ReadsRootPose(const AnimatorJob& job)
+    {
+        const Animator& animator = *job.animator;
+        const gaitrix::AvatarConstant* avatar = animator.m_AvatarData.constant;
+        return animator.m_ApplyRootMotion || !animator.m_HasTransformHierarchy || job.context.IsHumanoid() ||
+               animator.m_UpdateBuffers->output->m_RootMotion != nullptr || (avatar != nullptr && !avatar->m_AvatarSkeleton.IsNull());
+    }
+
     static void ControllerJob(void* data, unsigned index)
     {
         AnimatorJob& job = (*static_cast<dynamic_array<AnimatorJob>*>(data))[index];
         if (!StillBound(*job.animator))
             return;
         // The root's world pose before this frame's motion.
-        const TransformWorldPose root = job.animator->ReadRootWorldPose();
-        job.animator->m_AvatarData.rootPosition = root.position;
-        job.animator->m_AvatarData.rootRotation = root.rotation;
-        job.animator->m_AvatarData.rootScale = root.scale;
+        if (ReadsRootPose(job))
+        {
+            const TransformWorldPose root = job.animator->ReadRootWorldPose();
+            job.animator->m_AvatarData.rootPosition = root.position;
+            job.animator->m_AvatarData.rootRotation = root.rotation;
+            job.animator->m_AvatarData.rootScale = root.scale;
+        }
         job.animator->m_UpdateBuffers->rootMotion = AnimatorRootMotion();
         if (FirstPassIsRead(job))
             EvaluateInputs<true>(job);

@@ -75,6 +75,23 @@ void AnimatorControllerPlayable::CollectAnimationEvents(dynamic_array<ClipEventW
     AnimationLayerMixerPlayable* layerMixer = GetLayerMixer();
     if (!IsValid() || layerMixer == nullptr)
         return;
+    // Only a clip with events opens a window: with none on any clip input
+    // the weighted walk below would find nothing, and most controllers have none.
+    bool anyEvents = false;
+    for (ControllerStateMachineMixer* mixer : m_OwnedMixers)
+    {
+        for (uint32_t side = 0; side < 2 && !anyEvents; ++side)
+        {
+            const ControllerStateMixer& sideMixer = mixer->Side(side);
+            for (uint32_t k = 0; k < sideMixer.GetClipInputCount() && !anyEvents; ++k)
+            {
+                const AnimationClip* clip = sideMixer.ClipInput(k).GetClip();
+                anyEvents = clip != nullptr && !clip->m_Events.empty();
+            }
+        }
+    }
+    if (!anyEvents)
+        return;
     for (int32_t i = 0; i < GetLayerCount(); ++i)
     {
         const AnimationLayer* record = layerMixer->GetLayer(i);
