@@ -30,6 +30,7 @@
 #include "Runtime/Animation/Playables/AnimatorControllerPlayable.h"
 #include "Runtime/Core/GameObjects/GameObject.h"
 #include "Runtime/Core/GameObjects/Transform/Transform.h"
+#include "Runtime/Core/GameObjects/Transform/TransformMath.h"
 #include "Runtime/Core/Jobs/JobSystem.h"
 #include "Runtime/Core/Math/QuaternionMath.h"
 #include "Runtime/Core/Objects/BuiltinMessages.h"
@@ -409,17 +410,17 @@ struct AnimatorUpdate
         return job.context.rootMotion || job.context.IsHumanoid() || root.tIndex >= 0 || root.qIndex >= 0 || root.sIndex >= 0;
     }
 
-    // Whether anything reads the root's pose this frame: the motion and
-    // its write, a skeleton's pose and skin matrices, a humanoid's passes,
-    // and the skeleton pose written without a transform hierarchy. A
-    // generic animator over its transforms without root motion (its
-    // generated avatar has no skeleton) has none of them.
-    static bool ReadsRootPose(const AnimatorJob& job)
+    // Whether anything reads the root's world scale (the costly part of its
+    // pose) this frame: the motion, a skeleton's pose and skin matrices, a
+    // humanoid's passes, and the skeleton pose written without a transform
+    // hierarchy. A generic animator over its transforms without a motion
+    // output (its generated avatar has no skeleton) has none of them.
+    static bool ReadsRootScale(const AnimatorJob& job)
     {
         const Animator& animator = *job.animator;
         const gaitrix::AvatarConstant* avatar = animator.m_AvatarData.constant;
-        return animator.m_ApplyRootMotion || !animator.m_HasTransformHierarchy || job.context.IsHumanoid() ||
-               animator.m_UpdateBuffers->output->m_RootMotion != nullptr || (avatar != nullptr && !avatar->m_AvatarSkeleton.IsNull());
+        return !animator.m_HasTransformHierarchy || job.context.IsHumanoid() || animator.m_UpdateBuffers->output->m_RootMotion != nullptr ||
+               (avatar != nullptr && !avatar->m_AvatarSkeleton.IsNull());
     }
 
     static void ControllerJob(void* data, unsigned index)
@@ -428,12 +429,23 @@ struct AnimatorUpdate
         if (!StillBound(*job.animator))
             return;
         // The root's world pose before this frame's motion.
-        if (ReadsRootPose(job))
+        AnimatorAvatarData& avatar = job.animator->m_AvatarData;
+        if (ReadsRootScale(job))
         {
             const TransformWorldPose root = job.animator->ReadRootWorldPose();
-            job.animator->m_AvatarData.rootPosition = root.position;
-            job.animator->m_AvatarData.rootRotation = root.rotation;
-            job.animator->m_AvatarData.rootScale = root.scale;
+            avatar.rootPosition = root.position;
+            avatar.rootRotation = root.rotation;
+            avatar.rootScale = root.scale;
+        }
+        else if (const Transform* root = job.animator->GetOwnTransform())
+        {
+            const TransformAccess access = root->GetTransformAccess();
+            CalculateWorldPositionAndRotation(*access.hierarchy, access.index, avatar.rootPosition, avatar.rootRotation);
+        }
+        else
+        {
+            avatar.rootPosition = Vector3f(0, 0, 0);
+            avatar.rootRotation = Quaternionf(0, 0, 0, 1);
         }
         job.animator->m_UpdateBuffers->rootMotion = AnimatorRootMotion();
         if (FirstPassIsRead(job))
