@@ -15,11 +15,12 @@ AnimatorOutputEntry MakeOutputRecord(PlayableOutput& output)
 
 PlayableOutput* OutputOf(const AnimatorOutputEntry& entry) { return entry.output.GetObject(); }
 
-Playable* AnimationPlayableOf(const AnimatorOutputEntry& entry)
+namespace
 {
-    Playable* playable = entry.source.GetObject();
+Playable* AnimationPlayableFrom(Playable* playable, int32_t sourceInputPort)
+{
     // Taken unsigned, the port -1 is never below an input count.
-    const uint32_t port = static_cast<uint32_t>(entry.sourceInputPort);
+    const uint32_t port = static_cast<uint32_t>(sourceInputPort);
     while (playable != nullptr && playable->GetPlayableType() != kPlayableTypeAnimation)
     {
         if (port >= static_cast<uint32_t>(playable->GetInputCount()))
@@ -27,6 +28,14 @@ Playable* AnimationPlayableOf(const AnimatorOutputEntry& entry)
         playable = playable->GetInput(static_cast<int32_t>(port));
     }
     return playable;
+}
+} // namespace
+
+Playable* AnimationPlayableOf(const AnimatorOutputEntry& entry) { return AnimationPlayableFrom(entry.source.GetObject(), entry.sourceInputPort); }
+
+Playable* AnimationPlayableOf(const PlayableOutput& output)
+{
+    return AnimationPlayableFrom(output.GetSourcePlayableEvenDestroyed(), output.GetSourceInputPort());
 }
 
 void AddWeightedPlayable(dynamic_array<WeightedPlayable>& list, Playable& playable, float weight, const Playable* ownControllerPlayable)

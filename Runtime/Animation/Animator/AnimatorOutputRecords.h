@@ -24,6 +24,8 @@ PlayableOutput* OutputOf(const AnimatorOutputEntry& entry);
 // Null for a stale source, a port that is not an input (-1 included) or an
 // empty input.
 Playable* AnimationPlayableOf(const AnimatorOutputEntry& entry);
+// The same for the output itself, without making its record.
+Playable* AnimationPlayableOf(const PlayableOutput& output);
 
 struct WeightedPlayable
 {

@@ -104,7 +104,7 @@ private:
 // the first animation playable met following the input at the source port.
 AnimationPlayable* FindOutputAnimationPlayable(PlayableOutput& output)
 {
-    return AsAnimationPlayable(AnimationPlayableOf(MakeOutputRecord(output)));
+    return AsAnimationPlayable(AnimationPlayableOf(output));
 }
 
 // Runs the function for every job, as jobs on the queue when there is one.
