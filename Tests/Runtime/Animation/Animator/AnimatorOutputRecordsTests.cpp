@@ -22,13 +22,14 @@ protected:
     }
     ~AnimatorOutputRecords() override { DestroyDirectorManager(); }
 
-    AnimatorOutputEntry RecordOf(Playable* source, int32_t port)
+    PlayableOutput* OutputFrom(Playable* source, int32_t port)
     {
         auto* output = graph->CreateOutput<AnimationPlayableOutput>("out");
         output->SetSourcePlayable(source);
         output->SetSourceInputPort(port);
-        return MakeOutputRecord(*output);
+        return output;
     }
+    AnimatorOutputEntry RecordOf(Playable* source, int32_t port) { return MakeOutputRecord(*OutputFrom(source, port)); }
 
     PlayableGraph* graph = nullptr;
 };
@@ -76,7 +77,11 @@ TEST_F(AnimatorOutputRecords, PortsWalkNonAnimationSourcesToTheirAnimationInput)
         {gap, 1, nullptr},       // an empty input
     };
     for (const Case& c : cases)
+    {
         EXPECT_EQ(AnimationPlayableOf(RecordOf(c.source, c.port)), c.expected) << "port " << c.port;
+        // The output itself walks the same way as its record.
+        EXPECT_EQ(AnimationPlayableOf(*OutputFrom(c.source, c.port)), c.expected) << "port " << c.port;
+    }
 }
 
 TEST_F(AnimatorOutputRecords, ADestroyedSourceOrOutputResolvesToNone)
@@ -105,4 +110,12 @@ TEST_F(AnimatorOutputRecords, TheOwnControllerPlayableGoesToTheFront)
     EXPECT_EQ(list[1].playable.GetObject(), first);
     EXPECT_EQ(list[2].playable.GetObject(), second);
     EXPECT_EQ(list[2].weight, 0.5f);
+
+    // Met first, it stays first as the others follow.
+    dynamic_array<WeightedPlayable> controllerFirst;
+    AddWeightedPlayable(controllerFirst, *controller, 1.0f, controller);
+    AddWeightedPlayable(controllerFirst, *first, 0.25f, controller);
+    ASSERT_EQ(controllerFirst.size(), 2u);
+    EXPECT_EQ(controllerFirst[0].playable.GetObject(), controller);
+    EXPECT_EQ(controllerFirst[1].playable.GetObject(), first);
 }

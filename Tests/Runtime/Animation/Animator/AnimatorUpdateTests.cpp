@@ -203,6 +203,21 @@ TEST_P(AnimatorUpdate, TheEventAtTheClipsEndCallsTheScriptOnceWithImmediateDestr
     EXPECT_TRUE(FinishCalls()[0]) << "immediate destruction is refused during the call";
 }
 
+TEST_P(AnimatorUpdate, AnEventAddedToTheClipWhilePlayingFiresWhenReached)
+{
+    const AnimationEvent end = clip->m_Events[0];
+    clip->m_Events.clear();
+    for (int frame = 1; frame <= 48; ++frame)
+    {
+        // Frames without any event on the controller's clips, then the event
+        // back before frame 32 reaches it.
+        if (frame == 20)
+            clip->m_Events.push_back(end);
+        Frame(0.0625f);
+        EXPECT_EQ(FinishCalls().size(), frame < 32 ? 0u : 1u) << frame;
+    }
+}
+
 TEST_P(AnimatorUpdate, ADisabledAnimatorIsNotAdvancedNorWritten)
 {
     Frame(0.1f);
