@@ -1,3 +1,5 @@
+#include <atomic>
+
 #include "PlatformLayer/Vurdel/VurdelCollector.h"
 #include "PlatformLayer/Vurdel/VurdelCorlib.h"
 #include "PlatformLayer/Vurdel/VurdelExceptions.h"
@@ -53,15 +55,18 @@ VurdelObject* Invoke(const VurdelMethod* method, void* object, void** params)
 }
 }
 
-extern "C" VurdelObject* vurdel_runtime_invoke(const VurdelMethod* method, void* object, void** params, VurdelException** exception)
+namespace
+{
+// Runs the call, storing a managed exception in *exception (or reporting it
+// without one) and answering null for it.
+template <class Call>
+VurdelObject* CatchingManagedExceptions(VurdelException** exception, const Call& call)
 {
     if (exception != nullptr)
         *exception = nullptr;
-    if (method == nullptr)
-        return nullptr;
     try
     {
-        return vurdel::Invoke(method, object, params);
+        return call();
     }
     catch (const VurdelManagedException& caught)
     {
@@ -71,4 +76,32 @@ extern "C" VurdelObject* vurdel_runtime_invoke(const VurdelMethod* method, void*
             vurdel::ReportUnhandledException(caught.GetException(), "vurdel_runtime_invoke");
         return nullptr;
     }
+}
+
+}
+
+extern "C" VurdelObject* vurdel_runtime_invoke(const VurdelMethod* method, void* object, void** params, VurdelException** exception)
+{
+    if (method == nullptr)
+    {
+        if (exception != nullptr)
+            *exception = nullptr;
+        return nullptr;
+    }
+    return CatchingManagedExceptions(exception, [&] { return vurdel::Invoke(method, object, params); });
+}
+
+extern "C" bool vurdel_method_is_direct_instance_call(const VurdelMethod* method)
+{
+    // Every check Invoke makes that depends on the method alone.
+    return method != nullptr && method->klass != nullptr && method->body != nullptr && method->parameterCount == 0 &&
+           (method->flags & VURDEL_METHOD_ATTRIBUTE_STATIC) == 0 && !method->isGenericDefinition && !method->klass->isGenericDefinition &&
+           !method->klass->isValueType;
+}
+
+extern "C" VurdelObject* vurdel_runtime_invoke_direct(const VurdelMethod* method, void* object, VurdelException** exception)
+{
+    if (std::atomic_ref<uint8_t>(method->klass->initState).load(std::memory_order_acquire) != kVurdelClassInitDone)
+        return vurdel_runtime_invoke(method, object, nullptr, exception);
+    return CatchingManagedExceptions(exception, [&] { return method->invoker(method->body, method, object, nullptr); });
 }

@@ -184,6 +184,15 @@ uint32_t vurdel_method_get_flags(const VurdelMethod* method);
 // *exception (which is cleared first) and the answer is null; with a null
 // `exception` it is reported on the platform log instead.
 VurdelObject* vurdel_runtime_invoke(const VurdelMethod* method, void* object, void** params, VurdelException** exception);
+// Whether vurdel_runtime_invoke_direct may run the method: an instance
+// method with a body and no parameters, of a reference class, neither of
+// them a generic definition. What it answers never changes for a method.
+bool vurdel_method_is_direct_instance_call(const VurdelMethod* method);
+// vurdel_runtime_invoke without parameters, for a method that passed the
+// question above (asked once, by the caller) and a non-null object: once
+// the class is initialised, straight to the body; before, the general path.
+// Answers and exceptions as there. For the engine's per-frame callbacks.
+VurdelObject* vurdel_runtime_invoke_direct(const VurdelMethod* method, void* object, VurdelException** exception);
 
 // ---- fields -----------------------------------------------------------------
 const char* vurdel_field_get_name(VurdelField* field);

@@ -49,6 +49,12 @@ bool ScriptingMethodHasAttribute(ScriptingMethodPtr method, ScriptingClassPtr at
 // The runtime's invoke (vurdel_runtime_invoke's conventions); the thrown
 // exception goes to the out-parameter, never further.
 ScriptingObjectPtr ScriptingMethodInvoke(ScriptingMethodPtr method, void* object, void** arguments, ScriptingExceptionPtr* exception);
+// A method the short call below may run (asked once, e.g. by a method
+// cache): an instance method with a body and no parameters.
+bool ScriptingMethodIsDirectInstanceCall(ScriptingMethodPtr method);
+// The invoke above without arguments, for such a method on a non-null
+// object, skipping the checks that never change for the method.
+ScriptingObjectPtr ScriptingMethodInvokeDirect(ScriptingMethodPtr method, void* object, ScriptingExceptionPtr* exception);
 
 // Calls on a target must dispatch through the target's class.
 bool ScriptingMethodIsVirtual(ScriptingMethodPtr method);

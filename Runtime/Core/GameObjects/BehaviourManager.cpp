@@ -7,6 +7,9 @@
 
 namespace
 {
+// Calls between asking for a behaviour's lines and calling it.
+constexpr size_t kPrefetchDistance = 8;
+
 BehaviourManager* s_BehaviourManager = nullptr;
 FixedBehaviourManager* s_FixedBehaviourManager = nullptr;
 LateBehaviourManager* s_LateBehaviourManager = nullptr;
@@ -27,6 +30,7 @@ BaseBehaviourManager::~BaseBehaviourManager()
     {
         KESTU_DELETE(lists.live, kMemManager);
         KESTU_DELETE(lists.pending, kMemManager);
+        KESTU_DELETE(lists.lastPass, kMemManager);
     }
 }
 
@@ -56,7 +60,8 @@ void BaseBehaviourManager::AddBehaviour(BehaviourListNode& node, int32_t key)
     {
         // The heads live on the heap: nodes point at them, so they must not
         // move when the key table grows.
-        KeyLists lists = {key, KESTU_NEW(BehaviourList, kMemManager)(), KESTU_NEW(BehaviourList, kMemManager)()};
+        KeyLists lists = {key, KESTU_NEW(BehaviourList, kMemManager)(), KESTU_NEW(BehaviourList, kMemManager)(),
+                          KESTU_NEW(dynamic_array<PassAddresses>, kMemManager)(kMemManager)};
         m_Lists.insert(m_Lists.begin() + position, lists);
     }
     m_Lists[position].pending->push_back(node);
@@ -78,24 +83,39 @@ void BaseBehaviourManager::CommonUpdate()
     {
         const int32_t key = m_Lists[index].key;
         BehaviourList& live = *m_Lists[index].live;
+        dynamic_array<PassAddresses>& lastPass = *m_Lists[index].lastPass;
         BehaviourList pass;
         pass.swap(live);
+        size_t position = 0;
         while (BehaviourListNode* node = pass.front())
         {
             // Back in the live list before the call: a behaviour removed during
             // its own or an earlier call is simply unlinked from wherever it is.
             live.push_back(*node);
             // Every behaviour and game object of a long list is a cache miss
-            // of its own: start loading the next two while this one runs.
-            // A prefetch never faults, so a node unlinked meanwhile is harmless.
-            if (BehaviourListNode* next = pass.front())
+            // of its own, and walking the list finds the next address only
+            // once the last one arrived. The last pass's addresses are known
+            // up front: the lines a few calls ahead are asked for from there
+            // (a list that changed since only makes a few of them useless; a
+            // prefetch never faults).
+            if (position + kPrefetchDistance < lastPass.size())
             {
-                __builtin_prefetch(next->GetData()->GetGameObjectPtr());
-                if (next->m_Next != pass.head())
-                    __builtin_prefetch(next->m_Next->GetData());
+                const PassAddresses& ahead = lastPass[position + kPrefetchDistance];
+                __builtin_prefetch(ahead.node);
+                __builtin_prefetch(ahead.behaviour);
+                __builtin_prefetch(static_cast<const char*>(ahead.behaviour) + 64);
+                __builtin_prefetch(ahead.gameObject);
             }
-            (node->GetData()->*Operation)();
+            Behaviour* behaviour = node->GetData();
+            const PassAddresses here = {node, behaviour, behaviour->GetGameObjectPtr()};
+            if (position < lastPass.size())
+                lastPass[position] = here;
+            else
+                lastPass.push_back(here);
+            ++position;
+            (behaviour->*Operation)();
         }
+        lastPass.resize_uninitialized(position);
         index = LowerBound(key) + 1;
     }
 }

@@ -45,11 +45,21 @@ protected:
     void CommonUpdate();
 
 private:
+    // Where one behaviour of the last pass lay: addresses to prefetch only,
+    // never read through, since any of them may have gone since.
+    struct PassAddresses
+    {
+        const void* node;
+        const void* behaviour;
+        const void* gameObject;
+    };
     struct KeyLists
     {
         int32_t key;
         BehaviourList* live;
         BehaviourList* pending;
+        // The last pass's order, one entry per call.
+        dynamic_array<PassAddresses>* lastPass;
     };
     // The first entry whose key is not less than `key`.
     size_t LowerBound(int32_t key) const;

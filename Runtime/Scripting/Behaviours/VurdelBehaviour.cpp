@@ -226,14 +226,18 @@ void VurdelBehaviour::CallUpdateMethod(int slot)
         if (!IsBound(instance, this))
             return;
     }
-    ScriptingMethodPtr method = m_Methods[slot].method;
+    const ScriptCacheMethod& cached = m_Methods[slot];
+    ScriptingMethodPtr method = cached.method;
     if (method == nullptr || m_GameObject == nullptr || !m_GameObject->IsActive())
         return;
     // What a ScriptMethodCall without arguments does, without building one
     // for every behaviour of every frame.
     const InstanceID id = GetInstanceID();
     ScriptingExceptionPtr exception = nullptr;
-    ScriptingMethodInvoke(method, instance, nullptr, &exception);
+    if (cached.direct != 0)
+        ScriptingMethodInvokeDirect(method, instance, &exception);
+    else
+        ScriptingMethodInvoke(method, instance, nullptr, &exception);
     if (exception != nullptr)
         LogScriptingException(exception, id, nullptr);
 }

@@ -115,7 +115,8 @@ void ForEachInstanceMethodOfTheChain(ScriptingClassPtr klass, Visit visit)
 void CollectInstanceMethods(ScriptingClassPtr klass, MethodsByName& byName)
 {
     ForEachInstanceMethodOfTheChain(klass, [&byName](ScriptingMethodPtr method) {
-        byName.emplace(ScriptingMethodGetName(method), ScriptCacheMethod{method, ScriptingMethodIsVirtual(method) ? uint8_t(1) : uint8_t(0)});
+        byName.emplace(ScriptingMethodGetName(method), ScriptCacheMethod{method, ScriptingMethodIsVirtual(method) ? uint8_t(1) : uint8_t(0),
+                                                                       ScriptingMethodIsDirectInstanceCall(method) ? uint8_t(1) : uint8_t(0)});
     });
 }
 

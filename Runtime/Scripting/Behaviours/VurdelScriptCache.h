@@ -22,12 +22,14 @@ enum ScriptTypeCode : int32_t
     kScriptTypeNoClass = -7,
 };
 
-// One slot: the method (null when empty) and the flag byte the lookup gave
-// it (1 for a virtual method).
+// One slot: the method (null when empty), the flag byte the lookup gave
+// it (1 for a virtual method) and whether the runtime's short call may run
+// it (ScriptingMethodIsDirectInstanceCall).
 struct ScriptCacheMethod
 {
     ScriptingMethodPtr method = nullptr;
     uint8_t flag = 0;
+    uint8_t direct = 0;
 };
 
 enum ScriptCacheSlot : int32_t
