@@ -189,13 +189,13 @@ namespace
 // records than the caches hold waited on memory for every comparison.
 struct PackedOpaqueRecord
 {
-    uint64_t words[5];
+    uint64_t words[5];  // kPackedWords
     ForwardPassRecord record;
 };
 
 bool PackedBefore(const PackedOpaqueRecord& a, const PackedOpaqueRecord& b)
 {
-    for (int32_t i = 0; i < 5; ++i)
+    for (int32_t i = 0; i < 5; ++i)  // kPackedWords
     {
         if (a.words[i] != b.words[i])
             return a.words[i] < b.words[i];
@@ -246,6 +246,52 @@ bool PackOpaqueRecords(const ForwardPassRecord* records, int32_t count, const So
     return true;
 }
 
+// The packs' order kept in two words: every bit above a word's highest bit
+// that differs between any two records is the same in all of them, so only
+// the bits below it decide, and the words cut so, laid end to end, compare
+// as the packs do. A frame's records mostly share their renderer key,
+// queue, lightmap, shader and tie-break, which leaves the material, pass,
+// distance and object index: small enough to sort inside the caches.
+struct NarrowOpaqueRecord
+{
+    uint64_t high;
+    uint64_t low;
+    uint32_t index;  // into the packs
+};
+
+constexpr int32_t kPackedWords = 5;
+
+// False when the differing bits do not fit in 128.
+bool NarrowPacks(const PackedOpaqueRecord* packed, int32_t count, NarrowOpaqueRecord* narrow)
+{
+    uint64_t differs[kPackedWords] = {};
+    for (int32_t i = 1; i < count; ++i)
+        for (int32_t w = 0; w < kPackedWords; ++w)
+            differs[w] |= packed[i].words[w] ^ packed[0].words[w];
+    int32_t widths[kPackedWords];
+    int32_t total = 0;
+    for (int32_t w = 0; w < kPackedWords; ++w)
+    {
+        widths[w] = differs[w] == 0 ? 0 : 64 - __builtin_clzll(differs[w]);
+        total += widths[w];
+    }
+    if (total > 128)
+        return false;
+    for (int32_t i = 0; i < count; ++i)
+    {
+        unsigned __int128 key = 0;
+        for (int32_t w = 0; w < kPackedWords; ++w)
+        {
+            if (widths[w] == 0)
+                continue;
+            const uint64_t bits = widths[w] == 64 ? packed[i].words[w] : packed[i].words[w] & ((uint64_t{1} << widths[w]) - 1);
+            key = (key << widths[w]) | bits;
+        }
+        narrow[i] = {static_cast<uint64_t>(key >> 64), static_cast<uint64_t>(key), static_cast<uint32_t>(i)};
+    }
+    return true;
+}
+
 // Without static batches the opaque order is total (the object index ends
 // it, and one object's records differ in pass index), so sorting the packs
 // gives the same sequence as sorting with the comparator.
@@ -255,6 +301,17 @@ bool SortPackedOpaque(ForwardPassRecord* records, int32_t count, const SortKeys*
     packed.resize_uninitialized(static_cast<size_t>(count));
     if (!PackOpaqueRecords(records, count, keys, frontToBack, packed.data()))
         return false;
+    dynamic_array<NarrowOpaqueRecord> narrow(kMemTempJobAlloc);
+    narrow.resize_uninitialized(static_cast<size_t>(count));
+    if (NarrowPacks(packed.data(), count, narrow.data()))
+    {
+        IntroSort(narrow.data(), narrow.data() + count, [](const NarrowOpaqueRecord& a, const NarrowOpaqueRecord& b) {
+            return a.high != b.high ? a.high < b.high : a.low < b.low;
+        });
+        for (int32_t i = 0; i < count; ++i)
+            records[i] = packed[narrow[i].index].record;
+        return true;
+    }
     IntroSort(packed.data(), packed.data() + count, [](const PackedOpaqueRecord& a, const PackedOpaqueRecord& b) { return PackedBefore(a, b); });
     for (int32_t i = 0; i < count; ++i)
         records[i] = packed[i].record;

@@ -227,6 +227,52 @@ TEST(VurdelInvoke, ObjectInitRunsTheParameterlessConstructorAndKeepsItsException
     vurdel_runtime_object_init(nullptr);
 }
 
+VurdelClass* FailingClass()
+{
+    static VurdelClass* klass = [] {
+        vurdel::ClassBuilder failing(GetTestClasses().image, "Tests", "FailsInUpdate");
+        failing.Method(vurdel::InstanceMethod("Update", +[](VurdelObject*) { vurdel::RaiseInvalidOperation("no update"); }, nullptr, {}));
+        return failing.Build();
+    }();
+    return klass;
+}
+
+TEST(VurdelInvoke, TheDirectCallTakesPlainInstanceMethodsAndAnswersAsTheGeneralOne)
+{
+    const TestClasses& classes = GetTestClasses();
+    EXPECT_TRUE(vurdel_method_is_direct_instance_call(Method(classes.dog, "Legs")));
+    EXPECT_TRUE(vurdel_method_is_direct_instance_call(Method(classes.animal, "Legs")));
+    EXPECT_FALSE(vurdel_method_is_direct_instance_call(Method(classes.animal, "Speak"))) << "abstract: no body";
+    EXPECT_FALSE(vurdel_method_is_direct_instance_call(Method(classes.calculator, "Outer"))) << "static";
+    EXPECT_FALSE(vurdel_method_is_direct_instance_call(Method(classes.point, "Sum"))) << "a value class's method";
+    EXPECT_FALSE(vurdel_method_is_direct_instance_call(Method(classes.point, "Scale"))) << "parameters";
+    EXPECT_FALSE(vurdel_method_is_direct_instance_call(nullptr));
+
+    VurdelException* exception = reinterpret_cast<VurdelException*>(1);
+    VurdelObject* dog = vurdel_object_new(classes.dog);
+    EXPECT_EQ(Unboxed<int32_t>(vurdel_runtime_invoke_direct(Method(classes.dog, "Legs"), dog, &exception)), 4);
+    EXPECT_EQ(exception, nullptr);
+    // The method as given, as the general call runs a method with a body.
+    EXPECT_EQ(Unboxed<int32_t>(vurdel_runtime_invoke_direct(Method(classes.animal, "Legs"), dog, &exception)), 0);
+
+    VurdelClass* failing = FailingClass();
+    ASSERT_NE(failing, nullptr);
+    const VurdelMethod* update = Method(failing, "Update");
+    ASSERT_TRUE(vurdel_method_is_direct_instance_call(update));
+    VurdelObject* object = vurdel_object_new(failing);
+    EXPECT_EQ(vurdel_runtime_invoke_direct(update, object, &exception), nullptr);
+    ASSERT_NE(exception, nullptr);
+    EXPECT_EQ(vurdel_object_get_class(exception), vurdel::Corlib().invalidOperationException);
+    EXPECT_EQ(vurdel::ToUTF8(vurdel_exception_get_message(exception)), "no update");
+    EXPECT_EQ(t_VurdelFrames.depth, 0);
+    VurdelException* general = nullptr;
+    vurdel_runtime_invoke(update, object, nullptr, &general);
+    ASSERT_NE(general, nullptr);
+    EXPECT_EQ(vurdel_object_get_class(general), vurdel_object_get_class(exception));
+    // Without an out-parameter the exception is reported, never passed on.
+    EXPECT_EQ(vurdel_runtime_invoke_direct(update, object, nullptr), nullptr);
+}
+
 TEST(VurdelInvoke, ExceptionsAreMadeByNameAndArgumentNullCarriesTheParameter)
 {
     VurdelException* made = vurdel_exception_from_name_msg(vurdel_get_corlib(), "System", "InvalidCastException", "bad cast");

@@ -178,6 +178,7 @@ RecordingGfxDevice::~RecordingGfxDevice()
 
 std::vector<std::string> RecordingGfxDevice::TakeLog()
 {
+    WritePendingMatrices();
     std::vector<std::string> log;
     log.swap(m_Log);
     return log;
@@ -185,6 +186,7 @@ std::vector<std::string> RecordingGfxDevice::TakeLog()
 
 std::vector<std::string> RecordingGfxDevice::LogOf(std::initializer_list<const char*> names) const
 {
+    WritePendingMatrices();
     std::vector<std::string> lines;
     for (const std::string& line : m_Log)
     {
@@ -326,6 +328,24 @@ std::string RecordingGfxDevice::DescribePointer(const volatile void* pointer) co
         return "null";
     const auto found = m_PointerIds.try_emplace(pointer, static_cast<int>(m_PointerIds.size()) + 1).first;
     return "#" + std::to_string(found->second);
+}
+
+void RecordingGfxDevice::AppendArgument(std::string& line, const Matrix4x4f& matrix) const
+{
+    // A sink sees each line as it is made.
+    if (m_Sink)
+        line += Describe(matrix);
+    else
+        m_PendingMatrices.push_back({m_Log.size(), line.size(), matrix});
+}
+
+void RecordingGfxDevice::WritePendingMatrices() const
+{
+    // Backwards, so that a line's later matrices go in before its earlier
+    // ones move them.
+    for (auto pending = m_PendingMatrices.rbegin(); pending != m_PendingMatrices.rend(); ++pending)
+        m_Log[pending->line].insert(pending->position, Describe(pending->matrix));
+    m_PendingMatrices.clear();
 }
 
 void RecordingGfxDevice::Emit(std::string line) const

@@ -41,9 +41,20 @@ public:
     ~RecordingGfxDevice() override;
 
     // The lines since construction or the last ClearLog.
-    const std::vector<std::string>& GetLog() const { return m_Log; }
+    const std::vector<std::string>& GetLog() const
+    {
+        WritePendingMatrices();
+        return m_Log;
+    }
     std::vector<std::string> TakeLog();
-    void ClearLog() { m_Log.clear(); }
+    void ClearLog()
+    {
+        m_Log.clear();
+        m_PendingMatrices.clear();
+    }
+    // The number of lines, without writing out their text: a caller that
+    // only counts calls (a benchmark) pays no matrix formatting.
+    size_t GetLogSize() const { return m_Log.size(); }
     // Every line also goes to the sink, when one is set.
     void SetLogSink(std::function<void(const std::string&)> sink) { m_Sink = std::move(sink); }
     // The lines whose operation name is one of the names, in order.
@@ -427,12 +438,30 @@ public:
         std::string line = name;
         line += '(';
         bool first = true;
-        ((line += (first ? "" : ", ") + Describe(arguments), first = false), ...);
+        ((line += first ? "" : ", ", AppendArgument(line, arguments), first = false), ...);
         line += ')';
         Emit(std::move(line));
     }
 
 private:
+    // A matrix's text is most of a draw-heavy log's cost and often never
+    // read: without a sink, the line keeps its place and a copy of the
+    // matrix, and the text goes in when the log is read. The lines read the
+    // same either way.
+    struct PendingMatrix
+    {
+        size_t line;
+        size_t position;
+        Matrix4x4f matrix;
+    };
+    template <typename T>
+    void AppendArgument(std::string& line, const T& value) const
+    {
+        line += Describe(value);
+    }
+    void AppendArgument(std::string& line, const Matrix4x4f& matrix) const;
+    void WritePendingMatrices() const;
+
     class RecordingDynamicVBO;
     class RecordingVertexDeclaration;
     std::string DescribePointer(const volatile void* pointer) const;
@@ -444,6 +473,7 @@ private:
     void Emit(std::string line) const;
 
     mutable std::vector<std::string> m_Log;
+    mutable std::vector<PendingMatrix> m_PendingMatrices;
     std::vector<RecordedChunk> m_Chunks;
     mutable std::map<const volatile void*, int> m_PointerIds;
     std::function<void(const std::string&)> m_Sink;

@@ -35,8 +35,8 @@
 // the recording device by the forward loop, against a naive loop that, for
 // each object and each of its light passes, applies the pass, sets the
 // matrix and the light values and draws, with no sorting or batching. The
-// device logs every call alike on both sides; "calls" is its calls per
-// frame. Items are objects drawn.
+// device logs every call alike on both sides (counted, its lines never read
+// out); "calls" is its calls per frame. Items are objects drawn.
 
 namespace
 {
@@ -161,7 +161,7 @@ void RenderForwardKestu(benchmark::State& state)
         BuildRenderObjectLists(*context, nullptr, 0);
         DoForwardShaderRenderLoop(*context, context->opaqueObjects, results, true, false, false, 0);
         ReleaseRenderLoopContext(scene.camera->GetRenderLoop());
-        calls = scene.device.GetLog().size();
+        calls = scene.device.GetLogSize();
         scene.device.ClearLog();
     }
     std::swap(results.activeLights.lights, scene.lights.lights);
@@ -213,7 +213,7 @@ void RenderForwardNaive(benchmark::State& state)
                 DrawOne(scene.queue, i, addChannels, 0);
             }
         }
-        calls = scene.device.GetLog().size();
+        calls = scene.device.GetLogSize();
         scene.device.ClearLog();
     }
     state.counters["calls"] = static_cast<double>(calls);

@@ -291,7 +291,9 @@ TEST(ForwardSortKeysTest, TablesOpenWithSortKeyAndQueueAndEndWithTheObjectIndex)
 
 // Objects whose opaque keys collide on every field in turn (few distinct
 // values each, both zeros, signed queues, the sort key's top bit), one or two
-// records each, over nodes of their own.
+// records each, over nodes of their own. As a frame usually has them, the
+// renderer key, lightmap, mesh subset and tie-break can be the same for all
+// and the materials few: then the keys that differ fit in two words.
 struct CollidingSortScene
 {
     static constexpr int32_t kCount = 600;
@@ -299,7 +301,7 @@ struct CollidingSortScene
     std::vector<RenderNode> nodes = std::vector<RenderNode>(kCount);
     std::vector<ForwardPassRecord> records;
 
-    CollidingSortScene()
+    explicit CollidingSortScene(bool frameLike = false)
     {
         const float distances[] = {0.0f, -0.0f, -1.0f, -1.5f, -300.0f, -70000.0f, 2.0f};
         uint32_t seed = 99;
@@ -323,6 +325,14 @@ struct CollidingSortScene
             node.lightmapIndex = static_cast<uint16_t>(next(2) == 0 ? 0xFFFF : 3);
             node.lightmapIndexDynamic = 0xFFFF;
             node.sortTieBreak = static_cast<uint16_t>(next(3));
+            if (frameLike)
+            {
+                object.rendererSortKey = 0;
+                object.batchKey = next(3);
+                object.meshSubsetKey = 7;
+                node.lightmapIndex = 0xFFFF;
+                node.sortTieBreak = 0;
+            }
             const uint32_t firstPass = next(2);
             records.push_back(ForwardPassRecord{nullptr, static_cast<uint32_t>(i), firstPass | kForwardPassFirstOfObject});
             if (next(3) == 0)
@@ -344,15 +354,18 @@ struct CollidingSortScene
 
 TEST(ForwardSortKeysTest, OpaqueSortGivesTheComparatorsOneOrderWhereKeysCollide)
 {
-    for (bool frontToBack : {true, false})
+    for (bool frameLike : {false, true})
     {
-        CollidingSortScene scene;
-        const ForwardSortInput input{scene.objects.data(), scene.nodes.data(), frontToBack};
-        CollidingSortScene expected;
-        std::sort(expected.records.begin(), expected.records.end(),
-                  [&](const ForwardPassRecord& a, const ForwardPassRecord& b) { return CompareForwardOpaque(a, b, input); });
-        SortForwardPassRecords(scene.records.data(), static_cast<int32_t>(scene.records.size()), true, input);
-        EXPECT_EQ(scene.Order(), expected.Order()) << "front to back " << frontToBack;
+        for (bool frontToBack : {true, false})
+        {
+            CollidingSortScene scene(frameLike);
+            const ForwardSortInput input{scene.objects.data(), scene.nodes.data(), frontToBack};
+            CollidingSortScene expected(frameLike);
+            std::sort(expected.records.begin(), expected.records.end(),
+                      [&](const ForwardPassRecord& a, const ForwardPassRecord& b) { return CompareForwardOpaque(a, b, input); });
+            SortForwardPassRecords(scene.records.data(), static_cast<int32_t>(scene.records.size()), true, input);
+            EXPECT_EQ(scene.Order(), expected.Order()) << "front to back " << frontToBack << ", frame-like keys " << frameLike;
+        }
     }
 }
 
