@@ -3,11 +3,22 @@
 // ambient and probe light from the SH coefficients, and with VERTEXLIGHT_ON
 // up to four point lights per vertex. The main light's shadows come from its
 // shadow map (SHADOWS_DEPTH, four taps with SHADOWS_SOFT) or from the
-// screen-space mask collected from it (SHADOWS_SCREEN).
+// screen-space mask collected from it (SHADOWS_SCREEN). With LIGHTMAP_ON
+// (the baked lightmap through the second UV set) or DYNAMICLIGHTMAP_ON (the
+// real-time GI lightmap through the third) the lightmaps take the SH's place
+// as the indirect light.
 #ifdef VERTEX
 in highp vec4 _glesVertex;
 in mediump vec3 _glesNormal;
 in highp vec4 _glesMultiTexCoord0;
+#ifdef LIGHTMAP_ON
+in highp vec4 _glesMultiTexCoord1;
+uniform highp vec4 kestu_LightmapST;
+#endif
+#ifdef DYNAMICLIGHTMAP_ON
+in highp vec4 _glesMultiTexCoord2;
+uniform highp vec4 kestu_DynamicLightmapST;
+#endif
 uniform highp mat4 kestu_ObjectToWorld;
 uniform highp mat4 kestu_WorldToObject;
 uniform highp mat4 kestu_MatrixVP;
@@ -37,6 +48,7 @@ out highp vec4 shadowCoord;
 out highp vec4 screenPos;
 #endif
 out highp vec2 uv;
+out highp vec4 lightmapUV;
 out mediump vec3 worldNormal;
 out mediump vec3 ambient;
 
@@ -68,7 +80,18 @@ void main()
 #endif
     uv = _glesMultiTexCoord0.xy * _MainTex_ST.xy + _MainTex_ST.zw;
     worldNormal = normalize((vec4(_glesNormal, 0.0) * kestu_WorldToObject).xyz);
+    lightmapUV = vec4(0.0);
+#ifdef LIGHTMAP_ON
+    lightmapUV.xy = _glesMultiTexCoord1.xy * kestu_LightmapST.xy + kestu_LightmapST.zw;
+#endif
+#ifdef DYNAMICLIGHTMAP_ON
+    lightmapUV.zw = _glesMultiTexCoord2.xy * kestu_DynamicLightmapST.xy + kestu_DynamicLightmapST.zw;
+#endif
+#if defined(LIGHTMAP_ON) || defined(DYNAMICLIGHTMAP_ON)
+    ambient = vec3(0.0);
+#else
     ambient = LinearToGamma(ShadeSH9(vec4(worldNormal, 1.0)));
+#endif
 #ifdef VERTEXLIGHT_ON
     highp vec4 dx = kestu_4LightPosX0 - world.x;
     highp vec4 dy = kestu_4LightPosY0 - world.y;
@@ -99,10 +122,40 @@ in highp vec4 shadowCoord;
 uniform lowp sampler2D _ShadowMapTexture;
 in highp vec4 screenPos;
 #endif
+#ifdef LIGHTMAP_ON
+uniform mediump sampler2D kestu_Lightmap;
+uniform mediump vec4 kestu_Lightmap_HDR;
+#endif
+#ifdef DYNAMICLIGHTMAP_ON
+uniform mediump sampler2D kestu_DynamicLightmap;
+uniform mediump vec4 kestu_DynamicLightmap_HDR;
+#endif
 in highp vec2 uv;
+in highp vec4 lightmapUV;
 in mediump vec3 worldNormal;
 in mediump vec3 ambient;
 layout(location = 0) out lowp vec4 fragColor;
+
+// A lightmap texel by its decode vector: x * a^y * rgb, which reads RGBM
+// (x its range) and, with x = 1 and the alpha of 1 that a texture without
+// alpha samples, RGB9e5 and plain colours as they stand.
+mediump vec3 DecodeLightmap(mediump vec4 texel, mediump vec4 decode)
+{
+    return decode.x * pow(texel.a, decode.y) * texel.rgb;
+}
+
+// The baked and real-time lightmaps' light at the pixel; none without them.
+mediump vec3 LightmapLight()
+{
+    mediump vec3 light = vec3(0.0);
+#ifdef LIGHTMAP_ON
+    light += DecodeLightmap(texture(kestu_Lightmap, lightmapUV.xy), kestu_Lightmap_HDR);
+#endif
+#ifdef DYNAMICLIGHTMAP_ON
+    light += DecodeLightmap(texture(kestu_DynamicLightmap, lightmapUV.zw), kestu_DynamicLightmap_HDR);
+#endif
+    return light;
+}
 
 // 1 lit, down to the light's shadow strength in shadow.
 mediump float MainLightShadow()
@@ -127,6 +180,6 @@ void main()
 {
     lowp vec4 albedo = texture(_MainTex, uv) * _Color;
     mediump float ndotl = max(0.0, dot(normalize(worldNormal), _WorldSpaceLightPos0.xyz));
-    fragColor = vec4(albedo.rgb * (_LightColor0.rgb * ndotl * MainLightShadow() + ambient), albedo.a);
+    fragColor = vec4(albedo.rgb * (_LightColor0.rgb * ndotl * MainLightShadow() + ambient + LightmapLight()), albedo.a);
 }
 #endif

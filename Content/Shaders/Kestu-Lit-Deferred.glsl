@@ -4,11 +4,20 @@
 // the lights then add to (exp2-encoded unless KESTU_HDR_ON). With PREPASS
 // the light pre-pass's two passes instead: the base pass writes the normal
 // alone (PREPASS_BASE), the final pass reads the light buffer back
-// (PREPASS_FINAL).
+// (PREPASS_FINAL). LIGHTMAP_ON and DYNAMICLIGHTMAP_ON put the baked and the
+// real-time GI lightmap (second and third UV sets) in the SH's place.
 #ifdef VERTEX
 in highp vec4 _glesVertex;
 in mediump vec3 _glesNormal;
 in highp vec4 _glesMultiTexCoord0;
+#ifdef LIGHTMAP_ON
+in highp vec4 _glesMultiTexCoord1;
+uniform highp vec4 kestu_LightmapST;
+#endif
+#ifdef DYNAMICLIGHTMAP_ON
+in highp vec4 _glesMultiTexCoord2;
+uniform highp vec4 kestu_DynamicLightmapST;
+#endif
 uniform highp mat4 kestu_ObjectToWorld;
 uniform highp mat4 kestu_WorldToObject;
 uniform highp mat4 kestu_MatrixVP;
@@ -21,6 +30,7 @@ uniform mediump vec4 kestu_SHBg;
 uniform mediump vec4 kestu_SHBb;
 uniform mediump vec4 kestu_SHC;
 out highp vec2 uv;
+out highp vec4 lightmapUV;
 out mediump vec3 worldNormal;
 out mediump vec3 ambient;
 out highp vec4 screenPos;
@@ -46,16 +56,56 @@ void main()
     screenPos = vec4((gl_Position.xy + gl_Position.w) * 0.5, gl_Position.zw);
     uv = _glesMultiTexCoord0.xy * _MainTex_ST.xy + _MainTex_ST.zw;
     worldNormal = normalize((vec4(_glesNormal, 0.0) * kestu_WorldToObject).xyz);
+    lightmapUV = vec4(0.0);
+#ifdef LIGHTMAP_ON
+    lightmapUV.xy = _glesMultiTexCoord1.xy * kestu_LightmapST.xy + kestu_LightmapST.zw;
+#endif
+#ifdef DYNAMICLIGHTMAP_ON
+    lightmapUV.zw = _glesMultiTexCoord2.xy * kestu_DynamicLightmapST.xy + kestu_DynamicLightmapST.zw;
+#endif
+#if defined(LIGHTMAP_ON) || defined(DYNAMICLIGHTMAP_ON)
+    ambient = vec3(0.0);
+#else
     ambient = LinearToGamma(ShadeSH9(vec4(worldNormal, 1.0)));
+#endif
 }
 #endif
 #ifdef FRAGMENT
 uniform lowp sampler2D _MainTex;
 uniform lowp vec4 _Color;
+#ifdef LIGHTMAP_ON
+uniform mediump sampler2D kestu_Lightmap;
+uniform mediump vec4 kestu_Lightmap_HDR;
+#endif
+#ifdef DYNAMICLIGHTMAP_ON
+uniform mediump sampler2D kestu_DynamicLightmap;
+uniform mediump vec4 kestu_DynamicLightmap_HDR;
+#endif
 in highp vec2 uv;
+in highp vec4 lightmapUV;
 in mediump vec3 worldNormal;
 in mediump vec3 ambient;
 in highp vec4 screenPos;
+
+// A lightmap texel by its decode vector: x * a^y * rgb (RGBM with x its
+// range; RGB9e5 and plain colours with x = 1 and the alpha of 1 they sample).
+mediump vec3 DecodeLightmap(mediump vec4 texel, mediump vec4 decode)
+{
+    return decode.x * pow(texel.a, decode.y) * texel.rgb;
+}
+
+// The SH's ambient, or the lightmaps' light in its place.
+mediump vec3 IndirectLight()
+{
+    mediump vec3 light = ambient;
+#ifdef LIGHTMAP_ON
+    light += DecodeLightmap(texture(kestu_Lightmap, lightmapUV.xy), kestu_Lightmap_HDR);
+#endif
+#ifdef DYNAMICLIGHTMAP_ON
+    light += DecodeLightmap(texture(kestu_DynamicLightmap, lightmapUV.zw), kestu_DynamicLightmap_HDR);
+#endif
+    return light;
+}
 #if defined(PREPASS_BASE)
 layout(location = 0) out lowp vec4 normalsSpec;
 void main()
@@ -72,7 +122,7 @@ void main()
 #ifndef KESTU_HDR_ON
     light = -log2(max(light, vec4(1e-4)));
 #endif
-    fragColor = vec4(albedo.rgb * (light.rgb + ambient), albedo.a);
+    fragColor = vec4(albedo.rgb * (light.rgb + IndirectLight()), albedo.a);
 }
 #else
 layout(location = 0) out lowp vec4 gbuffer0;
@@ -85,7 +135,7 @@ void main()
     gbuffer0 = vec4(albedo.rgb, 1.0);
     gbuffer1 = vec4(0.0);
     gbuffer2 = vec4(normalize(worldNormal) * 0.5 + 0.5, 1.0);
-    mediump vec3 emission = albedo.rgb * ambient;
+    mediump vec3 emission = albedo.rgb * IndirectLight();
 #ifdef KESTU_HDR_ON
     gbuffer3 = vec4(emission, 1.0);
 #else

@@ -9,6 +9,8 @@
 #include "Runtime/Core/Objects/TransferBackEnds.h"
 #include "Runtime/Core/Strings/Format.h"
 #include "Runtime/GfxDevice/Formats/TextureDecodeValues.h"
+#include "Runtime/GfxDevice/Formats/TextureFormat.h"
+#include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/Graphics/Textures/Builtin/BuiltinTextures.h"
 #include "Runtime/Graphics/Textures/Texture2D.h"
 #include "Runtime/Settings/PlayerSettings.h"
@@ -196,9 +198,9 @@ Vector4f LightmapSettings::GetLightmapDecodeValues() const
 
 Vector4f LightmapSettings::GetRealtimeLightmapDecodeValues() const
 {
-    // The GI runtime that could switch its output to RGB9e5 is not part of
-    // this build: its output is always the ranged encoding.
-    const float range = kRealtimeLightmapRange;
+    // The GI runtime writes its lightmaps in RGB9e5 wherever the device can
+    // sample it, read as they stand; else in the ranged encoding.
+    const float range = GetGraphicsCaps().supportsTextureFormat[kTexFormatRGB9E5] ? 1.0f : kRealtimeLightmapRange;
     const float power = GetActiveColorSpace() == kGammaColorSpace ? kInverseGamma : 1.0f;
     return Vector4f(range, power, 0.0f, 0.0f);
 }

@@ -12,6 +12,7 @@
 #include "Runtime/GI/LightmapSettings.h"
 #include "Runtime/GfxDevice/BuiltinShaderParams.h"
 #include "Runtime/GfxDevice/Formats/TextureDecodeValues.h"
+#include "Runtime/GfxDevice/Formats/TextureFormat.h"
 #include "Runtime/GfxDevice/GfxDeviceGlobals.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/Graphics/Renderers/MeshRenderer.h"
@@ -513,17 +514,23 @@ TEST_F(LightmapSettingsTest, DecodeValuesFollowTheFirstLightmapAndTheColourSpace
     {
         int32_t colorSpace;
         bool withLightmap;
+        bool rgb9e5; // the device samples RGB9e5, so the GI output is in it
         Vector4f baked, realtime;
     };
     const Case cases[] = {
-        {kGammaColorSpace, false, GetTextureDecodeValues(0, 0), Vector4f(5.0f, 0.45454547f, 0.0f, 0.0f)},
-        {kLinearColorSpace, false, GetTextureDecodeValues(0, 0), Vector4f(5.0f, 1.0f, 0.0f, 0.0f)},
-        {kLinearColorSpace, true, GetTextureDecodeValues(2, 1), Vector4f(5.0f, 1.0f, 0.0f, 0.0f)},
-        {kGammaColorSpace, true, GetTextureDecodeValues(2, 0), Vector4f(5.0f, 0.45454547f, 0.0f, 0.0f)},
+        {kGammaColorSpace, false, false, GetTextureDecodeValues(0, 0), Vector4f(5.0f, 0.45454547f, 0.0f, 0.0f)},
+        {kLinearColorSpace, false, false, GetTextureDecodeValues(0, 0), Vector4f(5.0f, 1.0f, 0.0f, 0.0f)},
+        {kLinearColorSpace, true, false, GetTextureDecodeValues(2, 1), Vector4f(5.0f, 1.0f, 0.0f, 0.0f)},
+        {kGammaColorSpace, true, false, GetTextureDecodeValues(2, 0), Vector4f(5.0f, 0.45454547f, 0.0f, 0.0f)},
+        {kLinearColorSpace, false, true, GetTextureDecodeValues(0, 0), Vector4f(1.0f, 1.0f, 0.0f, 0.0f)},
+        {kGammaColorSpace, true, true, GetTextureDecodeValues(2, 0), Vector4f(1.0f, 0.45454547f, 0.0f, 0.0f)},
     };
+    bool& rgb9e5Caps = GetGraphicsCaps().supportsTextureFormat[kTexFormatRGB9E5];
+    const bool rgb9e5Before = rgb9e5Caps;
     for (const Case& c : cases)
     {
         UseColorSpace(c.colorSpace);
+        rgb9e5Caps = c.rgb9e5;
         Texture2D* lightmap = MakeTexture();
         lightmap->SetLightmapFormat(2);
         lightmap->SetStoredColorSpaceNoApply(1);
@@ -533,9 +540,10 @@ TEST_F(LightmapSettingsTest, DecodeValuesFollowTheFirstLightmapAndTheColourSpace
         for (int i = 0; i < 4; ++i)
         {
             EXPECT_FLOAT_EQ(baked[i], c.baked[i]) << c.colorSpace << c.withLightmap << i;
-            EXPECT_FLOAT_EQ(realtime[i], c.realtime[i]) << c.colorSpace << c.withLightmap << i;
+            EXPECT_FLOAT_EQ(realtime[i], c.realtime[i]) << c.colorSpace << c.withLightmap << c.rgb9e5 << i;
         }
     }
+    rgb9e5Caps = rgb9e5Before;
 }
 // The handlers the settings register at start-up, reached through the scene
 // manager: two scenes with their own default managers, the second made
