@@ -65,13 +65,21 @@ void BufferTexture::Apply(bool updateMipmaps)
     UploadTexture();
 }
 
+void BufferTexture::ApplySettings()
+{
+    Texture::ApplySettings();
+    if (GetGfxDevicePtr() != nullptr)
+        m_SettingsOnDevice = true;
+}
+
 void BufferTexture::UnloadFromDevice()
 {
-    if (!m_Uploaded)
+    if (!m_Uploaded && !m_SettingsOnDevice)
         return;
     if (GfxDevice* device = GetGfxDevicePtr())
         device->DeleteTexture(m_TexID);
     m_Uploaded = false;
+    m_SettingsOnDevice = false;
 }
 
 void BufferTexture::FinishUpload()

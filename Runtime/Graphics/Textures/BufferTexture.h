@@ -32,6 +32,7 @@ public:
     bool IsReloadable() const override { return m_Buffer.Exists() || HasDiskData(); }
     bool IsReadable() const override { return m_IsReadable; }
     void UnloadFromGfxDevice(bool force) override;
+    void ApplySettings() override;
     // A texture without its pixels (not readable, buffer freed) reads them
     // from its file again; otherwise the buffer is uploaded.
     void UploadToGfxDevice() override;
@@ -42,7 +43,8 @@ public:
     // support for the kind, or a buffer that covers the sizes.
     virtual void UploadTexture() = 0;
     void Apply(bool updateMipmaps);
-    // Deletes the device texture when one was uploaded; the identifier stays.
+    // Deletes the device texture when one was uploaded or made for the
+    // settings; the identifier stays.
     void UnloadFromDevice();
 
     uint8_t* GetImageData() const { return m_Buffer.GetData(); }
@@ -82,6 +84,9 @@ protected:
     int32_t m_Width = 0;
     int32_t m_Format = 5;
     bool m_Uploaded = false;
+    // Settings applied before any upload: the device holds a texture for the
+    // identifier all the same.
+    bool m_SettingsOnDevice = false;
     bool m_IsReadable = true;
     // A texture whose device texture survives device reloads.
     bool m_DeviceRetained = false;
