@@ -101,7 +101,8 @@ MeshGeometry Arrow()
 const std::vector<std::string>& GameMeshNames()
 {
     static const std::vector<std::string> names = {"Ship", "RockLarge", "RockMedium", "RockSmall", "Bullet", "Saucer",
-                                                   "Gem",  "Box",       "Quad",       "Arrow",     "Sphere"};
+                                                   "Gem",  "Box",       "Quad",       "Arrow",     "Sphere",
+                                                   "Dot"};
     return names;
 }
 
@@ -129,6 +130,8 @@ MeshGeometry GameMeshGeometry(const std::string& name)
         return Arrow();
     if (name == "Sphere")
         return SphereGeometry(3);
+    if (name == "Dot")
+        return SphereGeometry(1);
     return {};
 }
 

@@ -21,6 +21,10 @@ class Mesh;
 //   "Quad"        the unit square, texture coordinates 0 to 1
 //   "Arrow"       a flat arrow 1 long pointing along +y
 //   "Sphere"      a smooth sphere of radius 0.5, finer than the built-in one
+//   "Dot"         a coarse sphere of radius 0.5 (80 faces, 42 corners) for
+//                 what shows only a few pixels wide: few enough corners to
+//                 batch, where the sphere's 1280 faces cost the rasteriser
+//                 more than the pixels they cover
 const std::vector<std::string>& GameMeshNames();
 // The named mesh's geometry; empty for another name.
 MeshGeometry GameMeshGeometry(const std::string& name);

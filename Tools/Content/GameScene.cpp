@@ -533,10 +533,11 @@ void MakeFieldAndStars(Builder& b, const SceneParts& s)
 
     GameObject& field = b.Scene("StarField");
     GameObject& star = b.Scene("Star", &field, Vector3f(20.0f, 12.0f, 0.0f));
-    // The star scales itself by its size; its look is a small dot of that.
+    // The star scales itself by its size; its look is a small dot of that,
+    // one to three pixels across on the main screen.
     GameObject& dot = b.Scene("Look", &star);
     dot.QueryComponent<Transform>()->SetLocalScale(Vector3f(0.3f, 0.3f, 0.3f));
-    b.Draw(dot, "Sphere", "StarWhite");
+    b.Draw(dot, "Dot", "StarWhite");
     b.Add<StarSize_t>(star, "StarSize");
     Spinner_t* twinkle = b.Add<Spinner_t>(star, "Spinner");
     if (WrapMover_t* mover = b.Add<WrapMover_t>(star, "WrapMover"))

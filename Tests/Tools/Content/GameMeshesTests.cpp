@@ -5,6 +5,7 @@
 #include <set>
 #include <tuple>
 
+#include "Runtime/GfxDevice/GfxDeviceLimits.h"
 #include "Tools/Content/GameMeshes.h"
 #include "Tools/Content/MeshWriter.h"
 
@@ -63,6 +64,7 @@ TEST(GameMeshes, EverySolidIsClosedFacesOutAndHasItsSize)
         {"Ship", {1.0f, 0.2f, 1.15f}, 0.02f},   {"RockLarge", {2.0f, 2.0f, 2.0f}, 0.45f}, {"RockMedium", {1.2f, 1.2f, 1.2f}, 0.27f},
         {"RockSmall", {0.7f, 0.7f, 0.7f}, 0.16f}, {"Bullet", {0.16f, 0.16f, 0.46f}, 0.02f}, {"Saucer", {1.2f, 0.42f, 1.2f}, 0.02f},
         {"Gem", {0.7f, 0.75f, 0.61f}, 0.02f},    {"Box", {1, 1, 1}, 0.0f},                 {"Sphere", {1, 1, 1}, 0.02f},
+        {"Dot", {1, 1, 1}, 0.02f},
     };
     for (const Case& c : cases)
     {
@@ -115,6 +117,22 @@ TEST(GameMeshes, TheFlatShapesFaceACameraLookingAlongZ)
         EXPECT_EQ(quad.uv[i].x, quad.positions[i].x + 0.5f);
         EXPECT_EQ(quad.uv[i].y, quad.positions[i].y + 0.5f);
     }
+}
+
+// The stars' dot: few enough corners for the two hundred stars to share
+// draws, and still round to well under a pixel at the three pixels a star
+// is across (the middle of every edge within 6 % of the radius).
+TEST(GameMeshes, TheDotBatchesAndStaysRound)
+{
+    const MeshGeometry dot = GameMeshGeometry("Dot");
+    ASSERT_FALSE(dot.triangles.empty());
+    EXPECT_LE(dot.positions.size(), kDynamicBatchMaxMeshVertices);
+    EXPECT_LT(dot.triangles.size() * 8, GameMeshGeometry("Sphere").triangles.size());
+    for (const Vector3f& p : dot.positions)
+        EXPECT_NEAR(Magnitude(p), 0.5f, 1e-5f);
+    for (size_t t = 0; t < dot.triangles.size(); t += 3)
+        for (int k = 0; k < 3; ++k)
+            EXPECT_GT(Magnitude((Corner(dot, t, k) + Corner(dot, t, (k + 1) % 3)) * 0.5f), 0.47f) << "triangle " << t / 3;
 }
 
 TEST(GameMeshes, TheShipAndTheBulletPointAlongZAndEachRockHasItsOwnShape)
