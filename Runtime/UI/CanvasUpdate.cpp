@@ -2,7 +2,6 @@
 
 #include "Runtime/Core/GameObjects/GameObject.h"
 #include "Runtime/Core/GameObjects/Transform/RectTransform.h"
-#include "Runtime/Core/Jobs/JobSystem.h"
 #include "Runtime/UI/Canvas.h"
 #include "Runtime/UI/CanvasBatching.h"
 #include "Runtime/UI/CanvasManager.h"
@@ -117,7 +116,10 @@ void RecollectCanvas(Canvas& canvas)
 void UpdateCanvas(Canvas& canvas)
 {
     CanvasBatchData& batch = canvas.GetBatchData();
-    SyncFence(batch.fence);
+    // Drawing ends the last rebuild's geometry job; a frame that draws no
+    // canvas (batch mode, a canvas no camera shows) would leave it, and the
+    // job memory it frees, to whenever a worker gets to it.
+    EndCanvasGeometryJob(batch);
     const float groupAlpha = canvas.ComputeGroupAlpha();
     CanvasRenderData& data = canvas.GetRenderData();
     if (data.state & kCanvasRecollect)

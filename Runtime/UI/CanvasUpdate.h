@@ -17,7 +17,7 @@ struct CanvasJobParameters
     float groupAlpha;
 };
 
-// One canvas and then its children: wait for its jobs, re-collect when asked,
+// One canvas and then its children: end its jobs, re-collect when asked,
 // process its pending renderers, schedule its jobs when it must rebuild.
 // Main thread.
 void UpdateCanvas(Canvas& canvas);

@@ -1,6 +1,9 @@
+#include <atomic>
 #include <cstring>
+#include <thread>
 
 #include "Runtime/Core/Jobs/JobSystem.h"
+#include "Runtime/Core/Memory/MemoryManager.h"
 #include "Runtime/GfxDevice/SharedGfxBuffer.h"
 #include "Runtime/UI/CanvasBatching.h"
 #include "Runtime/UI/CanvasVertexFormat.h"
@@ -36,6 +39,75 @@ INSTANTIATE_TEST_SUITE_P(Flags, CanvasVertexStride,
 class CanvasJobs : public CanvasTest
 {
 };
+
+// Keeps every worker of the job system busy until it is destroyed, as a
+// loaded machine may: only the main thread runs what is scheduled meanwhile.
+class HeldWorkers
+{
+public:
+    HeldWorkers() : m_Fences(static_cast<size_t>(GetJobWorkerCount()))
+    {
+        for (JobFence& fence : m_Fences)
+            ScheduleJob(fence, &Hold, this);
+        while (m_Holding.load() < static_cast<int>(m_Fences.size()))
+            std::this_thread::yield();
+    }
+    ~HeldWorkers()
+    {
+        m_Released.store(true);
+        for (JobFence& fence : m_Fences)
+            SyncFence(fence);
+    }
+    HeldWorkers(const HeldWorkers&) = delete;
+    HeldWorkers& operator=(const HeldWorkers&) = delete;
+
+private:
+    static void Hold(void* userData)
+    {
+        HeldWorkers& self = *static_cast<HeldWorkers*>(userData);
+        self.m_Holding.fetch_add(1);
+        while (!self.m_Released.load())
+            std::this_thread::yield();
+    }
+
+    std::vector<JobFence> m_Fences;
+    std::atomic<int> m_Holding{0};
+    std::atomic<bool> m_Released{false};
+};
+
+constexpr const char* kStaleJobMemory = "Internal: JobTempAlloc has allocations that are more than 4 frames old";
+
+// Frames that update canvases but draw none (batch mode): the geometry job of
+// a rebuild is ended by the next update, not left to a worker, so its job
+// memory is gone long before its frame slot comes round again.
+TEST_F(CanvasJobs, AnUndrawnCanvasEndsItsGeometryJobAtItsNextUpdate)
+{
+    CreateJobSystem();
+    MemoryManager& memory = GetMemoryManager();
+    // Slots counted by earlier tests are cleared by one round of updates.
+    for (int frame = 0; frame < 4; ++frame)
+        memory.FrameMaintenance(false);
+    Canvas& canvas = MakeCanvas("Canvas");
+    MakeRenderer("Image", &canvas.GetGameObject(), Rectf(0, 0, 10, 10));
+    {
+        const HeldWorkers held;
+        log.Clear();
+        device.ClearLog();
+        for (int frame = 0; frame < 5; ++frame)
+        {
+            UpdateCanvas(canvas);
+            if (frame == 0)
+                EXPECT_NE(canvas.GetBatchData().geometryJob, 0u) << "the rebuild left its job to the draw";
+            else
+                EXPECT_EQ(canvas.GetBatchData().geometryJob, 0u) << "frame " << frame;
+            memory.FrameMaintenance(false);
+        }
+        EXPECT_EQ(log.CountContaining(kStaleJobMemory), 0u);
+        // Ending the job unmapped both buffers it wrote.
+        EXPECT_EQ(device.LogOf({"EndBufferWrite"}).size(), 2u);
+    }
+    DestroyJobSystem();
+}
 
 TEST_F(CanvasJobs, TheSharedBuffersHoldTheCanvasSpaceGeometry)
 {
