@@ -73,9 +73,14 @@ void RunKit(benchmark::State& state, int32_t threads)
 }
 
 void BM_StepOnWorkers(benchmark::State& state) { RunKit(state, 4); }
+// The peer the workers are judged against: the very same step with no thread
+// group, so the command thread runs every row itself (cluster light from the
+// direct pass, the bounce, the output textures' write).
+void BM_StepOnNoWorkers(benchmark::State& state) { RunKit(state, 0); }
 
-// The same solve, one plain loop on the calling thread (no command thread,
-// no thread group).
+// The floor: the direct and bounce rows alone, one plain loop on the calling
+// thread, with a fixed cluster light and no output textures (less than a
+// step does).
 void BM_StepPlainLoop(benchmark::State& state)
 {
     Enlighten::InputWorkspace workspace = MakeSystem();
@@ -94,4 +99,5 @@ void BM_StepPlainLoop(benchmark::State& state)
 } // namespace
 
 BENCHMARK(BM_StepOnWorkers)->Name("GI/Step/EnlightenWorker")->UseRealTime();
+BENCHMARK(BM_StepOnNoWorkers)->Name("GI/Step/no workers")->UseRealTime();
 BENCHMARK(BM_StepPlainLoop)->Name("GI/Step/plain loop")->UseRealTime();
