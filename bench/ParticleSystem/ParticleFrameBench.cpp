@@ -78,6 +78,6 @@ void ParticlesFrameJobsOnWorkers(benchmark::State& state)
 void ParticlesFrameMainThread(benchmark::State& state) { RunFrames(state, true); }
 
 BENCHMARK(ParticlesFrameJobs)->Name("Particles/Frame1000Systems/jobs")->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(ParticlesFrameJobsOnWorkers)->Name("Particles/Frame1000Systems/jobs")->ArgName("workers")->Arg(4)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(ParticlesFrameJobsOnWorkers)->Name("Particles/Frame1000Systems/jobs")->ArgName("workers")->Arg(4)->Arg(8)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(ParticlesFrameMainThread)->Name("Particles/Frame1000Systems/main-thread")->Unit(benchmark::kMillisecond)->UseRealTime();
 } // namespace particle_frame_bench

@@ -110,5 +110,5 @@ void ParticlesUpdateScalarLoop(benchmark::State& state)
 BENCHMARK(ParticlesUpdateKestu)->Name("Particles/Update100k/kestu")->UseRealTime();
 BENCHMARK(ParticlesUpdateScalarLoop)->Name("Particles/Update100k/scalar-loop")->UseRealTime();
 BENCHMARK(ParticlesUpdateKestuJobs)->Name("Particles/Update100k/kestu-jobs")->UseRealTime();
-BENCHMARK(ParticlesUpdateKestuJobsOnWorkers)->Name("Particles/Update100k/kestu-jobs")->ArgName("workers")->Arg(4)->UseRealTime();
+BENCHMARK(ParticlesUpdateKestuJobsOnWorkers)->Name("Particles/Update100k/kestu-jobs")->ArgName("workers")->Arg(4)->Arg(8)->UseRealTime();
 } // namespace particle_update_bench
