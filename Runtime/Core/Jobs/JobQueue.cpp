@@ -3,6 +3,7 @@
 #include <new>
 #include <sched.h>
 
+#include "Runtime/Core/Jobs/JobFreeLists.h"
 #include "Runtime/Core/Jobs/JobGroup.h"
 #include "Runtime/Core/Jobs/JobLimits.h"
 #include "Runtime/Core/Memory/Allocation.h"
@@ -13,14 +14,6 @@
 
 namespace
 {
-constinit AtomicStack* s_FreeHolders = nullptr;
-constinit AtomicStack* s_FreeNodes = nullptr;
-// The dummies of group queues that were shut down. Holders and dummies trade
-// places on every dequeue and holders move between queues, so a worker of one
-// queue may still be reading a node that is now another queue's dummy: like
-// the holders, these are freed only with the free lists.
-constinit AtomicStack* s_FreeQueueDummies = nullptr;
-
 uint32_t LoadRemaining(const JobGroup* group) { return __atomic_load_n(&group->remaining, __ATOMIC_ACQUIRE); }
 uint32_t SubtractRemaining(JobGroup* group, uint32_t value) { return __atomic_sub_fetch(&group->remaining, value, __ATOMIC_ACQ_REL); }
 uint32_t AddRemaining(JobGroup* group, uint32_t value) { return __atomic_add_fetch(&group->remaining, value, __ATOMIC_ACQ_REL); }
@@ -32,17 +25,8 @@ void SignalWaitingThread(void* semaphore)
 }
 bool IsThreadWaiter(const JobNode* node) { return node->Function() == reinterpret_cast<void*>(&SignalWaitingThread); }
 
-JobNode* TakeNode()
-{
-    if (AtomicNode* node = s_FreeNodes->Pop())
-        return static_cast<JobNode*>(node);
-    return new (NewWithLabel(sizeof(JobNode), kMemThread, alignof(JobNode), __FILE__, __LINE__)) JobNode{};
-}
-
-void FreeNode(JobNode* node)
-{
-    s_FreeNodes->Push(node);
-}
+JobNode* TakeNode() { return TakeFreeNode(); }
+void FreeNode(JobNode* node) { GiveFreeNode(node); }
 
 void Yield()
 {
@@ -58,11 +42,12 @@ uint64_t ReadTicks()
     return __builtin_ia32_rdtsc();
 }
 
-// Spins until done() or the budget ran out: pauses at first, then gives the
-// processor to other runnable threads between checks, so that on a busy
-// machine a spinning thread does not hold up the thread it waits for.
+// Spins until done() or the budget ran out: pauses for the first
+// pauseTicks, then gives the processor to other runnable threads between
+// checks, so that on a busy machine a spinning thread does not hold up the
+// thread it waits for.
 template <typename Done>
-bool SpinFor(uint64_t budget, Done done)
+bool SpinFor(uint64_t budget, uint64_t pauseTicks, Done done)
 {
     const uint64_t start = ReadTicks();
     for (;;)
@@ -76,7 +61,7 @@ bool SpinFor(uint64_t budget, Done done)
         const uint64_t spent = ReadTicks() - start;
         if (spent >= budget)
             return false;
-        if (spent >= kJobPauseOnlyTicks)
+        if (spent >= pauseTicks)
             Yield();
     }
 }
@@ -90,22 +75,9 @@ Semaphore* ThreadWaitSemaphore()
     return t_Semaphore;
 }
 
-void FreeGroupsAndNodes()
-{
-    while (AtomicNode* holder = s_FreeHolders->Pop())
-    {
-        DeleteWithLabel(static_cast<JobGroup*>(holder->data[0]), kMemThread);
-        DeleteWithLabel(holder, kMemThread);
-    }
-    while (AtomicNode* node = s_FreeNodes->Pop())
-        DeleteWithLabel(node, kMemThread);
-    while (AtomicNode* dummy = s_FreeQueueDummies->Pop())
-        DeleteWithLabel(dummy, kMemThread);
-}
-
 AtomicQueue* CreateGroupQueue()
 {
-    AtomicNode* dummy = s_FreeQueueDummies->Pop();
+    AtomicNode* dummy = TakeFreeQueueDummy();
     if (dummy == nullptr)
         dummy = NewAtomicNode(kMemThread);
     return CreateAtomicQueue(dummy, kMemThread);
@@ -116,27 +88,6 @@ JobQueue* GetQueueOfFence(const JobFence& fence)
 {
     // The group may have been recycled since: its tag then tells the fence is done.
     return fence.group != nullptr ? __atomic_load_n(&fence.group->queue, __ATOMIC_RELAXED) : nullptr;
-}
-
-void CreateJobFreeLists()
-{
-    if (s_FreeHolders == nullptr)
-        s_FreeHolders = CreateAtomicStack();
-    if (s_FreeNodes == nullptr)
-        s_FreeNodes = CreateAtomicStack();
-    if (s_FreeQueueDummies == nullptr)
-        s_FreeQueueDummies = CreateAtomicStack();
-}
-
-void DestroyJobFreeLists()
-{
-    if (s_FreeHolders == nullptr)
-        return;
-    FreeGroupsAndNodes();
-    DestroyAtomicStack(s_FreeHolders);
-    DestroyAtomicStack(s_FreeNodes);
-    DestroyAtomicStack(s_FreeQueueDummies);
-    s_FreeHolders = s_FreeNodes = s_FreeQueueDummies = nullptr;
 }
 
 JobQueue::JobQueue(int workerCount, size_t tempAllocatorBlockSize, int firstProcessor, const char* name, const char* threadName)
@@ -170,7 +121,7 @@ void JobQueue::SetWorkerPriority(int priority)
 
 JobGroup* JobQueue::CreateGroup(int jobCount, JobGroup* dependency, int32_t dependencyVersion)
 {
-    AtomicNode* holder = s_FreeHolders->Pop();
+    AtomicNode* holder = TakeFreeHolder();
     JobGroup* group;
     if (holder != nullptr)
     {
@@ -188,7 +139,8 @@ JobGroup* JobQueue::CreateGroup(int jobCount, JobGroup* dependency, int32_t depe
     holder->SetData(2, nullptr);
     group->holder = holder;
     __atomic_store_n(&group->queue, this, __ATOMIC_RELAXED);
-    const uint64_t tag = AtomicWordLoadTag(&group->state);
+    uint64_t tag = 0;
+    void* const current = AtomicWordLoad(&group->state, &tag);
 
     // One node carries all the jobs until the group is set: a for-each keeps
     // it for all its indices, a multi-job group adds a node per job.
@@ -207,7 +159,9 @@ JobGroup* JobQueue::CreateGroup(int jobCount, JobGroup* dependency, int32_t depe
     group->completionUserData = nullptr;
     group->dependency = dependency;
     group->dependencyVersion = dependencyVersion;
-    AtomicWordStore(&group->state, first, tag);
+    // Nobody else changes a free group's word: one swap from what was read suffices.
+    if (!AtomicWordCompareAndSwap(&group->state, current, tag, first, tag))
+        AtomicWordStore(&group->state, first, tag);
     return group;
 }
 
@@ -258,7 +212,7 @@ AtomicNode* JobQueue::HolderOf(JobGroup* group) const
 
 void JobQueue::ReleaseHolder(JobGroup* group)
 {
-    s_FreeHolders->Push(group->holder);
+    GiveFreeHolder(group->holder);
 }
 
 void JobQueue::PushReady(JobNode* first, JobNode* last, int count)
@@ -597,7 +551,7 @@ bool JobQueue::SpinWhileRunning(const JobGroup* group, int64_t version) const
 {
     // The last jobs of a group usually finish within microseconds: waiting
     // for them on a semaphore would cost two kernel calls and a wake-up.
-    return SpinFor(kJobWaitSpinTicks, [&] {
+    return SpinFor(kJobWaitSpinTicks, kJobWaitPauseTicks, [&] {
         return static_cast<int64_t>(AtomicWordPeekTag(&group->state)) != version - 1 || !m_Jobs->LooksEmpty();
     });
 }
@@ -607,7 +561,7 @@ bool JobQueue::SpinUntilWork() const
     // Work often follows within microseconds (the next frame stage, the next
     // group of a loop); a worker that slept would come back only after a
     // kernel wake-up.
-    return SpinFor(kJobWorkerSpinTicks, [&] { return HasWorkOrQuit(); });
+    return SpinFor(kJobWorkerSpinTicks, kJobWorkerPauseTicks, [&] { return HasWorkOrQuit(); });
 }
 
 bool JobQueue::RunReadyJob()
@@ -667,6 +621,7 @@ void* JobQueue::WorkerLoop(void* userData)
     JobQueue* queue = static_cast<JobQueue*>(userData);
     t_WorkerQueue = queue;
     t_WorkerIndex = static_cast<uint32_t>(queue->m_StartedWorkers.fetch_add(1));
+    KeepFreeStocks();
     while (queue->m_QuitMode.load() != 1)
     {
         if (queue->ExecuteOneJob())
@@ -678,6 +633,7 @@ void* JobQueue::WorkerLoop(void* userData)
         if (!queue->SpinUntilWork())
             queue->SleepUntilWork();
     }
+    ReturnFreeStocks();
     return nullptr;
 }
 
@@ -715,7 +671,7 @@ void JobQueue::Shutdown(int quitMode)
     // The free lists are shared with the other queue, whose workers may still
     // be reading a node they popped: records, and the queue's dummy, are freed
     // with the lists.
-    s_FreeQueueDummies->Push(DestroyAtomicQueueKeepingDummy(m_Groups, kMemThread));
+    GiveFreeQueueDummy(DestroyAtomicQueueKeepingDummy(m_Groups, kMemThread));
     m_Groups = nullptr;
     DestroyAtomicStack(m_Jobs);
 }

@@ -104,9 +104,3 @@ private:
 
 // The queue that runs the fence's group (null for the empty fence).
 JobQueue* GetQueueOfFence(const JobFence& fence);
-
-// The process-wide free lists of groups (with their holders) and job nodes,
-// shared by every queue; made with the job system and freed, with every
-// record on them, once all queues have stopped.
-void CreateJobFreeLists();
-void DestroyJobFreeLists();

@@ -4,6 +4,7 @@
 #include <new>
 #include <thread>
 
+#include "Runtime/Core/Jobs/JobFreeLists.h"
 #include "Runtime/Core/Jobs/JobGroup.h"
 #include "Runtime/Core/Jobs/JobLimits.h"
 #include "Runtime/Core/Jobs/JobQueue.h"
