@@ -229,5 +229,9 @@ private:
 // into ranges on the workers (kParticleSplitThreshold); main thread, while
 // no update runs.
 void SetParticleSplitThreshold(size_t particles);
+// How many ranges a split pass over count particles makes with workerCount
+// workers: one per thread, at least kParticleSplitRange particles each, at
+// most kParticleMaxSplitRanges. Any thread.
+size_t CountParticleSplitRanges(size_t count, int workerCount);
 
 // The transfer is defined with the six back ends in ParticleSystem.cpp.

@@ -28,6 +28,11 @@ constexpr int32_t kParticleMaxReservedEstimate = 50000;
 constexpr size_t kParticleSplitThreshold = 8192;
 // The fewest particles one range of a split pass takes.
 constexpr int kParticleSplitRange = 2048;
+// A split pass makes one range per thread (the workers and the updating
+// thread), up to this many: equal shares finish together, and each thread
+// takes the same range from one update to the next, whose arrays it still
+// caches. Smaller ranges cost the threads that cache.
+constexpr size_t kParticleMaxSplitRanges = 64;
 // A range's passes run block by block, so that the arrays of one block stay
 // in the core's cache from the first pass to the last (a multiple of four).
 constexpr size_t kParticlePassBlock = 2048;

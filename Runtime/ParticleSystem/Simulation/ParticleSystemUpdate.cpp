@@ -91,7 +91,7 @@ void ForEachParticleRange(size_t count, const std::function<void(size_t, size_t)
         RunInBlocks(body, 0, count);
         return;
     }
-    const size_t jobs = static_cast<size_t>(CalculateJobCount(static_cast<int>(std::min<size_t>(count, INT32_MAX)), kParticleSplitRange));
+    const size_t jobs = CountParticleSplitRanges(count, GetJobWorkerCount());
     const size_t rangeSize = ((count + jobs - 1) / jobs + 3) & ~size_t{3};
     RangeJob job{&body, count, rangeSize};
     JobFence fence;
@@ -109,6 +109,13 @@ void KillInBlock(ParticleBuffer& buffer, size_t index, size_t& blockEnd)
 } // namespace
 
 void SetParticleSplitThreshold(size_t particles) { s_SplitThreshold = particles; }
+
+size_t CountParticleSplitRanges(size_t count, int workerCount)
+{
+    const size_t threads = static_cast<size_t>(std::max(workerCount, 0)) + 1;
+    const size_t bySize = std::max<size_t>(count / static_cast<size_t>(kParticleSplitRange), 1);
+    return std::min({threads, bySize, kParticleMaxSplitRanges});
+}
 
 void ParticleSystem::ConsumeStartDelay(float& delay, float& t)
 {

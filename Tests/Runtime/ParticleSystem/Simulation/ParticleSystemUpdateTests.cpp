@@ -236,4 +236,25 @@ TEST_P(SplitUpdate, IsBitIdenticalToTheWholeOne)
     EXPECT_EQ(std::memcmp(split.age.data(), whole.age.data(), split.Count() * sizeof(float)), 0);
 }
 INSTANTIATE_TEST_SUITE_P(MotionModules, SplitUpdate, ::testing::Bool());
+
+TEST(SplitRanges, OneRangePerThreadOfAtLeastTheMinimumUpToTheCap)
+{
+    struct Case
+    {
+        size_t count;
+        int workers;
+        size_t ranges;
+    };
+    const Case cases[] = {
+        {100000, 4, 5},   // the workers and the updating thread
+        {100000, 8, 9},
+        {100000, 14, 15},
+        {8193, 8, 4},     // no range below the minimum
+        {2047, 8, 1},     // fewer than the minimum still make one
+        {10000000, 127, kParticleMaxSplitRanges},
+        {100000, 0, 1},   // no workers: the updating thread alone
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(CountParticleSplitRanges(c.count, c.workers), c.ranges) << c.count << " particles, " << c.workers << " workers";
+}
 } // namespace particle_update_tests
