@@ -524,6 +524,11 @@ void JobQueue::WaitForFence(const JobFence& fence)
             if (ExecuteJob(node, AtomicWordLoadTag(&owner->state) + 1, 1) == 1 && owner == group)
                 return;
         }
+        else if (RunQueuedGroup())
+        {
+            // Another group queued behind ours (a batch's next systems, say):
+            // its first job ran here instead of this thread idling.
+        }
         else if (SpinWhileRunning(group, version))
         {
             // The group completed or a job became ready: look again.
@@ -552,7 +557,7 @@ bool JobQueue::SpinWhileRunning(const JobGroup* group, int64_t version) const
     // The last jobs of a group usually finish within microseconds: waiting
     // for them on a semaphore would cost two kernel calls and a wake-up.
     return SpinFor(kJobWaitSpinTicks, kJobWaitPauseTicks, [&] {
-        return static_cast<int64_t>(AtomicWordPeekTag(&group->state)) != version - 1 || !m_Jobs->LooksEmpty();
+        return static_cast<int64_t>(AtomicWordPeekTag(&group->state)) != version - 1 || !m_Jobs->LooksEmpty() || !m_Groups->LooksEmpty();
     });
 }
 
