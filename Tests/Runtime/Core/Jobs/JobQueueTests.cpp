@@ -61,6 +61,7 @@ public:
         m_Queue.Shutdown(2);
     }
     void Open() { m_Open = true; }
+    const JobFence& Gate() const { return m_Gate; }
     JobQueue& operator*() { return m_Queue; }
     JobQueue* operator->() { return &m_Queue; }
 
@@ -184,6 +185,29 @@ TEST(JobQueue, WaitingOnAQueuedGroupNobodyTookRunsItsFirstJobOnTheWaitingThread)
     queue->WaitForFence(fence);
     EXPECT_TRUE(queue->IsFenceDone(fence));
     EXPECT_EQ(ranOn.load(), Thread::GetCurrentThreadID());
+}
+
+TEST(JobQueue, AThreadWaitingOnARunningGroupRunsTheGroupsQueuedBehindIt)
+{
+    // The gate runs on the only worker until the queued group opens it: the
+    // wait for the gate returns only if the waiting thread runs that group.
+    BlockedQueue queue;
+    struct Opener
+    {
+        BlockedQueue* queue;
+        std::atomic<ThreadId> ranOn{0};
+    } opener{&queue};
+    JobGroup* group = queue->CreateGroup(1, queue->GetRootGroup(), queue->GetRootVersion());
+    queue->SetSingleJob(group, [](void* data) {
+        Opener* opener = static_cast<Opener*>(data);
+        opener->ranOn.store(Thread::GetCurrentThreadID());
+        opener->queue->Open();
+    }, &opener);
+    const JobFence queued = queue->ScheduleGroup(group, kJobModeQueueGroup);
+    queue->WaitForFence(queue.Gate());
+    EXPECT_TRUE(queue->IsFenceDone(queue.Gate()));
+    EXPECT_EQ(opener.ranOn.load(), Thread::GetCurrentThreadID());
+    queue->WaitForFence(queued);
 }
 
 TEST(JobQueue, AGroupBehindAnUnkickedDependencyWaitsForItWhoeverKicksIt)
