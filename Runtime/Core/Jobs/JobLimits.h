@@ -16,18 +16,13 @@ constexpr int kMaxParallelForJobs = 16;
 // Bit 31 of a group's remaining count: a queue or a batch still refers to it.
 constexpr uint32_t kJobGroupHeldBit = 0x80000000u;
 // How long a worker without work, and a thread waiting on a running group,
-// spin before they sleep, in time-stamp ticks (at 2 GHz 50 us and 1 ms). A
-// worker pauses for its first ticks, then yields between rounds of pause
-// checks: on a busy machine many idle workers that only paused would hold
-// processors the working threads need. Its spin is short: every worker a
-// push wakes spins it once the work is gone, and a frame pushes work many
-// times. A waiting thread pauses for longer (the last jobs of a group
-// usually end within that), since a thread that yields may get the
-// processor back only after other processes' time slices.
+// spin before they sleep, in time-stamp ticks (at 2 GHz 50 us and 1 ms);
+// after the first ticks they yield between rounds of pause checks. A
+// worker's spin is short: every worker a push wakes spins it once the work
+// is gone, and a frame pushes work many times.
 constexpr uint64_t kJobWorkerSpinTicks = 100000;
-constexpr uint64_t kJobWorkerPauseTicks = 4000;
 constexpr uint64_t kJobWaitSpinTicks = 2000000;
-constexpr uint64_t kJobWaitPauseTicks = 120000;
+constexpr uint64_t kJobPauseOnlyTicks = 4000;
 constexpr int kJobSpinChecksPerRound = 16;
 // A thread takes 1 / (this x threads) of a for-each's jobs left, at least one.
 constexpr uint32_t kJobSlicesPerThread = 8;

@@ -42,12 +42,11 @@ uint64_t ReadTicks()
     return __builtin_ia32_rdtsc();
 }
 
-// Spins until done() or the budget ran out: pauses for the first
-// pauseTicks, then gives the processor to other runnable threads between
-// checks, so that on a busy machine a spinning thread does not hold up the
-// thread it waits for.
+// Spins until done() or the budget ran out: pauses at first, then gives the
+// processor to other runnable threads between checks, so that on a busy
+// machine a spinning thread does not hold up the thread it waits for.
 template <typename Done>
-bool SpinFor(uint64_t budget, uint64_t pauseTicks, Done done)
+bool SpinFor(uint64_t budget, Done done)
 {
     const uint64_t start = ReadTicks();
     for (;;)
@@ -61,7 +60,7 @@ bool SpinFor(uint64_t budget, uint64_t pauseTicks, Done done)
         const uint64_t spent = ReadTicks() - start;
         if (spent >= budget)
             return false;
-        if (spent >= pauseTicks)
+        if (spent >= kJobPauseOnlyTicks)
             Yield();
     }
 }
@@ -556,7 +555,7 @@ bool JobQueue::SpinWhileRunning(const JobGroup* group, int64_t version) const
 {
     // The last jobs of a group usually finish within microseconds: waiting
     // for them on a semaphore would cost two kernel calls and a wake-up.
-    return SpinFor(kJobWaitSpinTicks, kJobWaitPauseTicks, [&] {
+    return SpinFor(kJobWaitSpinTicks, [&] {
         return static_cast<int64_t>(AtomicWordPeekTag(&group->state)) != version - 1 || !m_Jobs->LooksEmpty() || !m_Groups->LooksEmpty();
     });
 }
@@ -566,7 +565,7 @@ bool JobQueue::SpinUntilWork() const
     // Work often follows within microseconds (the next frame stage, the next
     // group of a loop); a worker that slept would come back only after a
     // kernel wake-up.
-    return SpinFor(kJobWorkerSpinTicks, kJobWorkerPauseTicks, [&] { return HasWorkOrQuit(); });
+    return SpinFor(kJobWorkerSpinTicks, [&] { return HasWorkOrQuit(); });
 }
 
 bool JobQueue::RunReadyJob()
