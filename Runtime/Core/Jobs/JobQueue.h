@@ -14,7 +14,7 @@ struct JobNode;
 
 // A set of worker threads running short jobs. Jobs are scheduled in groups;
 // a group may depend on one other group; waiting helps: the waiting thread
-// runs other ready jobs until its group is complete. Ready jobs sit on a
+// runs other ready jobs and queued groups until its group is complete. Ready jobs sit on a
 // lock-free stack (last in, first out), queued groups on a lock-free queue,
 // and each group's state is one 128-bit word changed by compare-and-swap.
 // A for-each group is one node on the stack that threads take slices of.
@@ -45,7 +45,7 @@ public:
     void KickBatch(AtomicNode* firstHolder, AtomicNode* lastHolder, int jobCount);
     AtomicNode* HolderOf(JobGroup* group) const;
 
-    // Waits until the fence's group is complete, running ready jobs meanwhile.
+    // Waits until the fence's group is complete, running ready jobs and queued groups meanwhile.
     void WaitForFence(const JobFence& fence);
     bool IsFenceDone(const JobFence& fence) const;
     // Runs one ready job or one queued group; false when there was none.
