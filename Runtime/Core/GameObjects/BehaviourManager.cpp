@@ -30,7 +30,7 @@ BaseBehaviourManager::~BaseBehaviourManager()
     {
         KESTU_DELETE(lists.live, kMemManager);
         KESTU_DELETE(lists.pending, kMemManager);
-        KESTU_DELETE(lists.lastPass, kMemManager);
+        KESTU_DELETE(lists.order, kMemManager);
     }
 }
 
@@ -55,13 +55,15 @@ size_t BaseBehaviourManager::LowerBound(int32_t key) const
 
 void BaseBehaviourManager::AddBehaviour(BehaviourListNode& node, int32_t key)
 {
+    // Counted: the node may be leaving a list a call order was made from.
+    node.RemoveFromList();
     const size_t position = LowerBound(key);
     if (position == m_Lists.size() || m_Lists[position].key != key)
     {
         // The heads live on the heap: nodes point at them, so they must not
         // move when the key table grows.
         KeyLists lists = {key, KESTU_NEW(BehaviourList, kMemManager)(), KESTU_NEW(BehaviourList, kMemManager)(),
-                          KESTU_NEW(dynamic_array<PassAddresses>, kMemManager)(kMemManager)};
+                          KESTU_NEW(CallOrder, kMemManager)(kMemManager)};
         m_Lists.insert(m_Lists.begin() + position, lists);
     }
     m_Lists[position].pending->push_back(node);
@@ -70,52 +72,131 @@ void BaseBehaviourManager::AddBehaviour(BehaviourListNode& node, int32_t key)
 void BaseBehaviourManager::IntegrateLists()
 {
     for (KeyLists& lists : m_Lists)
+    {
+        if (lists.pending->empty())
+            continue;
         lists.live->append(*lists.pending);
+        lists.order->current = false;
+    }
+}
+
+void BaseBehaviourManager::MakeCallOrder(const BehaviourList& live, CallOrder& order)
+{
+    dynamic_array<CallEntry>& entries = order.entries;
+    const size_t previous = entries.size();
+    size_t count = 0;
+    for (const BehaviourList::Node* node = live.front(); node != nullptr && node != live.head(); node = node->m_Next)
+    {
+        // The old order mostly names the same behaviours: their lines are
+        // asked for ahead of the walk, which otherwise waits on every node.
+        if (count + kPrefetchDistance < previous)
+        {
+            const char* ahead = reinterpret_cast<const char*>(entries[count + kPrefetchDistance].behaviour);
+            __builtin_prefetch(ahead);
+            __builtin_prefetch(ahead + 64);
+        }
+        Behaviour* behaviour = node->GetData();
+        const CallEntry entry = {behaviour, behaviour->GetGameObjectPtr()};
+        if (count < previous)
+            entries[count] = entry;
+        else
+            entries.push_back(entry);
+        ++count;
+    }
+    entries.resize_uninitialized(count);
+    order.unlinks = BehaviourListNode::GetUnlinkCount();
+    order.current = true;
+}
+
+BehaviourList::Node* BaseBehaviourManager::FirstUncalled(const BehaviourList& live, const CallOrder& order, size_t called)
+{
+    // The live list keeps the order's sequence with some nodes gone, so the
+    // called ones still in it are matched in step. Entries are compared by
+    // address only: any of them may have been freed. A freed address used
+    // again by a new behaviour cannot show here, since new ones wait in the
+    // pending list.
+    size_t entry = 0;
+    BehaviourList::Node* node = live.front();
+    while (node != nullptr && node != live.head())
+    {
+        const Behaviour* behaviour = node->GetData();
+        while (entry < called && order.entries[entry].behaviour != behaviour)
+            ++entry;
+        if (entry == called)
+            return node;
+        ++entry;
+        node = node->m_Next;
+    }
+    return nullptr;
 }
 
 template <void (Behaviour::*Operation)()>
 void BaseBehaviourManager::CommonUpdate()
 {
     IntegrateLists();
+    // A pass started by a call of this one keeps to the lists, leaving the
+    // outer pass's arrays as they are.
+    const bool outermost = m_PassDepth == 0;
+    struct Depth
+    {
+        int& depth;
+        explicit Depth(int& value) : depth(value) { ++depth; }
+        ~Depth() { --depth; }
+    } depth(m_PassDepth);
     // Keys are found by value, not by position: a behaviour added during the
     // pass may insert a new key and shift the table.
     for (size_t index = 0; index < m_Lists.size();)
     {
         const int32_t key = m_Lists[index].key;
         BehaviourList& live = *m_Lists[index].live;
-        dynamic_array<PassAddresses>& lastPass = *m_Lists[index].lastPass;
-        BehaviourList pass;
-        pass.swap(live);
-        size_t position = 0;
-        while (BehaviourListNode* node = pass.front())
+        CallOrder& order = *m_Lists[index].order;
+        BehaviourList::Node* uncalled = live.front();
+        if (outermost)
         {
-            // Back in the live list before the call: a behaviour removed during
-            // its own or an earlier call is simply unlinked from wherever it is.
-            live.push_back(*node);
-            // Every behaviour and game object of a long list is a cache miss
-            // of its own, and walking the list finds the next address only
-            // once the last one arrived. The last pass's addresses are known
-            // up front: the lines a few calls ahead are asked for from there
-            // (a list that changed since only makes a few of them useless; a
-            // prefetch never faults).
-            if (position + kPrefetchDistance < lastPass.size())
+            if (!order.current || order.unlinks != BehaviourListNode::GetUnlinkCount())
+                MakeCallOrder(live, order);
+            const uint64_t unlinks = order.unlinks;
+            const size_t count = order.entries.size();
+            size_t called = 0;
+            while (called < count)
             {
-                const PassAddresses& ahead = lastPass[position + kPrefetchDistance];
-                __builtin_prefetch(ahead.node);
-                __builtin_prefetch(ahead.behaviour);
-                __builtin_prefetch(static_cast<const char*>(ahead.behaviour) + 64);
-                __builtin_prefetch(ahead.gameObject);
+                if (called + kPrefetchDistance < count)
+                {
+                    const CallEntry& ahead = order.entries[called + kPrefetchDistance];
+                    __builtin_prefetch(ahead.behaviour);
+                    __builtin_prefetch(reinterpret_cast<const char*>(ahead.behaviour) + 64);
+                    __builtin_prefetch(ahead.gameObject);
+                }
+                Behaviour* behaviour = order.entries[called].behaviour;
+                ++called;
+                (behaviour->*Operation)();
+                // A behaviour left, perhaps one not called yet and freed: the
+                // rest of the key is walked on the list.
+                if (BehaviourListNode::GetUnlinkCount() != unlinks)
+                    break;
             }
-            Behaviour* behaviour = node->GetData();
-            const PassAddresses here = {node, behaviour, behaviour->GetGameObjectPtr()};
-            if (position < lastPass.size())
-                lastPass[position] = here;
-            else
-                lastPass.push_back(here);
-            ++position;
-            (behaviour->*Operation)();
+            uncalled = called == count ? nullptr : FirstUncalled(live, order, called);
+            if (called != count)
+                order.current = false;
         }
-        lastPass.resize_uninitialized(position);
+        if (uncalled != nullptr && uncalled != live.head())
+        {
+            // The uncalled tail goes to a list of its own; each node moves back
+            // to the live list before its call, so a behaviour removed during
+            // its own or an earlier call is simply unlinked from wherever it is.
+            BehaviourList pass;
+            while (uncalled != live.head())
+            {
+                BehaviourList::Node* next = uncalled->m_Next;
+                pass.push_back(*uncalled);
+                uncalled = next;
+            }
+            while (BehaviourList::Node* node = pass.front())
+            {
+                live.push_back(*node);
+                (node->GetData()->*Operation)();
+            }
+        }
         index = LowerBound(key) + 1;
     }
 }

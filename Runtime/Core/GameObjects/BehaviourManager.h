@@ -7,8 +7,28 @@
 class Behaviour;
 
 // One entry of an update list, embedded in the behaviour that owns it: one
-// node per manager the behaviour can join.
-using BehaviourListNode = ListNode<Behaviour>;
+// node per manager the behaviour can join. Unlinking one through this type
+// (removing it, or its owner going) is counted, so that a pass can tell the
+// list it copied into its call order still holds. Main thread only.
+struct BehaviourListNode : ListNode<Behaviour>
+{
+    explicit BehaviourListNode(Behaviour* owner = nullptr) : ListNode<Behaviour>(owner) {}
+    ~BehaviourListNode() { RemoveFromList(); }
+
+    void RemoveFromList()
+    {
+        if (!IsInList())
+            return;
+        ++s_Unlinks;
+        ListNode<Behaviour>::RemoveFromList();
+    }
+
+    // Behaviour nodes unlinked so far.
+    static uint64_t GetUnlinkCount() { return s_Unlinks; }
+
+private:
+    static inline uint64_t s_Unlinks = 0;
+};
 using BehaviourList = List<Behaviour>;
 
 // Calls one per-frame operation on every added behaviour, in groups ordered
@@ -17,7 +37,10 @@ using BehaviourList = List<Behaviour>;
 // destroyed while a pass runs: a pass moves each node back to its list before
 // calling it, and nodes added during a pass wait for the next one. Adding
 // and removing are constant time and allocate nothing, except the two list
-// heads the first time a key is used. Main thread only.
+// heads the first time a key is used. A pass calls each key's behaviours from
+// an array of them copied from its list, made again after anything joined or
+// left; when one leaves during the pass, the rest of the key is walked on the
+// list itself. Main thread only.
 class BaseBehaviourManager
 {
 public:
@@ -45,26 +68,36 @@ protected:
     void CommonUpdate();
 
 private:
-    // Where one behaviour of the last pass lay: addresses to prefetch only,
-    // never read through, since any of them may have gone since.
-    struct PassAddresses
+    struct CallEntry
     {
-        const void* node;
-        const void* behaviour;
-        const void* gameObject;
+        Behaviour* behaviour;
+        const void* gameObject;  // to prefetch only, never read through
+    };
+    // A key's live list as an array, valid while no behaviour node has been
+    // unlinked since it was made and nothing joined.
+    struct CallOrder
+    {
+        dynamic_array<CallEntry> entries;
+        uint64_t unlinks = 0;  // the unlink count it was made at
+        bool current = false;
+        explicit CallOrder(MemoryLabel label) : entries(label) {}
     };
     struct KeyLists
     {
         int32_t key;
         BehaviourList* live;
         BehaviourList* pending;
-        // The last pass's order, one entry per call.
-        dynamic_array<PassAddresses>* lastPass;
+        CallOrder* order;
     };
     // The first entry whose key is not less than `key`.
     size_t LowerBound(int32_t key) const;
+    static void MakeCallOrder(const BehaviourList& live, CallOrder& order);
+    // The first node of `live` not among the first `called` entries of
+    // `order`, or live's head; `live` must be `order` less some nodes.
+    static BehaviourList::Node* FirstUncalled(const BehaviourList& live, const CallOrder& order, size_t called);
 
     dynamic_array<KeyLists> m_Lists;
+    int m_PassDepth = 0;
 };
 
 class BehaviourManager final : public BaseBehaviourManager

@@ -1,5 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
 #include "Tests/Runtime/Core/GameObjects/GameObjectTestClasses.h"
 
 namespace
@@ -138,6 +143,89 @@ TEST_F(Behaviours, DeactivatingTheGameObjectRemovesTheBehaviour)
     EXPECT_FALSE(behaviour.IsAddedToManager());
     EXPECT_TRUE(behaviour.GetEnabled());
     EXPECT_TRUE(Pass().empty());
+}
+
+// Changes made by "b" during a pass that follows quiet ones, when the pass
+// calls from the array it kept, over "a" to "e" in key 0 and "z" in key 1.
+struct ChangeDuringASteadyPass
+{
+    const char* what;
+    std::function<void(std::map<std::string, RecordingBehaviour*>&)> change;
+    Events during;
+    Events after;
+};
+
+TEST_F(Behaviours, ChangesDuringASteadyPassKeepTheOrderAndSkipWhatLeft)
+{
+    const std::vector<ChangeDuringASteadyPass> cases = {
+        {"destroys the next", [](auto& all) { DestroyObjectChecked(all["c"]); }, {"a", "b", "d", "e", "z"}, {"a", "b", "d", "e", "z"}},
+        {"destroys the last of its key", [](auto& all) { DestroyObjectChecked(all["e"]); }, {"a", "b", "c", "d", "z"}, {"a", "b", "c", "d", "z"}},
+        {"destroys one called before", [](auto& all) { DestroyObjectChecked(all["a"]); }, {"a", "b", "c", "d", "e", "z"}, {"b", "c", "d", "e", "z"}},
+        {"destroys itself", [](auto& all) { DestroyObjectChecked(all["b"]); }, {"a", "b", "c", "d", "e", "z"}, {"a", "c", "d", "e", "z"}},
+        {"destroys the next key's only one", [](auto& all) { DestroyObjectChecked(all["z"]); }, {"a", "b", "c", "d", "e"}, {"a", "b", "c", "d", "e"}},
+        {"disables two ahead",
+         [](auto& all) {
+             all["c"]->SetEnabled(false);
+             all["e"]->SetEnabled(false);
+         },
+         {"a", "b", "d", "z"},
+         {"a", "b", "d", "z"}},
+        {"disables and enables the next",
+         [](auto& all) {
+             all["c"]->SetEnabled(false);
+             all["c"]->SetEnabled(true);
+         },
+         {"a", "b", "d", "e", "z"},
+         {"a", "b", "d", "e", "c", "z"}},
+        {"disables and enables itself",
+         [](auto& all) {
+             all["b"]->SetEnabled(false);
+             all["b"]->SetEnabled(true);
+         },
+         {"a", "b", "c", "d", "e", "z"},
+         {"a", "c", "d", "e", "b", "z"}},
+        {"enables one left out", [](auto& all) { all["off"]->SetEnabled(true); }, {"a", "b", "c", "d", "e", "z"}, {"a", "b", "c", "d", "e", "off", "z"}},
+        {"moves the next to the later key",
+         [](auto& all) {
+             all["c"]->SetEnabled(false);
+             all["c"]->key = 1;
+             all["c"]->SetEnabled(true);
+         },
+         {"a", "b", "d", "e", "z"},
+         {"a", "b", "d", "e", "z", "c"}},
+    };
+    for (const ChangeDuringASteadyPass& test : cases)
+    {
+        SCOPED_TRACE(test.what);
+        std::map<std::string, RecordingBehaviour*> all;
+        for (const char* label : {"a", "b", "c", "d", "e"})
+            all[label] = &Make(label, 0);
+        all["z"] = &Make("z", 1);
+        all["off"] = &Make("off", 0);
+        all["off"]->SetEnabled(false);
+        std::vector<InstanceID> ids;
+        for (auto& entry : all)
+            ids.push_back(entry.second->GetInstanceID());
+        const Events quiet = {"a", "b", "c", "d", "e", "z"};
+        ASSERT_EQ(Pass(), quiet);
+        ASSERT_EQ(Pass(), quiet);
+        bool changed = false;
+        all["b"]->onUpdate = [&] {
+            if (!changed)
+            {
+                changed = true;
+                test.change(all);
+            }
+        };
+        EXPECT_EQ(Pass(), test.during);
+        EXPECT_EQ(Pass(), test.after);
+        EXPECT_EQ(Pass(), test.after);
+        for (InstanceID id : ids)
+        {
+            if (Object* behaviour = Object::IDToPointer(id))
+                DestroyObjectChecked(behaviour);
+        }
+    }
 }
 
 TEST_F(Behaviours, TheGlobalManagersExistAfterStartUp)
