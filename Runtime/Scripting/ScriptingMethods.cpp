@@ -94,11 +94,6 @@ ScriptingObjectPtr ScriptingMethodInvoke(ScriptingMethodPtr method, void* object
 
 bool ScriptingMethodIsDirectInstanceCall(ScriptingMethodPtr method) { return vurdel_method_is_direct_instance_call(method); }
 
-ScriptingObjectPtr ScriptingMethodInvokeDirect(ScriptingMethodPtr method, void* object, ScriptingExceptionPtr* exception)
-{
-    return vurdel_runtime_invoke_direct(method, object, exception);
-}
-
 bool ScriptingMethodIsVirtual(ScriptingMethodPtr method)
 {
     return method != nullptr && (vurdel_method_get_flags(method) & VURDEL_METHOD_ATTRIBUTE_VIRTUAL) != 0;

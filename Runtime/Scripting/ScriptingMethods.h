@@ -53,8 +53,13 @@ ScriptingObjectPtr ScriptingMethodInvoke(ScriptingMethodPtr method, void* object
 // cache): an instance method with a body and no parameters.
 bool ScriptingMethodIsDirectInstanceCall(ScriptingMethodPtr method);
 // The invoke above without arguments, for such a method on a non-null
-// object, skipping the checks that never change for the method.
-ScriptingObjectPtr ScriptingMethodInvokeDirect(ScriptingMethodPtr method, void* object, ScriptingExceptionPtr* exception);
+// object, skipping the checks that never change for the method. Inline: it
+// sits on the per-frame path of every script behaviour.
+extern "C" VurdelObject* vurdel_runtime_invoke_direct(const VurdelMethod* method, void* object, VurdelException** exception);
+inline ScriptingObjectPtr ScriptingMethodInvokeDirect(ScriptingMethodPtr method, void* object, ScriptingExceptionPtr* exception)
+{
+    return vurdel_runtime_invoke_direct(method, object, exception);
+}
 
 // Calls on a target must dispatch through the target's class.
 bool ScriptingMethodIsVirtual(ScriptingMethodPtr method);

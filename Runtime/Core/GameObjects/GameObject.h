@@ -58,8 +58,9 @@ public:
     // ---- Activity
 
     // Active in the hierarchy: its own flag is set, it is not part of a
-    // file-backed prefab and its parent's game object is active. Cached.
-    bool IsActive() const;
+    // file-backed prefab and its parent's game object is active. Cached; the
+    // cached answer is read in place, since every per-frame script call asks.
+    bool IsActive() const { return m_ActiveCache != kActiveCacheUnknown ? m_ActiveCache != 0 : ComputeActive(); }
     // The object's own flag, whatever its parents say.
     bool IsSelfActive() const { return m_IsActive; }
     void SetActive(bool active);
@@ -166,6 +167,8 @@ public:
 private:
     template <class TransferFunction>
     void TransferComponents(TransferFunction& transfer);
+    // Works out and caches the answer of IsActive.
+    bool ComputeActive() const;
     void ApplyActivation(int mode);
     void ActivateAwakeRecursively(int mode, AwakeAfterLoadQueue& queue);
     void RemoveComponentEntry(int index);

@@ -4,11 +4,8 @@
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Core/Objects/AwakeAfterLoadQueue.h"
 
-bool GameObject::IsActive() const
+bool GameObject::ComputeActive() const
 {
-    if (m_ActiveCache != kActiveCacheUnknown)
-        return m_ActiveCache != 0;
-
     // A game object that belongs to a file-backed prefab is never active.
     bool active = m_IsActive && !IsPersistent();
     m_ActiveCache = active ? 1 : 0;

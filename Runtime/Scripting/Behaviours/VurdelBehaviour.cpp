@@ -32,8 +32,8 @@ constexpr const char* kDestroyImmediateWhileDestroying =
 }
 
 VurdelBehaviour::VurdelBehaviour(MemoryLabel label)
-    : Behaviour(label), m_Methods(nullptr), m_ScriptCache(nullptr), m_UpdateNode(this), m_DidAwake(0), m_DidStart(0), m_UseGUILayout(1),
-      m_IsDestroying(0), m_GUITargetDisplays(kDefaultGUITargetDisplays), m_Script(kInstanceIDNone), m_Name(label), m_FixedUpdateNode(this),
+    : Behaviour(label), m_Methods(nullptr), m_ScriptCache(nullptr), m_DidAwake(0), m_DidStart(0), m_UseGUILayout(1), m_IsDestroying(0),
+      m_GUITargetDisplays(kDefaultGUITargetDisplays), m_UpdateNode(this), m_Script(kInstanceIDNone), m_Name(label), m_FixedUpdateNode(this),
       m_LateUpdateNode(this), m_GUINode(this), m_RenderObjectNode(this), m_GUIState(nullptr), m_AudioFilterDSP(0)
 {
 }

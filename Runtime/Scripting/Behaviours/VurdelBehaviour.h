@@ -161,16 +161,17 @@ private:
     template <class TransferFunction>
     void TransferScriptFields(TransferFunction& transfer);
 
-    // What the per-frame path reads comes first, so that with the update
-    // node it shares one cache line right after the Behaviour part.
+    // What the per-frame path reads comes first, right after the Behaviour
+    // part, so that the call touches as few cache lines as it can; the update
+    // pass reads the behaviour from its array, not through the node.
     const ScriptCacheMethod* m_Methods;  // the cache's slot array, so a slot is one indexed load
     VurdelScriptCache* m_ScriptCache;
-    BehaviourListNode m_UpdateNode;
     uint8_t m_DidAwake;  // set before Awake is called
     uint8_t m_DidStart;  // set before the start methods are called
     uint8_t m_UseGUILayout;
     uint8_t m_IsDestroying;  // the destruction callbacks are running
     uint32_t m_GUITargetDisplays;
+    BehaviourListNode m_UpdateNode;
     InstanceID m_Script;  // the script asset; 0 for none
     core::string m_Name;  // the object's own name without a game object (ScriptableObjects)
     CoroutineList m_ActiveCoroutines;  // newest first
