@@ -4,6 +4,7 @@
 #include "PlatformLayer/Vurdel/VurdelCorlib.h"
 #include "PlatformLayer/Vurdel/VurdelExceptions.h"
 #include "PlatformLayer/Vurdel/VurdelInternal.h"
+#include "PlatformLayer/Vurdel/VurdelInvoker.h"
 #include "PlatformLayer/Vurdel/VurdelRuntime.h"
 
 namespace vurdel
@@ -103,5 +104,15 @@ extern "C" VurdelObject* vurdel_runtime_invoke_direct(const VurdelMethod* method
 {
     if (std::atomic_ref<uint8_t>(method->klass->initState).load(std::memory_order_acquire) != kVurdelClassInitDone)
         return vurdel_runtime_invoke(method, object, nullptr, exception);
+    // A body that takes only its self and answers nothing, the shape of
+    // nearly every per-frame callback, is called without its invoker.
+    using PlainInstanceBody = void (*)(VurdelObject*);
+    if (method->invoker == &vurdel::InvokerFor<PlainInstanceBody>::Instance)
+    {
+        return CatchingManagedExceptions(exception, [&]() -> VurdelObject* {
+            reinterpret_cast<PlainInstanceBody>(method->body)(static_cast<VurdelObject*>(object));
+            return nullptr;
+        });
+    }
     return CatchingManagedExceptions(exception, [&] { return method->invoker(method->body, method, object, nullptr); });
 }

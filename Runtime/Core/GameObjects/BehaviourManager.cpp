@@ -82,25 +82,24 @@ void BaseBehaviourManager::IntegrateLists()
 
 void BaseBehaviourManager::MakeCallOrder(const BehaviourList& live, CallOrder& order)
 {
-    dynamic_array<CallEntry>& entries = order.entries;
+    dynamic_array<Behaviour*>& entries = order.entries;
     const size_t previous = entries.size();
     size_t count = 0;
     for (const BehaviourList::Node* node = live.front(); node != nullptr && node != live.head(); node = node->m_Next)
     {
         // The old order mostly names the same behaviours: their lines are
-        // asked for ahead of the walk, which otherwise waits on every node.
+        // asked for ahead of the walk, which otherwise waits on every node
+        // (a prefetch of one that has gone since never faults).
         if (count + kPrefetchDistance < previous)
         {
-            const char* ahead = reinterpret_cast<const char*>(entries[count + kPrefetchDistance].behaviour);
+            const char* ahead = reinterpret_cast<const char*>(entries[count + kPrefetchDistance]);
             __builtin_prefetch(ahead);
             __builtin_prefetch(ahead + 64);
         }
-        Behaviour* behaviour = node->GetData();
-        const CallEntry entry = {behaviour, behaviour->GetGameObjectPtr()};
         if (count < previous)
-            entries[count] = entry;
+            entries[count] = node->GetData();
         else
-            entries.push_back(entry);
+            entries.push_back(node->GetData());
         ++count;
     }
     entries.resize_uninitialized(count);
@@ -120,7 +119,7 @@ BehaviourList::Node* BaseBehaviourManager::FirstUncalled(const BehaviourList& li
     while (node != nullptr && node != live.head())
     {
         const Behaviour* behaviour = node->GetData();
-        while (entry < called && order.entries[entry].behaviour != behaviour)
+        while (entry < called && order.entries[entry] != behaviour)
             ++entry;
         if (entry == called)
             return node;
@@ -160,14 +159,15 @@ void BaseBehaviourManager::CommonUpdate()
             size_t called = 0;
             while (called < count)
             {
+                // The two lines a behaviour's own call reads first; what it
+                // reads through them (its game object, say) is left to it.
                 if (called + kPrefetchDistance < count)
                 {
-                    const CallEntry& ahead = order.entries[called + kPrefetchDistance];
-                    __builtin_prefetch(ahead.behaviour);
-                    __builtin_prefetch(reinterpret_cast<const char*>(ahead.behaviour) + 64);
-                    __builtin_prefetch(ahead.gameObject);
+                    const char* ahead = reinterpret_cast<const char*>(order.entries[called + kPrefetchDistance]);
+                    __builtin_prefetch(ahead);
+                    __builtin_prefetch(ahead + 64);
                 }
-                Behaviour* behaviour = order.entries[called].behaviour;
+                Behaviour* behaviour = order.entries[called];
                 ++called;
                 (behaviour->*Operation)();
                 // A behaviour left, perhaps one not called yet and freed: the

@@ -68,16 +68,11 @@ protected:
     void CommonUpdate();
 
 private:
-    struct CallEntry
-    {
-        Behaviour* behaviour;
-        const void* gameObject;  // to prefetch only, never read through
-    };
     // A key's live list as an array, valid while no behaviour node has been
     // unlinked since it was made and nothing joined.
     struct CallOrder
     {
-        dynamic_array<CallEntry> entries;
+        dynamic_array<Behaviour*> entries;
         uint64_t unlinks = 0;  // the unlink count it was made at
         bool current = false;
         explicit CallOrder(MemoryLabel label) : entries(label) {}

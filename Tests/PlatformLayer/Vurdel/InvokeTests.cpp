@@ -273,6 +273,26 @@ TEST(VurdelInvoke, TheDirectCallTakesPlainInstanceMethodsAndAnswersAsTheGeneralO
     EXPECT_EQ(vurdel_runtime_invoke_direct(update, object, nullptr), nullptr);
 }
 
+VurdelObject* s_DirectCallUpdatedSelf = nullptr;
+
+TEST(VurdelInvoke, TheDirectCallRunsABodyOfSelfAloneOnTheGivenObject)
+{
+    static VurdelClass* klass = [] {
+        vurdel::ClassBuilder updating(GetTestClasses().image, "Tests", "RecordsUpdate");
+        updating.Method(vurdel::InstanceMethod("Update", +[](VurdelObject* self) { s_DirectCallUpdatedSelf = self; }, nullptr, {}));
+        return updating.Build();
+    }();
+    ASSERT_NE(klass, nullptr);
+    const VurdelMethod* update = Method(klass, "Update");
+    ASSERT_TRUE(vurdel_method_is_direct_instance_call(update));
+    VurdelObject* object = vurdel_object_new(klass);
+    VurdelException* exception = reinterpret_cast<VurdelException*>(1);
+    s_DirectCallUpdatedSelf = nullptr;
+    EXPECT_EQ(vurdel_runtime_invoke_direct(update, object, &exception), nullptr);
+    EXPECT_EQ(exception, nullptr);
+    EXPECT_EQ(s_DirectCallUpdatedSelf, object);
+}
+
 TEST(VurdelInvoke, ExceptionsAreMadeByNameAndArgumentNullCarriesTheParameter)
 {
     VurdelException* made = vurdel_exception_from_name_msg(vurdel_get_corlib(), "System", "InvalidCastException", "bad cast");
