@@ -35,6 +35,7 @@
 #include "Runtime/Scripting/Behaviours/VurdelScriptCache.h"
 #include "Tests/Runtime/Animation/Animator/AnimatorTestClips.h"
 #include "Tests/Runtime/Animation/Animator/AnimatorTestCrc.h"
+#include "Tests/Runtime/Animation/Animator/ClipOutputIntoAnimator.h"
 #include "Tests/Runtime/Animation/ManagedStateInfo.h"
 #include "Tests/Support/Animation/ReferenceHumanoid.h"
 #include "Tests/Support/ObjectModel/ObjectModelTestEnvironment.h"
@@ -447,24 +448,13 @@ TEST_P(AnimatorHumanoid, AnotherOutputsPoseBlendsInByTheOutputsWeights)
     AnimationClip* still = NewTestObject<AnimationClip>(kMemAnimation);
     made.push_back(still);
     MakeMuscleClip(*still, 0.0f, 0.0f); // every muscle at 0
-    PlayableGraph* other = GetDirectorManager()->CreateGraph();
-    auto* playable = other->CreatePlayable<AnimationClipPlayable>(still);
-    auto* output = other->CreateOutput<AnimationPlayableOutput>("Still");
-    output->SetSourcePlayable(playable);
-    output->SetTarget(animator);
-    output->SetWeight(0.75f);
-    animator->GetOwnOutput()->SetWeight(0.25f);
-    other->Play();
-    ASSERT_EQ(animator->GetOutputEntries().size(), 2u);
+    ClipOutputIntoAnimator other(still, animator, 0.75f, "Still");
     for (int frame = 1; frame <= 3; ++frame)
     {
         Frame(0.1f);
         ExpectSameRotation(Bone(kSpine).GetLocalRotation(), ExpectedRotation(kSpine, kSpineMuscles, 0.25f), "spine");
         ExpectSameRotation(Bone(kHead).GetLocalRotation(), ExpectedRotation(kHead, kHeadMuscles, 0.25f), "head");
     }
-    output->SetTarget(nullptr);
-    GetDirectorManager()->DestroyGraph(other->GetHandle());
-    GetDirectorManager()->ApplyPendingOperations();
 }
 
 // Every bone's local transform after each frame of the first run.

@@ -24,6 +24,7 @@
 #include "Tests/Runtime/Animation/Animator/AnimatedTestComponents.h"
 #include "Tests/Runtime/Animation/Animator/AnimatorTestClips.h"
 #include "Tests/Runtime/Animation/Animator/AnimatorTestCrc.h"
+#include "Tests/Runtime/Animation/Animator/ClipOutputIntoAnimator.h"
 #include "Tests/Support/ObjectModel/ObjectModelTestEnvironment.h"
 #include "Tests/Support/Scripting/World/ScriptedWorldTest.h"
 #include "Tests/Support/Vurdel/EngineImage/TestEngineImage.h"
@@ -274,24 +275,15 @@ TEST_P(AnimatorUpdate, AnotherOutputTargetingTheAnimatorBlendsInByTheOutputsWeig
 {
     AnimationClip* hold = NewTestObject<AnimationClip>(kMemAnimation);
     MakeHoldClip(*hold);
-    PlayableGraph* other = GetDirectorManager()->CreateGraph();
-    auto* playable = other->CreatePlayable<AnimationClipPlayable>(hold);
-    auto* output = other->CreateOutput<AnimationPlayableOutput>("Hold");
-    output->SetSourcePlayable(playable);
-    output->SetTarget(animator);
-    output->SetWeight(0.75f);
-    animator->GetOwnOutput()->SetWeight(0.25f);
-    other->Play();
-    ASSERT_EQ(animator->GetOutputEntries().size(), 2u);
-    for (int frame = 1; frame <= 8; ++frame)
     {
-        Frame(0.0625f);
-        EXPECT_NEAR(child->GetLocalPosition().x, 0.25f * SlideAt(0.0625f * float(frame)) + 0.75f * 10.0f, 1e-3f) << frame;
-        EXPECT_NEAR(child->GetLocalPosition().y, 5.0f, 1e-4f) << frame;
+        ClipOutputIntoAnimator other(hold, animator, 0.75f, "Hold");
+        for (int frame = 1; frame <= 8; ++frame)
+        {
+            Frame(0.0625f);
+            EXPECT_NEAR(child->GetLocalPosition().x, 0.25f * SlideAt(0.0625f * float(frame)) + 0.75f * 10.0f, 1e-3f) << frame;
+            EXPECT_NEAR(child->GetLocalPosition().y, 5.0f, 1e-4f) << frame;
+        }
     }
-    output->SetTarget(nullptr);
-    GetDirectorManager()->DestroyGraph(other->GetHandle());
-    GetDirectorManager()->ApplyPendingOperations();
     Object::DestroyObjectImmediately(hold);
 }
 
