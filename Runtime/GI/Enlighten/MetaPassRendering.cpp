@@ -218,17 +218,16 @@ void SetLightmapScaleOffsetBuiltins(GfxDevice& device, const Vector4f& scaleOffs
     setter.Apply();
 }
 
-void DrawMetaPassEntries(const MetaPassEntry* entries, size_t count, uint32_t renderFlags, MetaPassMode mode)
+namespace meta_pass_rendering
 {
-    GfxDevice* device = GetGfxDevicePtr();
-    if (device == nullptr)
-        return;
-    Material* fallback = mpr::FallbackMaterial();
-    const int32_t fallbackPass = fallback != nullptr ? mpr::FindMetaPass(fallback->GetShader()) : -1;
-    mpr::SetMetaPassGlobals(renderFlags, mode);
-
-    RenderNodeQueue queue(kMemTempAlloc);
-    const std::vector<int32_t> nodes = mpr::PrepareEntryNodes(entries, count, queue);
+// One draw of the prepared entries (the solid and the wireframe draw share
+// one preparation).
+void DrawPreparedEntries(GfxDevice& device, RenderNodeQueue& queue, const std::vector<int32_t>& nodes, const MetaPassEntry* entries, size_t count,
+                         uint32_t renderFlags, MetaPassMode mode)
+{
+    Material* fallback = FallbackMaterial();
+    const int32_t fallbackPass = fallback != nullptr ? FindMetaPass(fallback->GetShader()) : -1;
+    SetMetaPassGlobals(renderFlags, mode);
     for (size_t i = 0; i < count; ++i)
     {
         if (nodes[i] < 0)
@@ -238,15 +237,24 @@ void DrawMetaPassEntries(const MetaPassEntry* entries, size_t count, uint32_t re
         const dynamic_array<PPtr<Material>>& materials = renderer.GetMaterials();
         if (renderer.GetCachedMesh() == nullptr || materials.empty())
             continue;
-        SetLightmapScaleOffsetBuiltins(*device, entries[i].scaleOffset);
+        SetLightmapScaleOffsetBuiltins(device, entries[i].scaleOffset);
         for (size_t slot = 0; slot < materials.size(); ++slot)
-            mpr::DrawSlot(queue, nodes[i], renderer, materials[slot].Get(), static_cast<int32_t>(slot), renderFlags, mode, fallback, fallbackPass);
+            DrawSlot(queue, nodes[i], renderer, materials[slot].Get(), static_cast<int32_t>(slot), renderFlags, mode, fallback, fallbackPass);
     }
-    queue.Cleanup();
-
     const Vector4f zero(0.0f, 0.0f, 0.0f, 0.0f);
-    mpr::SetGlobalVector(mpr::Properties().vertexControl, zero);
-    mpr::SetGlobalVector(mpr::Properties().fragmentControl, zero);
+    SetGlobalVector(Properties().vertexControl, zero);
+    SetGlobalVector(Properties().fragmentControl, zero);
+}
+} // namespace meta_pass_rendering
+
+void DrawMetaPassEntries(const MetaPassEntry* entries, size_t count, uint32_t renderFlags, MetaPassMode mode)
+{
+    GfxDevice* device = GetGfxDevicePtr();
+    if (device == nullptr)
+        return;
+    RenderNodeQueue queue(kMemTempAlloc);
+    mpr::DrawPreparedEntries(*device, queue, mpr::PrepareEntryNodes(entries, count, queue), entries, count, renderFlags, mode);
+    queue.Cleanup();
 }
 
 bool RenderMetaPassImage(int32_t width, int32_t height, const MetaPassEntry* entries, size_t count, uint32_t renderFlags, MetaPassMode mode,
@@ -282,10 +290,13 @@ bool RenderMetaPassImage(int32_t width, int32_t height, const MetaPassEntry* ent
     // The wireframe draw rasterises the edges of charts too thin for the
     // solid draw to cover any texel centre.
     const bool wireframe = device->GetWireframe();
-    DrawMetaPassEntries(entries, count, renderFlags, mode);
+    RenderNodeQueue queue(kMemTempAlloc);
+    const std::vector<int32_t> nodes = mpr::PrepareEntryNodes(entries, count, queue);
+    mpr::DrawPreparedEntries(*device, queue, nodes, entries, count, renderFlags, mode);
     device->SetWireframe(true);
-    DrawMetaPassEntries(entries, count, renderFlags, mode);
+    mpr::DrawPreparedEntries(*device, queue, nodes, entries, count, renderFlags, mode);
     device->SetWireframe(wireframe);
+    queue.Cleanup();
 
     ImageReference read(width, height, width * 4, kTexFormatARGB32, image);
     const bool ok = device->ReadbackImage(read, 0, 0, width, height, 0, 0);
