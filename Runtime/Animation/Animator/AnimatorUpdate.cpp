@@ -995,6 +995,7 @@ struct AnimatorUpdate
         WriteHumanTransforms(humanoids);
         for (int32_t layer = 0; layer < layers; ++layer)
         {
+            bool anyAsked = false;
             for (HumanoidJob& humanoid : humanoids)
             {
                 const AnimatorJob& job = *humanoid.job;
@@ -1003,8 +1004,13 @@ struct AnimatorUpdate
                     IKPass(job, layer);
                 if (StillBound(job))
                     SetHumanIKPass(job.animator->m_AvatarData, asked);
+                anyAsked = anyAsked || asked;
             }
             KeepBound(humanoids);
+            // The finish stage and the write act only on the humanoids whose
+            // layer asked: a layer nobody asked for schedules no jobs.
+            if (!anyAsked)
+                continue;
             RunForEach<&AnimatorUpdate::HumanFinishJob>(humanoids);
             WriteHumanTransforms(humanoids);
         }

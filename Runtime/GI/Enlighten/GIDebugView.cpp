@@ -25,6 +25,7 @@
 #include "Runtime/Settings/ScreenManager.h"
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/MaterialShaderRuntime.h"
+#include "Runtime/Shaders/PassApplication.h"
 #include "Runtime/Shaders/ShaderPassContext.h"
 #include "Runtime/Time/StartupClock.h"
 
@@ -67,7 +68,7 @@ bool DrawQuad(GfxDevice& device, Material& material)
     if (!GraphicsHelper::FillScreenQuad(device, false, Rectf(0.0f, 0.0f, 1.0f, 1.0f), chunk))
         return false;
     const uint32_t channels = material.SetPass(0, GetGlobalPassContext(), 0);
-    if (channels == 0xFFFFFFFFu)
+    if (channels == kApplyPassNothingToDraw)
         return false;
     GraphicsHelper::DrawScreenQuad(device, channels, chunk);
     return true;
@@ -81,7 +82,7 @@ void DrawBoundsBox(GfxDevice& device, const AABB& bounds)
         return;
     material->SetColor(Name("_Color"), kLineColor);
     const uint32_t channels = material->SetPass(0, GetGlobalPassContext(), 0);
-    if (channels == 0xFFFFFFFFu)
+    if (channels == kApplyPassNothingToDraw)
         return;
     const Vector3f lo = bounds.GetMin(), hi = bounds.GetMax();
     auto corner = [&](int i) { return Vector3f((i & 1) ? hi.x : lo.x, (i & 2) ? hi.y : lo.y, (i & 4) ? hi.z : lo.z); };
@@ -143,7 +144,7 @@ void DrawOverlay(GfxDevice& device, Texture2D& texture, const MeshRenderer* rend
         layout->SetFloat(Name("_StaticUV1"), 0.0f);
         SetLightmapScaleOffsetBuiltins(device, rendererScaleOffset);
         const uint32_t channels = layout->SetPass(0, GetGlobalPassContext(), 0);
-        if (channels != 0xFFFFFFFFu)
+        if (channels != kApplyPassNothingToDraw)
         {
             const bool wireframe = device.GetWireframe();
             device.SetWireframe(true);
