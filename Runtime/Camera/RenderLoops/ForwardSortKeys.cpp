@@ -187,15 +187,17 @@ namespace
 // word's bits in the table's order: comparing two packs decides as the
 // comparator does, without reaching into the copies, where a sort of more
 // records than the caches hold waited on memory for every comparison.
+constexpr int32_t kPackedWords = 5;
+
 struct PackedOpaqueRecord
 {
-    uint64_t words[5];  // kPackedWords
+    uint64_t words[kPackedWords];
     ForwardPassRecord record;
 };
 
 bool PackedBefore(const PackedOpaqueRecord& a, const PackedOpaqueRecord& b)
 {
-    for (int32_t i = 0; i < 5; ++i)  // kPackedWords
+    for (int32_t i = 0; i < kPackedWords; ++i)
     {
         if (a.words[i] != b.words[i])
             return a.words[i] < b.words[i];
@@ -258,8 +260,6 @@ struct NarrowOpaqueRecord
     uint64_t low;
     uint32_t index;  // into the packs
 };
-
-constexpr int32_t kPackedWords = 5;
 
 // False when the differing bits do not fit in 128.
 bool NarrowPacks(const PackedOpaqueRecord* packed, int32_t count, NarrowOpaqueRecord* narrow)
