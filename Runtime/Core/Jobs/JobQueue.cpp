@@ -25,9 +25,6 @@ void SignalWaitingThread(void* semaphore)
 }
 bool IsThreadWaiter(const JobNode* node) { return node->Function() == reinterpret_cast<void*>(&SignalWaitingThread); }
 
-JobNode* TakeNode() { return TakeFreeNode(); }
-void FreeNode(JobNode* node) { GiveFreeNode(node); }
-
 void Yield()
 {
     sched_yield();
@@ -146,7 +143,7 @@ JobGroup* JobQueue::CreateGroup(int jobCount, JobGroup* dependency, int32_t depe
     JobNode* first = nullptr;
     if (jobCount > 0)
     {
-        first = TakeNode();
+        first = TakeFreeNode();
         first->group = group;
         first->SetNext(nullptr);
         first->nextIndex = 0;
@@ -192,7 +189,7 @@ void JobQueue::SetMultipleJobs(JobGroup* group, const JobDescription* jobs)
     JobNode* last = first;
     for (uint32_t index = 1; index < count; ++index)
     {
-        JobNode* node = TakeNode();
+        JobNode* node = TakeFreeNode();
         node->group = group;
         node->SetNext(nullptr);
         node->nextIndex = 0;
@@ -416,7 +413,7 @@ int JobQueue::ExecuteJob(JobNode* node, uint64_t completionTag, uint32_t decreme
     else if ((remaining & ~kJobGroupHeldBit) != 0)
     {
         if (!handedOn)
-            FreeNode(node);
+            GiveFreeNode(node);
         return 0;
     }
 
@@ -431,7 +428,7 @@ int JobQueue::ExecuteJob(JobNode* node, uint64_t completionTag, uint32_t decreme
         if (IsThreadWaiter(waiter))
         {
             SignalWaitingThread(waiter->UserData());
-            FreeNode(waiter);
+            GiveFreeNode(waiter);
         }
         else
         {
@@ -449,7 +446,7 @@ int JobQueue::ExecuteJob(JobNode* node, uint64_t completionTag, uint32_t decreme
     if (remaining == 0)
         ReleaseHolder(group);
     if (!handedOn)
-        FreeNode(node);
+        GiveFreeNode(node);
     return 1;
 }
 
@@ -489,7 +486,7 @@ void JobQueue::WaitWithSemaphore(JobGroup* group, int32_t version)
             KickGroup(group, head, tag, 1, false);
         if (static_cast<int64_t>(AtomicWordLoadTag(&group->state)) != static_cast<int64_t>(version) - 1)
             return;
-        JobNode* node = TakeNode();
+        JobNode* node = TakeFreeNode();
         node->Set(reinterpret_cast<void*>(&SignalWaitingThread), semaphore, 0);
         node->group = nullptr;
         if (AtomicWordPushIfTag(&group->state, node, reinterpret_cast<void**>(&node->_next), static_cast<uint64_t>(version - 1)))
@@ -497,7 +494,7 @@ void JobQueue::WaitWithSemaphore(JobGroup* group, int32_t version)
             semaphore->WaitForSignal();
             return;
         }
-        FreeNode(node);
+        GiveFreeNode(node);
     }
 }
 
@@ -658,7 +655,7 @@ void JobQueue::Shutdown(int quitMode)
 
     // Work left behind by an immediate stop is dropped, not run.
     while (AtomicNode* node = m_Jobs->Pop())
-        FreeNode(static_cast<JobNode*>(node));
+        GiveFreeNode(static_cast<JobNode*>(node));
     while (AtomicNode* holder = m_Groups->Dequeue())
     {
         JobGroup* group = static_cast<JobGroup*>(holder->GetData(0));
@@ -666,7 +663,7 @@ void JobQueue::Shutdown(int quitMode)
         for (JobNode* node = static_cast<JobNode*>(AtomicWordExchange(&group->state, AtomicWordLoadTag(&group->state) + 2)); node != nullptr;)
         {
             JobNode* next = node->NextNode();
-            FreeNode(node);
+            GiveFreeNode(node);
             node = next;
         }
         ReleaseHolder(group);
