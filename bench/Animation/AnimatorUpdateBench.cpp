@@ -21,6 +21,7 @@
 #include "Runtime/Director/DirectorManager.h"
 #include "Tests/Runtime/Animation/Animator/AnimatorTestClips.h"
 #include "Tools/ControllerBuilder/ControllerBuilder.h"
+#include "bench/Support/BenchJobWorkers.h"
 #include "bench/Support/BenchObjectModel.h"
 
 namespace
@@ -112,7 +113,7 @@ struct AnimatedCrowd
     std::vector<Transform*> transforms; // kChildren per animator
 };
 
-void UpdateKestu(benchmark::State& state)
+void RunKestuFrames(benchmark::State& state)
 {
     AnimatedCrowd crowd;
     crowd.AddAnimators();
@@ -122,6 +123,21 @@ void UpdateKestu(benchmark::State& state)
         crowd.Frame();
     benchmark::DoNotOptimize(crowd.transforms[kCurves / 3 - 1]->GetLocalPosition());
     state.SetItemsProcessed(state.iterations() * kAnimators);
+}
+
+// Without a job system: every job runs in place on the main thread.
+void UpdateKestu(benchmark::State& state)
+{
+    const NoJobSystemScope serial;
+    RunKestuFrames(state);
+}
+
+// The same update on a job system of the argument's worker count, the main
+// thread taking jobs while it waits.
+void UpdateKestuOnWorkers(benchmark::State& state)
+{
+    const WorkerCountScope workers(static_cast<int>(state.range(0)));
+    RunKestuFrames(state);
 }
 
 // The clip sampled by the animation core for each of the hundred at its own
@@ -231,5 +247,6 @@ void UpdateCoreOnly(benchmark::State& state)
 } // namespace
 
 BENCHMARK(UpdateKestu)->Name("Animator/Update100/kestu")->Unit(benchmark::kMicrosecond);
+BENCHMARK(UpdateKestuOnWorkers)->Name("Animator/Update100/kestu-jobs")->ArgName("workers")->Arg(1)->Arg(4)->Arg(8)->Unit(benchmark::kMicrosecond)->UseRealTime();
 BENCHMARK(UpdateSampleOnly)->Name("Animator/Update100/sampleonly")->Unit(benchmark::kMicrosecond);
 BENCHMARK(UpdateCoreOnly)->Name("Animator/Update100/coreonly")->Unit(benchmark::kMicrosecond);

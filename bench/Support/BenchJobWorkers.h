@@ -23,3 +23,21 @@ public:
         CreateJobSystem();
     }
 };
+
+// No job system at all, so that jobs run in place on the calling thread; a
+// job system found on entry is made again afterwards.
+class NoJobSystemScope
+{
+public:
+    NoJobSystemScope() : m_HadJobSystem(GetJobQueue() != nullptr) { DestroyJobSystem(); }
+    ~NoJobSystemScope()
+    {
+        if (m_HadJobSystem)
+            CreateJobSystem();
+    }
+    NoJobSystemScope(const NoJobSystemScope&) = delete;
+    NoJobSystemScope& operator=(const NoJobSystemScope&) = delete;
+
+private:
+    bool m_HadJobSystem;
+};

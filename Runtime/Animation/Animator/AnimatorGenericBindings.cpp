@@ -242,9 +242,15 @@ void AnimatorGenericBindings::ForgetObject(Object* object)
     m_Listened.erase(std::remove(m_Listened.begin(), m_Listened.end(), object), m_Listened.end());
 }
 
-void AnimatorGenericBindings::WriteTransforms(const AnimatorTransformValues& values, const Transform* excluded) const
+namespace generic_bindings_writes
 {
-    for (const AnimatorTransformBinding& binding : m_Transforms)
+// Each bound transform but the excluded one given its value when that
+// differs, through the writer's setters; answers whether any was written.
+template <class Writer>
+bool WriteBoundTransforms(const dynamic_array<AnimatorTransformBinding>& bindings, const AnimatorTransformValues& values, const Transform* excluded)
+{
+    bool written = false;
+    for (const AnimatorTransformBinding& binding : bindings)
     {
         Transform* transform = binding.transform;
         if (transform == nullptr || transform == excluded)
@@ -253,18 +259,60 @@ void AnimatorGenericBindings::WriteTransforms(const AnimatorTransformValues& val
         {
             case kSlotPosition:
                 if (!(transform->GetLocalPosition() == values.positions[binding.valueIndex]))
-                    transform->SetLocalPosition(values.positions[binding.valueIndex]);
+                    written = Writer::Position(*transform, values.positions[binding.valueIndex]) || written;
                 break;
             case kSlotRotation:
                 if (!(transform->GetLocalRotation() == values.rotations[binding.valueIndex]))
-                    transform->SetLocalRotation(values.rotations[binding.valueIndex]);
+                    written = Writer::Rotation(*transform, values.rotations[binding.valueIndex]) || written;
                 break;
             default:
                 if (!(transform->GetLocalScale() == values.scales[binding.valueIndex]))
-                    transform->SetLocalScale(values.scales[binding.valueIndex]);
+                    written = Writer::Scale(*transform, values.scales[binding.valueIndex]) || written;
                 break;
         }
     }
+    return written;
+}
+
+struct NotifyingWriter
+{
+    static bool Position(Transform& t, const Vector3f& v) { return t.SetLocalPosition(v), true; }
+    static bool Rotation(Transform& t, const Quaternionf& q) { return t.SetLocalRotation(q), true; }
+    static bool Scale(Transform& t, const Vector3f& v) { return t.SetLocalScale(v), true; }
+};
+
+struct HierarchyJobWriter
+{
+    static bool Position(Transform& t, const Vector3f& v) { return t.SetLocalPositionInHierarchyJob(v); }
+    static bool Rotation(Transform& t, const Quaternionf& q) { return t.SetLocalRotationInHierarchyJob(q); }
+    static bool Scale(Transform& t, const Vector3f& v) { return t.SetLocalScaleInHierarchyJob(v); }
+};
+} // namespace generic_bindings_writes
+
+void AnimatorGenericBindings::WriteTransforms(const AnimatorTransformValues& values, const Transform* excluded) const
+{
+    generic_bindings_writes::WriteBoundTransforms<generic_bindings_writes::NotifyingWriter>(m_Transforms, values, excluded);
+}
+
+bool AnimatorGenericBindings::CanWriteTransformsInHierarchyJob(const TransformHierarchy* hierarchy, const Transform* excluded) const
+{
+    if (hierarchy == nullptr)
+        return false;
+    for (const AnimatorTransformBinding& binding : m_Transforms)
+    {
+        const Transform* transform = binding.transform;
+        if (transform == nullptr || transform == excluded)
+            continue;
+        // The hierarchy first: a receiver is looked for only in the job's own one.
+        if (transform->GetTransformAccess().hierarchy != hierarchy || transform->HasChangeReceiverInSubtree())
+            return false;
+    }
+    return true;
+}
+
+bool AnimatorGenericBindings::WriteTransformsInHierarchyJob(const AnimatorTransformValues& values, const Transform* excluded) const
+{
+    return generic_bindings_writes::WriteBoundTransforms<generic_bindings_writes::HierarchyJobWriter>(m_Transforms, values, excluded);
 }
 
 void AnimatorGenericBindings::RestoreDefaultTransforms(const Transform* excluded) const

@@ -15,6 +15,7 @@
 class AnimationBindingCache;
 class Object;
 class Transform;
+struct TransformHierarchy;
 struct ClipSetBindings;
 namespace gaitrix
 {
@@ -100,6 +101,13 @@ public:
     // Local values of every bound transform but the excluded one; a setter
     // marks its transform changed only for a different value.
     void WriteTransforms(const AnimatorTransformValues& values, const Transform* excluded) const;
+    // Whether WriteTransformsInHierarchyJob may take the place of the above:
+    // every bound transform but the excluded one lies in the hierarchy and
+    // has no receiver of "OnTransformChanged" in its subtree. Reads only.
+    bool CanWriteTransformsInHierarchyJob(const TransformHierarchy* hierarchy, const Transform* excluded) const;
+    // The same writes from a job that alone touches the hierarchy, leaving
+    // its queueing to the main thread; answers whether any value changed.
+    bool WriteTransformsInHierarchyJob(const AnimatorTransformValues& values, const Transform* excluded) const;
     // The values into the bound properties, one per float binding and one
     // instance ID per reference binding; each run of consecutive changed
     // values of one object awakes that object once. Answers whether any changed.

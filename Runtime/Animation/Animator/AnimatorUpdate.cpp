@@ -30,7 +30,9 @@
 #include "Runtime/Animation/Playables/AnimatorControllerPlayable.h"
 #include "Runtime/Core/GameObjects/GameObject.h"
 #include "Runtime/Core/GameObjects/Transform/Transform.h"
+#include "Runtime/Core/GameObjects/Transform/TransformChangeDispatch.h"
 #include "Runtime/Core/GameObjects/Transform/TransformMath.h"
+#include "Runtime/Core/Jobs/JobLimits.h"
 #include "Runtime/Core/Jobs/JobSystem.h"
 #include "Runtime/Core/Math/QuaternionMath.h"
 #include "Runtime/Core/Objects/BuiltinMessages.h"
@@ -83,6 +85,11 @@ struct AnimatorJob
     AnimationPlayableEvaluationConstant context;
     float deltaTime = 0.0f; // the animator's: unscaled in update mode 2
     bool valid = true;       // every weighted output's playable is bound
+    // Found by the evaluation job: the hierarchy of the animator's own
+    // transform, and whether a job owning it may write the bound transforms.
+    TransformHierarchy* hierarchy = nullptr;
+    bool writesInHierarchyJob = false;
+    bool transformsChanged = false; // by the hierarchy job
 };
 
 namespace
@@ -107,20 +114,43 @@ AnimationPlayable* FindOutputAnimationPlayable(PlayableOutput& output)
     return AsAnimationPlayable(AnimationPlayableOf(output));
 }
 
-// Runs the function for every job, as jobs on the queue when there is one.
-template <JobForEachFunc Function, class Jobs>
-void RunForEach(Jobs& jobs)
+// Consecutive entries of a step, run by one job.
+struct AnimatorStepRuns
 {
-    if (jobs.empty())
+    void* entries;
+    unsigned count;
+    unsigned perJob;
+};
+
+template <JobForEachFunc Function>
+void RunAnimatorStepRun(void* data, unsigned index)
+{
+    const AnimatorStepRuns& runs = *static_cast<const AnimatorStepRuns*>(data);
+    const unsigned end = std::min(runs.count, (index + 1) * runs.perJob);
+    for (unsigned i = index * runs.perJob; i < end; ++i)
+        Function(runs.entries, i);
+}
+
+// Runs the function for every entry, as jobs on the queue when there is
+// one: at most kJobMaskedForEachJobs jobs of consecutive entries, split as
+// the director splits its graphs, so that the thread that walked an
+// animator's graph is the one offered its steps, and each job pays its
+// hand-over once for several animators.
+template <JobForEachFunc Function, class Entries>
+void RunForEach(Entries& entries)
+{
+    if (entries.empty())
         return;
     if (GetJobQueue() == nullptr)
     {
-        for (size_t i = 0; i < jobs.size(); ++i)
-            Function(&jobs, static_cast<unsigned>(i));
+        for (size_t i = 0; i < entries.size(); ++i)
+            Function(&entries, static_cast<unsigned>(i));
         return;
     }
+    const unsigned count = static_cast<unsigned>(entries.size());
+    AnimatorStepRuns runs = {&entries, count, (count + kJobMaskedForEachJobs - 1) / kJobMaskedForEachJobs};
     JobFence fence;
-    ScheduleJobForEach(fence, Function, &jobs, static_cast<int>(jobs.size()));
+    ScheduleJobForEach(fence, &RunAnimatorStepRun<Function>, &runs, static_cast<int>((count + runs.perJob - 1) / runs.perJob));
     SyncFence(fence);
 }
 
@@ -506,8 +536,16 @@ struct AnimatorUpdate
     static void EvaluationJob(void* data, unsigned index)
     {
         AnimatorJob& job = (*static_cast<dynamic_array<AnimatorJob>*>(data))[index];
-        if (StillBound(*job.animator))
-            EvaluateInputs<false>(job);
+        if (!StillBound(*job.animator))
+            return;
+        EvaluateInputs<false>(job);
+        // Read here, where the job's thread has the animator at hand; no
+        // script runs between here and the writes unless a humanoid's
+        // passes do, and then the writes stay on the main thread.
+        Animator& animator = *job.animator;
+        const Transform* own = animator.GetOwnTransform();
+        job.hierarchy = own != nullptr ? own->GetTransformAccess().hierarchy : nullptr;
+        job.writesInHierarchyJob = animator.m_HasTransformHierarchy && animator.m_GenericBindings->CanWriteTransformsInHierarchyJob(job.hierarchy, RootTransform(animator));
     }
 
     static void FireEvents(AnimatorJob& job)
@@ -739,7 +777,13 @@ struct AnimatorUpdate
             WriteSkeletonPose(job);
             return;
         }
-        AnimatorUpdateBuffers& buffers = *animator.m_UpdateBuffers;
+        animator.m_GenericBindings->WriteTransforms(TransformValues(*animator.m_UpdateBuffers), RootTransform(animator));
+        animator.m_AvatarData.transformsWritten = true;
+    }
+
+    // The evaluated values as the bindings write them.
+    static AnimatorTransformValues TransformValues(AnimatorUpdateBuffers& buffers)
+    {
         const gaitrix::ValueArray& values = *buffers.output->m_Values;
         buffers.positions.resize_uninitialized(values.m_PositionCount);
         for (uint32_t i = 0; i < values.m_PositionCount; ++i)
@@ -753,9 +797,105 @@ struct AnimatorUpdate
         buffers.scales.resize_uninitialized(values.m_ScaleCount);
         for (uint32_t i = 0; i < values.m_ScaleCount; ++i)
             buffers.scales[i] = ToVector3(values.m_ScaleValues[i]);
-        const AnimatorTransformValues written = {buffers.positions.data(), buffers.rotations.data(), buffers.scales.data()};
-        animator.m_GenericBindings->WriteTransforms(written, RootTransform(animator));
-        animator.m_AvatarData.transformsWritten = true;
+        return {buffers.positions.data(), buffers.rotations.data(), buffers.scales.data()};
+    }
+
+    // ---- the transform writes, one job per transform hierarchy
+
+    // The animators of one hierarchy, in batch order.
+    struct HierarchyWrites
+    {
+        AnimatorJob** first;
+        uint32_t count;
+    };
+
+    static void HierarchyWriteJob(void* data, unsigned index)
+    {
+        const HierarchyWrites& writes = (*static_cast<dynamic_array<HierarchyWrites>*>(data))[index];
+        for (uint32_t i = 0; i < writes.count; ++i)
+        {
+            AnimatorJob& job = *writes.first[i];
+            Animator& animator = *job.animator;
+            job.transformsChanged =
+                animator.m_GenericBindings->WriteTransformsInHierarchyJob(TransformValues(*animator.m_UpdateBuffers), RootTransform(animator));
+            animator.m_AvatarData.transformsWritten = true;
+        }
+    }
+
+    // The bound animators' transforms as one job per hierarchy, animators
+    // sharing one written in batch order, then each changed hierarchy queued
+    // in the order the writes on the main thread would have queued them.
+    // Answers false, having written nothing, unless every bound animator's
+    // writes may run so (no humanoid pass ran scripts since the evaluation
+    // jobs looked, and none has a receiver of the change notice): what the
+    // main thread writes must keep its order among all the writes.
+    static bool WriteTransformsInHierarchyJobs(dynamic_array<AnimatorJob>& jobs)
+    {
+        dynamic_array<AnimatorJob*> bound(kMemTempAlloc);
+        bound.reserve(jobs.size());
+        for (AnimatorJob& job : jobs)
+        {
+            if (job.context.humanoidPass)
+                return false;
+            if (!StillBound(job))
+                continue;
+            if (!job.writesInHierarchyJob)
+                return false;
+            bound.push_back(&job);
+        }
+        if (bound.empty())
+            return true;
+        for (AnimatorJob* job : bound)
+            ClearTreeFlags(*job);
+        // Each animator's hierarchy's group, through an open-addressed table.
+        uint32_t tableSize = 16;
+        while (tableSize < 2 * bound.size())
+            tableSize *= 2;
+        struct Slot
+        {
+            const TransformHierarchy* hierarchy;
+            uint32_t group;
+        };
+        dynamic_array<Slot> table(kMemTempAlloc);
+        table.resize_initialized(tableSize, Slot{nullptr, 0});
+        dynamic_array<uint32_t> groupOf(kMemTempAlloc);
+        groupOf.resize_uninitialized(bound.size());
+        dynamic_array<HierarchyWrites> groups(kMemTempAlloc);
+        for (size_t i = 0; i < bound.size(); ++i)
+        {
+            const TransformHierarchy* hierarchy = bound[i]->hierarchy;
+            uint32_t at = static_cast<uint32_t>((reinterpret_cast<uintptr_t>(hierarchy) >> 4) * 0x9E3779B1u) & (tableSize - 1);
+            while (table[at].hierarchy != nullptr && table[at].hierarchy != hierarchy)
+                at = (at + 1) & (tableSize - 1);
+            if (table[at].hierarchy == nullptr)
+            {
+                table[at] = {hierarchy, static_cast<uint32_t>(groups.size())};
+                groups.push_back({nullptr, 0});
+            }
+            groupOf[i] = table[at].group;
+            ++groups[groupOf[i]].count;
+        }
+        dynamic_array<AnimatorJob*> ordered(kMemTempAlloc);
+        ordered.resize_uninitialized(bound.size());
+        uint32_t offset = 0;
+        for (HierarchyWrites& group : groups)
+        {
+            group.first = ordered.data() + offset;
+            offset += group.count;
+            group.count = 0;
+        }
+        for (size_t i = 0; i < bound.size(); ++i)
+        {
+            HierarchyWrites& group = groups[groupOf[i]];
+            group.first[group.count++] = bound[i];
+        }
+        RunForEach<&AnimatorUpdate::HierarchyWriteJob>(groups);
+        for (AnimatorJob* job : bound)
+        {
+            if (job->transformsChanged)
+                QueueTransformHierarchy(*job->hierarchy);
+        }
+        return true;
     }
 
     static void WriteProperties(AnimatorJob& job, float deltaTime)
@@ -873,12 +1013,15 @@ struct AnimatorUpdate
         }
         RunForEach<&AnimatorUpdate::EvaluationJob>(jobs);
         RunHumanStages(jobs);
-        for (AnimatorJob& job : jobs)
+        if (!WriteTransformsInHierarchyJobs(jobs))
         {
-            if (!StillBound(job))
-                continue;
-            ClearTreeFlags(job);
-            WriteTransforms(job);
+            for (AnimatorJob& job : jobs)
+            {
+                if (!StillBound(job))
+                    continue;
+                ClearTreeFlags(job);
+                WriteTransforms(job);
+            }
         }
         const ImmediateDestructionRefused refused;
         for (AnimatorJob& job : jobs)

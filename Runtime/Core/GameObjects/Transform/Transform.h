@@ -90,6 +90,19 @@ public:
     void MarkChanged(uint32_t flags);
     void SendPendingChanges(uint32_t extraFlags);
 
+    // Writes from a job that alone touches the transform's hierarchy, for a
+    // transform in a hierarchy with no receiver in its subtree: what the
+    // notifying write does then (change systems marked, the subtree's
+    // pending bits cleared), but the hierarchy is left for the caller to
+    // queue on the main thread. Each answers whether the value changed.
+    bool SetLocalPositionInHierarchyJob(const Vector3f& position);
+    bool SetLocalRotationInHierarchyJob(const Quaternionf& rotation);
+    bool SetLocalScaleInHierarchyJob(const Vector3f& scale);
+    // Whether an entry of the subtree takes "OnTransformChanged", so that its
+    // writes send messages; false without a hierarchy. Reads only the
+    // transform's own hierarchy.
+    bool HasChangeReceiverInSubtree() const;
+
     // Structure.
     bool SetParent(Transform* newParent, uint32_t options = kWorldPositionStays);
     void SetSiblingIndex(int index, bool notify = true);
