@@ -281,6 +281,18 @@ struct NotifyingWriter
     static bool Scale(Transform& t, const Vector3f& v) { return t.SetLocalScale(v), true; }
 };
 
+// Whether any entry of the hierarchy (a free one with a stale bit included)
+// receives "OnTransformChanged".
+bool HasAnyChangeReceiver(const TransformHierarchy& hierarchy)
+{
+    for (uint32_t word = 0; word < (hierarchy.capacity + 31) / 32; ++word)
+    {
+        if (hierarchy.changedMessageBits[word] != 0)
+            return true;
+    }
+    return false;
+}
+
 struct HierarchyJobWriter
 {
     static bool Position(Transform& t, const Vector3f& v) { return t.SetLocalPositionInHierarchyJob(v); }
@@ -298,13 +310,15 @@ bool AnimatorGenericBindings::CanWriteTransformsInHierarchyJob(const TransformHi
 {
     if (hierarchy == nullptr)
         return false;
+    // Most hierarchies have no receiver at all: one look at their bits spares the walk per binding.
+    const bool receivers = generic_bindings_writes::HasAnyChangeReceiver(*hierarchy);
     for (const AnimatorTransformBinding& binding : m_Transforms)
     {
         const Transform* transform = binding.transform;
         if (transform == nullptr || transform == excluded)
             continue;
         // The hierarchy first: a receiver is looked for only in the job's own one.
-        if (transform->GetTransformAccess().hierarchy != hierarchy || transform->HasChangeReceiverInSubtree())
+        if (transform->GetTransformAccess().hierarchy != hierarchy || (receivers && transform->HasChangeReceiverInSubtree()))
             return false;
     }
     return true;

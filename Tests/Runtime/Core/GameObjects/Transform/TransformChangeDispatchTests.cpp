@@ -285,3 +285,86 @@ TEST_F(TransformChangeDispatchTests, TheThirtySecondHierarchySystemIsRefused)
         hierarchyDispatch.UnregisterSystem(handle);
 }
 } // namespace
+
+namespace hierarchy_job_write_tests
+{
+struct JobWriteCase
+{
+    const char* name;
+    void (*notifying)(Transform&);
+    bool (*fromJob)(Transform&);
+};
+
+const JobWriteCase kJobWriteCases[] = {
+    {"position", [](Transform& t) { t.SetLocalPosition(Vector3f(1, 2, 3)); },
+     [](Transform& t) { return t.SetLocalPositionInHierarchyJob(Vector3f(1, 2, 3)); }},
+    {"rotation", [](Transform& t) { t.SetLocalRotation(Quaternionf(0, 0.6f, 0, 0.8f)); },
+     [](Transform& t) { return t.SetLocalRotationInHierarchyJob(Quaternionf(0, 0.6f, 0, 0.8f)); }},
+    {"scale", [](Transform& t) { t.SetLocalScale(Vector3f(2, 2, 2)); }, [](Transform& t) { return t.SetLocalScaleInHierarchyJob(Vector3f(2, 2, 2)); }},
+};
+} // namespace hierarchy_job_write_tests
+
+// Two like trees (root, middle, leaf with a change kept pending), every
+// entry tracked by a system of each interest: a write on the middle from a
+// hierarchy job leaves each entry's change and pending bits as the
+// notifying write does, and only the notifying write queues its hierarchy.
+TEST_F(TransformChangeDispatchTests, AWriteFromAHierarchyJobLeavesTheNotifyingWritesBitsButQueuesNothing)
+{
+    using namespace hierarchy_job_write_tests;
+    const TransformChangeSystemHandle systems[] = {Register(kTransformInterestPosition), Register(kTransformInterestRotation),
+                                                   Register(kTransformInterestScale)};
+    for (const JobWriteCase& c : kJobWriteCases)
+    {
+        Transform* entries[2][3];
+        for (auto& tree : entries)
+        {
+            tree[0] = MakeTransform();
+            tree[1] = MakeChild(tree[0]);
+            tree[2] = MakeChild(tree[1]);
+            for (Transform* t : tree)
+            {
+                for (TransformChangeSystemHandle system : systems)
+                    Track(t, system);
+            }
+        }
+        for (TransformChangeSystemHandle system : systems)
+            Drain(system);
+        for (auto& tree : entries)
+            tree[2]->SetLocalPositionWithoutNotification(Vector3f(0, 0, 4));
+        c.notifying(*entries[0][1]);
+        EXPECT_TRUE(c.fromJob(*entries[1][1])) << c.name;
+        EXPECT_FALSE(c.fromJob(*entries[1][1])) << c.name << ": the same value again is no change";
+        const TransformHierarchy& notified = *entries[0][0]->GetTransformAccess().hierarchy;
+        TransformHierarchy& written = *entries[1][0]->GetTransformAccess().hierarchy;
+        for (int e = 0; e < 3; ++e)
+        {
+            const uint32_t n = entries[0][e]->GetTransformAccess().index;
+            const uint32_t w = entries[1][e]->GetTransformAccess().index;
+            EXPECT_EQ(written.changedSystems[w], notified.changedSystems[n]) << c.name << " entry " << e;
+            EXPECT_EQ(written.pendingChangeBits[w], notified.pendingChangeBits[n]) << c.name << " entry " << e;
+        }
+        EXPECT_EQ(written.combinedChangedSystems, notified.combinedChangedSystems) << c.name;
+        EXPECT_TRUE(entries[1][1]->GetLocalPosition() == entries[0][1]->GetLocalPosition()) << c.name;
+        EXPECT_TRUE(entries[1][1]->GetLocalRotation() == entries[0][1]->GetLocalRotation()) << c.name;
+        EXPECT_TRUE(entries[1][1]->GetLocalScale() == entries[0][1]->GetLocalScale()) << c.name;
+        EXPECT_NE(notified.dispatchQueueIndex, kTransformDispatchNotQueued) << c.name;
+        EXPECT_EQ(written.dispatchQueueIndex, kTransformDispatchNotQueued) << c.name << ": queueing is the caller's";
+        QueueTransformHierarchy(written);
+        EXPECT_NE(written.dispatchQueueIndex, kTransformDispatchNotQueued) << c.name;
+        for (TransformChangeSystemHandle system : systems)
+            Drain(system);
+    }
+}
+
+TEST_F(TransformChangeDispatchTests, AReceiverOfTheChangeNoticeIsFoundFromEveryAncestorButNotBesideIt)
+{
+    Transform* root = MakeTransform();
+    Transform* middle = MakeChild(root);
+    Transform* leaf = MakeChild(middle, true);
+    Transform* beside = MakeChild(root);
+    EXPECT_TRUE(root->HasChangeReceiverInSubtree());
+    EXPECT_TRUE(middle->HasChangeReceiverInSubtree());
+    EXPECT_TRUE(leaf->HasChangeReceiverInSubtree());
+    EXPECT_FALSE(beside->HasChangeReceiverInSubtree());
+    EXPECT_FALSE(MakeTransform()->HasChangeReceiverInSubtree());
+}
