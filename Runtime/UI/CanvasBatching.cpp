@@ -3,8 +3,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
-#include <unordered_map>
-#include <vector>
 
 #include "Runtime/GfxDevice/Formats/TextureDecodeValues.h"
 #include "Runtime/Graphics/Geometry/SharedMeshData.h"
@@ -29,38 +27,6 @@ bool JoinsDrawCall(const CanvasElement& first, const CanvasElement& next)
         next.mainTexture != first.mainTexture || next.alphaSample != first.alphaSample)
         return false;
     return first.rectClipping == 0 || !ClipRectsDiffer(first.clipRect, next.clipRect);
-}
-
-struct SortKey
-{
-    int32_t index;
-    int32_t depth;
-    int32_t material;
-    uint32_t mainTexture;
-    Vector4f textureInfo;
-};
-
-struct GridEntry
-{
-    int32_t index;
-    int32_t depth;  // relative to the grid's base
-};
-
-struct GridCell
-{
-    std::vector<OverlapRects> rects;
-    std::vector<GridEntry> entries;
-};
-
-uint64_t CellKey(int64_t x, int64_t y) { return (static_cast<uint64_t>(static_cast<uint32_t>(x)) << 32) | static_cast<uint32_t>(y); }
-
-// Cell coordinates kept inside int32 whatever the bounds (infinite or NaN
-// ones included).
-int64_t CellCoordinate(double value)
-{
-    if (!(value == value))
-        return 0;
-    return static_cast<int64_t>(std::clamp(value, -2147483648.0, 2147483647.0));
 }
 
 float ToGammaIfLinear(float value, bool linear) { return linear ? GammaToLinearSpace(value) : value; }
@@ -193,96 +159,6 @@ int32_t ComputeCanvasBucketSize(const MinMaxAABB& elementBounds, int32_t element
         bucket = TruncateBucket(std::max(size.x, size.y) * normalizedSize);
     }
     return std::max(bucket, minimumBucket);
-}
-
-void SortCanvasRenderersForBatching(const CanvasElement* elements, int32_t count, CanvasElement* output, int32_t bucketSize)
-{
-    if (count <= 0)
-        return;
-    const double s = static_cast<double>(std::max(bucketSize, 1));
-    std::vector<SortKey> keys(static_cast<size_t>(count));
-    std::unordered_map<uint64_t, GridCell> grid;
-    int32_t maxDepth = 0;
-    int32_t base = 0;
-    int32_t barrierRun = 0;
-    for (int32_t i = 0; i < count; ++i)
-    {
-        const CanvasElement& element = elements[i];
-        const int64_t x0 = CellCoordinate(std::floor(element.canvasAABB.m_Min.x / s));
-        const int64_t x1 = CellCoordinate(std::ceil(element.canvasAABB.m_Max.x / s));
-        const int64_t y0 = CellCoordinate(std::floor(element.canvasAABB.m_Min.y / s));
-        const int64_t y1 = CellCoordinate(std::ceil(element.canvasAABB.m_Max.y / s));
-        const int64_t cells = std::max<int64_t>(x1 - x0, 0) * std::max<int64_t>(y1 - y0, 0);
-        keys[i] = {i, 0, element.material, static_cast<uint32_t>(element.mainTexture), element.textureInfo};
-        if (element.flat == 0 || element.nestedCanvas != 0 || cells > kCanvasMaxCellsPerElement)
-        {
-            ++barrierRun;
-            keys[i].depth = maxDepth + barrierRun;
-            continue;
-        }
-        if (barrierRun > 0)
-        {
-            maxDepth += barrierRun + 1;
-            grid.clear();
-            base = maxDepth;
-            barrierRun = 0;
-        }
-        int32_t relative = 0;
-        for (int64_t x = x0; x < x1; ++x)
-        {
-            for (int64_t y = y0; y < y1; ++y)
-            {
-                auto found = grid.find(CellKey(x, y));
-                if (found == grid.end())
-                    continue;
-                const GridCell& cell = found->second;
-                // The deepest overlapped entry, and whether every overlapped
-                // entry at that depth could share a draw with this element.
-                int32_t deepest = -1;
-                bool batches = true;
-                for (size_t e = 0; e < cell.entries.size(); ++e)
-                {
-                    if (!OverlapStrictly(element.overlap, cell.rects[e]))
-                        continue;
-                    const int32_t depth = cell.entries[e].depth;
-                    if (depth > deepest)
-                    {
-                        deepest = depth;
-                        batches = GetBreakReason(elements[cell.entries[e].index], element) == kBreakNone;
-                    }
-                    else if (depth == deepest && batches)
-                    {
-                        batches = GetBreakReason(elements[cell.entries[e].index], element) == kBreakNone;
-                    }
-                }
-                if (deepest < 0)
-                    continue;
-                relative = std::max(relative, batches ? deepest : deepest + 1);
-            }
-        }
-        keys[i].depth = relative + base;
-        maxDepth = std::max(maxDepth, keys[i].depth);
-        for (int64_t x = x0; x < x1; ++x)
-        {
-            for (int64_t y = y0; y < y1; ++y)
-            {
-                GridCell& cell = grid[CellKey(x, y)];
-                cell.rects.push_back(element.overlap);
-                cell.entries.push_back({i, relative});
-            }
-        }
-    }
-    std::sort(keys.begin(), keys.end(), [](const SortKey& a, const SortKey& b) {
-        if (a.depth != b.depth)
-            return a.depth < b.depth;
-        if (a.material != b.material)
-            return a.material < b.material;
-        if (a.mainTexture != b.mainTexture)
-            return a.mainTexture < b.mainTexture;
-        return a.index < b.index;
-    });
-    for (int32_t i = 0; i < count; ++i)
-        output[i] = elements[keys[i].index];
 }
 
 void BuildCanvasBatches(CanvasBatchData& data, const CanvasElement* sorted, CanvasDrawRecord* records, int32_t count, float r, float g, float b,
