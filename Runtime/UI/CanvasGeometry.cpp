@@ -387,9 +387,15 @@ bool SetCanvasGeometryPath(CanvasGeometryPath path)
 void WriteCanvasGeometry(const CanvasDrawRecord* records, int32_t count, int32_t flags, bool linear, uint8_t* vertices, size_t vertexBytes,
                          uint16_t* indices, size_t indexBytes)
 {
+    WriteCanvasGeometryFrom(records, count, flags, linear, vertices, vertexBytes, indices, indexBytes, 0, 0);
+}
+
+void WriteCanvasGeometryFrom(const CanvasDrawRecord* records, int32_t count, int32_t flags, bool linear, uint8_t* vertices, size_t vertexBytes,
+                             uint16_t* indices, size_t indexBytes, size_t firstVertex, size_t firstIndex)
+{
     if (records == nullptr || vertices == nullptr || indices == nullptr)
         return;
-    GeometryCursor cursor{vertices, vertexBytes, indices, indexBytes, static_cast<size_t>(GetCanvasVertexStride(flags)), 0, 0};
+    GeometryCursor cursor{vertices, vertexBytes, indices, indexBytes, static_cast<size_t>(GetCanvasVertexStride(flags)), firstVertex, firstIndex};
     // Byte to 0..1 with the tint folded in; the linear table already gives 0..1.
     ColorCache colors{};
     colors.source = ColorCache::kNoSource;

@@ -15,6 +15,11 @@ struct CanvasDrawRecord;
 // the draw's first vertex. Any thread.
 void WriteCanvasGeometry(const CanvasDrawRecord* records, int32_t count, int32_t channelFlags, bool linearColorSpace, uint8_t* vertices,
                          size_t vertexBytes, uint16_t* indices, size_t indexBytes);
+// The same for records that follow firstVertex vertices and firstIndex
+// indices already written to the same buffers: writing the records in pieces
+// this way gives the bytes of one call, as long as every record fits.
+void WriteCanvasGeometryFrom(const CanvasDrawRecord* records, int32_t count, int32_t channelFlags, bool linearColorSpace, uint8_t* vertices,
+                             size_t vertexBytes, uint16_t* indices, size_t indexBytes, size_t firstVertex, size_t firstIndex);
 
 // Which vertex writer the calls take: the widest the processor runs (the
 // default), the baseline one, the AVX2 one, or the AVX2 one with AVX-512

@@ -48,6 +48,7 @@ struct CanvasJobData
     JobRange ranges[kCanvasMaxJobRanges];
     RangeResult results[kCanvasMaxJobRanges];
     int32_t rangeCount;
+    int32_t slotsPerInstruction;  // the most elements one instruction makes
     CanvasElement* unsorted;
     CanvasElement* sorted;
     CanvasDrawRecord* records;
@@ -58,13 +59,17 @@ struct CanvasJobData
 };
 
 // What the device hands the geometry job: the output comes first, so the
-// job's data pointer is the record's.
+// job's data pointer is the record's. A large canvas's records are written
+// in pieces, each from the vertex and index counts before it.
 struct CanvasGeometryJobData
 {
     GeometryJobOutput output;
     JobFence batchFence;
     CanvasJobData* shared;
     int32_t channelFlags;
+    JobRange pieces[kCanvasMaxJobRanges];
+    size_t pieceFirstVertex[kCanvasMaxJobRanges];
+    size_t pieceFirstIndex[kCanvasMaxJobRanges];
 };
 
 template <class T>
@@ -79,7 +84,7 @@ void BoundsJob(void* userData, unsigned rangeIndex)
     const JobRange& range = data.ranges[rangeIndex];
     RangeResult& result = data.results[rangeIndex];
     result = RangeResult{0, 0, 0, MinMaxAABB()};
-    CanvasElement* out = data.unsorted + range.start * kCanvasElementSlotsPerInstruction;
+    CanvasElement* out = data.unsorted + range.start * static_cast<uint64_t>(data.slotsPerInstruction);
     for (uint64_t i = range.start; i < range.start + range.count; ++i)
     {
         const RenderInstruction& instruction = data.instructions[i];
@@ -98,8 +103,9 @@ void BoundsJob(void* userData, unsigned rangeIndex)
     }
 }
 
-// Ranges wrote from slot 8 x their first instruction on; moving them down
-// in range order never overwrites a slot not yet moved.
+// Ranges wrote from their first instruction's first slot on; moving them
+// down in range order never overwrites a slot not yet moved (and a canvas
+// of one element per instruction, all drawn, moves nothing).
 void CombineBounds(void* userData)
 {
     CanvasJobData& data = *static_cast<CanvasJobData*>(userData);
@@ -107,7 +113,7 @@ void CombineBounds(void* userData)
     for (int32_t r = 0; r < data.rangeCount; ++r)
     {
         const RangeResult& result = data.results[r];
-        CanvasElement* from = data.unsorted + data.ranges[r].start * kCanvasElementSlotsPerInstruction;
+        CanvasElement* from = data.unsorted + data.ranges[r].start * static_cast<uint64_t>(data.slotsPerInstruction);
         if (from != data.unsorted + count && result.validCount > 0)
             std::memmove(static_cast<void*>(data.unsorted + count), from, sizeof(CanvasElement) * static_cast<size_t>(result.validCount));
         count += result.validCount;
@@ -144,9 +150,9 @@ void BatchJob(void* userData)
     data.sorted = nullptr;
 }
 
-// A canvas of one range: bounds, combine, sort and batch run in that order
-// on the calling thread, so the steps pay no hand-off.
-void SingleRangeJob(void* userData)
+// A canvas below the size where workers pay: bounds (one range), combine,
+// sort and batch in that order on the calling thread.
+void RunStepsHere(void* userData)
 {
     BoundsJob(userData, 0);
     CombineBounds(userData);
@@ -154,18 +160,84 @@ void SingleRangeJob(void* userData)
     BatchJob(userData);
 }
 
+void ReleaseRecordMeshes(CanvasDrawRecord* records, uint64_t first, uint64_t count)
+{
+    for (uint64_t i = first; i < first + count; ++i)
+        if (records[i].valid != 0 && records[i].meshData != nullptr)
+            records[i].meshData->Release();
+}
+
+// Writes records [first, first + count) after the given counts, then drops
+// their mesh references.
+void WriteRecords(CanvasGeometryJobData& job, uint64_t first, uint64_t count, size_t firstVertex, size_t firstIndex)
+{
+    CanvasJobData& data = *job.shared;
+    if (job.output.vertexPointer != nullptr && job.output.indexPointer != nullptr)
+        WriteCanvasGeometryFrom(data.records + first, static_cast<int32_t>(count), job.channelFlags, data.linearColorSpace,
+                                static_cast<uint8_t*>(job.output.vertexPointer), static_cast<size_t>(job.output.vertexBytes),
+                                static_cast<uint16_t*>(job.output.indexPointer), static_cast<size_t>(job.output.indexBytes), firstVertex, firstIndex);
+    ReleaseRecordMeshes(data.records, first, count);
+}
+
+void GeometryPieceJob(void* userData, unsigned piece)
+{
+    CanvasGeometryJobData& job = *static_cast<CanvasGeometryJobData*>(userData);
+    WriteRecords(job, job.pieces[piece].start, job.pieces[piece].count, job.pieceFirstVertex[piece], job.pieceFirstIndex[piece]);
+}
+
+// Pieces for the workers when the canvas has enough records and every
+// record fits the buffers (otherwise writing stops at the first that does
+// not, which only one writer in order knows); 1 when written in one go.
+int32_t PlanGeometryPieces(CanvasGeometryJobData& job)
+{
+    const CanvasJobData& data = *job.shared;
+    if (GetJobQueue() == nullptr || data.elementCount < 2 * kCanvasMinRecordsPerGeometryJob || job.output.vertexPointer == nullptr ||
+        job.output.indexPointer == nullptr)
+        return 1;
+    const int32_t byWorkers = GetJobWorkerCount() + 1;
+    const int32_t bySize = data.elementCount / kCanvasMinRecordsPerGeometryJob;
+    const int32_t pieces = SplitIntoJobRangesForJobCount(job.pieces, data.elementCount, std::min({byWorkers, bySize, kCanvasMaxJobRanges}));
+    size_t vertices = 0;
+    size_t indices = 0;
+    int32_t next = 0;
+    for (int32_t i = 0; i < data.elementCount; ++i)
+    {
+        if (next < pieces && job.pieces[next].start == static_cast<uint64_t>(i))
+        {
+            job.pieceFirstVertex[next] = vertices;
+            job.pieceFirstIndex[next] = indices;
+            ++next;
+        }
+        const CanvasDrawRecord& record = data.records[i];
+        if (record.valid == 0 || record.meshData == nullptr)
+            continue;
+        if (record.vertexCount < 0 || record.indexCount < 0)
+            return 1;
+        vertices += static_cast<size_t>(record.vertexCount);
+        indices += static_cast<size_t>(record.indexCount);
+    }
+    const size_t stride = static_cast<size_t>(GetCanvasVertexStride(job.channelFlags));
+    if (vertices * stride > static_cast<size_t>(job.output.vertexBytes) || indices * 2 > static_cast<size_t>(job.output.indexBytes))
+        return 1;
+    return pieces;
+}
+
 void GeometryJob(void* userData)
 {
     CanvasGeometryJobData* job = static_cast<CanvasGeometryJobData*>(userData);
     SyncFenceNoClear(job->batchFence);
     CanvasJobData* data = job->shared;
-    if (job->output.vertexPointer != nullptr && job->output.indexPointer != nullptr && data->elementCount > 0)
-        WriteCanvasGeometry(data->records, data->elementCount, job->channelFlags, data->linearColorSpace, static_cast<uint8_t*>(job->output.vertexPointer),
-                            static_cast<size_t>(job->output.vertexBytes), static_cast<uint16_t*>(job->output.indexPointer),
-                            static_cast<size_t>(job->output.indexBytes));
-    for (int32_t i = 0; i < data->elementCount; ++i)
-        if (data->records[i].valid != 0 && data->records[i].meshData != nullptr)
-            data->records[i].meshData->Release();
+    const int32_t pieces = data->elementCount > 0 ? PlanGeometryPieces(*job) : 1;
+    if (pieces > 1)
+    {
+        JobFence fence;
+        ScheduleJobForEach(fence, &GeometryPieceJob, job, pieces);
+        SyncFence(fence);
+    }
+    else
+    {
+        WriteRecords(*job, 0, static_cast<uint64_t>(std::max(data->elementCount, 0)), 0, 0);
+    }
     KESTU_FREE(kMemTempJobAlloc, data->records);
     KESTU_DELETE(data, kMemTempJobAlloc);
     KESTU_DELETE(job, kMemTempJobAlloc);
@@ -220,15 +292,19 @@ void SetUpVertexFormat(CanvasBatchData& data, int32_t flags)
 }
 
 // Materials are looked up here, on the main thread: the bounds job only
-// reads the answer. Runs of one material cost one lookup.
-void ResolveLiveMaterials(RenderInstruction* instructions, int32_t count)
+// reads the answer. Runs of one material cost one lookup. Answers the most
+// elements one instruction makes (a submesh each, a marker one).
+int32_t ResolveLiveMaterials(RenderInstruction* instructions, int32_t count)
 {
     int32_t lastID = 0;
     bool lastLive = false;
+    int32_t slots = 1;
     for (int32_t i = 0; i < count; ++i)
     {
         RenderInstruction& instruction = instructions[i];
         instruction.liveMaterials = 0;
+        if (instruction.nestedCanvas == 0)
+            slots = std::max(slots, std::min(instruction.subMeshCount, kMaxCanvasSubMeshes));
         for (int32_t k = 0; k < instruction.subMeshCount && k < kMaxCanvasSubMeshes; ++k)
         {
             const int32_t id = instruction.materials[k];
@@ -242,6 +318,7 @@ void ResolveLiveMaterials(RenderInstruction* instructions, int32_t count)
                 instruction.liveMaterials |= static_cast<uint8_t>(1u << k);
         }
     }
+    return slots;
 }
 } // namespace
 
@@ -293,40 +370,35 @@ void ScheduleCanvasJobs(CanvasBatchData& batchData, int32_t instructionCount, Re
     if (instructionCount <= 0 || vertexTotal <= 0 || indexTotal <= 0 || instructions == nullptr)
         return;
 
-    ResolveLiveMaterials(instructions, instructionCount);
+    const int32_t slots = ResolveLiveMaterials(instructions, instructionCount);
     CanvasJobData* data = KESTU_NEW(CanvasJobData, kMemTempJobAlloc)();
+    data->slotsPerInstruction = slots;
     data->instructions = instructions;
     data->instructionCount = instructionCount;
     data->parameters = parameters;
     data->batchData = &batchData;
     data->canvasAlpha = std::floor(parameters.groupAlpha * 255.0f + 0.5f) / 255.0f;
     data->linearColorSpace = GetActiveColorSpace() == kLinearColorSpace;
-    data->unsorted = AllocateArray<CanvasElement>(static_cast<size_t>(instructionCount) * kCanvasElementSlotsPerInstruction);
-    data->rangeCount = SplitIntoJobRanges(data->ranges, instructionCount, kCanvasMinInstructionsPerJob);
-
-    if (data->rangeCount == 1)
+    data->unsorted = AllocateArray<CanvasElement>(static_cast<size_t>(instructionCount) * static_cast<size_t>(slots));
+    if (GetJobQueue() == nullptr || instructionCount < kCanvasMinInstructionsForWorkers)
     {
-        // One range has no step that runs in parallel: on a worker it would
-        // only add the hand-offs (measured slower than the calling thread at
-        // every size on 4 workers), so it runs here.
-        SingleRangeJob(data);
+        // Below the size where workers pay: every step here, in order.
+        data->ranges[0] = JobRange{0, static_cast<uint64_t>(instructionCount), 1};
+        data->rangeCount = 1;
+        RunStepsHere(data);
     }
     else
     {
+        // Separate jobs, so that the calling thread, waiting on the fence,
+        // can take the sort and the batching as soon as they are ready (on
+        // a loaded machine it is often the thread that is running): one job
+        // doing them after the last range was slower in alternating runs.
+        data->rangeCount = SplitIntoJobRanges(data->ranges, instructionCount, kCanvasMinInstructionsPerJob);
         JobFence boundsFence;
         JobFence sortFence;
-        if (GetJobQueue() != nullptr)
-        {
-            ScheduleJobForEach(boundsFence, &BoundsJob, data, data->rangeCount, &CombineBounds);
-        }
-        else
-        {
-            for (int32_t r = 0; r < data->rangeCount; ++r)
-                BoundsJob(data, static_cast<unsigned>(r));
-            CombineBounds(data);
-        }
-        Schedule(sortFence, &SortJob, data, boundsFence);
-        Schedule(batchData.fence, &BatchJob, data, sortFence);
+        ScheduleJobForEach(boundsFence, &BoundsJob, data, data->rangeCount, &CombineBounds);
+        ScheduleJobDepends(sortFence, &SortJob, data, boundsFence);
+        ScheduleJobDepends(batchData.fence, &BatchJob, data, sortFence);
     }
 
     CanvasGeometryJobData* job = KESTU_NEW(CanvasGeometryJobData, kMemTempJobAlloc)();

@@ -6,12 +6,20 @@ namespace UI
 {
 // Materials (and submeshes) one canvas renderer draws with at most.
 constexpr int kMaxCanvasSubMeshes = 8;
-// Element slots the bounds job reserves per instruction (one per submesh).
-constexpr int kCanvasElementSlotsPerInstruction = 8;
-// Instructions per job range of the bounds job at least: small canvases stay on one job.
+// Instructions per job range of the bounds job at least.
 constexpr int kCanvasMinInstructionsPerJob = 1024;
+// Instructions a canvas has at least before its bounds, sort and batching go
+// to the workers; a smaller one runs them on the calling thread. Measured on
+// 4 workers against the calling thread (medians of 5, three runs at load 12
+// to 14, one image per instruction): the workers took 1.5x to 1.6x its time
+// at 2000 images, 1.3x to 2.1x at 4000, 1.1x to 2.5x at 6000, 0.95x to 1.3x
+// at 8000 and 0.57x to 0.96x at 16000.
+constexpr int kCanvasMinInstructionsForWorkers = 8192;
 // Ranges of the bounds job at most.
 constexpr int kCanvasMaxJobRanges = 16;
+// Draw records per piece of the geometry job at least: a canvas of fewer
+// than twice this many writes its vertices in one go.
+constexpr int32_t kCanvasMinRecordsPerGeometryJob = 2048;
 // A draw call addresses its vertices with 16-bit indices.
 constexpr uint32_t kCanvasMaxDrawCallVertices = 65536;
 // Properties every draw call's sheet holds.

@@ -24,11 +24,10 @@ void UpdateCanvas(Canvas& canvas);
 // Gives every renderer below the canvas that draws through it new slots, in
 // transform order, with markers for nested canvases, and numbers depths.
 void RecollectCanvas(Canvas& canvas);
-// Bounds, sort and batch jobs, then the geometry job into the shared
-// buffers; a canvas of one bounds range (fewer than two ranges'
-// instructions) is bounded, sorted and batched right here, since its steps
-// have nothing to run in parallel. The instructions must stay unchanged
-// until the fence is done.
+// Bounds jobs (the last one sorting and batching), then the geometry job
+// into the shared buffers; a canvas below the size where workers pay
+// (kCanvasMinInstructionsForWorkers) is bounded, sorted and batched right
+// here. The instructions must stay unchanged until the fence is done.
 // Main thread.
 void ScheduleCanvasJobs(CanvasBatchData& batchData, int32_t instructionCount, RenderInstruction* instructions, int32_t vertexTotal,
                         int32_t indexTotal, const CanvasJobParameters& parameters);

@@ -157,8 +157,8 @@ void BM_CanvasRebuildSized(benchmark::State& state)
         scene.Rebuild();
     state.SetItemsProcessed(state.iterations() * images);
 }
-BENCHMARK(BM_CanvasRebuildSized)->Name("Canvas/RebuildSized/CallingThread")->ArgNames({"workers", "images"})->ArgsProduct({{0}, {2000, 4000, 8000, 16000}})->UseRealTime();
-BENCHMARK(BM_CanvasRebuildSized)->Name("Canvas/RebuildSized/Jobs4")->ArgNames({"workers", "images"})->ArgsProduct({{4}, {2000, 4000, 8000, 16000}})->UseRealTime();
+BENCHMARK(BM_CanvasRebuildSized)->Name("Canvas/RebuildSized/CallingThread")->ArgNames({"workers", "images"})->ArgsProduct({{0}, {2000, 4000, 6000, 8000, 16000}})->UseRealTime();
+BENCHMARK(BM_CanvasRebuildSized)->Name("Canvas/RebuildSized/Jobs4")->ArgNames({"workers", "images"})->ArgsProduct({{4}, {2000, 4000, 6000, 8000, 16000}})->UseRealTime();
 
 // The peer's overlap order: an element goes one above every earlier element
 // it overlaps and cannot share a draw with, or level with the highest

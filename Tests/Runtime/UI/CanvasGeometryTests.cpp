@@ -417,6 +417,34 @@ TEST_P(CanvasGeometryWide, WritesTheBaselineBytes)
                 // Every record that fits was written: the fill is gone up to the last vertex.
                 const size_t last = room == drawVertex ? static_cast<size_t>(drawVertex - 1) : 7;
                 EXPECT_NE(std::memcmp(vertices[0].data() + stride * last, std::vector<uint8_t>(stride, 0xEE).data(), stride), 0);
+                if (room != drawVertex)
+                    continue;
+                // Written in two pieces split before any record, each piece
+                // from the counts before it: the bytes of the one call.
+                for (int path = 0; path < 2; ++path)
+                {
+                    ASSERT_TRUE(SetCanvasGeometryPath(path == 0 ? CanvasGeometryPath::kBaseline : GetParam()));
+                    size_t firstVertex = 0;
+                    size_t firstIndex = 0;
+                    for (size_t split = 0; split <= records.size(); ++split)
+                    {
+                        std::vector<uint8_t> pieceVertices(vertices[0].size(), 0xEE);
+                        std::vector<uint16_t> pieceIndices(indices[0].size(), 0xEEEE);
+                        const int32_t head = static_cast<int32_t>(split);
+                        const int32_t tail = static_cast<int32_t>(records.size() - split);
+                        WriteCanvasGeometryFrom(records.data(), head, flags, linear, pieceVertices.data(), stride * static_cast<size_t>(room),
+                                                pieceIndices.data(), pieceIndices.size() * 2, 0, 0);
+                        WriteCanvasGeometryFrom(records.data() + split, tail, flags, linear, pieceVertices.data(), stride * static_cast<size_t>(room),
+                                                pieceIndices.data(), pieceIndices.size() * 2, firstVertex, firstIndex);
+                        EXPECT_TRUE(pieceVertices == vertices[0]) << "flags " << flags << " path " << path << " split " << split;
+                        EXPECT_EQ(pieceIndices, indices[0]) << "flags " << flags << " path " << path << " split " << split;
+                        if (split < records.size() && records[split].valid != 0)
+                        {
+                            firstVertex += static_cast<size_t>(records[split].vertexCount);
+                            firstIndex += static_cast<size_t>(records[split].indexCount);
+                        }
+                    }
+                }
             }
         }
     }

@@ -1,11 +1,13 @@
 #include <atomic>
 #include <cstring>
 #include <thread>
+#include <vector>
 
 #include "Runtime/Core/Jobs/JobSystem.h"
 #include "Runtime/Core/Memory/MemoryManager.h"
 #include "Runtime/GfxDevice/SharedGfxBuffer.h"
 #include "Runtime/UI/CanvasBatching.h"
+#include "Runtime/UI/CanvasLimits.h"
 #include "Runtime/UI/CanvasVertexFormat.h"
 #include "Tests/Runtime/UI/UITestSupport.h"
 
@@ -165,27 +167,52 @@ TEST_F(CanvasJobs, InstructionsWithoutIndicesScheduleNothing)
     EXPECT_EQ(canvas.GetBatchData().batchCount, 0);
 }
 
+// Past the size where the steps go to the workers, and with records enough
+// for the vertices to be written in pieces: the same draws and the same bytes.
 TEST_F(CanvasJobs, WorkerThreadsBatchAsOneThreadDoes)
 {
     Canvas& canvas = MakeCanvas("Canvas");
-    for (int i = 0; i < 2500; ++i)
+    const int images = kCanvasMinInstructionsForWorkers + 2500;
+    ASSERT_GE(images, 2 * kCanvasMinRecordsPerGeometryJob);
+    for (int i = 0; i < images; ++i)
         MakeRenderer("Image", &canvas.GetGameObject(), Rectf(static_cast<float>((i % 50) * 12), static_cast<float>((i / 50) * 12), 10, 10),
                      i % 3 == 0 ? materialB : materialA);
-    UpdateAll();
-    std::vector<DrawBuffersRange> single;
-    for (int32_t i = 0; i < canvas.GetBatchData().drawCallCount; ++i)
-        single.push_back(canvas.GetBatchData().drawCalls[i].range);
-    EXPECT_EQ(single.size(), 2u);
+    struct Result
+    {
+        std::vector<DrawBuffersRange> draws;
+        std::vector<uint8_t> vertices;
+        std::vector<uint8_t> indices;
+    };
+    auto rebuild = [&]() {
+        canvas.MarkDirty();
+        UpdateAll();
+        CanvasBatchData& data = canvas.GetBatchData();
+        EndCanvasGeometryJob(data);
+        Result result;
+        for (int32_t i = 0; i < data.drawCallCount; ++i)
+            result.draws.push_back(data.drawCalls[i].range);
+        const size_t vertexBytes = static_cast<size_t>(images) * 4u * static_cast<size_t>(data.vertexStride);
+        const size_t indexBytes = static_cast<size_t>(images) * 6u * 2u;
+        const uint8_t* vertices = static_cast<const uint8_t*>(device.BeginBufferWrite(data.vertexBuffer->GetBuffer(), 0, 0));
+        const uint8_t* indices = static_cast<const uint8_t*>(device.BeginBufferWrite(data.indexBuffer->GetBuffer(), 0, 0));
+        if (vertices != nullptr && indices != nullptr)
+        {
+            result.vertices.assign(vertices, vertices + vertexBytes);
+            result.indices.assign(indices, indices + indexBytes);
+        }
+        return result;
+    };
+    const Result single = rebuild();
+    EXPECT_EQ(single.draws.size(), 2u);
+    ASSERT_FALSE(single.vertices.empty());
 
     CreateJobSystem();
-    canvas.MarkDirty();
-    UpdateAll();
-    std::vector<DrawBuffersRange> threaded;
-    for (int32_t i = 0; i < canvas.GetBatchData().drawCallCount; ++i)
-        threaded.push_back(canvas.GetBatchData().drawCalls[i].range);
+    const Result threaded = rebuild();
     DestroyJobSystem();
-    ASSERT_EQ(threaded.size(), single.size());
-    for (size_t i = 0; i < single.size(); ++i)
-        EXPECT_EQ(std::memcmp(&threaded[i], &single[i], sizeof(DrawBuffersRange)), 0);
+    ASSERT_EQ(threaded.draws.size(), single.draws.size());
+    for (size_t i = 0; i < single.draws.size(); ++i)
+        EXPECT_EQ(std::memcmp(&threaded.draws[i], &single.draws[i], sizeof(DrawBuffersRange)), 0);
+    EXPECT_TRUE(threaded.vertices == single.vertices);
+    EXPECT_TRUE(threaded.indices == single.indices);
 }
 } // namespace
