@@ -7,6 +7,7 @@
 #include "Runtime/Animation/Playables/ClipEvaluationSteps.h"
 #include "Runtime/Animation/Sampling/CoreClipSteps.h"
 #include "Runtime/Core/Callbacks/GlobalCallbacks.h"
+#include "Runtime/Core/GameObjects/BehaviourDirectCalls.h"
 #include "Runtime/Core/Memory/Allocation.h"
 #include "Runtime/Core/Objects/ModuleInterfaces.h"
 #include "Runtime/Director/Playable.h"
@@ -79,4 +80,7 @@ void MarkAnimationScriptClass(VurdelScriptCache* cache)
     cache->isStateMachineBehaviour = classes.stateMachineBehaviour != nullptr && ScriptingClassIsSubclassOf(klass, classes.stateMachineBehaviour);
     cache->sharedBetweenAnimators =
         classes.sharedBetweenAnimatorsAttribute != nullptr && ScriptingClassHasAttribute(klass, classes.sharedBetweenAnimatorsAttribute);
+    // Behaviours of the class take no per-frame calls when it is a state
+    // machine behaviour: a direct call decided on the flag must go.
+    BehaviourDirectCalls::NoteChange();
 }

@@ -34,6 +34,7 @@ void Behaviour::SetEnabled(bool enabled)
 void Behaviour::Update() {}
 void Behaviour::FixedUpdate() {}
 void Behaviour::LateUpdate() {}
+bool Behaviour::GetDirectCall(BehaviourOperation, BehaviourDirectCall&) const { return false; }
 
 void Behaviour::UpdateManagerState(bool active)
 {

@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 
+#include "Runtime/Core/GameObjects/BehaviourDirectCalls.h"
 #include "Runtime/Core/GameObjects/Component.h"
 
 // A component that can be switched on and off. While it is enabled and its
@@ -30,6 +31,10 @@ public:
     virtual void LateUpdate();             // 33
     virtual void AddToManager() = 0;       // 34
     virtual void RemoveFromManager() = 0;  // 35
+    // The operation as a direct call, when it is one right now; false (the
+    // default) makes the pass call the virtual operation. What the answer
+    // rests on must be noted as a change when it changes (BehaviourDirectCalls).
+    virtual bool GetDirectCall(BehaviourOperation operation, BehaviourDirectCall& call) const;  // 36
 
     // Adds or removes so that "added" equals active && enabled. The flag
     // changes before the virtual call, so a subclass sees the new state.

@@ -5,10 +5,29 @@
 #include "Runtime/Core/Memory/Allocation.h"
 #include "Runtime/Core/Objects/GameManager.h"
 
+#include <atomic>
+
 namespace
 {
 // Calls between asking for a behaviour's lines and calling it.
 constexpr size_t kPrefetchDistance = 8;
+
+std::atomic<uint64_t> s_DirectCallChanges{0};
+std::atomic<uint64_t> s_DirectCallBetterments{0};
+
+constexpr void (Behaviour::*OperationOf(BehaviourOperation kind))()
+{
+    switch (kind)
+    {
+    case BehaviourOperation::kFixedUpdate:
+        return &Behaviour::FixedUpdate;
+    case BehaviourOperation::kLateUpdate:
+        return &Behaviour::LateUpdate;
+    case BehaviourOperation::kUpdate:
+        break;
+    }
+    return &Behaviour::Update;
+}
 
 BehaviourManager* s_BehaviourManager = nullptr;
 FixedBehaviourManager* s_FixedBehaviourManager = nullptr;
@@ -21,6 +40,11 @@ void DeleteManager(Manager*& manager)
     manager = nullptr;
 }
 }
+
+void BehaviourDirectCalls::NoteChange() { s_DirectCallChanges.fetch_add(1, std::memory_order_relaxed); }
+void BehaviourDirectCalls::NoteBetterment() { s_DirectCallBetterments.fetch_add(1, std::memory_order_relaxed); }
+uint64_t BehaviourDirectCalls::GetChangeCount() { return s_DirectCallChanges.load(std::memory_order_relaxed); }
+uint64_t BehaviourDirectCalls::GetBettermentCount() { return s_DirectCallBetterments.load(std::memory_order_relaxed); }
 
 BaseBehaviourManager::BaseBehaviourManager() : m_Lists(kMemManager) {}
 
@@ -55,7 +79,7 @@ size_t BaseBehaviourManager::LowerBound(int32_t key) const
 
 void BaseBehaviourManager::AddBehaviour(BehaviourListNode& node, int32_t key)
 {
-    // Counted: the node may be leaving a list a call order was made from.
+    // Noted: the node may be leaving a list a call order was made from.
     node.RemoveFromList();
     const size_t position = LowerBound(key);
     if (position == m_Lists.size() || m_Lists[position].key != key)
@@ -80,9 +104,14 @@ void BaseBehaviourManager::IntegrateLists()
     }
 }
 
-void BaseBehaviourManager::MakeCallOrder(const BehaviourList& live, CallOrder& order)
+void BaseBehaviourManager::MakeCallOrder(const BehaviourList& live, BehaviourOperation kind, CallOrder& order)
 {
-    dynamic_array<Behaviour*>& entries = order.entries;
+    // Taken first: should answering for a direct call itself note a change,
+    // the entries made before it would be stale, and the next pass must
+    // see that.
+    order.changes = BehaviourDirectCalls::GetChangeCount();
+    order.betterments = BehaviourDirectCalls::GetBettermentCount();
+    dynamic_array<CallEntry>& entries = order.entries;
     const size_t previous = entries.size();
     size_t count = 0;
     for (const BehaviourList::Node* node = live.front(); node != nullptr && node != live.head(); node = node->m_Next)
@@ -92,18 +121,21 @@ void BaseBehaviourManager::MakeCallOrder(const BehaviourList& live, CallOrder& o
         // (a prefetch of one that has gone since never faults).
         if (count + kPrefetchDistance < previous)
         {
-            const char* ahead = reinterpret_cast<const char*>(entries[count + kPrefetchDistance]);
+            const char* ahead = reinterpret_cast<const char*>(entries[count + kPrefetchDistance].behaviour);
             __builtin_prefetch(ahead);
             __builtin_prefetch(ahead + 64);
         }
+        CallEntry entry;
+        entry.behaviour = node->GetData();
+        if (!entry.behaviour->GetDirectCall(kind, entry.call))
+            entry.call = BehaviourDirectCall();
         if (count < previous)
-            entries[count] = node->GetData();
+            entries[count] = entry;
         else
-            entries.push_back(node->GetData());
+            entries.push_back(entry);
         ++count;
     }
-    entries.resize_uninitialized(count);
-    order.unlinks = BehaviourListNode::GetUnlinkCount();
+    entries.erase(entries.begin() + count, entries.end());
     order.current = true;
 }
 
@@ -119,7 +151,7 @@ BehaviourList::Node* BaseBehaviourManager::FirstUncalled(const BehaviourList& li
     while (node != nullptr && node != live.head())
     {
         const Behaviour* behaviour = node->GetData();
-        while (entry < called && order.entries[entry] != behaviour)
+        while (entry < called && order.entries[entry].behaviour != behaviour)
             ++entry;
         if (entry == called)
             return node;
@@ -129,9 +161,10 @@ BehaviourList::Node* BaseBehaviourManager::FirstUncalled(const BehaviourList& li
     return nullptr;
 }
 
-template <void (Behaviour::*Operation)()>
+template <BehaviourOperation Kind>
 void BaseBehaviourManager::CommonUpdate()
 {
+    constexpr void (Behaviour::*Operation)() = OperationOf(Kind);
     IntegrateLists();
     // A pass started by a call of this one keeps to the lists, leaving the
     // outer pass's arrays as they are.
@@ -152,27 +185,41 @@ void BaseBehaviourManager::CommonUpdate()
         BehaviourList::Node* uncalled = live.front();
         if (outermost)
         {
-            if (!order.current || order.unlinks != BehaviourListNode::GetUnlinkCount())
-                MakeCallOrder(live, order);
-            const uint64_t unlinks = order.unlinks;
+            if (!order.current || order.changes != BehaviourDirectCalls::GetChangeCount() ||
+                order.betterments != BehaviourDirectCalls::GetBettermentCount())
+                MakeCallOrder(live, Kind, order);
+            const uint64_t changes = order.changes;
             const size_t count = order.entries.size();
+            const CallEntry* entries = order.entries.data();
             size_t called = 0;
             while (called < count)
             {
-                // The two lines a behaviour's own call reads first; what it
-                // reads through them (its game object, say) is left to it.
+                // What the call reads first: a direct call's target, or the
+                // behaviour's own two lines; what the call reads through
+                // them is left to it.
                 if (called + kPrefetchDistance < count)
                 {
-                    const char* ahead = reinterpret_cast<const char*>(order.entries[called + kPrefetchDistance]);
-                    __builtin_prefetch(ahead);
-                    __builtin_prefetch(ahead + 64);
+                    const CallEntry& ahead = entries[called + kPrefetchDistance];
+                    if (ahead.call.function != nullptr)
+                    {
+                        __builtin_prefetch(ahead.call.target);
+                    }
+                    else
+                    {
+                        __builtin_prefetch(reinterpret_cast<const char*>(ahead.behaviour));
+                        __builtin_prefetch(reinterpret_cast<const char*>(ahead.behaviour) + 64);
+                    }
                 }
-                Behaviour* behaviour = order.entries[called];
+                const CallEntry& entry = entries[called];
                 ++called;
-                (behaviour->*Operation)();
-                // A behaviour left, perhaps one not called yet and freed: the
-                // rest of the key is walked on the list.
-                if (BehaviourListNode::GetUnlinkCount() != unlinks)
+                if (entry.call.function != nullptr)
+                    entry.call.function(entry.call.target, entry.call.code, entry.call.context);
+                else
+                    (entry.behaviour->*Operation)();
+                // A behaviour left (perhaps one not called yet, and freed) or
+                // a direct call may no longer hold: the rest of the key is
+                // walked on the list, calling each the ordinary way.
+                if (BehaviourDirectCalls::GetChangeCount() != changes)
                     break;
             }
             uncalled = called == count ? nullptr : FirstUncalled(live, order, called);
@@ -201,15 +248,15 @@ void BaseBehaviourManager::CommonUpdate()
     }
 }
 
-void BehaviourManager::Update() { CommonUpdate<&Behaviour::Update>(); }
+void BehaviourManager::Update() { CommonUpdate<BehaviourOperation::kUpdate>(); }
 
 void FixedBehaviourManager::Update()
 {
     if (IsWorldPlaying())
-        CommonUpdate<&Behaviour::FixedUpdate>();
+        CommonUpdate<BehaviourOperation::kFixedUpdate>();
 }
 
-void LateBehaviourManager::Update() { CommonUpdate<&Behaviour::LateUpdate>(); }
+void LateBehaviourManager::Update() { CommonUpdate<BehaviourOperation::kLateUpdate>(); }
 
 BehaviourManager& GetBehaviourManager()
 {

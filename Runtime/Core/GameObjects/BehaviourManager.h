@@ -2,14 +2,16 @@
 #include <cstdint>
 
 #include "Runtime/Core/Containers/dynamic_array.h"
+#include "Runtime/Core/GameObjects/BehaviourDirectCalls.h"
 #include "Runtime/Core/GameObjects/IntrusiveList.h"
 
 class Behaviour;
 
 // One entry of an update list, embedded in the behaviour that owns it: one
 // node per manager the behaviour can join. Unlinking one through this type
-// (removing it, or its owner going) is counted, so that a pass can tell the
-// list it copied into its call order still holds. Main thread only.
+// (removing it, or its owner going) is noted as a direct-call change, so that
+// a pass can tell the list it copied into its call array still holds. Main
+// thread only.
 struct BehaviourListNode : ListNode<Behaviour>
 {
     explicit BehaviourListNode(Behaviour* owner = nullptr) : ListNode<Behaviour>(owner) {}
@@ -19,15 +21,9 @@ struct BehaviourListNode : ListNode<Behaviour>
     {
         if (!IsInList())
             return;
-        ++s_Unlinks;
+        BehaviourDirectCalls::NoteChange();
         ListNode<Behaviour>::RemoveFromList();
     }
-
-    // Behaviour nodes unlinked so far.
-    static uint64_t GetUnlinkCount() { return s_Unlinks; }
-
-private:
-    static inline uint64_t s_Unlinks = 0;
 };
 using BehaviourList = List<Behaviour>;
 
@@ -38,9 +34,10 @@ using BehaviourList = List<Behaviour>;
 // calling it, and nodes added during a pass wait for the next one. Adding
 // and removing are constant time and allocate nothing, except the two list
 // heads the first time a key is used. A pass calls each key's behaviours from
-// an array of them copied from its list, made again after anything joined or
-// left; when one leaves during the pass, the rest of the key is walked on the
-// list itself. Main thread only.
+// an array of them copied from its list, each entry with the behaviour's
+// direct call when it has one, made again after anything joined, left or
+// changed what a direct call rests on; when that happens during the pass, the
+// rest of the key is walked on the list itself. Main thread only.
 class BaseBehaviourManager
 {
 public:
@@ -64,16 +61,22 @@ public:
     size_t GetKeyCount() const { return m_Lists.size(); }
 
 protected:
-    template <void (Behaviour::*Operation)()>
+    template <BehaviourOperation Kind>
     void CommonUpdate();
 
 private:
-    // A key's live list as an array, valid while no behaviour node has been
-    // unlinked since it was made and nothing joined.
+    struct CallEntry
+    {
+        BehaviourDirectCall call;  // no function: the behaviour's virtual operation
+        Behaviour* behaviour;
+    };
+    // A key's live list as an array, valid while nothing changed (see
+    // BehaviourDirectCalls) since it was made and nothing joined.
     struct CallOrder
     {
-        dynamic_array<Behaviour*> entries;
-        uint64_t unlinks = 0;  // the unlink count it was made at
+        dynamic_array<CallEntry> entries;
+        uint64_t changes = 0;      // the counts it was made at
+        uint64_t betterments = 0;
         bool current = false;
         explicit CallOrder(MemoryLabel label) : entries(label) {}
     };
@@ -86,7 +89,7 @@ private:
     };
     // The first entry whose key is not less than `key`.
     size_t LowerBound(int32_t key) const;
-    static void MakeCallOrder(const BehaviourList& live, CallOrder& order);
+    static void MakeCallOrder(const BehaviourList& live, BehaviourOperation kind, CallOrder& order);
     // The first node of `live` not among the first `called` entries of
     // `order`, or live's head; `live` must be `order` less some nodes.
     static BehaviourList::Node* FirstUncalled(const BehaviourList& live, const CallOrder& order, size_t called);

@@ -1,5 +1,6 @@
 #include "Runtime/Core/GameObjects/Component.h"
 
+#include "Runtime/Core/GameObjects/BehaviourDirectCalls.h"
 #include "Runtime/Core/GameObjects/GameObject.h"
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Core/Objects/NativeClassRegistration.h"
@@ -13,6 +14,14 @@ Component::Component(MemoryLabel label) : EditorExtension(label), m_GameObject(n
 Component::~Component() = default;
 
 void Component::AwakeAfterLoad(int) {}
+
+void Component::SetGameObjectInternal(GameObject* gameObject)
+{
+    if (gameObject == m_GameObject)
+        return;
+    m_GameObject = gameObject;
+    BehaviourDirectCalls::NoteChange();
+}
 
 void Component::CheckConsistency()
 {

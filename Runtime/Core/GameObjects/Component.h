@@ -50,8 +50,9 @@ public:
     // Sends to every component of the game object; nothing when detached.
     void SendMessageAny(const MessageIdentifier& message, MessageData& data);
 
-    // Only GameObject calls this: it keeps the link and its component list in step.
-    void SetGameObjectInternal(GameObject* gameObject) { m_GameObject = gameObject; }
+    // Only GameObject calls this: it keeps the link and its component list in
+    // step. A new game object is a direct-call change (BehaviourDirectCalls).
+    void SetGameObjectInternal(GameObject* gameObject);
 
     // A reference read from data as a game object: null unless it resolves to
     // one. On the loading thread the lookup locks.

@@ -2,6 +2,7 @@
 
 #include <atomic>
 
+#include "Runtime/Core/GameObjects/BehaviourDirectCalls.h"
 #include "Runtime/Core/GameObjects/ComponentMatchMemo.h"
 #include "Runtime/Core/GameObjects/GameObjectTransfer.h"
 #include "Runtime/Core/GameObjects/AddingComponents.h"
@@ -108,7 +109,7 @@ void GameObject::MarkComponentListChanged() { m_ComponentListStamp = NextCompone
 void GameObject::AwakeAfterLoad(int mode)
 {
     if (mode == kAwakeReload)
-        m_ActiveCache = kActiveCacheUnknown;
+        ForgetActiveState();
     UpdateHandledMessages();
     UpdateActiveListMembership();
 }
@@ -273,7 +274,7 @@ void GameObject::CopyStateFrom(const GameObject& source)
     m_Layer = source.m_Layer;
     m_Tag = source.m_Tag;
     m_IsActive = source.m_IsActive;
-    m_ActiveCache = kActiveCacheUnknown;
+    ForgetActiveState();
     m_Name.CopyFrom(source.m_Name);
 }
 

@@ -169,6 +169,8 @@ private:
     void TransferComponents(TransferFunction& transfer);
     // Works out and caches the answer of IsActive.
     bool ComputeActive() const;
+    // Drops the cached answer of IsActive, which may change now.
+    void ForgetActiveState();
     void ApplyActivation(int mode);
     void ActivateAwakeRecursively(int mode, AwakeAfterLoadQueue& queue);
     void RemoveComponentEntry(int index);

@@ -1,5 +1,6 @@
 #include "Runtime/Core/GameObjects/GameObject.h"
 
+#include "Runtime/Core/GameObjects/BehaviourDirectCalls.h"
 #include "Runtime/Core/GameObjects/TransformLinks.h"
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Core/Objects/AwakeAfterLoadQueue.h"
@@ -22,6 +23,13 @@ bool GameObject::ComputeActive() const
         m_ActiveCache = active ? 1 : 0;
     }
     return active;
+}
+
+void GameObject::ForgetActiveState()
+{
+    m_ActiveCache = kActiveCacheUnknown;
+    // The behaviours' direct calls were decided on the answer forgotten.
+    BehaviourDirectCalls::NoteChange();
 }
 
 void GameObject::SetActive(bool active)
@@ -92,7 +100,7 @@ void GameObject::ActivateAwakeRecursively(int mode, AwakeAfterLoadQueue& queue)
     if (m_ActiveCache != kActiveCacheUnknown)
     {
         const bool previous = m_ActiveCache != 0;
-        m_ActiveCache = kActiveCacheUnknown;
+        ForgetActiveState();
         active = IsActive();
         changed = previous != active;
     }

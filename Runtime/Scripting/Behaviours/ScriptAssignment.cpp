@@ -151,6 +151,7 @@ void VurdelBehaviour::ReleaseInstance()
     m_Methods = nullptr;
     VurdelScriptCache* cache = m_ScriptCache;
     m_ScriptCache = nullptr;
+    BehaviourDirectCalls::NoteChange();
     ReleaseScriptCache(cache);
 }
 
@@ -176,6 +177,7 @@ void VurdelBehaviour::RebuildInstance(ScriptingClassPtr klass, ScriptingObjectPt
         return;
     }
     m_Methods = m_ScriptCache->methods.data();
+    BehaviourDirectCalls::NoteChange();
     if (existingInstance != nullptr)
     {
         BindScriptingWrapper(existingInstance, this);

@@ -29,6 +29,30 @@ constexpr int kAwakeModeAnimationApplied = 16;
 
 constexpr const char* kDestroyImmediateWhileDestroying =
     "DestroyImmediate should not be called on the same game object when destroying a VurdelBehaviour";
+
+int SlotOf(BehaviourOperation operation)
+{
+    switch (operation)
+    {
+    case BehaviourOperation::kFixedUpdate:
+        return kScriptCacheFixedUpdate;
+    case BehaviourOperation::kLateUpdate:
+        return kScriptCacheLateUpdate;
+    case BehaviourOperation::kUpdate:
+        break;
+    }
+    return kScriptCacheUpdate;
+}
+
+// The per-frame call of a started behaviour, as CallUpdateMethod makes it
+// once every check has passed.
+void CallPerFrameMethod(void* instance, const void* method, int32_t id)
+{
+    ScriptingExceptionPtr exception = nullptr;
+    ScriptingMethodInvokeDirect(static_cast<ScriptingMethodPtr>(method), instance, &exception);
+    if (exception != nullptr)
+        LogScriptingException(exception, id, nullptr);
+}
 }
 
 VurdelBehaviour::VurdelBehaviour(MemoryLabel label)
@@ -56,6 +80,7 @@ void VurdelBehaviour::MainThreadCleanup()
     m_Methods = nullptr;
     VurdelScriptCache* cache = m_ScriptCache;
     m_ScriptCache = nullptr;
+    BehaviourDirectCalls::NoteChange();
     ReleaseScriptCache(cache);
     Behaviour::MainThreadCleanup();
 }
@@ -191,6 +216,7 @@ void VurdelBehaviour::RunStart()
     if (m_DidStart != 0)
         return;
     m_DidStart = 1;
+    BehaviourDirectCalls::NoteBetterment();
     ScriptingObjectPtr instance = GetInstance();
     if (m_Methods[kScriptCacheMainCoroutine].method != nullptr)
     {
@@ -240,6 +266,34 @@ void VurdelBehaviour::CallUpdateMethod(int slot)
         ScriptingMethodInvoke(method, instance, nullptr, &exception);
     if (exception != nullptr)
         LogScriptingException(exception, id, nullptr);
+}
+
+bool VurdelBehaviour::GetDirectCall(BehaviourOperation operation, BehaviourDirectCall& call) const
+{
+    // Every check of CallUpdateMethod, made now; what they read is noted as
+    // a change when it changes: the instance (SetCachedScriptingObject), the
+    // method table and its cache (ReleaseInstance, RebuildInstance,
+    // MainThreadCleanup), the game object and its active state (Component,
+    // GameObject). Starting only ever turns on.
+    if (m_Methods == nullptr || m_ScriptCache->isStateMachineBehaviour != 0 || m_DidStart == 0)
+        return false;
+    const ScriptingObjectHandle& handle = GetScriptingObjectHandle();
+    if (handle.mode != kScriptingHandleStrongWithPointer || handle.object == nullptr)
+        return false;
+    const ScriptCacheMethod& cached = m_Methods[SlotOf(operation)];
+    if (cached.method == nullptr || cached.direct == 0 || m_GameObject == nullptr || !m_GameObject->IsActive())
+        return false;
+    call.function = &CallPerFrameMethod;
+    call.target = handle.object;
+    call.code = cached.method;
+    call.context = GetInstanceID();
+    return true;
+}
+
+void VurdelBehaviour::SetCachedScriptingObject(ScriptingObjectPtr object)
+{
+    Behaviour::SetCachedScriptingObject(object);
+    BehaviourDirectCalls::NoteChange();
 }
 
 void VurdelBehaviour::Update() { CallUpdateMethod(kScriptCacheUpdate); }

@@ -61,6 +61,11 @@ public:
     void LateUpdate() override;
     void AddToManager() override;
     void RemoveFromManager() override;
+    // A started behaviour whose per-frame method takes the runtime's short
+    // call, on an active game object: the instance, the method and the id.
+    bool GetDirectCall(BehaviourOperation operation, BehaviourDirectCall& call) const override;
+    // A new or released instance is a direct-call change.
+    void SetCachedScriptingObject(ScriptingObjectPtr object) override;
 
     // ---- The managed instance and the cache
 

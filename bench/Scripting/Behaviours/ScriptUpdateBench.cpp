@@ -26,18 +26,23 @@
 // cache (one indexed slot load and one call into script code), through the
 // engine's update manager. NativeBehaviours: the same manager pass over
 // native components whose Update is one C++ virtual call. VirtualCall: that
-// virtual call in a bare loop over the same components. Reports behaviours
-// per second; the script pass must not allocate.
+// virtual call in a bare loop over the same components. Every Update counts
+// its call in its own object, the script's in its managed instance, the
+// native one's in the component. Reports behaviours per second; the script
+// pass must not allocate.
 
 namespace
 {
 constexpr int kBehaviours = 10000;
 
-uint64_t s_ScriptUpdates = 0;
+// Where a Spinner keeps its count of calls.
+int32_t s_CallsOffset = 0;
 
-void Spinner_Update(VurdelObject*)
+int64_t& CallsOf(VurdelObject* self) { return *reinterpret_cast<int64_t*>(reinterpret_cast<char*>(self) + s_CallsOffset); }
+
+void Spinner_Update(VurdelObject* self)
 {
-    ++s_ScriptUpdates;
+    ++CallsOf(self);
     benchmark::ClobberMemory();
 }
 
@@ -47,12 +52,28 @@ ScriptingClassPtr SpinnerClass()
     static ScriptingClassPtr spinner = [] {
         GetBenchEngineImage();
         vurdel::ImageBuilder game("Assembly - Bench.dll", "KestuEngine");
-        game.Class("public class Bench.Spinner : VurdelBehaviour").Method<&Spinner_Update>("public void Update()");
+        // Fields up to the size of the native peer's component, the count last.
+        auto spinnerClass = game.Class("public class Bench.Spinner : VurdelBehaviour");
+        for (const char* field : {"public long a", "public long b", "public long c", "public long d", "public long e", "public long f",
+                                  "public long g", "public long h", "public long calls"})
+            spinnerClass.Field(field);
+        spinnerClass.Method<&Spinner_Update>("public void Update()");
         VurdelImage* gameImage = game.Build();
         AddBenchScriptImage(gameImage);
-        return vurdel_class_from_name(gameImage, "Bench", "Spinner");
+        ScriptingClassPtr klass = vurdel_class_from_name(gameImage, "Bench", "Spinner");
+        s_CallsOffset = vurdel_field_get_offset(vurdel_class_get_field_from_name(klass, "calls"));
+        return klass;
     }();
     return spinner;
+}
+
+// The calls counted by the instances of the population's script behaviours.
+uint64_t ScriptCalls(const std::vector<Kestu::Component*>& components)
+{
+    uint64_t total = 0;
+    for (Kestu::Component* component : components)
+        total += static_cast<uint64_t>(CallsOf(static_cast<VurdelBehaviour*>(component)->GetInstance()));
+    return total;
 }
 
 class NativeSpinner : public Behaviour
@@ -113,14 +134,14 @@ void ScriptCache(benchmark::State& state)
     Population population(&NativeType::VurdelBehaviour, SpinnerClass());
     BehaviourManager& manager = GetBehaviourManager();
     manager.Update();
-    s_ScriptUpdates = 0;
+    const uint64_t before = ScriptCalls(population.components);
     const uint64_t blocks = LiveBlocks();
     const int64_t heap = vurdel_gc_get_heap_size();
     for (auto _ : state)
         manager.Update();
     if (LiveBlocks() != blocks || vurdel_gc_get_heap_size() != heap)
         state.SkipWithError("the update pass allocated");
-    if (s_ScriptUpdates != static_cast<uint64_t>(state.iterations()) * kBehaviours)
+    if (ScriptCalls(population.components) - before != static_cast<uint64_t>(state.iterations()) * kBehaviours)
         state.SkipWithError("not every script was updated");
     state.SetItemsProcessed(state.iterations() * kBehaviours);
 }

@@ -20,14 +20,16 @@ struct ManagerHolder
 class Behaviours : public ::testing::Test, public ManagerHolder, public GameObjectFixture
 {
 protected:
-    // Enabled, on an active game object, in `manager` under `key`.
-    RecordingBehaviour& Make(const char* label, int32_t key)
+    // Enabled, on an active game object, in `manager` under `key`; with
+    // `direct`, it gives the pass a direct call.
+    RecordingBehaviour& Make(const char* label, int32_t key, bool direct = false)
     {
         GameObject& gameObject = MakeGameObject(label);
         gameObject.Deactivate(kDeactivatePlain);
         RecordingBehaviour& behaviour = Add<RecordingBehaviour>(gameObject, label);
         behaviour.manager = &manager;
         behaviour.key = key;
+        behaviour.direct = direct;
         gameObject.Activate();
         return behaviour;
     }
@@ -194,37 +196,112 @@ TEST_F(Behaviours, ChangesDuringASteadyPassKeepTheOrderAndSkipWhatLeft)
          {"a", "b", "d", "e", "z"},
          {"a", "b", "d", "e", "z", "c"}},
     };
-    for (const ChangeDuringASteadyPass& test : cases)
+    // The same with behaviours that give direct calls: a change stops them
+    // as it stops the array.
+    for (const bool direct : {false, true})
+    {
+        for (const ChangeDuringASteadyPass& test : cases)
+        {
+            SCOPED_TRACE(test.what);
+            SCOPED_TRACE(direct ? "direct calls" : "virtual calls");
+            std::map<std::string, RecordingBehaviour*> all;
+            for (const char* label : {"a", "b", "c", "d", "e"})
+                all[label] = &Make(label, 0, direct);
+            all["z"] = &Make("z", 1, direct);
+            all["off"] = &Make("off", 0, direct);
+            all["off"]->SetEnabled(false);
+            std::vector<InstanceID> ids;
+            for (auto& entry : all)
+                ids.push_back(entry.second->GetInstanceID());
+            const Events quiet = {"a", "b", "c", "d", "e", "z"};
+            ASSERT_EQ(Pass(), quiet);
+            ASSERT_EQ(Pass(), quiet);
+            bool changed = false;
+            all["b"]->onUpdate = [&] {
+                if (!changed)
+                {
+                    changed = true;
+                    test.change(all);
+                }
+            };
+            EXPECT_EQ(Pass(), test.during);
+            EXPECT_EQ(Pass(), test.after);
+            EXPECT_EQ(Pass(), test.after);
+            for (InstanceID id : ids)
+            {
+                if (Object* behaviour = Object::IDToPointer(id))
+                    DestroyObjectChecked(behaviour);
+            }
+        }
+    }
+}
+
+// What "a" does during a steady pass over "a", "b" and "c" (direct calls
+// all): the calls of that pass and the next, which of them are direct, and
+// whether the next pass asked the behaviours for their calls again.
+struct NoteDuringASteadyPass
+{
+    const char* what;
+    std::function<void(RecordingBehaviour& b)> note;
+    Events during;
+    std::vector<int> directDuring;  // a, b, c
+    Events after;
+    std::vector<int> directAfter;
+    bool asked;
+};
+
+TEST_F(Behaviours, DirectCallsHoldUntilAChangeIsNotedAndAreAskedForAgainAfterABetterment)
+{
+    const Events all3 = {"a", "b", "c"};
+    const std::vector<NoteDuringASteadyPass> cases = {
+        {"nothing", [](RecordingBehaviour&) {}, all3, {1, 1, 1}, all3, {1, 1, 1}, false},
+        {"a change", [](RecordingBehaviour&) { BehaviourDirectCalls::NoteChange(); }, all3, {1, 0, 0}, all3, {1, 1, 1}, true},
+        {"a betterment", [](RecordingBehaviour&) { BehaviourDirectCalls::NoteBetterment(); }, all3, {1, 1, 1}, all3, {1, 1, 1}, true},
+        {"a change after b stopped giving one",
+         [](RecordingBehaviour& b) {
+             b.direct = false;
+             BehaviourDirectCalls::NoteChange();
+         },
+         all3,
+         {1, 0, 0},
+         all3,
+         {1, 0, 1},
+         true},
+        {"deactivating b's game object", [](RecordingBehaviour& b) { b.GetGameObject().Deactivate(kDeactivatePlain); }, {"a", "c"}, {1, 0, 0},
+         {"a", "c"}, {1, 0, 1}, true},
+    };
+    for (const NoteDuringASteadyPass& test : cases)
     {
         SCOPED_TRACE(test.what);
-        std::map<std::string, RecordingBehaviour*> all;
-        for (const char* label : {"a", "b", "c", "d", "e"})
-            all[label] = &Make(label, 0);
-        all["z"] = &Make("z", 1);
-        all["off"] = &Make("off", 0);
-        all["off"]->SetEnabled(false);
-        std::vector<InstanceID> ids;
-        for (auto& entry : all)
-            ids.push_back(entry.second->GetInstanceID());
-        const Events quiet = {"a", "b", "c", "d", "e", "z"};
-        ASSERT_EQ(Pass(), quiet);
-        ASSERT_EQ(Pass(), quiet);
-        bool changed = false;
-        all["b"]->onUpdate = [&] {
-            if (!changed)
+        RecordingBehaviour* all[] = {&Make("a", 0, true), &Make("b", 0, true), &Make("c", 0, true)};
+        ASSERT_EQ(Pass(), all3);
+        ASSERT_EQ(Pass(), all3);
+        bool noted = false;
+        all[0]->onUpdate = [&] {
+            if (!noted)
             {
-                changed = true;
-                test.change(all);
+                noted = true;
+                test.note(*all[1]);
             }
         };
+        auto takeDirectCounts = [&] {
+            std::vector<int> counts;
+            for (RecordingBehaviour* behaviour : all)
+            {
+                counts.push_back(behaviour->directCalls);
+                behaviour->directCalls = 0;
+            }
+            return counts;
+        };
+        takeDirectCounts();
         EXPECT_EQ(Pass(), test.during);
+        EXPECT_EQ(takeDirectCounts(), test.directDuring);
+        const int questions = all[2]->directQuestions;
         EXPECT_EQ(Pass(), test.after);
-        EXPECT_EQ(Pass(), test.after);
-        for (InstanceID id : ids)
-        {
-            if (Object* behaviour = Object::IDToPointer(id))
-                DestroyObjectChecked(behaviour);
-        }
+        EXPECT_EQ(takeDirectCounts(), test.directAfter);
+        EXPECT_EQ(all[2]->directQuestions != questions, test.asked);
+        for (RecordingBehaviour* behaviour : all)
+            DestroyObjectChecked(behaviour);
     }
 }
 

@@ -36,6 +36,20 @@ void RecordingBehaviour::AddToManager()
 
 void RecordingBehaviour::RemoveFromManager() { node.RemoveFromList(); }
 
+bool RecordingBehaviour::GetDirectCall(BehaviourOperation operation, BehaviourDirectCall& call) const
+{
+    ++directQuestions;
+    if (!direct || operation != BehaviourOperation::kUpdate)
+        return false;
+    call.function = [](void* target, const void*, int32_t) {
+        RecordingBehaviour& behaviour = *static_cast<RecordingBehaviour*>(target);
+        ++behaviour.directCalls;
+        behaviour.Update();
+    };
+    call.target = const_cast<RecordingBehaviour*>(this);
+    return true;
+}
+
 namespace
 {
 void RecordMessage(Object* receiver, int messageIndex, MessageData&)

@@ -45,12 +45,18 @@ public:
     void Update() override;
     void AddToManager() override;
     void RemoveFromManager() override;
+    // With `direct` set, a call of its own that records as Update does and
+    // counts itself in `directCalls`; every question is counted.
+    bool GetDirectCall(BehaviourOperation operation, BehaviourDirectCall& call) const override;
 
     BaseBehaviourManager* manager = nullptr;
     int32_t key = 0;
     std::string label;
     std::function<void()> onUpdate;
     int addCount = 0;
+    bool direct = false;
+    int directCalls = 0;
+    mutable int directQuestions = 0;
     BehaviourListNode node;
 };
 
