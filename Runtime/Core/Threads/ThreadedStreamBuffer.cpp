@@ -146,7 +146,11 @@ void ThreadedStreamBuffer::ReadData(void* destination, uint32_t size, uint32_t a
 
 void ThreadedStreamBuffer::Wake(uint32_t* waiting, Semaphore* semaphore)
 {
-    // Only the side that clears the flag signals: one signal per wait.
+    // Only the side that clears the flag signals: one signal per wait. A
+    // plain load first: nearly always nobody waits, and a locked exchange
+    // on every publish would pull the flags' line from the other core.
+    if (__atomic_load_n(waiting, __ATOMIC_SEQ_CST) == 0)
+        return;
     uint32_t expected = 1;
     if (__atomic_compare_exchange_n(waiting, &expected, 0, false, __ATOMIC_SEQ_CST, __ATOMIC_SEQ_CST))
         semaphore->Signal();
@@ -165,6 +169,19 @@ void ThreadedStreamBuffer::WakeWriter()
 void ThreadedStreamBuffer::PublishWrites()
 {
     __atomic_store_n(&m_PublishedWritePosition, m_Writer.base + m_Writer.position, __ATOMIC_SEQ_CST);
+    if (m_ReaderSemaphore != nullptr)
+        WakeReader();
+}
+
+void ThreadedStreamBuffer::PublishStreamedChunk()
+{
+    // A release store: the writer goes on to the next chunk without waiting
+    // for this one's stores to drain, as the full order of PublishWrites
+    // would make it. Without that order a reader that starts to sleep at this
+    // very moment may miss the wake; the next chunk's publish, the payload's
+    // closing PublishWrites and the writer's own waits (which wake the
+    // reader) all come after, so it sleeps at most a chunk longer.
+    __atomic_store_n(&m_PublishedWritePosition, m_Writer.base + m_Writer.position, __ATOMIC_RELEASE);
     if (m_ReaderSemaphore != nullptr)
         WakeReader();
 }
@@ -252,6 +269,9 @@ void ThreadedStreamBuffer::HandleWriteOverflow(uint32_t& pos, uint32_t& end)
     while (end > m_Writer.limit)
     {
         const uint32_t seen = LoadPosition(&m_PublishedReadPosition);
+        // Paused as the reader's spin is: a tight loop of loads keeps the
+        // reader's position line away from the reader, which must write it.
+        AtomicPause();
         if (spin < m_SpinCount)
             ++spin;
         else
@@ -342,7 +362,7 @@ void ThreadedStreamBuffer::WriteStreamingData(const void* data, uint32_t size, u
         // Zeroed so that equal payloads give equal streams, byte for byte.
         std::memset(target + length, 0, padded - length);
         WriteValueType<uint32_t>(kStreamingMarker);
-        PublishWrites();
+        PublishStreamedChunk();
     }
     PublishWrites();
 }

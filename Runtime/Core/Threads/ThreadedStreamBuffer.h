@@ -113,6 +113,8 @@ private:
         uint8_t* buffer = nullptr;
     };
 
+    // PublishWrites for a chunk of a streamed payload, which ends with a PublishWrites.
+    void PublishStreamedChunk();
     uint32_t WritableLimit() const;
     uint32_t ReadableEnd();
     struct WaitingSide
