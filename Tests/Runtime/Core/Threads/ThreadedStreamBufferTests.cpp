@@ -184,3 +184,54 @@ TEST(ThreadedStreamBuffer, ManyValuesPassBetweenTwoThreadsInOrder)
     EXPECT_TRUE(inOrder);
     EXPECT_EQ(sum, uint64_t(kCount) * (kCount - 1) / 2);
 }
+
+namespace
+{
+// Payloads the reader has read whole, and how many it had read when it last
+// fell asleep (-1 before it ever did).
+std::atomic<int> s_PayloadsRead{0};
+std::atomic<int> s_AsleepAfter{-1};
+void NoteReaderWait(bool waiting)
+{
+    if (waiting)
+        s_AsleepAfter = s_PayloadsRead.load();
+}
+}
+
+// Each payload starts while the reader sleeps: its chunks, and the payload's
+// closing publish, must wake it, whatever moment it fell asleep at.
+TEST(ThreadedStreamBuffer, StreamedPayloadsReachAReaderThatSleepsBetweenThem)
+{
+    constexpr int kPayloads = 12;
+    constexpr uint32_t kSize = 20000;
+    constexpr uint32_t kChunk = 1024;
+    ThreadedStreamBuffer ring(ThreadedStreamBuffer::kModeThreaded, 65536);
+    s_PayloadsRead = 0;
+    s_AsleepAfter = -1;
+    ring.SetReaderWaitNotifier(&NoteReaderWait);
+    std::vector<std::vector<uint8_t>> received(kPayloads, std::vector<uint8_t>(kSize));
+    std::thread reader([&] {
+        for (std::vector<uint8_t>& payload : received)
+        {
+            ring.ReadStreamingData(payload.data(), kSize, 4, kChunk);
+            ring.PublishReads();
+            ++s_PayloadsRead;
+        }
+    });
+    std::vector<uint8_t> source(kSize);
+    for (int i = 0; i < kPayloads; ++i)
+    {
+        // The reader, done with the payloads before, waits asleep (or is just
+        // going to sleep) for this one.
+        while (s_AsleepAfter.load() != i)
+            Thread::Sleep(0.0005);
+        std::iota(source.begin(), source.end(), uint8_t(i));
+        ring.WriteStreamingData(source.data(), kSize, 4, kChunk);
+    }
+    reader.join();
+    for (int i = 0; i < kPayloads; ++i)
+    {
+        std::iota(source.begin(), source.end(), uint8_t(i));
+        EXPECT_EQ(received[i], source) << "payload " << i;
+    }
+}
