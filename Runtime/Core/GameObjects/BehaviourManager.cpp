@@ -111,8 +111,10 @@ void BaseBehaviourManager::MakeCallOrder(const BehaviourList& live, BehaviourOpe
     // see that.
     order.changes = BehaviourDirectCalls::GetChangeCount();
     order.betterments = BehaviourDirectCalls::GetBettermentCount();
-    dynamic_array<CallEntry>& entries = order.entries;
-    const size_t previous = entries.size();
+    dynamic_array<Behaviour*>& behaviours = order.behaviours;
+    const size_t previous = behaviours.size();
+    order.calls.clear();
+    order.directCalls = 0;
     size_t count = 0;
     for (const BehaviourList::Node* node = live.front(); node != nullptr && node != live.head(); node = node->m_Next)
     {
@@ -121,21 +123,24 @@ void BaseBehaviourManager::MakeCallOrder(const BehaviourList& live, BehaviourOpe
         // (a prefetch of one that has gone since never faults).
         if (count + kPrefetchDistance < previous)
         {
-            const char* ahead = reinterpret_cast<const char*>(entries[count + kPrefetchDistance].behaviour);
+            const char* ahead = reinterpret_cast<const char*>(behaviours[count + kPrefetchDistance]);
             __builtin_prefetch(ahead);
             __builtin_prefetch(ahead + 64);
         }
-        CallEntry entry;
-        entry.behaviour = node->GetData();
-        if (!entry.behaviour->GetDirectCall(kind, entry.call))
-            entry.call = BehaviourDirectCall();
+        Behaviour* behaviour = node->GetData();
         if (count < previous)
-            entries[count] = entry;
+            behaviours[count] = behaviour;
         else
-            entries.push_back(entry);
+            behaviours.push_back(behaviour);
+        BehaviourDirectCall call;
+        if (behaviour->GetDirectCall(kind, call))
+            ++order.directCalls;
+        else
+            call = BehaviourDirectCall();
+        order.calls.push_back(call);
         ++count;
     }
-    entries.erase(entries.begin() + count, entries.end());
+    behaviours.resize_uninitialized(count);
     order.current = true;
 }
 
@@ -151,7 +156,7 @@ BehaviourList::Node* BaseBehaviourManager::FirstUncalled(const BehaviourList& li
     while (node != nullptr && node != live.head())
     {
         const Behaviour* behaviour = node->GetData();
-        while (entry < called && order.entries[entry].behaviour != behaviour)
+        while (entry < called && order.behaviours[entry] != behaviour)
             ++entry;
         if (entry == called)
             return node;
@@ -159,6 +164,45 @@ BehaviourList::Node* BaseBehaviourManager::FirstUncalled(const BehaviourList& li
         node = node->m_Next;
     }
     return nullptr;
+}
+
+template <bool WithDirectCalls, void (Behaviour::*Operation)()>
+size_t BaseBehaviourManager::CallInOrder(const CallOrder& order)
+{
+    const size_t count = order.behaviours.size();
+    Behaviour* const* behaviours = order.behaviours.data();
+    const BehaviourDirectCall* calls = order.calls.data();
+    size_t called = 0;
+    while (called < count)
+    {
+        // What the call reads first: a direct call's target, or the
+        // behaviour's own two lines; what the call reads through them is
+        // left to it.
+        if (called + kPrefetchDistance < count)
+        {
+            const size_t ahead = called + kPrefetchDistance;
+            if (WithDirectCalls && calls[ahead].function != nullptr)
+            {
+                __builtin_prefetch(calls[ahead].target);
+            }
+            else
+            {
+                __builtin_prefetch(reinterpret_cast<const char*>(behaviours[ahead]));
+                __builtin_prefetch(reinterpret_cast<const char*>(behaviours[ahead]) + 64);
+            }
+        }
+        const size_t index = called++;
+        if (WithDirectCalls && calls[index].function != nullptr)
+            calls[index].function(calls[index].target, calls[index].code, calls[index].context);
+        else
+            (behaviours[index]->*Operation)();
+        // A behaviour left (perhaps one not called yet, and freed) or a
+        // direct call may no longer hold: the rest of the key is walked on
+        // the list, calling each the ordinary way.
+        if (BehaviourDirectCalls::GetChangeCount() != order.changes)
+            break;
+    }
+    return called;
 }
 
 template <BehaviourOperation Kind>
@@ -188,40 +232,8 @@ void BaseBehaviourManager::CommonUpdate()
             if (!order.current || order.changes != BehaviourDirectCalls::GetChangeCount() ||
                 order.betterments != BehaviourDirectCalls::GetBettermentCount())
                 MakeCallOrder(live, Kind, order);
-            const uint64_t changes = order.changes;
-            const size_t count = order.entries.size();
-            const CallEntry* entries = order.entries.data();
-            size_t called = 0;
-            while (called < count)
-            {
-                // What the call reads first: a direct call's target, or the
-                // behaviour's own two lines; what the call reads through
-                // them is left to it.
-                if (called + kPrefetchDistance < count)
-                {
-                    const CallEntry& ahead = entries[called + kPrefetchDistance];
-                    if (ahead.call.function != nullptr)
-                    {
-                        __builtin_prefetch(ahead.call.target);
-                    }
-                    else
-                    {
-                        __builtin_prefetch(reinterpret_cast<const char*>(ahead.behaviour));
-                        __builtin_prefetch(reinterpret_cast<const char*>(ahead.behaviour) + 64);
-                    }
-                }
-                const CallEntry& entry = entries[called];
-                ++called;
-                if (entry.call.function != nullptr)
-                    entry.call.function(entry.call.target, entry.call.code, entry.call.context);
-                else
-                    (entry.behaviour->*Operation)();
-                // A behaviour left (perhaps one not called yet, and freed) or
-                // a direct call may no longer hold: the rest of the key is
-                // walked on the list, calling each the ordinary way.
-                if (BehaviourDirectCalls::GetChangeCount() != changes)
-                    break;
-            }
+            const size_t count = order.behaviours.size();
+            const size_t called = order.directCalls != 0 ? CallInOrder<true, Operation>(order) : CallInOrder<false, Operation>(order);
             uncalled = called == count ? nullptr : FirstUncalled(live, order, called);
             if (called != count)
                 order.current = false;

@@ -65,20 +65,20 @@ protected:
     void CommonUpdate();
 
 private:
-    struct CallEntry
-    {
-        BehaviourDirectCall call;  // no function: the behaviour's virtual operation
-        Behaviour* behaviour;
-    };
-    // A key's live list as an array, valid while nothing changed (see
-    // BehaviourDirectCalls) since it was made and nothing joined.
+    // A key's live list as an array, with each behaviour's direct call (no
+    // function: its virtual operation) beside it, valid while nothing changed
+    // (see BehaviourDirectCalls) since it was made and nothing joined. The
+    // calls are read only when there is a direct one, so a key of native
+    // behaviours streams the dense array of pointers alone.
     struct CallOrder
     {
-        dynamic_array<CallEntry> entries;
-        uint64_t changes = 0;      // the counts it was made at
+        dynamic_array<Behaviour*> behaviours;
+        dynamic_array<BehaviourDirectCall> calls;
+        size_t directCalls = 0;
+        uint64_t changes = 0;  // the counts it was made at
         uint64_t betterments = 0;
         bool current = false;
-        explicit CallOrder(MemoryLabel label) : entries(label) {}
+        explicit CallOrder(MemoryLabel label) : behaviours(label), calls(label) {}
     };
     struct KeyLists
     {
@@ -90,6 +90,10 @@ private:
     // The first entry whose key is not less than `key`.
     size_t LowerBound(int32_t key) const;
     static void MakeCallOrder(const BehaviourList& live, BehaviourOperation kind, CallOrder& order);
+    // Calls the order's behaviours, stopping after a call that noted a
+    // change; answers how many it called.
+    template <bool WithDirectCalls, void (Behaviour::*Operation)()>
+    static size_t CallInOrder(const CallOrder& order);
     // The first node of `live` not among the first `called` entries of
     // `order`, or live's head; `live` must be `order` less some nodes.
     static BehaviourList::Node* FirstUncalled(const BehaviourList& live, const CallOrder& order, size_t called);
