@@ -320,6 +320,33 @@ void CameraRenderingState::ReleaseTemporaryTextures()
     intermediate.Release();
 }
 
+void BeginCameraStackRendering(CameraRenderingState& state, const InstanceID* cameras, size_t count, bool isFirstStack)
+{
+    state.Reset();
+    SetCurrentCameraRenderingState(&state);
+    dynamic_array<InstanceID> ids(kMemTempAlloc);
+    ids.assign(cameras, cameras + count);
+    dynamic_array<CameraStack*> stacks(kMemTempAlloc);
+    BuildCameraStacks(ids, stacks);
+    // Equal keys are equal descriptions: one stack, or none when no camera resolves.
+    const CameraStack empty;
+    state.InitFromStack(stacks.empty() ? empty : *stacks.front(), isFirstStack);
+    DestroyCameraStacks(stacks);
+}
+
+void SetCameraStackRenderingCamera(CameraRenderingState& state, InstanceID camera)
+{
+    state.SetCurrentCamera(ResolveStackCamera(camera));
+}
+
+void EndCameraStackRendering(CameraRenderingState& state)
+{
+    state.ResolveStereo();
+    state.ReleaseTemporaryTextures();
+    if (GetCurrentCameraRenderingState() == &state)
+        SetCurrentCameraRenderingState(nullptr);
+}
+
 CameraRenderingState* GetCurrentCameraRenderingState()
 {
     return s_CurrentRenderingState;

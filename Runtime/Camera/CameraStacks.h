@@ -107,6 +107,15 @@ private:
     void ComputeTargetKind();
 };
 
+// The registry's walk over one stack (the cameras of one run of equal stack
+// keys, in drawing order): Begin resets the state, makes it current and
+// initialises it from the stack; each camera is made the state's current one
+// before it renders; End resolves stereo, gives the state's textures back to
+// the pool and makes no state current.
+void BeginCameraStackRendering(CameraRenderingState& state, const InstanceID* cameras, size_t count, bool isFirstStack);
+void SetCameraStackRenderingCamera(CameraRenderingState& state, InstanceID camera);
+void EndCameraStackRendering(CameraRenderingState& state);
+
 // The state the registry made current for the camera rendering now, or null.
 CameraRenderingState* GetCurrentCameraRenderingState();
 void SetCurrentCameraRenderingState(CameraRenderingState* state);

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "Runtime/Camera/CameraFunctions.h"
+#include "Runtime/Camera/CameraStacks.h"
 #include "Runtime/Camera/CullResults.h"
 #include "Runtime/Camera/HaloManager.h"
 #include "Runtime/Camera/ListenerWalk.h"
@@ -183,12 +184,14 @@ void RenderManager::SetCurrentCamera(Object* camera, CameraStackState* stackStat
 void RenderManager::WalkCameras(const CameraList& cameras, int32_t displayIndex, CameraPerformEyeRender* eyeRender)
 {
     // The walk reads a copy: changes to the lists during it are deferred
-    // anyway, and the copy cannot be moved under the loop.
-    CameraList walked(cameras);
-    CameraStackState state;
-    int32_t stackIndex = -1;
+    // anyway, and the copy cannot be moved under the loop. The cameras that
+    // are enabled when the walk starts are grouped into stacks first, so that
+    // each stack's rendering state knows all of its cameras before the first
+    // one draws.
+    CameraList walked(kMemTempAlloc);
+    dynamic_array<size_t> stackStarts(kMemTempAlloc);
     uint64_t stackKey = 0;
-    for (InstanceID id : walked)
+    for (InstanceID id : cameras)
     {
         Object* camera = ResolveCamera(id);
         if (camera == nullptr || !IsEnabled(*camera))
@@ -196,46 +199,63 @@ void RenderManager::WalkCameras(const CameraList& cameras, int32_t displayIndex,
         if (displayIndex >= 0 && (TargetDisplayOf(*camera) != displayIndex || !IsDisplayActive(displayIndex)))
             continue;
         const uint64_t key = StackKeyOf(*camera);
-        if (stackIndex < 0 || key != stackKey)
-        {
-            // A new stack: reset, make current, prepare (the first is told so).
-            ++stackIndex;
-            stackKey = key;
-            state = CameraStackState();
-            state.stackIndex = stackIndex;
-            state.firstStack = stackIndex == 0;
-        }
-        m_CurrentStackState = &state;
+        if (walked.empty() || key != stackKey)
+            stackStarts.push_back(walked.size());
+        stackKey = key;
+        walked.push_back(id);
+    }
+    stackStarts.push_back(walked.size());
 
-        ApplySceneChanges();
-        state.currentCamera = id;
-        m_CurrentCamera = id;
+    CameraStackState state;
+    CameraRenderingState renderingState;
+    for (size_t stackIndex = 0; stackIndex + 1 < stackStarts.size(); ++stackIndex)
+    {
+        // A new stack: reset, make current, prepare (the first is told so).
+        const size_t first = stackStarts[stackIndex];
+        const size_t end = stackStarts[stackIndex + 1];
+        state = CameraStackState();
+        state.stackIndex = static_cast<int32_t>(stackIndex);
+        state.firstStack = stackIndex == 0;
+        BeginCameraStackRendering(renderingState, walked.data() + first, end - first, state.firstStack);
+        for (size_t index = first; index < end; ++index)
         {
-            CullResults results;
-            const bool stereo = displayIndex >= 0 && s_CameraFunctions.rendersStereo != nullptr && s_CameraFunctions.rendersStereo(*camera);
-            if (stereo)
+            const InstanceID id = walked[index];
+            Object* camera = ResolveCamera(id);
+            if (camera == nullptr || !IsEnabled(*camera))
+                continue;
+            m_CurrentStackState = &state;
+            ApplySceneChanges();
+            state.currentCamera = id;
+            m_CurrentCamera = id;
+            SetCameraStackRenderingCamera(renderingState, id);
             {
-                // Without a VR module that accepts it, a stereo camera is not rendered.
-                if (s_CameraFunctions.acceptsStereo != nullptr && s_CameraFunctions.acceptsStereo(*camera) && s_CameraFunctions.renderStereo != nullptr)
-                    s_CameraFunctions.renderStereo(*camera, results, kRegistryRenderFlags);
-            }
-            else
-            {
-                if (IsEnabled(*camera) && s_CameraFunctions.cull != nullptr)
-                    s_CameraFunctions.cull(*camera, results);
-                if (IsEnabled(*camera))
+                CullResults results;
+                const bool stereo = displayIndex >= 0 && s_CameraFunctions.rendersStereo != nullptr && s_CameraFunctions.rendersStereo(*camera);
+                if (stereo)
                 {
-                    if (s_CameraFunctions.updateVelocity != nullptr)
-                        s_CameraFunctions.updateVelocity(*camera);
-                    if (s_CameraFunctions.render != nullptr)
-                        s_CameraFunctions.render(*camera, results, kRegistryRenderFlags, eyeRender);
+                    // Without a VR module that accepts it, a stereo camera is not rendered.
+                    if (s_CameraFunctions.acceptsStereo != nullptr && s_CameraFunctions.acceptsStereo(*camera) && s_CameraFunctions.renderStereo != nullptr)
+                        s_CameraFunctions.renderStereo(*camera, results, kRegistryRenderFlags);
                 }
+                else
+                {
+                    if (IsEnabled(*camera) && s_CameraFunctions.cull != nullptr)
+                        s_CameraFunctions.cull(*camera, results);
+                    if (IsEnabled(*camera))
+                    {
+                        if (s_CameraFunctions.updateVelocity != nullptr)
+                            s_CameraFunctions.updateVelocity(*camera);
+                        if (s_CameraFunctions.render != nullptr)
+                            s_CameraFunctions.render(*camera, results, kRegistryRenderFlags, eyeRender);
+                    }
+                }
+                // A camera destroyed by its own render is gone: resolve again.
+                if (Object* still = ResolveCamera(id))
+                    ClearCameraIntermediateRenderers(*still);
             }
-            // A camera destroyed by its own render is gone: resolve again.
-            if (Object* still = ResolveCamera(id))
-                ClearCameraIntermediateRenderers(*still);
+            ApplySceneChanges();
         }
-        ApplySceneChanges();
+        EndCameraStackRendering(renderingState);
     }
     m_CurrentStackState = nullptr;
 }

@@ -782,34 +782,61 @@ protected:
     void TearDown() override { SetDoRenderLoopFunction(nullptr); }
 };
 
-// A deferred camera of the walk onto the (possibly multisampled) display
-// draws into its rendering state's single-sampled intermediate texture,
-// which goes back to the pool after it; a forward camera still draws
-// straight into the back buffer.
-TEST_F(CameraRegistryRender, ADeferredCameraDrawsIntoASingleSampledIntermediateAndAForwardOneIntoTheBackBuffer)
+void IgnoreImage(Object*, Object*, Object*) {}
+
+// Every camera of the walk renders with its stack's state current. A
+// deferred camera onto the (possibly multisampled) display draws into the
+// state's single-sampled intermediate texture; a forward camera with an
+// image effect or forced into a texture draws into an intermediate with the
+// quality's samples; a plain forward camera straight into the back buffer.
+// The intermediate goes back to the pool after the stack.
+TEST_F(CameraRegistryRender, EachCameraDrawsWhereItsStackStateSays)
 {
     SetQualityAntiAliasing(4);
-    Camera& camera = MakeCamera("Main");
     struct PathCase
     {
+        const char* name;
         int32_t path;
-        bool intermediate;
+        bool imageEffect;
+        bool forceIntoTexture;
+        bool allowMSAA;
+        int32_t intermediateSamples;  // 0: the back buffer
     };
-    for (const PathCase c : {PathCase{kRenderPathDeferredShading, true}, PathCase{kRenderPathLegacyDeferred, true}, PathCase{kRenderPathForward, false}})
+    const PathCase cases[] = {
+        {"deferred shading", kRenderPathDeferredShading, false, false, true, 1},
+        {"legacy deferred", kRenderPathLegacyDeferred, false, false, true, 1},
+        {"forward", kRenderPathForward, false, false, true, 0},
+        {"forward with an image effect", kRenderPathForward, true, false, true, 4},
+        {"forward with an image effect, no MSAA", kRenderPathForward, true, false, false, 1},
+        {"forward forced into a texture", kRenderPathForward, false, true, true, 4},
+    };
+    for (const PathCase& c : cases)
     {
-        SCOPED_TRACE(c.path);
-        s_WalkedRenders.clear();
+        SCOPED_TRACE(c.name);
+        Camera& camera = MakeCamera(c.name);
         camera.SetRenderingPath(c.path);
+        camera.SetForceIntoRT(c.forceIntoTexture);
+        camera.SetAllowMSAA(c.allowMSAA);
+        const ImageFilter filter{&camera, &IgnoreImage, false, false};
+        if (c.imageEffect)
+            camera.AddImageEffect(filter);
+        s_WalkedRenders.clear();
         RenderManagerRenderCameras(0);
         ASSERT_EQ(s_WalkedRenders.size(), 1u);
         const WalkedRender& render = s_WalkedRenders[0];
-        EXPECT_EQ(render.stateCurrent, c.intermediate);
-        EXPECT_EQ(render.stateDeferred, c.intermediate);
-        ASSERT_EQ(render.target != nullptr, c.intermediate);
-        if (c.intermediate)
-            EXPECT_EQ(render.target->GetAntiAliasing(), 1);
+        EXPECT_TRUE(render.stateCurrent);
+        EXPECT_EQ(render.stateDeferred, c.path != kRenderPathForward);
+        ASSERT_EQ(render.target != nullptr, c.intermediateSamples != 0);
+        if (render.target != nullptr)
+        {
+            EXPECT_EQ(render.target->GetAntiAliasing(), c.intermediateSamples);
+        }
+        EXPECT_EQ(GetRenderTexturePool()->GetInUseCount(), 0u) << "the intermediate goes back after the stack";
         EXPECT_EQ(GetCurrentCameraRenderingState(), nullptr) << "no state stays current after the walk";
         EXPECT_EQ(camera.GetCurrentTargetTexture(), nullptr);
+        if (c.imageEffect)
+            camera.RemoveImageEffect(filter);
+        DestroyNow(camera.GetGameObject());
     }
 }
 } // namespace
