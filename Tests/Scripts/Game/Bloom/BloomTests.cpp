@@ -1,11 +1,13 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <vector>
 
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/CameraRegistryFunctions.h"
+#include "Runtime/Camera/CameraStacks.h"
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/Core/GameObjects/AddingComponents.h"
 #include "Runtime/Core/Threads/Thread.h"
@@ -15,6 +17,8 @@
 #include "Runtime/Graphics/Textures/RenderTexture.h"
 #include "Runtime/Graphics/Textures/RenderTexturePool.h"
 #include "Runtime/Serialize/TransferFunctions/StreamReadTransfer.h"
+#include "Runtime/Settings/ScreenManager.h"
+#include "Runtime/Settings/ScreenManagerIPhone.h"
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/ScriptMapper.h"
 #include "Runtime/Shaders/Shader.h"
@@ -306,5 +310,56 @@ TEST_F(BloomTest, ACameraAwokenAfterItsBloomStillRunsIt)
     bloom->SetEnabled(true);
     camera->AwakeAfterLoad(0);
     EXPECT_TRUE(camera->HasImageEffects());
+}
+
+// The registry renders the bloom camera into its stack's intermediate
+// texture: the camera clears that texture, the bloom reads it as its source
+// and composites into the back buffer, with no copy of the back buffer first.
+TEST_F(BloomTest, TheRegistrysBloomCameraDrawsIntoItsStackTextureAndTheCompositeIntoTheBackBuffer)
+{
+    if (GetScreenManagerPtr() == nullptr)
+        InitScreenManager();
+    SetScreenSize(1136, 640);
+    Bloom_t* bloom = MakeBloomCamera();
+    device.ClearLog();
+    RenderManagerRenderCameras(0);
+    SetScreenSize(0, 0);
+
+    Material* material = Native<Material>(bloom->material);
+    auto* source = dynamic_cast<RenderTexture*>(material->GetTexture(FastPropertyName::FromName("_BloomBaseTexture")));
+    ASSERT_NE(source, nullptr) << "the bloom ran";
+    EXPECT_EQ(source->GetWidth(), 1136);
+    EXPECT_EQ(source->GetHeight(), 640);
+    const std::string backBuffer = device.Describe(device.GetBackBufferColorSurface());
+    const std::string cameraTarget = device.Describe(source->GetColorSurfaceHandle());
+
+    // Each clear and draw with where it went: the back buffer, the bloom's
+    // source, or another target named by its viewport.
+    std::vector<std::string> events;
+    std::string target = "?";
+    std::string viewport = "?";
+    for (const std::string& line : device.LogOf({"SetRenderTargetsImpl", "SetViewport", "Clear", "DrawBuffers"}))
+    {
+        if (line.rfind("SetRenderTargetsImpl", 0) == 0)
+        {
+            const size_t at = line.find("colors ") + std::strlen("colors ");
+            target = line.substr(at, line.find(' ', at) - at);
+        }
+        else if (line.rfind("SetViewport", 0) == 0)
+        {
+            int x = 0, y = 0, width = 0, height = 0;
+            std::sscanf(line.c_str(), "SetViewport((%d %d %d %d))", &x, &y, &width, &height);
+            viewport = std::to_string(width) + "x" + std::to_string(height);
+        }
+        else
+        {
+            const std::string where = target == backBuffer ? "back buffer" : target == cameraTarget ? "camera target" : viewport;
+            const bool clear = line.rfind("Clear", 0) == 0;
+            events.push_back(clear ? "clear " + where : where + " pass " + std::to_string(std::stoi(line.substr(line.rfind(", ") + 2)) - 1));
+        }
+    }
+    EXPECT_EQ(events, (std::vector<std::string>{"clear camera target", "1136x640 pass 1", "568x320 pass 3", "284x160 pass 4", "142x80 pass 4",
+                                                "284x160 pass 6", "568x320 pass 6", "back buffer pass 8"}));
+    EXPECT_EQ(GetCurrentCameraRenderingState(), nullptr);
 }
 }
