@@ -32,10 +32,6 @@ Camera& SetUpGameCamera(GameObject& cameraObject, float distance, float fieldOfV
     camera.SetFar(distance * 2.0f);
     camera.SetClearFlags(kClearFlagSolidColor);
     camera.SetBackgroundColor(ColorRGBAf(0.02f, 0.02f, 0.06f, 1.0f));
-    // The game's frame is single-sampled, like the back buffer: a camera
-    // with the bloom draws into its stack's intermediate texture, which
-    // would otherwise take the quality level's samples.
-    camera.SetAllowMSAA(false);
     return camera;
 }
 

@@ -136,11 +136,11 @@ void RenderImageEffectStage(CameraRenderLoop& renderLoop, bool opaque)
     RenderNodeQueue scratch(kMemTempAlloc);
     ShaderPassContext& passContext = GetGlobalPassContext();
     RunCameraEvent(*camera, opaque ? kCameraEventBeforeImageEffectsOpaque : kCameraEventBeforeImageEffects, passContext, scratch);
+    // The chain's result becomes the camera's target, the back buffer (null)
+    // included: after a stack's intermediate texture the last camera's
+    // effects end on the screen.
     if (GetCameraRenderHooks().runImageEffects != nullptr)
-    {
-        if (RenderTexture* target = GetCameraRenderHooks().runImageEffects(*camera, renderLoop.filters, opaque))
-            camera->SetCurrentTargetTexture(target);
-    }
+        camera->SetCurrentTargetTexture(GetCameraRenderHooks().runImageEffects(*camera, renderLoop.filters, opaque));
     SetupCameraRender(*camera, 4);
     RunCameraEvent(*camera, opaque ? kCameraEventAfterImageEffectsOpaque : kCameraEventAfterImageEffects, passContext, scratch);
     scratch.Cleanup();

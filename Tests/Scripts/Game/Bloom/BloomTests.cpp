@@ -314,7 +314,8 @@ TEST_F(BloomTest, ACameraAwokenAfterItsBloomStillRunsIt)
 
 // The registry renders the bloom camera into its stack's intermediate
 // texture: the camera clears that texture, the bloom reads it as its source
-// and composites into the back buffer, with no copy of the back buffer first.
+// and composites into the back buffer, with no copy of the back buffer first;
+// the back buffer stays the active target.
 TEST_F(BloomTest, TheRegistrysBloomCameraDrawsIntoItsStackTextureAndTheCompositeIntoTheBackBuffer)
 {
     if (GetScreenManagerPtr() == nullptr)
@@ -324,6 +325,7 @@ TEST_F(BloomTest, TheRegistrysBloomCameraDrawsIntoItsStackTextureAndTheComposite
     device.ClearLog();
     RenderManagerRenderCameras(0);
     SetScreenSize(0, 0);
+    const std::string activeAfter = device.Describe(device.GetActiveRenderColorSurface(0));
 
     Material* material = Native<Material>(bloom->material);
     auto* source = dynamic_cast<RenderTexture*>(material->GetTexture(FastPropertyName::FromName("_BloomBaseTexture")));
@@ -360,6 +362,7 @@ TEST_F(BloomTest, TheRegistrysBloomCameraDrawsIntoItsStackTextureAndTheComposite
     }
     EXPECT_EQ(events, (std::vector<std::string>{"clear camera target", "1136x640 pass 1", "568x320 pass 3", "284x160 pass 4", "142x80 pass 4",
                                                 "284x160 pass 6", "568x320 pass 6", "back buffer pass 8"}));
+    EXPECT_EQ(activeAfter, backBuffer) << "what draws after the cameras, such as the overlay canvases, goes to the screen";
     EXPECT_EQ(GetCurrentCameraRenderingState(), nullptr);
 }
 }

@@ -7,13 +7,11 @@
 
 #include "PlatformLayer/Vurdel/Vurdel.h"
 #include "PlatformLayer/Vurdel/VurdelClassLibrary.h"
-#include "Runtime/Camera/Camera.h"
 #include "Runtime/Core/GameObjects/GameObject.h"
 #include "Runtime/Core/GameObjects/Transform/RectTransform.h"
 #include "Runtime/Core/GameObjects/Transform/Transform.h"
 #include "Runtime/Scripting/Behaviours/VurdelBehaviour.h"
 #include "Scripts/Engine/KestuEvents.h"
-#include "Scripts/Game/Bloom.h"
 #include "Runtime/UI/Canvas.h"
 #include "Scripts/Game/Behaviours/SmallBehaviours.h"
 #include "Scripts/Game/Markers/GameMarkers.h"
@@ -161,18 +159,6 @@ TEST_F(GameSceneContent, TheStarFieldAndTheFieldPopulatorNameThePlayer)
     });
 }
 
-// The camera with the bloom draws through its stack's intermediate texture;
-// the game's frame stays single-sampled there.
-TEST_F(GameSceneContent, TheBloomCameraDrawsSingleSampled)
-{
-    Inspect([](const std::vector<GameObject*>& roots) {
-        GameObject* holder = HolderOf(FindScript<Bloom_t>(roots));
-        ASSERT_NE(holder, nullptr);
-        const Camera* camera = holder->QueryComponent<Camera>();
-        ASSERT_NE(camera, nullptr) << "the bloom sits on the camera";
-        EXPECT_FALSE(camera->GetAllowMSAA());
-    });
-}
 
 // The heads-up texts are the UI's texts on a canvas drawn over the screen,
 // showing their captions before the scripts first write them.
