@@ -6,6 +6,7 @@
 #include "Runtime/Player/PlayerFileNames.h"
 #include "Runtime/Settings/BuildSettings.h"
 #include "Runtime/Settings/PlayerSettings.h"
+#include "Runtime/Settings/QualitySettings.h"
 #include "Runtime/Shaders/Shader.h"
 #include "Tools/Content/BuiltinExtraWriter.h"
 #include "Tools/Content/GameLiteralTable.h"
@@ -39,6 +40,14 @@ void ApplyGameBuildSettings(BuildSettings& settings, const std::vector<std::stri
 void ApplyGamePlayerSettings(PlayerSettings& settings, const GamePresentation& presentation)
 {
     settings.splashScreenSettings.m_ShowKestuSplashScreen = presentation.splashScreen;
+}
+
+void ApplyGameQualitySettings(QualitySettings& settings, const GamePresentation& presentation)
+{
+    if (presentation.multisampled)
+        return;
+    for (QualitySetting& level : settings.m_QualitySettings)
+        level.antiAliasing = 0;
 }
 
 void IncludeBloomShader(GraphicsSettings& settings, SerializedFileWriter& writer, MadeObjects& made)

@@ -6,6 +6,7 @@ class BuildSettings;
 class GraphicsSettings;
 class MadeObjects;
 class PlayerSettings;
+class QualitySettings;
 class SerializedFileWriter;
 class TagManager;
 
@@ -27,11 +28,19 @@ struct GamePresentation
 {
     bool splashScreen = false;
     bool developmentBuild = false;
+    // Keep the quality levels' own anti-aliasing: the fixture levels' kept
+    // frames are drawn on a multisampled screen.
+    bool multisampled = false;
 };
 
 // The game's scenes, then the extra ones; the game takes no mouse messages
 // (a touch is the mouse button 0 its scripts read).
 void ApplyGameBuildSettings(BuildSettings& settings, const std::vector<std::string>& extraScenes, const GamePresentation& presentation = {});
+// The game draws without multisampling: its camera renders through the
+// bloom's intermediate texture, and a multisampled screen under the
+// composite and the overlay canvases costs four times the samples there for
+// no visible edge. The levels' anti-aliasing stays when asked for.
+void ApplyGameQualitySettings(QualitySettings& settings, const GamePresentation& presentation);
 // The splash screen on or off; its look keeps the defaults (the engine logo alone).
 void ApplyGamePlayerSettings(PlayerSettings& settings, const GamePresentation& presentation);
 // The camera bloom's shader is always in the build (its script finds it by

@@ -50,6 +50,7 @@
 #include "Runtime/GfxDevice/GfxDeviceTypes.h"
 #include "Runtime/Settings/BuildSettings.h"
 #include "Runtime/Settings/PlayerSettings.h"
+#include "Runtime/Settings/QualitySettings.h"
 #include "Runtime/Shaders/ScriptMapper.h"
 #include "Runtime/Shaders/Shader.h"
 #include "Runtime/Graphics/Geometry/Mesh.h"
@@ -386,6 +387,8 @@ bool WriteGlobalManagers(const std::string& path, const std::vector<int>& slots,
         }
         if (slot == kManagerSlotPlayerSettings)
             ApplyGamePlayerSettings(static_cast<PlayerSettings&>(*manager), presentation);
+        if (slot == kManagerSlotQualitySettings)
+            ApplyGameQualitySettings(static_cast<QualitySettings&>(*manager), presentation);
         if (slot == kManagerSlotAudioManager)
             ApplyGameAudioSettings(static_cast<AudioManager&>(*manager));
         if (slot == kManagerSlotScriptMapper)

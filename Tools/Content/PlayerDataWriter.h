@@ -46,7 +46,8 @@ void PrepareScriptFieldTransfers();
 // (level1), then the extra scenes' paths (level2 on), the tag manager the
 // game's tags, the graphics settings always include the bloom shader; the
 // scripting manager the script assets, the quality settings their six
-// default levels with "Ultra" current, the script mapper every shader of the
+// default levels with "Ultra" current (without anti-aliasing unless the
+// presentation keeps it), the script mapper every shader of the
 // built-in and the extra built-in resources by name.
 bool WriteGlobalManagers(const std::string& path, const std::vector<int>& slots, std::string& error,
                          const std::vector<VurdelScript*>& scripts = {}, const std::vector<std::string>& extraScenes = {},

@@ -6,7 +6,8 @@
 // a lit slab and cube with the sun's shadow, a particle fountain, a canvas of
 // UI components, a UI canvas with a panel and a text, the game's play scene
 // itself, or a small scene of plain objects without scripts) in place of the
-// game's first scene, the menu.
+// game's first scene, the menu. A fixture level (any but the play scene)
+// keeps the quality levels' anti-aliasing.
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -135,6 +136,8 @@ int main(int argc, char** argv)
     if (!firstLevel.empty() && firstLevel != "camera" && firstLevel != "shadow" && firstLevel != "particles" && firstLevel != "canvas" &&
         firstLevel != "ui" && firstLevel != "game" && firstLevel != "placeholder")
         return Usage(("unknown first level " + firstLevel).c_str());
+    // A fixture level is drawn as its kept frames were.
+    presentation.multisampled = !firstLevel.empty() && firstLevel != "game";
 
     // The object model as the player starts it: the same classes, managers
     // and transfer functions write what the player reads. The scripting

@@ -12,13 +12,13 @@
 #include "Tools/Content/MeshWriter.h"
 #include "Tools/Content/PlayerDataWriter.h"
 
-Object* ContentWriterTest::WriteDataWithManagers(const std::vector<int>& slots)
+Object* ContentWriterTest::WriteDataWithManagers(const std::vector<int>& slots, const GamePresentation& presentation)
 {
     std::string error;
     std::filesystem::create_directories(FullPath(kDataFolderName));
     EXPECT_TRUE(WriteBuiltinResources(FullPath(kBuiltinResourcesFile), error)) << error;
     EXPECT_TRUE(WriteBuiltinExtraResources(FullPath(kBuiltinExtraResourcesPath), error)) << error;
-    EXPECT_TRUE(WriteGlobalManagers(FullPath(kGlobalManagersFileName), slots, error)) << error;
+    EXPECT_TRUE(WriteGlobalManagers(FullPath(kGlobalManagersFileName), slots, error, {}, {}, presentation)) << error;
     RegisterBuiltinResourceFiles(m_Folder.Path().c_str());
     return slots.empty() ? nullptr : PPtr<Object>(GetPersistentManager().GetInstanceIDForPath(kGlobalManagersFileName, slots[0] + 1)).Get();
 }

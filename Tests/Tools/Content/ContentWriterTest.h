@@ -4,6 +4,7 @@
 #include "Runtime/GfxDevice/GfxDeviceGlobals.h"
 #include "Tests/Support/DataFolder/DataFolderTest.h"
 #include "Tests/Support/GfxDevice/RecordingGfxDevice.h"
+#include "Tools/Content/GameSettings.h"
 
 // A data folder with an OpenGL ES 3 recording device as the real device:
 // what the objects the content writer wrote need when they load.
@@ -25,7 +26,7 @@ protected:
     // the extra file in its data folder (the current directory), the
     // built-in resources beside it under the application folder. Answers the
     // first slot's manager as read back.
-    Object* WriteDataWithManagers(const std::vector<int>& slots);
+    Object* WriteDataWithManagers(const std::vector<int>& slots, const GamePresentation& presentation = {});
     RecordingGfxDevice m_Device{kGfxRendererOpenGLES3x};
     GfxDevice* m_Previous = nullptr;
 };

@@ -11,6 +11,7 @@
 #include "Runtime/Loading/PersistentManager.h"
 #include "Runtime/Player/PlayerFileNames.h"
 #include "Runtime/Settings/BuildSettings.h"
+#include "Runtime/Settings/QualitySettings.h"
 #include "Runtime/Shaders/Shader.h"
 #include "Tests/Tools/Content/ContentWriterTest.h"
 #include "Tools/Content/BuiltinExtraWriter.h"
@@ -19,7 +20,24 @@
 
 namespace
 {
-using GameSettings = ContentWriterTest;
+class GameSettings : public ContentWriterTest
+{
+protected:
+    // The quality levels as written: the game's draw without multisampling, a
+    // fixture's presentation keeps the six default levels' own anti-aliasing.
+    void ExpectWrittenAntiAliasing(bool multisampled)
+    {
+        GamePresentation presentation;
+        presentation.multisampled = multisampled;
+        auto* settings = dynamic_cast<QualitySettings*>(WriteDataWithManagers({kManagerSlotQualitySettings}, presentation));
+        ASSERT_NE(settings, nullptr);
+        const std::vector<int32_t> kept = {0, 0, 0, 0, 2, 2};
+        std::vector<int32_t> written;
+        for (const QualitySetting& level : settings->m_QualitySettings)
+            written.push_back(level.antiAliasing);
+        EXPECT_EQ(written, multisampled ? kept : std::vector<int32_t>(kept.size(), 0));
+    }
+};
 
 template <class T>
 T* ReadManager(int slot)
@@ -64,6 +82,16 @@ TEST_F(GameSettings, TheGraphicsSettingsAlwaysIncludeTheBloomShader)
     ASSERT_NE(shader, nullptr);
     EXPECT_STREQ(shader->GetName(), "Hidden/Kestu/Bloom");
     EXPECT_EQ(shader->GetInstanceID(), GetPersistentManager().GetInstanceIDForPath(kBuiltinExtraResourcesPath, kBloomShaderExtraFileID));
+}
+
+TEST_F(GameSettings, TheGamesQualityLevelsDrawWithoutAntiAliasing)
+{
+    ExpectWrittenAntiAliasing(false);
+}
+
+TEST_F(GameSettings, AFixturesQualityLevelsKeepTheirAntiAliasing)
+{
+    ExpectWrittenAntiAliasing(true);
 }
 
 // Each literal against fresh settings (the engine's tags and default axes).
