@@ -5,12 +5,10 @@
 #include <string>
 #include <vector>
 
-#include "Runtime/Player/PlayerFileNames.h"
 #include "Tests/Support/ChildProcess.h"
 #include "Tests/Support/Images/GoldenImage.h"
 #include "Tests/Support/Images/TestPNG.h"
 #include "Tests/Support/TemporaryFolder.h"
-#include "Tools/Content/ParticleFixtureScene.h"
 
 // The built player on the particle fixture level: the fountain simulated in
 // fixed frame steps, culled, laid into the streaming buffer and drawn through
@@ -20,10 +18,9 @@ namespace
 TEST(ParticleFrameProcess, TheFixtureFountainDrawsThroughTheCamerasRenderLoop)
 {
     const TemporaryFolder bundle;
-    const ChildProcessResult content = RunChildProcess({KESTU_CONTENT_BINARY, "--out", bundle.Path()}, bundle.Join("content.log"));
+    // The fixture level, with the quality levels its kept frame was drawn with.
+    const ChildProcessResult content = RunChildProcess({KESTU_CONTENT_BINARY, "--out", bundle.Path(), "--first-level", "particles"}, bundle.Join("content.log"));
     ASSERT_EQ(content.status, 0) << content.output;
-    std::string error;
-    ASSERT_TRUE(WriteParticleFixtureScene(bundle.Join(kDataFolderName) + "/" + kFirstSceneName, error)) << error;
 
     // 125 frames of 1/50 s: the fountain has run for two and a half seconds.
     const TemporaryFolder output;

@@ -37,7 +37,8 @@ TEST(ShadowFrameProcess, EachFixtureLightShadowsTheSlabUnderTheCube)
         {ShadowFixtureLight::Sun, "ShadowFixtureDeferredFrame", 520.0f / 1136, 345.0f / 640, 700.0f / 1136, 345.0f / 640, true},
     };
     const TemporaryFolder built;
-    const ChildProcessResult content = RunChildProcess({KESTU_CONTENT_BINARY, "--out", built.Path()}, built.Join("content.log"));
+    // A fixture bundle, drawn with the quality levels its kept frames were.
+    const ChildProcessResult content = RunChildProcess({KESTU_CONTENT_BINARY, "--out", built.Path(), "--first-level", "shadow"}, built.Join("content.log"));
     ASSERT_EQ(content.status, 0) << content.output;
     for (const ShadowCase& c : cases)
     {
