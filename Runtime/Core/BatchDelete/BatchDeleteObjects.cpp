@@ -7,6 +7,7 @@
 #include "Runtime/Core/Memory/Allocation.h"
 #include "Runtime/Core/Objects/IPersistentManager.h"
 #include "Runtime/Core/Objects/Object.h"
+#include "Runtime/Core/Objects/ObjectStructureVersion.h"
 #include "Runtime/Core/Threads/Thread.h"
 #include "Runtime/Core/Threads/ThreadedStreamBuffer.h"
 
@@ -128,6 +129,8 @@ void CommitDeleteBatch(DeleteBatch& batch)
 {
     if (batch.slots == nullptr)
         return;
+    // Game objects and components go with their lists still naming each other.
+    ObjectStructureVersion::MarkChanged();
     {
         // Unreachable before the thread can see them: out of the map under
         // its lock, before the message is published.

@@ -2,6 +2,7 @@
 
 #include "Runtime/Core/GameObjects/BehaviourManager.h"
 #include "Runtime/Core/GameObjects/GameObject.h"
+#include "Runtime/Core/Objects/ObjectStructureVersion.h"
 #include "Runtime/Core/Objects/NativeClassRegistration.h"
 #include "Runtime/Core/Objects/TransferBackEnds.h"
 
@@ -20,6 +21,7 @@ void Behaviour::Deactivate(int)
     if (m_AddedToManager == 0)
         return;
     m_AddedToManager = 0;
+    ObjectStructureVersion::MarkChanged();
     RemoveFromManager();
 }
 
@@ -41,6 +43,7 @@ void Behaviour::UpdateManagerState(bool active)
     const bool wanted = active && m_Enabled != 0;
     if (wanted == (m_AddedToManager != 0))
         return;
+    ObjectStructureVersion::MarkChanged();
     if (wanted)
     {
         m_AddedToManager = 1;

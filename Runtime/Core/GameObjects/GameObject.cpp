@@ -101,7 +101,11 @@ ComponentMatchMemo& GameObject::GetComponentMatchMemo() const
     return *m_MatchMemo;
 }
 
-void GameObject::MarkComponentListChanged() { m_ComponentListStamp = NextComponentListStamp(); }
+void GameObject::MarkComponentListChanged()
+{
+    m_ComponentListStamp = NextComponentListStamp();
+    ObjectStructureVersion::MarkChanged();
+}
 
 // ---------------------------------------------------------------------------
 // Object slots

@@ -1,4 +1,5 @@
 #include "Runtime/Core/GameObjects/GameObject.h"
+#include "Runtime/Core/Objects/ObjectStructureVersion.h"
 
 #include "Runtime/Core/GameObjects/BehaviourDirectCalls.h"
 #include "Runtime/Core/GameObjects/TransformLinks.h"
@@ -28,8 +29,10 @@ bool GameObject::ComputeActive() const
 void GameObject::ForgetActiveState()
 {
     m_ActiveCache = kActiveCacheUnknown;
-    // The behaviours' direct calls were decided on the answer forgotten.
+    // The behaviours' direct calls and the kept layout reads were decided on
+    // the answer forgotten.
     BehaviourDirectCalls::NoteChange();
+    ObjectStructureVersion::MarkChanged();
 }
 
 void GameObject::SetActive(bool active)
@@ -51,6 +54,7 @@ void GameObject::Activate()
         return;
     }
     m_IsActive = true;
+    ObjectStructureVersion::MarkChanged();
     ApplyActivation(kDeactivatePlain);
 }
 
@@ -58,6 +62,7 @@ void GameObject::Deactivate(int mode)
 {
     const bool wasActive = IsActive();
     m_IsActive = false;
+    ObjectStructureVersion::MarkChanged();
     if (wasActive)
         ApplyActivation(mode);
 }

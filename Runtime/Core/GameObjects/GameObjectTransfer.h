@@ -2,6 +2,7 @@
 // The serialized form of game objects, for the sources that run their
 // transfer function: GameObject.cpp and tests of the stored bytes.
 #include "Runtime/Core/GameObjects/GameObject.h"
+#include "Runtime/Core/Objects/ObjectStructureVersion.h"
 #include "Runtime/Core/Strings/String.h"
 
 // The component-list entry as data stores it: one reference, "component".
@@ -78,6 +79,8 @@ void GameObject::Transfer(TransferFunction& transfer)
         m_Name.Assign(name.c_str(), kMemString);
     transfer.Transfer(m_Tag, "m_Tag");
     transfer.Transfer(m_IsActive, "m_IsActive");
+    if (transfer.IsReading())
+        ObjectStructureVersion::MarkChanged();
     // Prefabs stored before the own active flag existed were all active.
     if (transfer.IsReading() && transfer.StoredVersionAtMost(3) && IsPersistent())
         m_IsActive = true;

@@ -82,6 +82,13 @@ RectTransform_t* LayoutChildren::At(int32_t index) const
     return m_Snapshot->ChildAtSlot(m_First + index);
 }
 
+bool LayoutChildren::IsActiveAt(int32_t index, RectTransform_t* child) const
+{
+    if (m_Snapshot == nullptr || index < 0 || index >= m_Count)
+        return GameObject_get_activeInHierarchy(Component_get_gameObject(child));
+    return m_Snapshot->ChildActiveAtSlot(m_First + index, child);
+}
+
 void PooledComponents::GiveBack(VurdelList* list) { ReturnComponentList(list); }
 
 void PooledComponents::CollectFromEngine(RectTransform_t* rect, VurdelClass* interfaceClass)
@@ -105,9 +112,11 @@ void PooledComponents::DropInactiveBehaviours()
     int32_t kept = 0;
     for (int32_t i = 0; i < m_Count; ++i)
     {
-        VurdelObject* component = m_Items[i];
-        if (!IsInactiveBehaviour(component))
-            m_Items[kept++] = component;
+        if (IsInactive(i))
+            continue;
+        if (m_Items == m_Inline)
+            m_InlineInactive[kept] = m_InlineInactive[i];
+        m_Items[kept++] = m_Items[i];
     }
     for (int32_t i = kept; i < m_Count; ++i)
         m_Items[i] = nullptr;

@@ -19,6 +19,9 @@ RectTransform_t* AsRectTransform(Transform_t* transform);
 // the cached one compares equal to none.
 RectTransform_t* CachedOwnRect(RectTransform_t*& cache, Component_t* owner);
 
+// A behaviour that is not active and enabled.
+bool IsInactiveBehaviour(VurdelObject* component);
+
 // A List<Component> from the layout's scratch lists, filled with the
 // components of the rect's game object that implement the interface (during
 // a rebuild, as its snapshot holds them); it goes back, emptied, when the
@@ -40,15 +43,25 @@ public:
     {
         if (LayoutSnapshot* snapshot = LayoutSnapshot::Current())
         {
-            const int32_t count = snapshot->Gather(rect, interfaceClass, m_Inline, kInline);
+            const int32_t count = snapshot->Gather(rect, interfaceClass, m_Inline, m_InlineInactive, kInline);
             if (count >= 0)
             {
                 m_Items = m_Inline;
                 m_Count = count;
+                m_Snapshot = snapshot;
                 return;
             }
         }
+        m_Snapshot = nullptr;
         CollectFromEngine(rect, interfaceClass);
+    }
+    // Whether the component at the index is a behaviour that is not active
+    // and enabled, as the engine answers now.
+    bool IsInactive(int32_t index) const
+    {
+        if (m_Snapshot != nullptr && m_Snapshot->Holds())
+            return m_InlineInactive[index] != 0;
+        return IsInactiveBehaviour(m_Items[index]);
     }
     // Removes every behaviour that is not active and enabled; components
     // that are no behaviours stay.
@@ -66,6 +79,8 @@ private:
     // the collector sees, and the items point into it.
     static constexpr int32_t kInline = 8;
     VurdelObject* m_Inline[kInline] = {};
+    uint8_t m_InlineInactive[kInline] = {};  // as the snapshot read them
+    LayoutSnapshot* m_Snapshot = nullptr;  // that gave the inline matches
     VurdelObject** m_Items = m_Inline;
     int32_t m_Count = 0;
     VurdelList* m_List = nullptr;
@@ -80,6 +95,9 @@ public:
     explicit LayoutChildren(RectTransform_t* rect);
     int32_t Count() const { return m_Count; }
     RectTransform_t* At(int32_t index) const;
+    // Whether the game object of the child At(index) gave is active in the
+    // hierarchy; the child is not null.
+    bool IsActiveAt(int32_t index, RectTransform_t* child) const;
 
 private:
     RectTransform_t* m_Rect;
@@ -112,6 +130,4 @@ VurdelObject* CachedInstanceOf(VurdelObject* object)
 // capacity kept.
 void ClearReferenceList(VurdelList* list);
 
-// A behaviour that is not active and enabled.
-bool IsInactiveBehaviour(VurdelObject* component);
 }

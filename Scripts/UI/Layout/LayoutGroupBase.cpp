@@ -105,7 +105,7 @@ void LayoutGroupBase_CollectChildren(Group* self)
     for (int32_t i = 0; i < childCount; ++i)
     {
         RectTransform_t* child = children.At(i);
-        if (child == nullptr || !GameObject_get_activeInHierarchy(Component_get_gameObject(child)))
+        if (child == nullptr || !children.IsActiveAt(i, child))
             continue;
         if (TakesPart(child, skips))
             vurdel::ListAdd(self->m_LaidOutChildren, &child);

@@ -57,7 +57,7 @@ float BestValue(const PooledComponents& providers, VurdelObject* selector, float
     for (int32_t i = 0; i < providers.Count(); ++i)
     {
         VurdelObject* provider = providers.At(i);
-        if (IsInactiveBehaviour(provider))
+        if (providers.IsInactive(i))
             continue;
         // Priority first: a provider whose priority is too low is never asked.
         const int32_t priority = LayoutProvider_get_providerPriority(provider);
@@ -172,7 +172,7 @@ LayoutSizes LayoutQuery_SizesAlong(RectTransform_t* rect, int32_t axis)
     for (int32_t i = 0; i < providers.Count(); ++i)
     {
         VurdelObject* provider = providers.At(i);
-        if (IsInactiveBehaviour(provider))
+        if (providers.IsInactive(i))
             continue;
         const int32_t priority = LayoutProvider_get_providerPriority(provider);
         if (minimum.Asks(priority))

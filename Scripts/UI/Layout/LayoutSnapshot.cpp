@@ -108,6 +108,7 @@ struct LayoutSnapshot::Storage
         int32_t componentCount;
         int32_t firstChild;
         int32_t childCount;
+        uint32_t rebuild;  // the last rebuild that read or visited it
         uint8_t kinds;  // of all its components together
     };
     // A slot belongs to the rebuild whose generation it carries; an older
@@ -122,10 +123,14 @@ struct LayoutSnapshot::Storage
     std::vector<Node> nodes;
     std::vector<VurdelObject*> components;
     std::vector<uint8_t> componentKinds;
+    std::vector<uint8_t> componentInactive;  // a behaviour not active and enabled, when read
     std::vector<RectTransform_t*> children;
+    std::vector<uint8_t> childActive;  // its game object active in the hierarchy, when read
     std::vector<int32_t> childNodes;  // each child's node once found, else -1
     std::vector<Slot> slots;  // open addressing by the rect, a power of two long
     uint32_t generation = 1;
+    uint64_t version = 0;  // the structure count the kept reads began under
+    uint32_t rebuild = 0;  // the running rebuild's number
     // Every object the vectors hold, where the collector sees it: a
     // component destroyed during the rebuild stays a valid object.
     VurdelArray* kept = nullptr;
@@ -140,12 +145,31 @@ struct LayoutSnapshot::Storage
         slots.resize(256);
     }
 
+    // Keeps what was read while the structure count has not moved since,
+    // else starts from nothing.
+    void BeginRebuild()
+    {
+        if (++rebuild == 0)
+        {
+            for (Node& node : nodes)
+                node.rebuild = 0;
+            rebuild = 1;
+        }
+        const uint64_t now = ObjectStructureVersion::Current();
+        if (now == version && !nodes.empty())
+            return;
+        Reset();
+        version = now;
+    }
+
     void Reset()
     {
         nodes.clear();
         components.clear();
         componentKinds.clear();
+        componentInactive.clear();
         children.clear();
+        childActive.clear();
         childNodes.clear();
         if (++generation == 0)
         {
@@ -213,6 +237,18 @@ struct LayoutSnapshot::Storage
         Place(rect, node);
     }
 
+    // Points the rect's slot at another node.
+    void Rebind(const RectTransform_t* rect, int32_t node)
+    {
+        const size_t mask = slots.size() - 1;
+        for (size_t i = Hash(rect);; i = (i + 1) & mask)
+            if (slots[i].generation == generation && slots[i].rect == rect)
+            {
+                slots[i].node = node;
+                return;
+            }
+    }
+
     void Place(RectTransform_t* rect, int32_t node)
     {
         const size_t mask = slots.size() - 1;
@@ -240,35 +276,47 @@ LayoutSnapshot::Storage* StorageAt(int32_t depth)
 
 LayoutSnapshot::LayoutSnapshot() : m_Storage(StorageAt(t_Depth)), m_Previous(s_Current)
 {
-    m_Storage->Reset();
+    m_Storage->BeginRebuild();
+    m_KeptVersion = m_Storage->version;
     ++t_Depth;
     s_Current = this;
 }
 
 LayoutSnapshot::~LayoutSnapshot()
 {
-    m_Storage->Reset();
     --t_Depth;
     s_Current = m_Previous;
 }
 
+// The recent ones were all read or visited in this rebuild.
 int32_t LayoutSnapshot::NodeOf(RectTransform_t* rect)
 {
     Recent& recent = m_Recent[(reinterpret_cast<uintptr_t>(rect) >> 4) % kRecentSlots];
     if (recent.rect == rect)
         return recent.node;
-    int32_t node = m_Storage->Find(rect);
+    Storage& storage = *m_Storage;
+    int32_t node = storage.Find(rect);
     if (node < 0)
-        node = Read(rect);
+        node = Read(rect, -1);
+    else if (storage.nodes[static_cast<size_t>(node)].rebuild != storage.rebuild)
+    {
+        // Read in an earlier rebuild: still what the engine answers unless
+        // something has changed since.
+        if (Holds())
+            storage.nodes[static_cast<size_t>(node)].rebuild = storage.rebuild;
+        else
+            node = Read(rect, node);
+    }
     recent = Recent{rect, node};
     return node;
 }
 
-// The rect's components and children as the engine answers now.
-int32_t LayoutSnapshot::Read(RectTransform_t* rect)
+// The rect's components and children as the engine answers now, as a new
+// node; `replaced` is the rect's older node, or -1 when it has none.
+int32_t LayoutSnapshot::Read(RectTransform_t* rect, int32_t replaced)
 {
     Storage& storage = *m_Storage;
-    Storage::Node node{rect, static_cast<int32_t>(storage.components.size()), 0, static_cast<int32_t>(storage.children.size()), 0, 0};
+    Storage::Node node{rect, static_cast<int32_t>(storage.components.size()), 0, static_cast<int32_t>(storage.children.size()), 0, storage.rebuild, 0};
     storage.Keep(rect);
     Component_GetComponentsList(rect, ScriptComponentType(), storage.read);
     for (int32_t i = 0; i < storage.read->size; ++i)
@@ -280,6 +328,7 @@ int32_t LayoutSnapshot::Read(RectTransform_t* rect)
         storage.Keep(component);
         storage.components.push_back(component);
         storage.componentKinds.push_back(kinds);
+        storage.componentInactive.push_back(IsInactiveBehaviour(component) ? 1 : 0);
         node.kinds |= kinds;
         ++node.componentCount;
     }
@@ -290,15 +339,19 @@ int32_t LayoutSnapshot::Read(RectTransform_t* rect)
         RectTransform_t* child = AsRectTransform(Transform_GetChild(rect, i));
         storage.Keep(child);
         storage.children.push_back(child);
+        storage.childActive.push_back(child != nullptr && GameObject_get_activeInHierarchy(Component_get_gameObject(child)) ? 1 : 0);
         storage.childNodes.push_back(-1);
     }
     const auto index = static_cast<int32_t>(storage.nodes.size());
-    storage.Insert(rect, index);
+    if (replaced >= 0)
+        storage.Rebind(rect, index);
+    else
+        storage.Insert(rect, index);
     storage.nodes.push_back(node);
     return index;
 }
 
-int32_t LayoutSnapshot::Gather(RectTransform_t* rect, VurdelClass* interfaceClass, VurdelObject** into, int32_t capacity)
+int32_t LayoutSnapshot::Gather(RectTransform_t* rect, VurdelClass* interfaceClass, VurdelObject** into, uint8_t* inactive, int32_t capacity)
 {
     const uint8_t kind = KindOfInterface(interfaceClass);
     if (kind == 0)
@@ -309,12 +362,15 @@ int32_t LayoutSnapshot::Gather(RectTransform_t* rect, VurdelClass* interfaceClas
     int32_t count = 0;
     const VurdelObject* const* components = m_Storage->components.data() + node.firstComponent;
     const uint8_t* kinds = m_Storage->componentKinds.data() + node.firstComponent;
+    const uint8_t* inactiveAsRead = m_Storage->componentInactive.data() + node.firstComponent;
+    const bool holds = Holds();
     for (int32_t i = 0; i < node.componentCount; ++i)
     {
-        if ((kinds[i] & kind) == 0 || IsDestroyed(components[i]))
+        if ((kinds[i] & kind) == 0 || (!holds && IsDestroyed(components[i])))
             continue;
         if (count == capacity)
             return -1;
+        inactive[count] = inactiveAsRead[i];
         into[count++] = const_cast<VurdelObject*>(components[i]);
     }
     return count;
@@ -331,7 +387,7 @@ bool LayoutSnapshot::HasComponentOf(RectTransform_t* rect, VurdelClass* interfac
     for (int32_t i = 0; i < node.componentCount; ++i)
     {
         const auto at = static_cast<size_t>(node.firstComponent + i);
-        if ((m_Storage->componentKinds[at] & kind) != 0 && !IsDestroyed(m_Storage->components[at]))
+        if ((m_Storage->componentKinds[at] & kind) != 0 && (Holds() || !IsDestroyed(m_Storage->components[at])))
             return true;
     }
     return false;
@@ -351,13 +407,24 @@ RectTransform_t* LayoutSnapshot::ChildAtSlot(int32_t slot)
 {
     const auto at = static_cast<size_t>(slot);
     RectTransform_t* child = m_Storage->children[at];
-    if (child == nullptr || IsDestroyed(child))
+    const bool holds = Holds();
+    if (child == nullptr || (!holds && IsDestroyed(child)))
         return nullptr;
     const int32_t known = m_Storage->childNodes[at];
-    if (known >= 0)
+    if (known >= 0 && (holds || m_Storage->nodes[static_cast<size_t>(known)].rebuild == m_Storage->rebuild))
+    {
+        m_Storage->nodes[static_cast<size_t>(known)].rebuild = m_Storage->rebuild;
         m_Recent[(reinterpret_cast<uintptr_t>(child) >> 4) % kRecentSlots] = Recent{child, known};
+    }
     else
         m_Storage->childNodes[at] = NodeOf(child);  // the vectors may grow: by position
     return child;
+}
+
+bool LayoutSnapshot::ChildActiveAtSlot(int32_t slot, RectTransform_t* child)
+{
+    if (Holds())
+        return m_Storage->childActive[static_cast<size_t>(slot)] != 0;
+    return GameObject_get_activeInHierarchy(Component_get_gameObject(child));
 }
 }

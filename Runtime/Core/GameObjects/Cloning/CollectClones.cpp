@@ -4,6 +4,7 @@
 #include "Runtime/Core/GameObjects/Cloning/CloningLimits.h"
 #include "Runtime/Core/GameObjects/Cloning/TempRemapTable.h"
 #include "Runtime/Core/GameObjects/GameObject.h"
+#include "Runtime/Core/Objects/ObjectStructureVersion.h"
 #include "Runtime/Core/GameObjects/Transform/Transform.h"
 #include "Runtime/Core/GameObjects/Transform/TransformChangeDispatch.h"
 #include "Runtime/Core/Logging/LogAssert.h"
@@ -101,6 +102,7 @@ void CopyTransformSubtree(Transform& root, Transform* parent, TempRemapTable& ta
     if (parent != nullptr)
     {
         parent->GetChildrenInternal().push_back(destination->transforms[first]);
+        ObjectStructureVersion::MarkChanged();
         TransformHierarchy::SpliceAfter(*destination, insertAfter, first, last);
         TransformHierarchy::AddToSubtreeSizes(*destination, static_cast<int32_t>(parent->GetTransformAccess().index),
                                               static_cast<int32_t>(count));

@@ -1,4 +1,5 @@
 #include "Runtime/Core/GameObjects/Transform/Transform.h"
+#include "Runtime/Core/Objects/ObjectStructureVersion.h"
 
 #include "Runtime/Core/GameObjects/GameObject.h"
 #include "Runtime/Core/GameObjects/Scenes/RuntimeScene.h"
@@ -199,6 +200,8 @@ void Transform::CheckConsistency()
         }
         ++i;
     }
+    // The repairs above may have changed this transform's and its parent's children.
+    ObjectStructureVersion::MarkChanged();
 }
 
 uint32_t Transform::GetHandledMessageMask() const

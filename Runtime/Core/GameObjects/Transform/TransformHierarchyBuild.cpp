@@ -1,6 +1,7 @@
 #include "Runtime/Core/GameObjects/Transform/TransformHierarchyBuild.h"
 
 #include "Runtime/Core/GameObjects/GameObject.h"
+#include "Runtime/Core/Objects/ObjectStructureVersion.h"
 #include "Runtime/Core/GameObjects/Transform/Transform.h"
 #include "Runtime/Core/GameObjects/Transform/TransformChangeDispatch.h"
 #include "Runtime/Core/GameObjects/Transform/TransformHierarchyChangeDispatch.h"
@@ -134,6 +135,7 @@ void UpdateHierarchyBackPointers(TransformHierarchy& h, uint32_t index)
 void RebuildCopiedTransformLinks(TransformHierarchy& h, Transform* const* sourceTransformsByEntry, const int32_t* newIndexBySourceIndex,
                                  int32_t first)
 {
+    ObjectStructureVersion::MarkChanged();
     int32_t e = first;
     for (uint32_t k = h.subtreeSizes[first]; k > 0; --k, e = h.nextIndices[e])
     {

@@ -1,5 +1,6 @@
 #include "Runtime/Core/GameObjects/TransformLinks.h"
 
+#include "Runtime/Core/Objects/ObjectStructureVersion.h"
 #include "Runtime/Core/GameObjects/Transform/RectTransform.h"
 #include "Runtime/Core/GameObjects/Scenes/RuntimeScene.h"
 #include "Runtime/Core/GameObjects/Transform/Transform.h"
@@ -24,6 +25,7 @@ Transform** Find(dynamic_array<Transform*>& list, const Transform* transform)
 // scene's root list; without either, `to` keeps where it is.
 void TakeParentSlot(Transform& to, Transform& from)
 {
+    ObjectStructureVersion::MarkChanged();
     Transform* parent = from.GetParent();
     if (parent == nullptr)
     {
@@ -54,6 +56,7 @@ void TakeParentSlot(Transform& to, Transform& from)
 // `to` takes over `from`'s children it does not already have, after its own.
 void AdoptChildren(Transform& to, Transform& from)
 {
+    ObjectStructureVersion::MarkChanged();
     dynamic_array<Transform*>& children = to.GetChildrenInternal();
     for (Transform* child : from.GetChildrenInternal())
     {

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "Runtime/Core/GameObjects/GameObject.h"
+#include "Runtime/Core/Objects/ObjectStructureVersion.h"
 #include "Runtime/Core/GameObjects/Scenes/RuntimeScene.h"
 #include "Runtime/Core/GameObjects/Transform/Transform.h"
 #include "Runtime/Core/Logging/LogAssert.h"
@@ -57,6 +58,7 @@ void RemoveOwnerlessTransform(Transform& transform)
     if (hadHierarchy)
         transform.DetachFromHierarchy();
 
+    ObjectStructureVersion::MarkChanged();
     dynamic_array<Transform*> children(kMemTempAlloc);
     children.swap(transform.GetChildrenInternal());
     if (father != nullptr)
@@ -141,6 +143,7 @@ bool BreakParentCycle(Transform& transform)
         hare = hare->GetParent();
     }
     Transform& first = *tortoise;
+    ObjectStructureVersion::MarkChanged();
     RemoveEveryEntry(first.GetParent()->GetChildrenInternal(), &first);
     first.SetParentInternal(nullptr);
     LogMessageWithLocation("CheckConsistency: Transform parents form a cycle; the transform was made a root", 0, __FILE__, __LINE__,

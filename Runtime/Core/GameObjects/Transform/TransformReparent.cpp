@@ -1,4 +1,5 @@
 #include "Runtime/Core/GameObjects/GameObject.h"
+#include "Runtime/Core/Objects/ObjectStructureVersion.h"
 #include "Runtime/Core/GameObjects/Transform/RectTransform.h"
 #include "Runtime/Core/GameObjects/Scenes/RuntimeScene.h"
 #include "Runtime/Core/GameObjects/Transform/Transform.h"
@@ -30,6 +31,7 @@ void SendToComponentOwner(Transform* t, const MessageIdentifier& message)
 
 void RemoveChild(dynamic_array<Transform*>& children, const Transform* child)
 {
+    ObjectStructureVersion::MarkChanged();
     if (!children.empty() && children.back() == child)
     {
         children.pop_back();
@@ -106,6 +108,7 @@ bool Transform::SetParent(Transform* newParent, uint32_t options)
         if (useHierarchy)
             insertAfter = newParent->GetLastDescendantIndex();
         newParent->m_Children.push_back(this);
+        ObjectStructureVersion::MarkChanged();
     }
     m_Father = newParent;
 

@@ -2,6 +2,7 @@
 // The transfer function of Transform, shared by the units that instantiate
 // it (Transform and RectTransform).
 #include "Runtime/Core/GameObjects/Transform/Transform.h"
+#include "Runtime/Core/Objects/ObjectStructureVersion.h"
 #include "Runtime/Core/Objects/PPtr.h"
 #include "Runtime/Core/Objects/TransferBackEnds.h"
 #include "Runtime/Serialize/SerializeTraitsMath.h"
@@ -37,6 +38,7 @@ void TransferTransformLinks(TransferFunction& transfer, dynamic_array<Transform*
         rewritesReferences = transfer.IsWritingBack();
     if (rewritesReferences)
     {
+        ObjectStructureVersion::MarkChanged();
         const bool fromLoadingThread = transfer.HasFlag(kTransferResolveReferencesWithoutLoading);
         children.resize_uninitialized(childReferences.size());
         for (size_t i = 0; i < childReferences.size(); ++i)
