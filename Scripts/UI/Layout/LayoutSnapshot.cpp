@@ -1,5 +1,6 @@
 #include "Scripts/UI/Layout/LayoutSnapshot.h"
 
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -17,7 +18,8 @@ namespace KestuEngine::UI
 {
 namespace
 {
-// The layout interfaces a component is sorted by, as bits.
+// The layout interfaces a component is sorted by, as bits; bit n is the
+// interface of index n.
 enum : uint8_t
 {
     kProvider = 1,
@@ -26,6 +28,7 @@ enum : uint8_t
     kSelfDriver = 8,
     kSkip = 16,
 };
+constexpr int32_t kKinds = 5;
 
 // An object destroyed during the rebuild (by one of its callbacks) is gone
 // from its game object: the snapshot answers as the engine would now.
@@ -48,20 +51,21 @@ const Interfaces& LayoutInterfaceClasses()
     return interfaces;
 }
 
-uint8_t KindOfInterface(VurdelClass* interfaceClass)
+// The index of the interface among the sorted ones, or -1.
+int32_t KindIndexOf(VurdelClass* interfaceClass)
 {
     const Interfaces& interfaces = LayoutInterfaceClasses();
     if (interfaceClass == interfaces.provider)
-        return kProvider;
+        return 0;
     if (interfaceClass == interfaces.driver)
-        return kDriver;
+        return 1;
     if (interfaceClass == interfaces.groupDriver)
-        return kGroupDriver;
+        return 2;
     if (interfaceClass == interfaces.selfDriver)
-        return kSelfDriver;
+        return 3;
     if (interfaceClass == interfaces.skip)
-        return kSkip;
-    return 0;
+        return 4;
+    return -1;
 }
 
 // The interfaces a component's class implements, kept for the last few
@@ -104,12 +108,16 @@ struct LayoutSnapshot::Storage
     struct Node
     {
         RectTransform_t* rect;
-        int32_t firstComponent;
-        int32_t componentCount;
         int32_t firstChild;
         int32_t childCount;
-        uint32_t rebuild;  // the last rebuild that read or visited it
         uint8_t kinds;  // of all its components together
+    };
+    // A node's components of one interface, in component order, in the
+    // entries: the node's spans are at five times its index, by interface.
+    struct Span
+    {
+        int32_t first;
+        int32_t count;
     };
     // A slot belongs to the rebuild whose generation it carries; an older
     // one counts as free, so a new rebuild clears nothing.
@@ -121,9 +129,10 @@ struct LayoutSnapshot::Storage
     };
 
     std::vector<Node> nodes;
-    std::vector<VurdelObject*> components;
-    std::vector<uint8_t> componentKinds;
-    std::vector<uint8_t> componentInactive;  // a behaviour not active and enabled, when read
+    std::vector<uint32_t> visits;  // by node: the last rebuild that read or visited it
+    std::vector<Span> spans;
+    std::vector<VurdelObject*> entries;
+    std::vector<uint8_t> entryInactive;  // a behaviour not active and enabled, when read
     std::vector<RectTransform_t*> children;
     std::vector<uint8_t> childActive;  // its game object active in the hierarchy, when read
     std::vector<int32_t> childNodes;  // each child's node once found, else -1
@@ -151,8 +160,7 @@ struct LayoutSnapshot::Storage
     {
         if (++rebuild == 0)
         {
-            for (Node& node : nodes)
-                node.rebuild = 0;
+            std::fill(visits.begin(), visits.end(), 0u);
             rebuild = 1;
         }
         const uint64_t now = ObjectStructureVersion::Current();
@@ -165,9 +173,10 @@ struct LayoutSnapshot::Storage
     void Reset()
     {
         nodes.clear();
-        components.clear();
-        componentKinds.clear();
-        componentInactive.clear();
+        visits.clear();
+        spans.clear();
+        entries.clear();
+        entryInactive.clear();
         children.clear();
         childActive.clear();
         childNodes.clear();
@@ -298,12 +307,12 @@ int32_t LayoutSnapshot::NodeOf(RectTransform_t* rect)
     int32_t node = storage.Find(rect);
     if (node < 0)
         node = Read(rect, -1);
-    else if (storage.nodes[static_cast<size_t>(node)].rebuild != storage.rebuild)
+    else if (storage.visits[static_cast<size_t>(node)] != storage.rebuild)
     {
         // Read in an earlier rebuild: still what the engine answers unless
         // something has changed since.
         if (Holds())
-            storage.nodes[static_cast<size_t>(node)].rebuild = storage.rebuild;
+            storage.visits[static_cast<size_t>(node)] = storage.rebuild;
         else
             node = Read(rect, node);
     }
@@ -316,21 +325,34 @@ int32_t LayoutSnapshot::NodeOf(RectTransform_t* rect)
 int32_t LayoutSnapshot::Read(RectTransform_t* rect, int32_t replaced)
 {
     Storage& storage = *m_Storage;
-    Storage::Node node{rect, static_cast<int32_t>(storage.components.size()), 0, static_cast<int32_t>(storage.children.size()), 0, storage.rebuild, 0};
+    Storage::Node node{rect, static_cast<int32_t>(storage.children.size()), 0, 0};
     storage.Keep(rect);
     Component_GetComponentsList(rect, ScriptComponentType(), storage.read);
+    const VurdelObject* const* read = static_cast<const VurdelObject* const*>(VurdelArrayElements(storage.read->items));
+    // The interfaces of each component read, then its entries by interface.
+    thread_local std::vector<uint8_t> kindsRead;
+    kindsRead.resize(static_cast<size_t>(storage.read->size));
     for (int32_t i = 0; i < storage.read->size; ++i)
     {
-        VurdelObject* component = vurdel::ArrayAt<VurdelObject*>(storage.read->items, i);
-        const uint8_t kinds = KindsOf(component);
-        if (kinds == 0)
-            continue;
-        storage.Keep(component);
-        storage.components.push_back(component);
-        storage.componentKinds.push_back(kinds);
-        storage.componentInactive.push_back(IsInactiveBehaviour(component) ? 1 : 0);
-        node.kinds |= kinds;
-        ++node.componentCount;
+        VurdelObject* component = const_cast<VurdelObject*>(read[i]);
+        kindsRead[static_cast<size_t>(i)] = KindsOf(component);
+        node.kinds |= kindsRead[static_cast<size_t>(i)];
+        if (kindsRead[static_cast<size_t>(i)] != 0)
+            storage.Keep(component);
+    }
+    for (int32_t kind = 0; kind < kKinds; ++kind)
+    {
+        Storage::Span span{static_cast<int32_t>(storage.entries.size()), 0};
+        for (int32_t i = 0; i < storage.read->size; ++i)
+        {
+            if ((kindsRead[static_cast<size_t>(i)] & (1u << kind)) == 0)
+                continue;
+            VurdelObject* component = const_cast<VurdelObject*>(read[i]);
+            storage.entries.push_back(component);
+            storage.entryInactive.push_back(IsInactiveBehaviour(component) ? 1 : 0);
+            ++span.count;
+        }
+        storage.spans.push_back(span);
     }
     ClearReferenceList(storage.read);
     node.childCount = Transform_get_childCount(rect);
@@ -348,48 +370,57 @@ int32_t LayoutSnapshot::Read(RectTransform_t* rect, int32_t replaced)
     else
         storage.Insert(rect, index);
     storage.nodes.push_back(node);
+    storage.visits.push_back(storage.rebuild);
     return index;
 }
 
 int32_t LayoutSnapshot::Gather(RectTransform_t* rect, VurdelClass* interfaceClass, VurdelObject** into, uint8_t* inactive, int32_t capacity)
 {
-    const uint8_t kind = KindOfInterface(interfaceClass);
-    if (kind == 0)
+    const int32_t kind = KindIndexOf(interfaceClass);
+    if (kind < 0)
         return -1;
-    const Storage::Node& node = m_Storage->nodes[static_cast<size_t>(NodeOf(rect))];
-    if ((node.kinds & kind) == 0)
+    const int32_t index = NodeOf(rect);
+    if ((m_Storage->nodes[static_cast<size_t>(index)].kinds & (1u << kind)) == 0)
         return 0;
-    int32_t count = 0;
-    const VurdelObject* const* components = m_Storage->components.data() + node.firstComponent;
-    const uint8_t* kinds = m_Storage->componentKinds.data() + node.firstComponent;
-    const uint8_t* inactiveAsRead = m_Storage->componentInactive.data() + node.firstComponent;
-    const bool holds = Holds();
-    for (int32_t i = 0; i < node.componentCount; ++i)
+    const Storage::Span span = m_Storage->spans[static_cast<size_t>(index * kKinds + kind)];
+    if (span.count > capacity)
+        return -1;
+    VurdelObject* const* entries = m_Storage->entries.data() + span.first;
+    const uint8_t* inactiveAsRead = m_Storage->entryInactive.data() + span.first;
+    if (Holds())
     {
-        if ((kinds[i] & kind) == 0 || (!holds && IsDestroyed(components[i])))
+        for (int32_t i = 0; i < span.count; ++i)
+        {
+            into[i] = entries[i];
+            inactive[i] = inactiveAsRead[i];
+        }
+        return span.count;
+    }
+    int32_t count = 0;
+    for (int32_t i = 0; i < span.count; ++i)
+    {
+        if (IsDestroyed(entries[i]))
             continue;
-        if (count == capacity)
-            return -1;
         inactive[count] = inactiveAsRead[i];
-        into[count++] = const_cast<VurdelObject*>(components[i]);
+        into[count++] = entries[i];
     }
     return count;
 }
 
 bool LayoutSnapshot::HasComponentOf(RectTransform_t* rect, VurdelClass* interfaceClass)
 {
-    const uint8_t kind = KindOfInterface(interfaceClass);
-    if (kind == 0)
+    const int32_t kind = KindIndexOf(interfaceClass);
+    if (kind < 0)
         return !Object_op_Equality(Component_GetComponent(rect, TypeObject(interfaceClass)), nullptr);
-    const Storage::Node& node = m_Storage->nodes[static_cast<size_t>(NodeOf(rect))];
-    if ((node.kinds & kind) == 0)
+    const int32_t index = NodeOf(rect);
+    if ((m_Storage->nodes[static_cast<size_t>(index)].kinds & (1u << kind)) == 0)
         return false;
-    for (int32_t i = 0; i < node.componentCount; ++i)
-    {
-        const auto at = static_cast<size_t>(node.firstComponent + i);
-        if ((m_Storage->componentKinds[at] & kind) != 0 && (Holds() || !IsDestroyed(m_Storage->components[at])))
+    const Storage::Span span = m_Storage->spans[static_cast<size_t>(index * kKinds + kind)];
+    if (Holds())
+        return span.count > 0;
+    for (int32_t i = 0; i < span.count; ++i)
+        if (!IsDestroyed(m_Storage->entries[static_cast<size_t>(span.first + i)]))
             return true;
-    }
     return false;
 }
 
@@ -411,9 +442,9 @@ RectTransform_t* LayoutSnapshot::ChildAtSlot(int32_t slot)
     if (child == nullptr || (!holds && IsDestroyed(child)))
         return nullptr;
     const int32_t known = m_Storage->childNodes[at];
-    if (known >= 0 && (holds || m_Storage->nodes[static_cast<size_t>(known)].rebuild == m_Storage->rebuild))
+    if (known >= 0 && (holds || m_Storage->visits[static_cast<size_t>(known)] == m_Storage->rebuild))
     {
-        m_Storage->nodes[static_cast<size_t>(known)].rebuild = m_Storage->rebuild;
+        m_Storage->visits[static_cast<size_t>(known)] = m_Storage->rebuild;
         m_Recent[(reinterpret_cast<uintptr_t>(child) >> 4) % kRecentSlots] = Recent{child, known};
     }
     else
