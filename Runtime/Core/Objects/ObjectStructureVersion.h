@@ -11,7 +11,9 @@
 // it (loading writes links), the caches compare it on the main thread.
 namespace ObjectStructureVersion
 {
-inline std::atomic<uint64_t> g_Count{0};
+// A line of its own: the caches read it often, and nothing written beside
+// it should take the line away from them.
+alignas(64) inline std::atomic<uint64_t> g_Count{0};
 
 inline uint64_t Current() { return g_Count.load(std::memory_order_relaxed); }
 inline void MarkChanged() { g_Count.fetch_add(1, std::memory_order_relaxed); }

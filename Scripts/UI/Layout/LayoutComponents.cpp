@@ -107,7 +107,7 @@ bool IsInactiveBehaviour(VurdelObject* component)
 }
 
 // In place and in order, as List.RemoveAll does, without a predicate object.
-void PooledComponents::DropInactiveBehaviours()
+void PooledComponents::DropInactiveListed()
 {
     int32_t kept = 0;
     for (int32_t i = 0; i < m_Count; ++i)

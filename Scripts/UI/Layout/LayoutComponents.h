@@ -65,13 +65,25 @@ public:
     }
     // Removes every behaviour that is not active and enabled; components
     // that are no behaviours stay.
-    void DropInactiveBehaviours();
+    void DropInactiveBehaviours()
+    {
+        if (m_Snapshot != nullptr && m_Snapshot->Holds())
+        {
+            bool anyInactive = false;
+            for (int32_t i = 0; i < m_Count; ++i)
+                anyInactive |= m_InlineInactive[i] != 0;
+            if (!anyInactive)
+                return;
+        }
+        DropInactiveListed();
+    }
 
     int32_t Count() const { return m_Count; }
     VurdelObject* At(int32_t index) const { return m_Items[index]; }
 
 private:
     static void GiveBack(VurdelList* list);
+    void DropInactiveListed();
     void CollectFromEngine(RectTransform_t* rect, VurdelClass* interfaceClass);
 
     // A rebuild's snapshot keeps the components it answers alive, so its

@@ -1,6 +1,7 @@
 #include "Scripts/UI/Layout/LayoutSnapshot.h"
 
 #include <algorithm>
+#include <bit>
 #include <memory>
 #include <vector>
 
@@ -107,13 +108,13 @@ struct LayoutSnapshot::Storage
 {
     struct Node
     {
-        RectTransform_t* rect;
         int32_t firstChild;
         int32_t childCount;
+        int32_t firstSpan;  // its spans: one for each interface in kinds, in index order
         uint8_t kinds;  // of all its components together
     };
     // A node's components of one interface, in component order, in the
-    // entries: the node's spans are at five times its index, by interface.
+    // entries.
     struct Span
     {
         int32_t first;
@@ -246,6 +247,13 @@ struct LayoutSnapshot::Storage
         Place(rect, node);
     }
 
+    // The node's span of the interface, which it has.
+    Span SpanOf(const Node& node, int32_t kind) const
+    {
+        const auto before = static_cast<uint32_t>(node.kinds) & ((1u << kind) - 1u);
+        return spans[static_cast<size_t>(node.firstSpan + std::popcount(before))];
+    }
+
     // Points the rect's slot at another node.
     void Rebind(const RectTransform_t* rect, int32_t node)
     {
@@ -325,7 +333,7 @@ int32_t LayoutSnapshot::NodeOf(RectTransform_t* rect)
 int32_t LayoutSnapshot::Read(RectTransform_t* rect, int32_t replaced)
 {
     Storage& storage = *m_Storage;
-    Storage::Node node{rect, static_cast<int32_t>(storage.children.size()), 0, 0};
+    Storage::Node node{static_cast<int32_t>(storage.children.size()), 0, static_cast<int32_t>(storage.spans.size()), 0};
     storage.Keep(rect);
     Component_GetComponentsList(rect, ScriptComponentType(), storage.read);
     const VurdelObject* const* read = static_cast<const VurdelObject* const*>(VurdelArrayElements(storage.read->items));
@@ -342,6 +350,8 @@ int32_t LayoutSnapshot::Read(RectTransform_t* rect, int32_t replaced)
     }
     for (int32_t kind = 0; kind < kKinds; ++kind)
     {
+        if ((node.kinds & (1u << kind)) == 0)
+            continue;
         Storage::Span span{static_cast<int32_t>(storage.entries.size()), 0};
         for (int32_t i = 0; i < storage.read->size; ++i)
         {
@@ -380,9 +390,10 @@ int32_t LayoutSnapshot::Gather(RectTransform_t* rect, VurdelClass* interfaceClas
     if (kind < 0)
         return -1;
     const int32_t index = NodeOf(rect);
-    if ((m_Storage->nodes[static_cast<size_t>(index)].kinds & (1u << kind)) == 0)
+    const Storage::Node& node = m_Storage->nodes[static_cast<size_t>(index)];
+    if ((node.kinds & (1u << kind)) == 0)
         return 0;
-    const Storage::Span span = m_Storage->spans[static_cast<size_t>(index * kKinds + kind)];
+    const Storage::Span span = m_Storage->SpanOf(node, kind);
     if (span.count > capacity)
         return -1;
     VurdelObject* const* entries = m_Storage->entries.data() + span.first;
@@ -413,9 +424,10 @@ bool LayoutSnapshot::HasComponentOf(RectTransform_t* rect, VurdelClass* interfac
     if (kind < 0)
         return !Object_op_Equality(Component_GetComponent(rect, TypeObject(interfaceClass)), nullptr);
     const int32_t index = NodeOf(rect);
-    if ((m_Storage->nodes[static_cast<size_t>(index)].kinds & (1u << kind)) == 0)
+    const Storage::Node& node = m_Storage->nodes[static_cast<size_t>(index)];
+    if ((node.kinds & (1u << kind)) == 0)
         return false;
-    const Storage::Span span = m_Storage->spans[static_cast<size_t>(index * kKinds + kind)];
+    const Storage::Span span = m_Storage->SpanOf(node, kind);
     if (Holds())
         return span.count > 0;
     for (int32_t i = 0; i < span.count; ++i)
