@@ -7,6 +7,7 @@
 #include "Runtime/Core/Math/Rect.h"
 #include "Runtime/Scripting/Bindings/TextRendering/TextRenderingBindings.h"
 #include "Runtime/Scripting/InternalCalls/InternalCallCaller.h"
+#include "Runtime/TextRendering/TextGenerator.h"
 #include "Runtime/TextRendering/UIVertex.h"
 #include "Scripts/Engine/Canvas.h"
 #include "Scripts/Engine/Mathf.h"
@@ -216,6 +217,20 @@ Rect_t TextGenerator_get_rectExtents(TextGenerator_t* self)
 }
 
 VurdelList* TextGenerator_get_verts(TextGenerator_t* self) { return CachedList(self, self->m_Verts, self->m_CachedVerts, &TextGenerator_GetVerticesInternal); }
+
+const UIVertex_t* TextGenerator_VerticesInPlace(TextGenerator_t* self, int32_t* count)
+{
+    static_assert(sizeof(UIVertex_t) == sizeof(UIVertex), "the list holds the engine's vertex records as they are");
+    if (self->m_CachedVerts || self->m_NativeGenerator == nullptr)
+    {
+        VurdelList* verts = TextGenerator_get_verts(self);
+        *count = verts->size;
+        return static_cast<const UIVertex_t*>(VurdelArrayElements(verts->items));
+    }
+    const auto& vertices = static_cast<const TextRendering::TextGenerator*>(self->m_NativeGenerator)->vertices;
+    *count = static_cast<int32_t>(vertices.size());
+    return reinterpret_cast<const UIVertex_t*>(vertices.data());
+}
 VurdelList* TextGenerator_get_characters(TextGenerator_t* self)
 {
     return CachedList(self, self->m_Characters, self->m_CachedCharacters, &TextGenerator_GetCharactersInternal);

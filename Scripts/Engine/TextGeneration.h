@@ -11,6 +11,8 @@
 // on first request.
 namespace KestuEngine
 {
+struct UIVertex_t;
+
 // One laid-out character and one line, in generator pixels.
 struct UICharInfo_t
 {
@@ -82,6 +84,12 @@ float TextGenerator_MeasurePreferredWidth(TextGenerator_t* self, VurdelString* s
 float TextGenerator_MeasurePreferredHeight(TextGenerator_t* self, VurdelString* str, TextGenerationSettings_t settings);
 Rect_t TextGenerator_get_rectExtents(TextGenerator_t* self);
 VurdelList* TextGenerator_get_verts(TextGenerator_t* self);
+// The vertices get_verts answers, read where they are: the engine's own
+// records while the list has not been filled since the last generation (a
+// caller that only reads them spares the list its copy; the list is filled
+// from the same records when a script asks for it). Valid until the next
+// generation.
+const UIVertex_t* TextGenerator_VerticesInPlace(TextGenerator_t* self, int32_t* count);
 VurdelList* TextGenerator_get_characters(TextGenerator_t* self);
 VurdelList* TextGenerator_get_lines(TextGenerator_t* self);
 int32_t TextGenerator_get_characterCount(TextGenerator_t* self);

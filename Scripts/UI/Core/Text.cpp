@@ -148,14 +148,14 @@ void TextRefreshGeometry_Body(Text_t* self)
 // The generator's quads, scaled to canvas units and moved by one offset
 // that puts the first glyph's corner on a pixel. Its last quad, after the
 // last character, is never drawn.
-void AppendTextGlyphQuads(Text_t* self, VertexHelper_t* vertexHelper, VurdelList* vertices)
+void AppendTextGlyphQuads(Text_t* self, VertexHelper_t* vertexHelper, const UIVertex_t* source, int32_t size)
 {
     const float unitsPerPixel = 1.0f / Text_get_pixelsPerUnit(self);
-    const int32_t count = vertices->size - 4;
+    const int32_t count = size - 4;
     Vector2_t offset{};
-    if (vertices->size > 0)
+    if (size > 0)
     {
-        const Vector3_t first = static_cast<UIVertex_t*>(vurdel::ListElementAddress(vertices, 0))->position;
+        const Vector3_t first = source[0].position;
         const Vector2_t point{first.x * unitsPerPixel, first.y * unitsPerPixel};
         const Vector2_t snapped = Graphic_SnapPointToPixels(self, point);
         offset = Vector2_t{snapped.x - point.x, snapped.y - point.y};
@@ -166,7 +166,6 @@ void AppendTextGlyphQuads(Text_t* self, VertexHelper_t* vertexHelper, VurdelList
     // entries (the last one's access checks that they exist): in place.
     if (count <= 0)
         return;
-    const UIVertex_t* source = static_cast<const UIVertex_t*>(VurdelArrayElements(vertices->items));
     UIVertex_t* quad = &vurdel::ArrayAt<UIVertex_t>(self->m_QuadScratch, 3) - 3;
     auto placed = [&](int32_t i) {
         UIVertex_t vertex = source[i];
@@ -205,7 +204,10 @@ void TextOnPopulateMesh_Body(Text_t* self, VertexHelper_t* vertexHelper)
     const TextGenerationSettings_t settings = Text_BuildGenerationSettings(self, Vector2_t{rect.width, rect.height});
     TextGenerator_t* generator = Text_get_drawGenerator(self);
     TextGenerator_PopulateWithErrors(generator, Text_get_text(self), settings, Component_get_gameObject(self));
-    AppendTextGlyphQuads(self, vertexHelper, TextGenerator_get_verts(generator));
+    // The generator's vertices as its verts list holds them, without filling it.
+    int32_t size = 0;
+    const UIVertex_t* vertices = TextGenerator_VerticesInPlace(generator, &size);
+    AppendTextGlyphQuads(self, vertexHelper, vertices, size);
     self->m_SuppressRebuildNotice = false;
 }
 
