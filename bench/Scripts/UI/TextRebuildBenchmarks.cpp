@@ -30,7 +30,10 @@
 // canvas update: the script generator over the engine's, the glyph quads in
 // canvas units, the vertex helper, the work mesh and the canvas renderers.
 // generator is the engine's text generator alone laying out the same 200
-// strings with the same settings.
+// strings with the same settings, one generator for each string: a text
+// keeps its own generator and what it generated (its verts, characters and
+// lines stay readable until it generates again), so laying out 200 texts
+// writes 200 results, not one result 200 times over.
 
 namespace
 {
@@ -143,7 +146,7 @@ void UI_Text200_Generator(benchmark::State& state)
     for (int phase = 0; phase < 2; ++phase)
         for (int i = 0; i < kTexts; ++i)
             lines[phase].emplace_back(BenchLine(i, phase).c_str(), kMemString);
-    TextRendering::TextGenerator generator;
+    std::vector<TextRendering::TextGenerator> generators(kTexts);
     TextRendering::FontImpl* impl = &bench.font.font->GetImpl();
     int phase = 0;
     for (auto _ : state)
@@ -151,8 +154,8 @@ void UI_Text200_Generator(benchmark::State& state)
         for (int i = 0; i < kTexts; ++i)
         {
             uint32_t errors = 0;
-            generator.Populate(lines[phase][i], impl, bench.nativeSettings, errors);
-            benchmark::DoNotOptimize(generator.vertices.data());
+            generators[i].Populate(lines[phase][i], impl, bench.nativeSettings, errors);
+            benchmark::DoNotOptimize(generators[i].vertices.data());
         }
         phase ^= 1;
     }
