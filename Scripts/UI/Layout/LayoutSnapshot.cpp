@@ -1,7 +1,6 @@
 #include "Scripts/UI/Layout/LayoutSnapshot.h"
 
 #include <algorithm>
-#include <bit>
 #include <memory>
 #include <vector>
 
@@ -247,11 +246,14 @@ struct LayoutSnapshot::Storage
         Place(rect, node);
     }
 
-    // The node's span of the interface, which it has.
+    // The node's span of the interface, which it has: after one span for
+    // each interface of a lower index it has (counted from a table, as the
+    // build targets no instruction for it).
     Span SpanOf(const Node& node, int32_t kind) const
     {
+        static constexpr uint8_t kBitsSet[32] = {0, 1, 1, 2, 1, 2, 2, 3, 1, 2, 2, 3, 2, 3, 3, 4, 1, 2, 2, 3, 2, 3, 3, 4, 2, 3, 3, 4, 3, 4, 4, 5};
         const auto before = static_cast<uint32_t>(node.kinds) & ((1u << kind) - 1u);
-        return spans[static_cast<size_t>(node.firstSpan + std::popcount(before))];
+        return spans[static_cast<size_t>(node.firstSpan + kBitsSet[before])];
     }
 
     // Points the rect's slot at another node.
