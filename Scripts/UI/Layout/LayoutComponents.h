@@ -81,6 +81,10 @@ public:
     int32_t Count() const { return m_Count; }
     VurdelObject* At(int32_t index) const { return m_Items[index]; }
 
+    // How many matches a rebuild's snapshot gives here; more are gathered
+    // from the engine.
+    static constexpr int32_t kInline = 8;
+
 private:
     static void GiveBack(VurdelList* list);
     void DropInactiveListed();
@@ -89,7 +93,6 @@ private:
     // A rebuild's snapshot keeps the components it answers alive, so its
     // few matches are held here; other gatherings fill a List<Component>
     // the collector sees, and the items point into it.
-    static constexpr int32_t kInline = 8;
     VurdelObject* m_Inline[kInline] = {};
     uint8_t m_InlineInactive[kInline] = {};  // as the snapshot read them
     LayoutSnapshot* m_Snapshot = nullptr;  // that gave the inline matches

@@ -154,25 +154,21 @@ struct BestSoFar
     }
 };
 
-// Stands in for the three calls its callers would make: no frame of its own.
 // One walk over the gathered providers feeds the four queries: each provider
 // is checked and asked its priority once, and a query asks for its value only
 // where that query alone would ask it. The getters are the ones the shared
 // selectors call, so they are called directly.
-LayoutSizes LayoutQuery_SizesAlong(RectTransform_t* rect, int32_t axis)
+template <typename ProviderAt, typename InactiveAt>
+LayoutSizes SizesOver(int32_t count, ProviderAt providerAt, InactiveAt inactiveAt, int32_t axis)
 {
-    if (Object_op_Equality(rect, nullptr))
-        return LayoutSizes{};
-    PooledComponents providers;
-    providers.Collect(rect, LayoutProviderClass());
     float (*const minimumOf)(VurdelObject*) = axis == 0 ? &LayoutProvider_get_widthMinimum : &LayoutProvider_get_heightMinimum;
     float (*const preferredOf)(VurdelObject*) = axis == 0 ? &LayoutProvider_get_widthPreferred : &LayoutProvider_get_heightPreferred;
     float (*const flexibleOf)(VurdelObject*) = axis == 0 ? &LayoutProvider_get_widthFlexible : &LayoutProvider_get_heightFlexible;
     BestSoFar minimum, preferred, flexible;
-    for (int32_t i = 0; i < providers.Count(); ++i)
+    for (int32_t i = 0; i < count; ++i)
     {
-        VurdelObject* provider = providers.At(i);
-        if (providers.IsInactive(i))
+        VurdelObject* provider = providerAt(i);
+        if (inactiveAt(i, provider))
             continue;
         const int32_t priority = LayoutProvider_get_providerPriority(provider);
         if (minimum.Asks(priority))
@@ -185,6 +181,31 @@ LayoutSizes LayoutQuery_SizesAlong(RectTransform_t* rect, int32_t axis)
     // The minimum a preferred size is held to is the same query as the
     // minimum itself.
     return LayoutSizes{minimum.best, std::max(minimum.best, preferred.best), flexible.best};
+}
+
+// Stands in for the three calls its callers would make: no frame of its own.
+// Within a rebuild whose kept reads hold, the providers are read where the
+// snapshot keeps them, each checked as a gathering would check it.
+LayoutSizes LayoutQuery_SizesAlong(RectTransform_t* rect, int32_t axis)
+{
+    if (Object_op_Equality(rect, nullptr))
+        return LayoutSizes{};
+    if (LayoutSnapshot* snapshot = LayoutSnapshot::Current(); snapshot != nullptr && snapshot->Holds())
+    {
+        const int32_t node = snapshot->NodeOf(rect);
+        const LayoutSnapshot::Run kept = snapshot->KeptOf(node, LayoutSnapshot::kProviders);
+        if (snapshot->Holds() && kept.count <= PooledComponents::kInline)
+            return SizesOver(
+                kept.count, [&](int32_t i) { return snapshot->KeptAt(kept.first + i); },
+                [&](int32_t i, VurdelObject* provider) {
+                    return snapshot->Holds() ? snapshot->KeptInactiveAt(kept.first + i) : IsInactiveBehaviour(provider);
+                },
+                axis);
+    }
+    PooledComponents providers;
+    providers.Collect(rect, LayoutProviderClass());
+    return SizesOver(
+        providers.Count(), [&](int32_t i) { return providers.At(i); }, [&](int32_t i, VurdelObject*) { return providers.IsInactive(i); }, axis);
 }
 
 float LayoutQuery_MinimumWidthOf(RectTransform_t* rect) { return LayoutQuery_QueryProperty(rect, StaticsOf<Query>().s_WidthMinimum, 0.0f); }

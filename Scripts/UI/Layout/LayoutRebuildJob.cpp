@@ -77,10 +77,66 @@ bool HasGroupDriverComponent(RectTransform_t* rect)
     return !Object_op_Equality(Component_GetComponent(rect, TypeObject(LayoutGroupDriverClass())), nullptr);
 }
 
+void RunSizing(RectTransform_t* rect, ProviderStep step);
+void RunPlacement(RectTransform_t* rect, ProviderStep step);
+
+// The passes below, for a rect whose kept reads hold as the pass reaches it
+// and none of whose components of the pass's interface was read inactive:
+// the same calls in the same order as the gathering ones, reading the
+// kept answers by position. A step that changes the structure leaves the
+// rest as the gathering passes would: the components gathered are all
+// stepped, a child reached later asks the engine again.
+void RunSizingKept(LayoutSnapshot& snapshot, int32_t node, LayoutSnapshot::Run providers, ProviderStep step)
+{
+    if (providers.count == 0 && snapshot.KeptOf(node, LayoutSnapshot::kGroupDrivers).count == 0)
+        return;
+    const LayoutSnapshot::Run children = snapshot.KeptChildrenOf(node);
+    for (int32_t i = 0; i < children.count; ++i)
+        RunSizing(snapshot.ChildAtSlot(children.first + i), step);
+    for (int32_t i = 0; i < providers.count; ++i)
+        step(snapshot.KeptAt(providers.first + i));
+}
+
+bool IsSelfDriver(VurdelObject* driver) { return CachedInstanceOf<&LayoutSelfDriverClass>(driver) != nullptr; }
+
+void RunPlacementKept(LayoutSnapshot& snapshot, int32_t node, LayoutSnapshot::Run drivers, ProviderStep step)
+{
+    if (drivers.count == 0)
+        return;
+    for (int32_t i = 0; i < drivers.count; ++i)
+        if (VurdelObject* driver = snapshot.KeptAt(drivers.first + i); IsSelfDriver(driver))
+            step(driver);
+    for (int32_t i = 0; i < drivers.count; ++i)
+        if (VurdelObject* driver = snapshot.KeptAt(drivers.first + i); !IsSelfDriver(driver))
+            step(driver);
+    const LayoutSnapshot::Run children = snapshot.KeptChildrenOf(node);
+    for (int32_t i = 0; i < children.count; ++i)
+        RunPlacement(snapshot.ChildAtSlot(children.first + i), step);
+}
+
+// The rect's node and its kept components of the interface when a kept
+// pass may take the rect.
+bool TakesKeptPass(LayoutSnapshot* snapshot, RectTransform_t* rect, LayoutSnapshot::Kind kind, int32_t* node, LayoutSnapshot::Run* run)
+{
+    if (snapshot == nullptr || !snapshot->Holds())
+        return false;
+    *node = snapshot->NodeOf(rect);
+    // Reading the rect may have run script code that changed the structure.
+    if (!snapshot->Holds())
+        return false;
+    *run = snapshot->KeptOf(*node, kind);
+    return run->count <= PooledComponents::kInline && !snapshot->AnyKeptInactive(*run);
+}
+
 void RunSizing(RectTransform_t* rect, ProviderStep step)
 {
     if (Object_op_Equality(rect, nullptr))
         return;
+    LayoutSnapshot* snapshot = LayoutSnapshot::Current();
+    int32_t node = -1;
+    LayoutSnapshot::Run kept{};
+    if (TakesKeptPass(snapshot, rect, LayoutSnapshot::kProviders, &node, &kept))
+        return RunSizingKept(*snapshot, node, kept, step);
     PooledComponents providers;
     providers.Collect(rect, LayoutProviderClass());
     providers.DropInactiveBehaviours();
@@ -96,12 +152,15 @@ void RunSizing(RectTransform_t* rect, ProviderStep step)
         step(providers.At(i));
 }
 
-bool IsSelfDriver(VurdelObject* driver) { return CachedInstanceOf<&LayoutSelfDriverClass>(driver) != nullptr; }
-
 void RunPlacement(RectTransform_t* rect, ProviderStep step)
 {
     if (Object_op_Equality(rect, nullptr))
         return;
+    LayoutSnapshot* snapshot = LayoutSnapshot::Current();
+    int32_t node = -1;
+    LayoutSnapshot::Run kept{};
+    if (TakesKeptPass(snapshot, rect, LayoutSnapshot::kDrivers, &node, &kept))
+        return RunPlacementKept(*snapshot, node, kept, step);
     PooledComponents drivers;
     drivers.Collect(rect, LayoutDriverClass());
     drivers.DropInactiveBehaviours();

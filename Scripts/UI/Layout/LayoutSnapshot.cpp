@@ -29,6 +29,8 @@ enum : uint8_t
     kSkip = 16,
 };
 constexpr int32_t kKinds = 5;
+static_assert(kProvider == 1u << LayoutSnapshot::kProviders && kDriver == 1u << LayoutSnapshot::kDrivers &&
+              kGroupDriver == 1u << LayoutSnapshot::kGroupDrivers);
 
 // An object destroyed during the rebuild (by one of its callbacks) is gone
 // from its game object: the snapshot answers as the engine would now.
@@ -436,6 +438,33 @@ bool LayoutSnapshot::HasComponentOf(RectTransform_t* rect, VurdelClass* interfac
         if (!IsDestroyed(m_Storage->entries[static_cast<size_t>(span.first + i)]))
             return true;
     return false;
+}
+
+LayoutSnapshot::Run LayoutSnapshot::KeptOf(int32_t node, Kind kind) const
+{
+    const Storage::Node& at = m_Storage->nodes[static_cast<size_t>(node)];
+    if ((at.kinds & (1u << kind)) == 0)
+        return Run{0, 0};
+    const Storage::Span span = m_Storage->SpanOf(at, kind);
+    return Run{span.first, span.count};
+}
+
+LayoutSnapshot::Run LayoutSnapshot::KeptChildrenOf(int32_t node) const
+{
+    const Storage::Node& at = m_Storage->nodes[static_cast<size_t>(node)];
+    return Run{at.firstChild, at.childCount};
+}
+
+VurdelObject* LayoutSnapshot::KeptAt(int32_t position) const { return m_Storage->entries[static_cast<size_t>(position)]; }
+
+bool LayoutSnapshot::KeptInactiveAt(int32_t position) const { return m_Storage->entryInactive[static_cast<size_t>(position)] != 0; }
+
+bool LayoutSnapshot::AnyKeptInactive(Run run) const
+{
+    bool any = false;
+    for (int32_t i = 0; i < run.count; ++i)
+        any |= m_Storage->entryInactive[static_cast<size_t>(run.first + i)] != 0;
+    return any;
 }
 
 int32_t LayoutSnapshot::ChildCount(RectTransform_t* rect, int32_t* first)

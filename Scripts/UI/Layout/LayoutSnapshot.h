@@ -59,10 +59,37 @@ public:
     // hierarchy; the child is a rect transform.
     bool ChildActiveAtSlot(int32_t slot, RectTransform_t* child);
 
+    // The walks of a rebuild read a rect's kept answers by its node while
+    // Holds(): the same answers as Gather and ChildCount give then, without
+    // finding the node again for each question. The interfaces by index, as
+    // the snapshot sorts components by them.
+    enum Kind : int32_t
+    {
+        kProviders = 0,
+        kDrivers = 1,
+        kGroupDrivers = 2,
+    };
+    // Positions among the kept components or children: they stay valid for
+    // the whole rebuild, as what is read is only ever added to.
+    struct Run
+    {
+        int32_t first;
+        int32_t count;
+    };
+    // The rect's node, read when this rebuild has not asked about it yet
+    // and the kept one no longer holds.
+    int32_t NodeOf(RectTransform_t* rect);
+    Run KeptOf(int32_t node, Kind kind) const;
+    Run KeptChildrenOf(int32_t node) const;
+    VurdelObject* KeptAt(int32_t position) const;
+    // Whether the component at the position was read inactive; whether any
+    // of those at the positions was.
+    bool KeptInactiveAt(int32_t position) const;
+    bool AnyKeptInactive(Run run) const;
+
     struct Storage;
 
 private:
-    int32_t NodeOf(RectTransform_t* rect);
     int32_t Read(RectTransform_t* rect, int32_t replaced);
 
     static inline thread_local LayoutSnapshot* s_Current = nullptr;

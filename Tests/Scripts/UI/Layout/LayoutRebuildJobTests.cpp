@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "Scripts/Engine/Canvas.h"
 #include "Scripts/Engine/GameObject.h"
+#include "Scripts/Engine/Transform.h"
 #include "Scripts/UI/Core/CanvasRebuildRegistry.h"
 #include "Scripts/UI/Core/Graphic.h"
 #include "Scripts/UI/Core/Pools.h"
@@ -247,5 +249,87 @@ TEST_F(LayoutRebuildReads, WhatIsDestroyedDuringTheRebuildIsLeftOut)
     Calls().clear();
     LayoutRebuildJob_RebuildNow(root);
     EXPECT_EQ(Calls(), expected) << "the rebuild goes on without the destroyed child";
+}
+}
+
+namespace layout_snapshot_cases
+{
+// A rebuild that reads what an earlier one kept, changed by one of its own
+// calls, makes the calls a first rebuild of the same tree makes under the
+// same change.
+TEST_F(LayoutRebuildReads, AChangeDuringARebuildOfKeptReadsCallsAsInAFirstRebuild)
+{
+    struct Case
+    {
+        const char* change;
+        const char* at;  // the call after which it is made
+        std::function<void()> apply;
+        CallList expected;
+    };
+    const CallList bLeftOut = {"a:size-width", "root:apply-width", "a:size-height", "root:apply-height"};
+    const CallList unchanged = {"a:size-width", "b:size-width", "root:apply-width", "a:size-height", "b:size-height", "root:apply-height"};
+    const CallList bLeftOutOfHeights = {"a:size-width", "b:size-width", "root:apply-width", "a:size-height", "root:apply-height"};
+    const Case cases[] = {
+        {"the later sibling's provider disabled", "a:size-width", [this] { SetEnabled(bProvider, false); }, bLeftOut},
+        {"the later sibling's provider destroyed", "a:size-width", [this] { Object_DestroyImmediate1(bProvider); }, bLeftOut},
+        {"the later sibling's object destroyed", "a:size-width", [this] { Object_DestroyImmediate1(Component_get_gameObject(b)); }, bLeftOut},
+        {"the later sibling's object deactivated", "a:size-width", [this] { GameObject_SetActive(Component_get_gameObject(b), false); },
+         bLeftOut},
+        {"a provider added to the later sibling", "a:size-width", [this] { AddProvider(b, "late"); },
+         {"a:size-width", "b:size-width", "late:size-width", "root:apply-width", "a:size-height", "b:size-height", "late:size-height",
+          "root:apply-height"}},
+        {"a group added to the later sibling", "a:size-width", [this] { AddGroup(b, "late"); },
+         {"a:size-width", "b:size-width", "root:apply-width", "late:apply-width", "a:size-height", "b:size-height", "root:apply-height",
+          "late:apply-height"}},
+        // What the rebuild has visited keeps its children and components
+        // for the rest of it.
+        {"the later sibling taken out of the tree", "a:size-width", [this] { Transform_SetParent(b, nullptr); }, unchanged},
+        {"a child added under the earlier sibling", "a:size-width", [this] { AddProvider(MakeRect("late", a), "late"); }, unchanged},
+        {"a provider added by the group's placement", "root:apply-width", [this] { AddProvider(a, "late"); }, unchanged},
+        {"a fitter added by the group's placement", "root:apply-width", [this] { AddFitter(b, "late"); }, unchanged},
+        // Enabled state and destruction are asked at each use.
+        {"a provider disabled by the group's placement", "root:apply-width", [this] { SetEnabled(bProvider, false); }, bLeftOutOfHeights},
+        {"a provider destroyed by the group's placement", "root:apply-width", [this] { Object_DestroyImmediate1(bProvider); },
+         bLeftOutOfHeights},
+        {"a child destroyed by the group's placement", "root:apply-width", [this] { Object_DestroyImmediate1(Component_get_gameObject(a)); },
+         {"a:size-width", "b:size-width", "root:apply-width", "b:size-height", "root:apply-height"}},
+    };
+    for (const Case& c : cases)
+    {
+        auto changeOnce = [&c] {
+            bool done = false;
+            OnCall() = [&c, done](const std::string& call) mutable {
+                if (call == c.at && !done)
+                {
+                    done = true;
+                    c.apply();
+                }
+            };
+        };
+        // A tree laid out once before, then again with the change.
+        MakePair();
+        RectTransform_t* keptRoot = root;
+        RectTransform_t* keptB = b;
+        LayoutRebuildJob_RebuildNow(keptRoot);
+        changeOnce();
+        Calls().clear();
+        LayoutRebuildJob_RebuildNow(keptRoot);
+        const CallList kept = Calls();
+        OnCall() = nullptr;
+        // A tree laid out for the first time with the change.
+        MakePair();
+        changeOnce();
+        Calls().clear();
+        LayoutRebuildJob_RebuildNow(root);
+        const CallList first = Calls();
+        OnCall() = nullptr;
+        EXPECT_EQ(first, c.expected) << c.change;
+        EXPECT_EQ(kept, first) << c.change;
+        Object_DestroyImmediate1(Component_get_gameObject(keptRoot));
+        Object_DestroyImmediate1(Component_get_gameObject(root));
+        for (RectTransform_t* taken : {keptB, b})
+            if (!Object_op_Equality(taken, nullptr))
+                Object_DestroyImmediate1(Component_get_gameObject(taken));
+    }
 }
 }
