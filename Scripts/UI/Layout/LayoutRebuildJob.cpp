@@ -86,13 +86,34 @@ void RunPlacement(RectTransform_t* rect, ProviderStep step);
 // kept answers by position. A step that changes the structure leaves the
 // rest as the gathering passes would: the components gathered are all
 // stepped, a child reached later asks the engine again.
+// Whether a kept pass may take the components: as many as a gathering
+// holds, none read inactive.
+bool KeptPassTakes(const LayoutSnapshot& snapshot, LayoutSnapshot::Run run)
+{
+    return run.count <= PooledComponents::kInline && !snapshot.AnyKeptInactive(run);
+}
+
 void RunSizingKept(LayoutSnapshot& snapshot, int32_t node, LayoutSnapshot::Run providers, ProviderStep step)
 {
     if (providers.count == 0 && snapshot.KeptOf(node, LayoutSnapshot::kGroupDrivers).count == 0)
         return;
     const LayoutSnapshot::Run children = snapshot.KeptChildrenOf(node);
     for (int32_t i = 0; i < children.count; ++i)
-        RunSizing(snapshot.ChildAtSlot(children.first + i), step);
+    {
+        // A child whose node is known while the kept reads hold is live.
+        int32_t childNode = -1;
+        RectTransform_t* child = snapshot.ChildAndNodeAtSlot(children.first + i, &childNode);
+        if (childNode < 0)
+        {
+            RunSizing(child, step);
+            continue;
+        }
+        const LayoutSnapshot::Run childProviders = snapshot.KeptOf(childNode, LayoutSnapshot::kProviders);
+        if (KeptPassTakes(snapshot, childProviders))
+            RunSizingKept(snapshot, childNode, childProviders, step);
+        else
+            RunSizing(child, step);
+    }
     for (int32_t i = 0; i < providers.count; ++i)
         step(snapshot.KeptAt(providers.first + i));
 }
@@ -111,7 +132,20 @@ void RunPlacementKept(LayoutSnapshot& snapshot, int32_t node, LayoutSnapshot::Ru
             step(driver);
     const LayoutSnapshot::Run children = snapshot.KeptChildrenOf(node);
     for (int32_t i = 0; i < children.count; ++i)
-        RunPlacement(snapshot.ChildAtSlot(children.first + i), step);
+    {
+        int32_t childNode = -1;
+        RectTransform_t* child = snapshot.ChildAndNodeAtSlot(children.first + i, &childNode);
+        if (childNode < 0)
+        {
+            RunPlacement(child, step);
+            continue;
+        }
+        const LayoutSnapshot::Run childDrivers = snapshot.KeptOf(childNode, LayoutSnapshot::kDrivers);
+        if (KeptPassTakes(snapshot, childDrivers))
+            RunPlacementKept(snapshot, childNode, childDrivers, step);
+        else
+            RunPlacement(child, step);
+    }
 }
 
 // The rect's node and its kept components of the interface when a kept
@@ -125,7 +159,7 @@ bool TakesKeptPass(LayoutSnapshot* snapshot, RectTransform_t* rect, LayoutSnapsh
     if (!snapshot->Holds())
         return false;
     *run = snapshot->KeptOf(*node, kind);
-    return run->count <= PooledComponents::kInline && !snapshot->AnyKeptInactive(*run);
+    return KeptPassTakes(*snapshot, *run);
 }
 
 void RunSizing(RectTransform_t* rect, ProviderStep step)

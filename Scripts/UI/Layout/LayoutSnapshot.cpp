@@ -495,6 +495,22 @@ RectTransform_t* LayoutSnapshot::ChildAtSlot(int32_t slot)
     return child;
 }
 
+RectTransform_t* LayoutSnapshot::ChildAndNodeAtSlot(int32_t slot, int32_t* node)
+{
+    const auto at = static_cast<size_t>(slot);
+    RectTransform_t* child = m_Storage->children[at];
+    const int32_t known = m_Storage->childNodes[at];
+    if (child != nullptr && known >= 0 && Holds())
+    {
+        m_Storage->visits[static_cast<size_t>(known)] = m_Storage->rebuild;
+        m_Recent[(reinterpret_cast<uintptr_t>(child) >> 4) % kRecentSlots] = Recent{child, known};
+        *node = known;
+        return child;
+    }
+    *node = -1;
+    return ChildAtSlot(slot);
+}
+
 bool LayoutSnapshot::ChildActiveAtSlot(int32_t slot, RectTransform_t* child)
 {
     if (Holds())

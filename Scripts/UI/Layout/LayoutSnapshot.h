@@ -81,6 +81,9 @@ public:
     int32_t NodeOf(RectTransform_t* rect);
     Run KeptOf(int32_t node, Kind kind) const;
     Run KeptChildrenOf(int32_t node) const;
+    // ChildAtSlot, which also gives the child's node while Holds() and the
+    // node is known (visited, as NodeOf would), else -1.
+    RectTransform_t* ChildAndNodeAtSlot(int32_t slot, int32_t* node);
     VurdelObject* KeptAt(int32_t position) const;
     // Whether the component at the position was read inactive; whether any
     // of those at the positions was.
