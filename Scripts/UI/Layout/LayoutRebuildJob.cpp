@@ -80,12 +80,6 @@ bool HasGroupDriverComponent(RectTransform_t* rect)
 void RunSizing(RectTransform_t* rect, ProviderStep step);
 void RunPlacement(RectTransform_t* rect, ProviderStep step);
 
-// The passes below, for a rect whose kept reads hold as the pass reaches it
-// and none of whose components of the pass's interface was read inactive:
-// the same calls in the same order as the gathering ones, reading the
-// kept answers by position. A step that changes the structure leaves the
-// rest as the gathering passes would: the components gathered are all
-// stepped, a child reached later asks the engine again.
 // Whether a kept pass may take the components: as many as a gathering
 // holds, none read inactive.
 bool KeptPassTakes(const LayoutSnapshot& snapshot, LayoutSnapshot::Run run)
@@ -93,27 +87,37 @@ bool KeptPassTakes(const LayoutSnapshot& snapshot, LayoutSnapshot::Run run)
     return run.count <= PooledComponents::kInline && !snapshot.AnyKeptInactive(run);
 }
 
+// The kept passes, for a rect whose kept reads hold as the pass reaches it
+// and none of whose components of the pass's interface was read inactive:
+// the same calls in the same order as the gathering passes, reading the
+// kept answers by position. A step that changes the structure leaves the
+// rest as the gathering passes would: the components gathered are all
+// stepped, a child reached later asks the engine again.
+using KeptPass = void (*)(LayoutSnapshot&, int32_t, LayoutSnapshot::Run, ProviderStep);
+
+// Each child of the node in turn: by its node while that is known and the
+// kept reads hold (the child is then live), else as the gathering pass does.
+template <LayoutSnapshot::Kind kKind, KeptPass Kept, void (*Gathering)(RectTransform_t*, ProviderStep)>
+void PassChildren(LayoutSnapshot& snapshot, int32_t node, ProviderStep step)
+{
+    const LayoutSnapshot::Run children = snapshot.KeptChildrenOf(node);
+    for (int32_t i = 0; i < children.count; ++i)
+    {
+        int32_t childNode = -1;
+        RectTransform_t* child = snapshot.ChildAndNodeAtSlot(children.first + i, &childNode);
+        const LayoutSnapshot::Run components = childNode >= 0 ? snapshot.KeptOf(childNode, kKind) : LayoutSnapshot::Run{0, 0};
+        if (childNode >= 0 && KeptPassTakes(snapshot, components))
+            Kept(snapshot, childNode, components, step);
+        else
+            Gathering(child, step);
+    }
+}
+
 void RunSizingKept(LayoutSnapshot& snapshot, int32_t node, LayoutSnapshot::Run providers, ProviderStep step)
 {
     if (providers.count == 0 && snapshot.KeptOf(node, LayoutSnapshot::kGroupDrivers).count == 0)
         return;
-    const LayoutSnapshot::Run children = snapshot.KeptChildrenOf(node);
-    for (int32_t i = 0; i < children.count; ++i)
-    {
-        // A child whose node is known while the kept reads hold is live.
-        int32_t childNode = -1;
-        RectTransform_t* child = snapshot.ChildAndNodeAtSlot(children.first + i, &childNode);
-        if (childNode < 0)
-        {
-            RunSizing(child, step);
-            continue;
-        }
-        const LayoutSnapshot::Run childProviders = snapshot.KeptOf(childNode, LayoutSnapshot::kProviders);
-        if (KeptPassTakes(snapshot, childProviders))
-            RunSizingKept(snapshot, childNode, childProviders, step);
-        else
-            RunSizing(child, step);
-    }
+    PassChildren<LayoutSnapshot::kProviders, &RunSizingKept, &RunSizing>(snapshot, node, step);
     for (int32_t i = 0; i < providers.count; ++i)
         step(snapshot.KeptAt(providers.first + i));
 }
@@ -130,22 +134,7 @@ void RunPlacementKept(LayoutSnapshot& snapshot, int32_t node, LayoutSnapshot::Ru
     for (int32_t i = 0; i < drivers.count; ++i)
         if (VurdelObject* driver = snapshot.KeptAt(drivers.first + i); !IsSelfDriver(driver))
             step(driver);
-    const LayoutSnapshot::Run children = snapshot.KeptChildrenOf(node);
-    for (int32_t i = 0; i < children.count; ++i)
-    {
-        int32_t childNode = -1;
-        RectTransform_t* child = snapshot.ChildAndNodeAtSlot(children.first + i, &childNode);
-        if (childNode < 0)
-        {
-            RunPlacement(child, step);
-            continue;
-        }
-        const LayoutSnapshot::Run childDrivers = snapshot.KeptOf(childNode, LayoutSnapshot::kDrivers);
-        if (KeptPassTakes(snapshot, childDrivers))
-            RunPlacementKept(snapshot, childNode, childDrivers, step);
-        else
-            RunPlacement(child, step);
-    }
+    PassChildren<LayoutSnapshot::kDrivers, &RunPlacementKept, &RunPlacement>(snapshot, node, step);
 }
 
 // The rect's node and its kept components of the interface when a kept
@@ -155,7 +144,7 @@ bool TakesKeptPass(LayoutSnapshot* snapshot, RectTransform_t* rect, LayoutSnapsh
     if (snapshot == nullptr || !snapshot->Holds())
         return false;
     *node = snapshot->NodeOf(rect);
-    // Reading the rect may have run script code that changed the structure.
+    // As a gathering asks once it has the node.
     if (!snapshot->Holds())
         return false;
     *run = snapshot->KeptOf(*node, kind);
