@@ -12,6 +12,7 @@
 #include "Runtime/Core/Objects/MessageData.h"
 #include "Runtime/Core/Objects/MessageHandler.h"
 #include "Runtime/Core/Objects/NativeClassRegistration.h"
+#include "Runtime/Core/Objects/ObjectStructureVersion.h"
 #include "Runtime/Core/Objects/TransferBackEnds.h"
 
 namespace GameObjectMessages
