@@ -233,5 +233,12 @@ void SetParticleSplitThreshold(size_t particles);
 // workers: one per thread, at least kParticleSplitRange particles each, at
 // most kParticleMaxSplitRanges. Any thread.
 size_t CountParticleSplitRanges(size_t count, int workerCount);
+// What runs the ranges of a split pass: run(userData, index) for every index
+// below rangeCount, all complete on return. By default a for-each on the job
+// queue that the updating thread helps with; benchmarks put plain threads in
+// its place to measure the queue against (null restores the default). Main
+// thread, while no update runs.
+using ParticleRangeRunner = void (*)(void (*run)(void* userData, unsigned index), void* userData, unsigned rangeCount);
+void SetParticleRangeRunner(ParticleRangeRunner runner);
 
 // The transfer is defined with the six back ends in ParticleSystem.cpp.

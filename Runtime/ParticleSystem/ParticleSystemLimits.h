@@ -38,6 +38,10 @@ constexpr size_t kParticleMaxSplitRanges = 64;
 constexpr size_t kParticlePassBlock = 2048;
 // Jobs scheduled between two hand-overs of the frame's batch to the queue.
 constexpr int kParticleJobsPerKick = 100;
+// Systems whose updates share one job group (one job each), when nothing
+// waits for one of them alone: one group costs the frame start as much as a
+// system's preparation, and the shared group starts after this many.
+constexpr uint32_t kParticleSystemsPerUpdateGroup = 16;
 // The frame start's temporary lists stay on the stack below this size.
 constexpr size_t kParticleStackListBytes = 2000;
 // Collision quality whose systems query the world every fifth frame only.

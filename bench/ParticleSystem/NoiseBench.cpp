@@ -9,6 +9,7 @@
 #include "Runtime/ParticleSystem/Modules/NoiseModule.h"
 #include "Runtime/ParticleSystem/ParticleMainSettings.h"
 #include "bench/Support/BenchObjectModel.h"
+#include "bench/Support/BenchSpinThreads.h"
 
 namespace particle_noise_bench
 {
@@ -83,6 +84,29 @@ void RunNoise(benchmark::State& state, bool jobs)
 void ParticlesNoiseJobs(benchmark::State& state) { RunNoise(state, true); }
 void ParticlesNoiseInline(benchmark::State& state) { RunNoise(state, false); }
 
+// The ceiling: the same jobs on plain threads that spin for work (as many
+// workers as the argument, and this thread).
+void ParticlesNoisePlainThreads(benchmark::State& state)
+{
+    ParticleBuffer& buffer = Cloud();
+    SpinThreadTeam team(static_cast<int>(state.range(0)));
+    NoiseModule module;
+    module.enabled = true;
+    ParticleMainSettings settings;
+    auto share = [&](unsigned index) {
+        const size_t first = static_cast<size_t>(index) * kJobShare;
+        module.Update(settings, buffer, first, std::min(first + kJobShare, kParticles), 0.02f, nullptr);
+    };
+    for (auto _ : state)
+    {
+        team.Run(static_cast<unsigned>((kParticles + kJobShare - 1) / kJobShare), share);
+        benchmark::DoNotOptimize(buffer.animatedVelocity[0].data());
+    }
+    state.counters["workers"] = static_cast<double>(team.ThreadCount() - 1);
+    state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(kParticles));
+}
+
 BENCHMARK(ParticlesNoiseJobs)->Name("Particles/Noise3D100k/jobs")->Arg(4)->Arg(8)->Arg(0)->Unit(benchmark::kMicrosecond)->UseRealTime();
+BENCHMARK(ParticlesNoisePlainThreads)->Name("Particles/Noise3D100k/plain-threads")->Arg(4)->Arg(8)->Arg(14)->Unit(benchmark::kMicrosecond)->UseRealTime();
 BENCHMARK(ParticlesNoiseInline)->Name("Particles/Noise3D100k/inline")->Unit(benchmark::kMicrosecond)->UseRealTime();
 } // namespace particle_noise_bench

@@ -14,6 +14,7 @@
 #include "Runtime/ParticleSystem/ParticleSystemLimits.h"
 #include "bench/Support/BenchJobWorkers.h"
 #include "bench/Support/BenchObjectModel.h"
+#include "bench/Support/BenchSpinThreads.h"
 
 namespace particle_update_bench
 {
@@ -70,6 +71,24 @@ void ParticlesUpdateKestuJobsOnWorkers(benchmark::State& state)
     RunUpdates(state, kParticleSplitThreshold);
 }
 
+// The ceiling: the same split update, its ranges run by plain threads that
+// spin for work instead of by the job queue (as many workers as the
+// argument, and this thread).
+SpinThreadTeam* s_RangeTeam = nullptr;
+void RunRangesOnTeam(void (*run)(void* userData, unsigned index), void* userData, unsigned rangeCount) { s_RangeTeam->Run(run, userData, rangeCount); }
+
+void ParticlesUpdatePlainThreads(benchmark::State& state)
+{
+    FallingSystem();
+    WorkerCountScope workers(static_cast<int>(state.range(0)));
+    SpinThreadTeam team(static_cast<int>(state.range(0)));
+    s_RangeTeam = &team;
+    SetParticleRangeRunner(&RunRangesOnTeam);
+    RunUpdates(state, kParticleSplitThreshold);
+    SetParticleRangeRunner(nullptr);
+    s_RangeTeam = nullptr;
+}
+
 // The peer: the same gravity, move, age and kill over an array of particle structs.
 struct PlainParticle
 {
@@ -111,4 +130,5 @@ BENCHMARK(ParticlesUpdateKestu)->Name("Particles/Update100k/kestu")->UseRealTime
 BENCHMARK(ParticlesUpdateScalarLoop)->Name("Particles/Update100k/scalar-loop")->UseRealTime();
 BENCHMARK(ParticlesUpdateKestuJobs)->Name("Particles/Update100k/kestu-jobs")->UseRealTime();
 BENCHMARK(ParticlesUpdateKestuJobsOnWorkers)->Name("Particles/Update100k/kestu-jobs")->ArgName("workers")->Arg(4)->Arg(8)->UseRealTime();
+BENCHMARK(ParticlesUpdatePlainThreads)->Name("Particles/Update100k/plain-threads")->ArgName("workers")->Arg(4)->Arg(8)->Arg(14)->UseRealTime();
 } // namespace particle_update_bench

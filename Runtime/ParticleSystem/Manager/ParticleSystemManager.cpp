@@ -49,8 +49,34 @@ void ParticleSystemUpdateJob(void* userData)
     DeleteWithLabel(data, kMemTempJobAlloc);
 }
 
-
 bool QueriesTheWorld(const CollisionModule& collision) { return collision.enabled && collision.type == kParticleCollisionWorld; }
+
+// One job per system of a shared group: the update, then the record goes;
+// the group's block goes once all of them are done.
+void ParticleGroupUpdateJob(void* userData, unsigned index);
+void FreeParticleUpdateGroup(void* userData);
+} // namespace
+
+// Records of the updates of one shared job group, in one TempJobAlloc block.
+struct ParticleUpdateGroup
+{
+    uint32_t count;
+    alignas(ParticleUpdateData) unsigned char records[kParticleSystemsPerUpdateGroup][sizeof(ParticleUpdateData)];
+
+    ParticleUpdateData& Record(uint32_t index) { return *reinterpret_cast<ParticleUpdateData*>(records[index]); }
+};
+
+namespace
+{
+void ParticleGroupUpdateJob(void* userData, unsigned index)
+{
+    ParticleUpdateData& data = static_cast<ParticleUpdateGroup*>(userData)->Record(index);
+    const ParticleSystemManager& manager = GetParticleSystemManager();
+    s_UpdateFunction(data, data.mainSettings->useUnscaledTime ? manager.GetUnscaledDeltaTime() : manager.GetDeltaTime());
+    data.~ParticleUpdateData();
+}
+
+void FreeParticleUpdateGroup(void* userData) { DeleteWithLabel(static_cast<ParticleUpdateGroup*>(userData), kMemTempJobAlloc); }
 } // namespace
 
 ParticleSystemManager::ParticleSystemManager()
@@ -272,6 +298,23 @@ void ParticleSystemManager::ScheduleSystemTree(ParticleSystem& root, dynamic_arr
             system.GetState().emissionStopped = true;
             system.GetState().stopTime = now;
         }
+        const ParticleModuleSet& modules = system.GetModules();
+        const bool waitedForAlone = tree.size() > 1 || modules.sub.enabled || modules.trigger.enabled || QueriesTheWorld(modules.collision);
+        if (!waitedForAlone && !m_RunJobsInline && batch != nullptr && system.m_JobFence.IsEmpty())
+        {
+            // Nothing waits for this update alone: it joins the shared group.
+            if (m_PendingGroup == nullptr)
+            {
+                m_PendingGroup = static_cast<ParticleUpdateGroup*>(NewWithLabel(sizeof(ParticleUpdateGroup), kMemTempJobAlloc, 16, __FILE__, __LINE__));
+                m_PendingGroup->count = 0;
+            }
+            ParticleUpdateData& data = *new (m_PendingGroup->records[m_PendingGroup->count++]) ParticleUpdateData(system);
+            PrepareModulesOnMainThread(system, data);
+            system.m_JobPending = true;
+            if (m_PendingGroup->count == kParticleSystemsPerUpdateGroup)
+                SchedulePendingUpdateGroup();
+            continue;
+        }
         auto* data = new (NewWithLabel(sizeof(ParticleUpdateData), kMemTempJobAlloc, 16, __FILE__, __LINE__)) ParticleUpdateData(system);
         PrepareModulesOnMainThread(system, *data);
         for (int64_t e = 0; e < data->entryCount; ++e)
@@ -281,7 +324,9 @@ void ParticleSystemManager::ScheduleSystemTree(ParticleSystem& root, dynamic_arr
                 continue;
             ErrorStringObject("Sub-emitters must be children of the system that spawns them", system.GetInstanceID());
             subEmitter.m_JobPending = false;
-            // A job still held in the batch must reach the queue before it can be waited for.
+            // A job still held in the batch (or gathered for a shared group)
+            // must reach the queue before it can be waited for.
+            SchedulePendingUpdateGroup();
             if (batch != nullptr)
                 batch->Kick();
             SyncFence(subEmitter.m_JobFence);
@@ -293,10 +338,26 @@ void ParticleSystemManager::ScheduleSystemTree(ParticleSystem& root, dynamic_arr
             ParticleSystemUpdateJob(data);
         else
             batch->ScheduleJob(system.m_JobFence, &ParticleSystemUpdateJob, data, entry.parentFence != nullptr ? *entry.parentFence : JobFence());
-        const ParticleModuleSet& modules = system.GetModules();
         if (modules.trigger.enabled || QueriesTheWorld(modules.collision))
             collisionFences.push_back(&system.m_JobFence);
     }
+}
+
+void ParticleSystemManager::SchedulePendingUpdateGroup()
+{
+    ParticleUpdateGroup* group = m_PendingGroup;
+    if (group == nullptr)
+        return;
+    m_PendingGroup = nullptr;
+    // The group may run and go as soon as it is scheduled.
+    ParticleSystem* systems[kParticleSystemsPerUpdateGroup];
+    const uint32_t count = group->count;
+    for (uint32_t i = 0; i < count; ++i)
+        systems[i] = group->Record(i).system;
+    JobFence fence;
+    m_Batch->ScheduleJobForEach(fence, &ParticleGroupUpdateJob, group, static_cast<int>(count), &FreeParticleUpdateGroup);
+    for (uint32_t i = 0; i < count; ++i)
+        systems[i]->m_JobFence = fence;
 }
 
 void ParticleSystemManager::ApplyColliderForces()
@@ -352,6 +413,7 @@ void ParticleSystemManager::StartFrameUpdate()
             tree.push_back(TreeEntry{root, nullptr, 0});
             ScheduleSystemTree(*root, tree, path, collisionFences, now);
         }
+        SchedulePendingUpdateGroup();
         batch.Kick();
         m_Batch = nullptr;
         for (size_t i = collisionFences.size(); i-- > 0;)

@@ -81,6 +81,9 @@ private:
     // not lead back into the path; an edge that does is logged instead.
     template <class Visit>
     void ForEachSubEmitterOffPath(ParticleSystem& system, dynamic_array<ParticleSystem*>& path, Visit visit);
+    // Schedules the frame's pending shared group, if any, and gives its
+    // fence to each of its systems.
+    void SchedulePendingUpdateGroup();
     void ApplyColliderForces();
     // Cycles in sub-emitter graphs: one error per system whose list closes one.
     void LogSubEmitterCycle(ParticleSystem& system);
@@ -97,6 +100,8 @@ private:
     dynamic_array<InstanceID> m_CycleLogged{kMemManager};
     // The frame start's batch while it schedules; null outside.
     JobBatchDispatcher* m_Batch = nullptr;
+    // The updates gathered for one shared job group, not scheduled yet.
+    struct ParticleUpdateGroup* m_PendingGroup = nullptr;
 };
 
 // The manager from the particle module's start-up to its clean-up; null outside.

@@ -57,6 +57,15 @@ void LimitSpan(float& accumulated, float step, const ParticleMainSettings& setti
 
 constinit size_t s_SplitThreshold = kParticleSplitThreshold;
 
+void RunRangesOnJobQueue(void (*run)(void* userData, unsigned index), void* userData, unsigned rangeCount)
+{
+    JobFence fence;
+    ScheduleJobForEach(fence, run, userData, static_cast<int>(rangeCount));
+    SyncFence(fence);
+}
+
+constinit ParticleRangeRunner s_RangeRunner = &RunRangesOnJobQueue;
+
 struct RangeJob
 {
     const std::function<void(size_t, size_t)>* body;
@@ -94,9 +103,7 @@ void ForEachParticleRange(size_t count, const std::function<void(size_t, size_t)
     const size_t jobs = CountParticleSplitRanges(count, GetJobWorkerCount());
     const size_t rangeSize = ((count + jobs - 1) / jobs + 3) & ~size_t{3};
     RangeJob job{&body, count, rangeSize};
-    JobFence fence;
-    ScheduleJobForEach(fence, &RunRange, &job, static_cast<int>((count + rangeSize - 1) / rangeSize));
-    SyncFence(fence);
+    s_RangeRunner(&RunRange, &job, static_cast<unsigned>((count + rangeSize - 1) / rangeSize));
 }
 
 void KillInBlock(ParticleBuffer& buffer, size_t index, size_t& blockEnd)
@@ -109,6 +116,7 @@ void KillInBlock(ParticleBuffer& buffer, size_t index, size_t& blockEnd)
 } // namespace
 
 void SetParticleSplitThreshold(size_t particles) { s_SplitThreshold = particles; }
+void SetParticleRangeRunner(ParticleRangeRunner runner) { s_RangeRunner = runner != nullptr ? runner : &RunRangesOnJobQueue; }
 
 size_t CountParticleSplitRanges(size_t count, int workerCount)
 {
