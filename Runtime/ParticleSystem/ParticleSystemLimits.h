@@ -38,10 +38,16 @@ constexpr size_t kParticleMaxSplitRanges = 64;
 constexpr size_t kParticlePassBlock = 2048;
 // Jobs scheduled between two hand-overs of the frame's batch to the queue.
 constexpr int kParticleJobsPerKick = 100;
-// Systems whose updates share one job group (one job each), when nothing
-// waits for one of them alone: one group costs the frame start as much as a
-// system's preparation, and the shared group starts after this many.
-constexpr uint32_t kParticleSystemsPerUpdateGroup = 16;
+// Systems prepared between two waves of the frame's shared update jobs
+// while a worker is idle: a wave costs the frame start about as much as
+// preparing a system.
+constexpr uint32_t kParticleSystemsPerUpdateWave = 16;
+// A worker of the frame's pool takes another's system while the
+// preparation goes on only when that one lags this many rounds behind it.
+constexpr uint32_t kParticlePoolStealLead = 2;
+// How long a job of the pool waits for the next system to be prepared
+// before it ends, in time-stamp ticks (about 10 us at 2 GHz).
+constexpr uint64_t kParticlePoolWaitTicks = 20000;
 // The frame start's temporary lists stay on the stack below this size.
 constexpr size_t kParticleStackListBytes = 2000;
 // Collision quality whose systems query the world every fifth frame only.

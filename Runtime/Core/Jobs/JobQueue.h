@@ -52,6 +52,9 @@ public:
     bool ExecuteOneJob();
 
     int GetWorkerCount() const { return m_WorkerCount; }
+    // The calling thread's place among the queue's threads: a worker's
+    // index, or the worker count for any other thread.
+    uint32_t ThreadSlot() const;
     // Workers asleep (or about to sleep) for want of work.
     int GetSleepingWorkerCount() const { return m_Sleep.GetSleeperCount(); }
     JobGroup* GetRootGroup() const { return m_RootGroup; }
@@ -71,9 +74,6 @@ private:
     bool SpinWhileRunning(const JobGroup* group, int64_t version) const;
     // How many of the indices left on a node the next thread takes.
     uint32_t SliceOf(uint32_t left) const;
-    // The calling thread's place among the queue's threads: a worker's
-    // index, or the worker count for any other thread.
-    uint32_t ThreadSlot() const;
     // Takes the jobs [begin, end) from a node the caller holds; true when
     // some are left (the caller then hands the node on).
     bool TakeJobs(JobNode* node, uint32_t& begin, uint32_t& end) const;

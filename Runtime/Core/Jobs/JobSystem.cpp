@@ -116,6 +116,11 @@ int GetJobWorkerCount()
     return s_JobQueue != nullptr ? s_JobQueue->GetWorkerCount() : 0;
 }
 
+int GetJobWorkerIndex()
+{
+    return s_JobQueue != nullptr ? static_cast<int>(s_JobQueue->ThreadSlot()) : 0;
+}
+
 void ScheduleJobDepends(JobFence& fence, JobFunc function, void* userData, const JobFence& dependsOn, int flags)
 {
     SyncFence(fence);

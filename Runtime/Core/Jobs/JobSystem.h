@@ -20,6 +20,9 @@ JobQueue* GetJobQueue();
 // max(1, min(128, processors - 1)).
 int CalculateJobWorkerCount(int processorCount);
 int GetJobWorkerCount();
+// The calling thread's index among the global queue's workers, or the
+// worker count for any other thread (0 without a queue).
+int GetJobWorkerIndex();
 
 void ScheduleJob(JobFence& fence, JobFunc function, void* userData, int flags = 0);
 void ScheduleJobDepends(JobFence& fence, JobFunc function, void* userData, const JobFence& dependsOn, int flags = 0);

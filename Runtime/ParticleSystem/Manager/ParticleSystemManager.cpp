@@ -13,6 +13,7 @@
 #include "Runtime/GfxDevice/GfxDeviceGlobals.h"
 #include "Runtime/ParticleSystem/Buffers/ParticleBuffer.h"
 #include "Runtime/ParticleSystem/Manager/ParticleUpdateData.h"
+#include "Runtime/ParticleSystem/Manager/ParticleUpdatePool.h"
 #include "Runtime/ParticleSystem/Modules/ParticleModuleHooks.h"
 #include "Runtime/ParticleSystem/Modules/ParticleModuleSet.h"
 #include "Runtime/ParticleSystem/Modules/SubEmitterListing.h"
@@ -51,32 +52,6 @@ void ParticleSystemUpdateJob(void* userData)
 
 bool QueriesTheWorld(const CollisionModule& collision) { return collision.enabled && collision.type == kParticleCollisionWorld; }
 
-// One job per system of a shared group: the update, then the record goes;
-// the group's block goes once all of them are done.
-void ParticleGroupUpdateJob(void* userData, unsigned index);
-void FreeParticleUpdateGroup(void* userData);
-} // namespace
-
-// Records of the updates of one shared job group, in one TempJobAlloc block.
-struct ParticleUpdateGroup
-{
-    uint32_t count;
-    alignas(ParticleUpdateData) unsigned char records[kParticleSystemsPerUpdateGroup][sizeof(ParticleUpdateData)];
-
-    ParticleUpdateData& Record(uint32_t index) { return *reinterpret_cast<ParticleUpdateData*>(records[index]); }
-};
-
-namespace
-{
-void ParticleGroupUpdateJob(void* userData, unsigned index)
-{
-    ParticleUpdateData& data = static_cast<ParticleUpdateGroup*>(userData)->Record(index);
-    const ParticleSystemManager& manager = GetParticleSystemManager();
-    s_UpdateFunction(data, data.mainSettings->useUnscaledTime ? manager.GetUnscaledDeltaTime() : manager.GetDeltaTime());
-    data.~ParticleUpdateData();
-}
-
-void FreeParticleUpdateGroup(void* userData) { DeleteWithLabel(static_cast<ParticleUpdateGroup*>(userData), kMemTempJobAlloc); }
 } // namespace
 
 ParticleSystemManager::ParticleSystemManager()
@@ -299,20 +274,15 @@ void ParticleSystemManager::ScheduleSystemTree(ParticleSystem& root, dynamic_arr
             system.GetState().stopTime = now;
         }
         const ParticleModuleSet& modules = system.GetModules();
+        if (i == 0 && !modules.sub.enabled)
+            system.PrepareMainThread();
         const bool waitedForAlone = tree.size() > 1 || modules.sub.enabled || modules.trigger.enabled || QueriesTheWorld(modules.collision);
-        if (!waitedForAlone && !m_RunJobsInline && batch != nullptr && system.m_JobFence.IsEmpty())
+        if (!waitedForAlone && m_Pool.IsOpen() && system.m_JobFence.IsEmpty())
         {
-            // Nothing waits for this update alone: it joins the shared group.
-            if (m_PendingGroup == nullptr)
-            {
-                m_PendingGroup = static_cast<ParticleUpdateGroup*>(NewWithLabel(sizeof(ParticleUpdateGroup), kMemTempJobAlloc, 16, __FILE__, __LINE__));
-                m_PendingGroup->count = 0;
-            }
-            ParticleUpdateData& data = *new (m_PendingGroup->records[m_PendingGroup->count++]) ParticleUpdateData(system);
-            PrepareModulesOnMainThread(system, data);
+            // Nothing waits for this update alone: it joins the pool.
+            PrepareModulesOnMainThread(system, m_Pool.Add(system));
             system.m_JobPending = true;
-            if (m_PendingGroup->count == kParticleSystemsPerUpdateGroup)
-                SchedulePendingUpdateGroup();
+            m_Pool.Publish();
             continue;
         }
         auto* data = new (NewWithLabel(sizeof(ParticleUpdateData), kMemTempJobAlloc, 16, __FILE__, __LINE__)) ParticleUpdateData(system);
@@ -324,9 +294,10 @@ void ParticleSystemManager::ScheduleSystemTree(ParticleSystem& root, dynamic_arr
                 continue;
             ErrorStringObject("Sub-emitters must be children of the system that spawns them", system.GetInstanceID());
             subEmitter.m_JobPending = false;
-            // A job still held in the batch (or gathered for a shared group)
-            // must reach the queue before it can be waited for.
-            SchedulePendingUpdateGroup();
+            // A job still held in the batch (or in the open pool) must reach
+            // the queue before it can be waited for.
+            if (m_Pool.IsOpen())
+                m_Pool.Close();
             if (batch != nullptr)
                 batch->Kick();
             SyncFence(subEmitter.m_JobFence);
@@ -341,23 +312,6 @@ void ParticleSystemManager::ScheduleSystemTree(ParticleSystem& root, dynamic_arr
         if (modules.trigger.enabled || QueriesTheWorld(modules.collision))
             collisionFences.push_back(&system.m_JobFence);
     }
-}
-
-void ParticleSystemManager::SchedulePendingUpdateGroup()
-{
-    ParticleUpdateGroup* group = m_PendingGroup;
-    if (group == nullptr)
-        return;
-    m_PendingGroup = nullptr;
-    // The group may run and go as soon as it is scheduled.
-    ParticleSystem* systems[kParticleSystemsPerUpdateGroup];
-    const uint32_t count = group->count;
-    for (uint32_t i = 0; i < count; ++i)
-        systems[i] = group->Record(i).system;
-    JobFence fence;
-    m_Batch->ScheduleJobForEach(fence, &ParticleGroupUpdateJob, group, static_cast<int>(count), &FreeParticleUpdateGroup);
-    for (uint32_t i = 0; i < count; ++i)
-        systems[i]->m_JobFence = fence;
 }
 
 void ParticleSystemManager::ApplyColliderForces()
@@ -393,7 +347,11 @@ void ParticleSystemManager::StartFrameUpdate()
     for (size_t i = 0; i < m_Systems.size(); ++i)
     {
         ParticleSystem& system = *m_Systems[i];
-        system.PrepareMainThread();
+        // A root without sub-emitters is prepared just before its update is
+        // scheduled, so that the first updates start before the last system
+        // is prepared; sub-emitters are prepared before any parent reads them.
+        if (system.GetState().isSubEmitter || system.GetModules().sub.enabled)
+            system.PrepareMainThread();
         if (!system.GetState().isSubEmitter)
             roots.push_back(&system);
     }
@@ -407,13 +365,16 @@ void ParticleSystemManager::StartFrameUpdate()
     {
         JobBatchDispatcher batch(0, kParticleJobsPerKick);
         m_Batch = GetJobQueue() != nullptr ? &batch : nullptr;
+        if (m_Batch != nullptr && !m_RunJobsInline && !roots.empty())
+            m_Pool.Open(roots.size());
         for (ParticleSystem* root : roots)
         {
             tree.resize_uninitialized(0);
             tree.push_back(TreeEntry{root, nullptr, 0});
             ScheduleSystemTree(*root, tree, path, collisionFences, now);
         }
-        SchedulePendingUpdateGroup();
+        if (m_Pool.IsOpen())
+            m_Pool.Close();
         batch.Kick();
         m_Batch = nullptr;
         for (size_t i = collisionFences.size(); i-- > 0;)

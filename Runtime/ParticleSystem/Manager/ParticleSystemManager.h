@@ -5,6 +5,7 @@
 #include "Runtime/Core/Jobs/JobTypes.h"
 #include "Runtime/Core/Math/Random.h"
 #include "Runtime/Core/Objects/InstanceID.h"
+#include "Runtime/ParticleSystem/Manager/ParticleUpdatePool.h"
 
 class JobBatchDispatcher;
 class ParticleSystem;
@@ -81,9 +82,6 @@ private:
     // not lead back into the path; an edge that does is logged instead.
     template <class Visit>
     void ForEachSubEmitterOffPath(ParticleSystem& system, dynamic_array<ParticleSystem*>& path, Visit visit);
-    // Schedules the frame's pending shared group, if any, and gives its
-    // fence to each of its systems.
-    void SchedulePendingUpdateGroup();
     void ApplyColliderForces();
     // Cycles in sub-emitter graphs: one error per system whose list closes one.
     void LogSubEmitterCycle(ParticleSystem& system);
@@ -100,8 +98,8 @@ private:
     dynamic_array<InstanceID> m_CycleLogged{kMemManager};
     // The frame start's batch while it schedules; null outside.
     JobBatchDispatcher* m_Batch = nullptr;
-    // The updates gathered for one shared job group, not scheduled yet.
-    struct ParticleUpdateGroup* m_PendingGroup = nullptr;
+    // The frame's updates that nothing waits for alone.
+    ParticleUpdatePool m_Pool;
 };
 
 // The manager from the particle module's start-up to its clean-up; null outside.

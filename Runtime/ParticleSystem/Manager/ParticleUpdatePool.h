@@ -1,0 +1,72 @@
+#pragma once
+#include <atomic>
+#include <cstddef>
+#include <cstdint>
+
+#include "Runtime/Core/Jobs/JobLimits.h"
+#include "Runtime/Core/Jobs/JobTypes.h"
+
+class ParticleSystem;
+struct ParticleUpdateData;
+
+// The frame's updates that nothing waits for alone, run by waves of jobs
+// on the workers. The main thread prepares the systems in order and
+// publishes each record; a wave's jobs update what is published and not
+// taken yet, and end when nothing is. The system at place i belongs to
+// worker i modulo the worker count, which takes its own first: it updates
+// the same systems from frame to frame and finds their particles still in
+// its cache. A thread out of its own takes those of the others. All waves
+// together are one fence set, the fence of every system of the pool.
+class ParticleUpdatePool
+{
+public:
+    ParticleUpdatePool() = default;
+    ~ParticleUpdatePool();
+    ParticleUpdatePool(const ParticleUpdatePool&) = delete;
+    ParticleUpdatePool& operator=(const ParticleUpdatePool&) = delete;
+
+    bool IsOpen() const { return m_Open; }
+    // Main thread: room for capacity systems, after the last pool's jobs.
+    void Open(size_t capacity);
+    // Main thread, while open and below the capacity: the next record,
+    // published by Publish once it is prepared.
+    ParticleUpdateData& Add(ParticleSystem& system);
+    // Publishes the added records; a new wave starts when enough of them
+    // wait and a worker of the pool is idle.
+    void Publish();
+    // Publishes, starts the last wave and gives the pool's fence to each of
+    // its systems. Nothing may be added until the next Open.
+    void Close();
+
+private:
+    struct Cursor
+    {
+        std::atomic<uint32_t> taken{0};
+        // Each worker's counter on a cache line of its own.
+        char padding[60];
+    };
+    static void RunWave(void* userData, unsigned index);
+    bool Take(uint32_t owner, uint32_t published, uint32_t lead, uint32_t& index);
+    // The next system for the thread in the queue's slot to update.
+    bool TakeNext(uint32_t slot, uint32_t& index);
+    void StartWave();
+    ParticleUpdateData& Record(uint32_t index) const;
+
+    unsigned char* m_Records = nullptr;
+    // The systems in the order added, read after their records went.
+    ParticleSystem** m_Systems = nullptr;
+    size_t m_Capacity = 0;
+    uint32_t m_Added = 0;
+    uint32_t m_PublishedAtWave = 0;
+    uint32_t m_Workers = 1;
+    uint32_t m_Owners = 2;
+    bool m_Open = false;
+    std::atomic<uint32_t> m_Published{0};
+    // Jobs of the pool between their start and their end.
+    std::atomic<uint32_t> m_ActiveJobs{0};
+    std::atomic<bool> m_Closed{false};
+    JobFence m_Waves;
+    // The last pool's fence, waited for before its records are reused.
+    JobFence m_Fence;
+    Cursor m_Cursors[kMaxJobWorkers + 1];
+};
