@@ -277,9 +277,11 @@ void ParticleSystemManager::ScheduleSystemTree(ParticleSystem& root, dynamic_arr
         if (i == 0 && !modules.sub.enabled)
             system.PrepareMainThread();
         const bool waitedForAlone = tree.size() > 1 || modules.sub.enabled || modules.trigger.enabled || QueriesTheWorld(modules.collision);
-        if (!waitedForAlone && m_Pool.IsOpen() && system.m_JobFence.IsEmpty())
+        if (!waitedForAlone && m_PoolCapacity > 0 && system.m_JobFence.IsEmpty())
         {
             // Nothing waits for this update alone: it joins the pool.
+            if (!m_Pool.IsOpen())
+                m_Pool.Open(m_PoolCapacity);
             PrepareModulesOnMainThread(system, m_Pool.Add(system));
             system.m_JobPending = true;
             m_Pool.Publish();
@@ -296,8 +298,7 @@ void ParticleSystemManager::ScheduleSystemTree(ParticleSystem& root, dynamic_arr
             subEmitter.m_JobPending = false;
             // A job still held in the batch (or in the open pool) must reach
             // the queue before it can be waited for.
-            if (m_Pool.IsOpen())
-                m_Pool.Close();
+            ClosePool();
             if (batch != nullptr)
                 batch->Kick();
             SyncFence(subEmitter.m_JobFence);
@@ -312,6 +313,14 @@ void ParticleSystemManager::ScheduleSystemTree(ParticleSystem& root, dynamic_arr
         if (modules.trigger.enabled || QueriesTheWorld(modules.collision))
             collisionFences.push_back(&system.m_JobFence);
     }
+}
+
+void ParticleSystemManager::ClosePool()
+{
+    // One pool a frame: its records stay in use until the frame end.
+    m_PoolCapacity = 0;
+    if (m_Pool.IsOpen())
+        m_Pool.Close();
 }
 
 void ParticleSystemManager::ApplyColliderForces()
@@ -365,16 +374,14 @@ void ParticleSystemManager::StartFrameUpdate()
     {
         JobBatchDispatcher batch(0, kParticleJobsPerKick);
         m_Batch = GetJobQueue() != nullptr ? &batch : nullptr;
-        if (m_Batch != nullptr && !m_RunJobsInline && !roots.empty())
-            m_Pool.Open(roots.size());
+        m_PoolCapacity = m_Batch != nullptr && !m_RunJobsInline ? roots.size() : 0;
         for (ParticleSystem* root : roots)
         {
             tree.resize_uninitialized(0);
             tree.push_back(TreeEntry{root, nullptr, 0});
             ScheduleSystemTree(*root, tree, path, collisionFences, now);
         }
-        if (m_Pool.IsOpen())
-            m_Pool.Close();
+        ClosePool();
         batch.Kick();
         m_Batch = nullptr;
         for (size_t i = collisionFences.size(); i-- > 0;)

@@ -82,6 +82,9 @@ private:
     // not lead back into the path; an edge that does is logged instead.
     template <class Visit>
     void ForEachSubEmitterOffPath(ParticleSystem& system, dynamic_array<ParticleSystem*>& path, Visit visit);
+    // Schedules the rest of the frame's pool; later systems of the frame
+    // are scheduled one by one.
+    void ClosePool();
     void ApplyColliderForces();
     // Cycles in sub-emitter graphs: one error per system whose list closes one.
     void LogSubEmitterCycle(ParticleSystem& system);
@@ -100,6 +103,8 @@ private:
     JobBatchDispatcher* m_Batch = nullptr;
     // The frame's updates that nothing waits for alone.
     ParticleUpdatePool m_Pool;
+    // The room the frame's pool opens with: its roots (0: no pool).
+    size_t m_PoolCapacity = 0;
 };
 
 // The manager from the particle module's start-up to its clean-up; null outside.

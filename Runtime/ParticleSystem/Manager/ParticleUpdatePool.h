@@ -12,11 +12,13 @@ struct ParticleUpdateData;
 // The frame's updates that nothing waits for alone, run by waves of jobs
 // on the workers. The main thread prepares the systems in order and
 // publishes each record; a wave's jobs update what is published and not
-// taken yet, and end when nothing is. The system at place i belongs to
-// worker i modulo the worker count, which takes its own first: it updates
+// taken yet, wait a moment for the next, and end when none comes. The
+// system at place i belongs to owner i modulo (workers + 1), the last owner
+// being the preparing thread: each worker takes its own first, so it updates
 // the same systems from frame to frame and finds their particles still in
-// its cache. A thread out of its own takes those of the others. All waves
-// together are one fence set, the fence of every system of the pool.
+// its cache. Another owner's systems are taken only from one that lags
+// behind, and the preparing thread's only once the preparation is over.
+// All waves together are one fence set, the fence of every system of the pool.
 class ParticleUpdatePool
 {
 public:
@@ -52,21 +54,28 @@ private:
     void StartWave();
     ParticleUpdateData& Record(uint32_t index) const;
 
+    // What the jobs read, what the preparing thread changes and what both
+    // change lie on cache lines apart, so that a published record costs the
+    // waiting workers one miss, not one per field the thread writes.
     unsigned char* m_Records = nullptr;
     // The systems in the order added, read after their records went.
     ParticleSystem** m_Systems = nullptr;
+    uint32_t m_Workers = 1;
+    uint32_t m_Owners = 2;
+    char m_ReadPadding[64];
+    std::atomic<uint32_t> m_Published{0};
+    std::atomic<bool> m_Closed{false};
+    char m_PublishedPadding[64];
+    // Jobs of the pool between their start and their end.
+    std::atomic<uint32_t> m_ActiveJobs{0};
+    char m_ActivePadding[64];
     size_t m_Capacity = 0;
     uint32_t m_Added = 0;
     uint32_t m_PublishedAtWave = 0;
-    uint32_t m_Workers = 1;
-    uint32_t m_Owners = 2;
     bool m_Open = false;
-    std::atomic<uint32_t> m_Published{0};
-    // Jobs of the pool between their start and their end.
-    std::atomic<uint32_t> m_ActiveJobs{0};
-    std::atomic<bool> m_Closed{false};
     JobFence m_Waves;
     // The last pool's fence, waited for before its records are reused.
     JobFence m_Fence;
+    char m_PreparingPadding[64];
     Cursor m_Cursors[kMaxJobWorkers + 1];
 };

@@ -165,3 +165,46 @@ TEST(JobSharing, WorkersThatSpunOrSleptPickUpWorkThatArrivesLater)
         EXPECT_EQ(tally.combines.load(), 1) << "gap " << gap;
     }
 }
+
+namespace
+{
+// Jobs that meet as above, each noting the place of the thread it ran on.
+struct SlotNotes
+{
+    JobQueue* queue;
+    Rendezvous rendezvous;
+    std::atomic<uint32_t> slots[4];
+};
+
+void NoteSlotAndMeet(void* userData, unsigned index)
+{
+    SlotNotes* notes = static_cast<SlotNotes*>(userData);
+    notes->slots[index] = notes->queue->ThreadSlot();
+    MeetOthers(&notes->rendezvous, index);
+}
+}
+
+TEST(JobSharing, EachWorkerHasAPlaceOfItsOwnAndAnyOtherThreadTheWorkerCount)
+{
+    // Four jobs that meet run on the three workers and the waiting thread at
+    // once: their places are 0, 1 and 2 and, for the waiting thread, 3.
+    JobQueue queue(3, 64 * 1024, -1, "Sharing Jobs", "Sharing Worker");
+    SlotNotes notes{&queue, {4}, {}};
+    for (std::atomic<uint32_t>& slot : notes.slots)
+        slot = 99;
+    JobGroup* group = queue.CreateGroup(4, queue.GetRootGroup(), queue.GetRootVersion());
+    queue.SetForEachJobs(group, &NoteSlotAndMeet, &notes, nullptr);
+    queue.WaitForFence(queue.ScheduleGroup(group, kJobModePushJobs));
+    ASSERT_EQ(notes.rendezvous.met.load(), 4);
+    uint32_t seen = 0;
+    for (std::atomic<uint32_t>& slot : notes.slots)
+    {
+        ASSERT_LT(slot.load(), 4u);
+        seen |= 1u << slot.load();
+    }
+    EXPECT_EQ(seen, 0xFu) << "one job on each place";
+    EXPECT_EQ(queue.ThreadSlot(), 3u);
+    queue.Shutdown(2);
+    // The global queue answers the same through the system's call.
+    EXPECT_EQ(GetJobWorkerIndex(), GetJobWorkerCount());
+}

@@ -33,6 +33,15 @@ struct UpdateLog
         std::lock_guard<std::mutex> guard(lock);
         events.push_back({system, start});
     }
+    // Locked: for a look while other updates still run.
+    bool HasEnded(const ParticleSystem& system)
+    {
+        std::lock_guard<std::mutex> guard(lock);
+        for (const Event& e : events)
+            if (e.system == &system && !e.start)
+                return true;
+        return false;
+    }
     int Updates(const ParticleSystem& system)
     {
         int n = 0;
@@ -263,6 +272,55 @@ TEST_P(ParticleFrame, TheUpdateAgesAndRemovesParticles)
     ASSERT_EQ(system.GetParticles().Count(), 4u);
     for (size_t i = 0; i < 4; ++i)
         EXPECT_FLOAT_EQ(system.GetParticles().age[i], 0.02f * 100.0f * 0.2f);
+}
+
+TEST_P(ParticleFrame, ManySystemsRunOnceAFrameAndWaitingForAnyOneFindsItsUpdateEnded)
+{
+    // Systems nobody waits for alone share the workers: more of them than
+    // start one wave, and more every frame.
+    std::vector<ParticleSystem*> systems;
+    ParticleSystemManager& manager = GetParticleSystemManager();
+    for (int frame = 0; frame < 3; ++frame)
+    {
+        for (int i = 0; i < 40; ++i)
+            systems.push_back(&MakePlayingSystem(5));
+        Log().events.clear();
+        manager.StartFrameUpdate();
+        // Last first: the waits do not come in the order of the preparation.
+        for (size_t i = systems.size(); i-- > 0;)
+        {
+            systems[i]->SyncJobs(false);
+            EXPECT_TRUE(Log().HasEnded(*systems[i])) << "frame " << frame << ", system " << i;
+            EXPECT_FALSE(systems[i]->m_JobPending);
+        }
+        manager.FinishFrameUpdate();
+        for (size_t i = 0; i < systems.size(); ++i)
+            EXPECT_EQ(Log().Updates(*systems[i]), 1) << "frame " << frame << ", system " << i;
+    }
+}
+
+TEST_P(ParticleFrame, SharedAndSingleUpdatesMixInOneFrame)
+{
+    // Around a parent with a sub-emitter and a system that collides with
+    // the world, systems nobody waits for alone: each runs once, the
+    // sub-emitter after its parent.
+    std::vector<ParticleSystem*> plain;
+    for (int i = 0; i < 20; ++i)
+        plain.push_back(&MakePlayingSystem(5));
+    ParticleSystem& parent = MakePlayingSystem(5, "parent");
+    ParticleSystem& child = MakeSystem("child");
+    ListSubEmitter(parent, child);
+    ParticleSystem& colliding = MakePlayingSystem(5, "colliding");
+    CollideWithTheWorld(colliding, 0);
+    for (int i = 0; i < 20; ++i)
+        plain.push_back(&MakePlayingSystem(5));
+    RunFrame();
+    for (ParticleSystem* system : plain)
+        EXPECT_EQ(Log().Updates(*system), 1);
+    EXPECT_EQ(Log().Updates(parent), 1);
+    EXPECT_EQ(Log().Updates(colliding), 1);
+    ASSERT_EQ(Log().Updates(child), 1);
+    EXPECT_LT(Log().IndexOf(parent, false), Log().IndexOf(child, true));
 }
 
 INSTANTIATE_TEST_SUITE_P(WorkersAndInline, ParticleFrame, ::testing::Values(false, true),

@@ -237,6 +237,54 @@ TEST_P(SplitUpdate, IsBitIdenticalToTheWholeOne)
 }
 INSTANTIATE_TEST_SUITE_P(MotionModules, SplitUpdate, ::testing::Bool());
 
+// A range runner in place of the job queue: the ranges here, last first.
+struct RunnerLog
+{
+    unsigned calls = 0;
+    unsigned ranges = 0;
+};
+RunnerLog s_RunnerLog;
+
+void RunRangesBackwards(void (*run)(void* userData, unsigned index), void* userData, unsigned rangeCount)
+{
+    ++s_RunnerLog.calls;
+    s_RunnerLog.ranges = rangeCount;
+    for (unsigned index = rangeCount; index-- > 0;)
+        run(userData, index);
+}
+
+TEST_F(ParticleSystemUpdate, ARangeRunnerGetsEverySplitPassAndItsOrderChangesNothing)
+{
+    ParticleSystem* systems[2];
+    for (ParticleSystem*& system : systems)
+    {
+        system = &MakeEmitter(0.0f);
+        AddParticles(*system, 20003);
+        ParticleBuffer& buffer = system->GetParticles();
+        for (size_t i = 0; i < buffer.Count(); ++i)
+        {
+            buffer.velocity[1][i] = static_cast<float>(i % 101) * 0.03f;
+            buffer.inverseLifetime[i] = 0.5f + static_cast<float>(i % 7);
+        }
+    }
+    s_RunnerLog = RunnerLog();
+    SetParticleRangeRunner(&RunRangesBackwards);
+    for (int frame = 0; frame < 3; ++frame)
+        UpdateOnce(*systems[0], 0.02f);
+    SetParticleRangeRunner(nullptr);
+    EXPECT_EQ(s_RunnerLog.calls, 3u) << "one split pass a step";
+    EXPECT_EQ(s_RunnerLog.ranges, CountParticleSplitRanges(systems[0]->GetParticles().Count(), GetJobWorkerCount()));
+    for (int frame = 0; frame < 3; ++frame)
+        UpdateOnce(*systems[1], 0.02f);
+    EXPECT_EQ(s_RunnerLog.calls, 3u) << "the default runner is back";
+    const ParticleBuffer& backwards = systems[0]->GetParticles();
+    const ParticleBuffer& queued = systems[1]->GetParticles();
+    ASSERT_EQ(backwards.Count(), queued.Count());
+    for (int a = 0; a < 3; ++a)
+        EXPECT_EQ(std::memcmp(backwards.position[a].data(), queued.position[a].data(), backwards.Count() * sizeof(float)), 0) << a;
+    EXPECT_EQ(std::memcmp(backwards.age.data(), queued.age.data(), backwards.Count() * sizeof(float)), 0);
+}
+
 TEST(SplitRanges, OneRangePerThreadOfAtLeastTheMinimumUpToTheCap)
 {
     struct Case
