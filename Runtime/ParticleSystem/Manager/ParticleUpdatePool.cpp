@@ -2,6 +2,7 @@
 #include "Runtime/ParticleSystem/Manager/ParticleUpdatePool.h"
 
 #include <new>
+#include <sched.h>
 
 #include "Runtime/Core/Jobs/JobSystem.h"
 #include "Runtime/Core/Memory/Allocation.h"
@@ -151,7 +152,12 @@ void ParticleUpdatePool::RunWave(void* userData, unsigned /*index*/)
                 waitStart = now;
             else if (now - waitStart > kParticlePoolWaitTicks)
                 break;
-            __builtin_ia32_pause();
+            // Past the first moment the processor goes to whoever is
+            // runnable, the preparing thread first of all on a busy machine.
+            if (now - waitStart > kJobPauseOnlyTicks)
+                sched_yield();
+            else
+                __builtin_ia32_pause();
             continue;
         }
         waitStart = 0;
