@@ -1,4 +1,3 @@
-#include <cstdio>
 #include "Runtime/ParticleSystem/Manager/ParticleUpdatePool.h"
 
 #include <new>
