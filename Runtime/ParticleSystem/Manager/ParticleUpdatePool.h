@@ -62,13 +62,13 @@ private:
     ParticleSystem** m_Systems = nullptr;
     uint32_t m_Workers = 1;
     uint32_t m_Owners = 2;
-    char m_ReadPadding[64];
+    [[maybe_unused]] char m_ReadPadding[64];
     std::atomic<uint32_t> m_Published{0};
     std::atomic<bool> m_Closed{false};
-    char m_PublishedPadding[64];
+    [[maybe_unused]] char m_PublishedPadding[64];
     // Jobs of the pool between their start and their end.
     std::atomic<uint32_t> m_ActiveJobs{0};
-    char m_ActivePadding[64];
+    [[maybe_unused]] char m_ActivePadding[64];
     size_t m_Capacity = 0;
     uint32_t m_Added = 0;
     uint32_t m_PublishedAtWave = 0;
@@ -76,6 +76,6 @@ private:
     JobFence m_Waves;
     // The last pool's fence, waited for before its records are reused.
     JobFence m_Fence;
-    char m_PreparingPadding[64];
+    [[maybe_unused]] char m_PreparingPadding[64];
     Cursor m_Cursors[kMaxJobWorkers + 1];
 };
