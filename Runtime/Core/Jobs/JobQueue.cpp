@@ -6,6 +6,7 @@
 #include "Runtime/Core/Jobs/JobFreeLists.h"
 #include "Runtime/Core/Jobs/JobGroup.h"
 #include "Runtime/Core/Jobs/JobLimits.h"
+#include "Runtime/Core/Jobs/JobSpin.h"
 #include "Runtime/Core/Memory/Allocation.h"
 #include "Runtime/Core/Threads/AtomicQueue.h"
 #include "Runtime/Core/Threads/AtomicStack.h"
@@ -33,34 +34,6 @@ void Yield()
 // The queue the calling thread works for, and its index there.
 thread_local const JobQueue* t_WorkerQueue = nullptr;
 thread_local uint32_t t_WorkerIndex = 0;
-
-uint64_t ReadTicks()
-{
-    return __builtin_ia32_rdtsc();
-}
-
-// Spins until done() or the budget ran out: pauses at first, then gives the
-// processor to other runnable threads between checks, so that on a busy
-// machine a spinning thread does not hold up the thread it waits for.
-template <typename Done>
-bool SpinFor(uint64_t budget, Done done)
-{
-    const uint64_t start = ReadTicks();
-    for (;;)
-    {
-        for (int i = 0; i < kJobSpinChecksPerRound; ++i)
-        {
-            if (done())
-                return true;
-            AtomicPause();
-        }
-        const uint64_t spent = ReadTicks() - start;
-        if (spent >= budget)
-            return false;
-        if (spent >= kJobPauseOnlyTicks)
-            Yield();
-    }
-}
 
 // The calling thread's semaphore for waiting on a group.
 Semaphore* ThreadWaitSemaphore()
@@ -552,7 +525,7 @@ bool JobQueue::SpinWhileRunning(const JobGroup* group, int64_t version) const
 {
     // The last jobs of a group usually finish within microseconds: waiting
     // for them on a semaphore would cost two kernel calls and a wake-up.
-    return SpinFor(kJobWaitSpinTicks, [&] {
+    return SpinUntilDone(kJobWaitSpinTicks, [&] {
         return static_cast<int64_t>(AtomicWordPeekTag(&group->state)) != version - 1 || !m_Jobs->LooksEmpty() || !m_Groups->LooksEmpty();
     });
 }
@@ -562,7 +535,7 @@ bool JobQueue::SpinUntilWork() const
     // Work often follows within microseconds (the next frame stage, the next
     // group of a loop); a worker that slept would come back only after a
     // kernel wake-up.
-    return SpinFor(kJobWorkerSpinTicks, [&] { return HasWorkOrQuit(); });
+    return SpinUntilDone(kJobWorkerSpinTicks, [&] { return HasWorkOrQuit(); });
 }
 
 bool JobQueue::RunReadyJob()

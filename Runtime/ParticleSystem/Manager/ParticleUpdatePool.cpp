@@ -1,8 +1,8 @@
 #include "Runtime/ParticleSystem/Manager/ParticleUpdatePool.h"
 
 #include <new>
-#include <sched.h>
 
+#include "Runtime/Core/Jobs/JobSpin.h"
 #include "Runtime/Core/Jobs/JobSystem.h"
 #include "Runtime/Core/Memory/Allocation.h"
 #include "Runtime/ParticleSystem/Manager/ParticleSystemManager.h"
@@ -134,32 +134,21 @@ void ParticleUpdatePool::RunWave(void* userData, unsigned /*index*/)
     const uint32_t slot = static_cast<uint32_t>(GetJobWorkerIndex());
     const ParticleSystemManager& manager = GetParticleSystemManager();
     const ParticleUpdateFunction update = GetParticleUpdateFunction();
-    uint64_t waitStart = 0;
     for (;;)
     {
+        // The next system may still be being prepared: wait for it a little
+        // rather than end and need another wave. Bounded, so that a thread
+        // that prepares and runs a wave while it waits itself goes back to
+        // preparing; past the first moment the processor goes to whoever is
+        // runnable, the preparing thread first of all on a busy machine.
         uint32_t index = 0;
-        if (!pool.TakeNext(slot, index))
-        {
-            // The next system is being prepared: wait for it a little
-            // rather than end and need another wave. Bounded, so that a
-            // thread that prepares and runs a wave while it waits itself
-            // goes back to preparing.
-            if (pool.m_Closed.load(std::memory_order_relaxed))
-                break;
-            const uint64_t now = __builtin_ia32_rdtsc();
-            if (waitStart == 0)
-                waitStart = now;
-            else if (now - waitStart > kParticlePoolWaitTicks)
-                break;
-            // Past the first moment the processor goes to whoever is
-            // runnable, the preparing thread first of all on a busy machine.
-            if (now - waitStart > kJobPauseOnlyTicks)
-                sched_yield();
-            else
-                __builtin_ia32_pause();
-            continue;
-        }
-        waitStart = 0;
+        bool taken = false;
+        SpinUntilDone(kParticlePoolWaitTicks, [&] {
+            taken = pool.TakeNext(slot, index);
+            return taken || pool.m_Closed.load(std::memory_order_relaxed);
+        });
+        if (!taken)
+            break;
         ParticleUpdateData& data = pool.Record(index);
         update(data, data.mainSettings->useUnscaledTime ? manager.GetUnscaledDeltaTime() : manager.GetDeltaTime());
         data.~ParticleUpdateData();
