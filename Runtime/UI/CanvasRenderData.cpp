@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "Runtime/Graphics/Geometry/SharedMeshData.h"
+#include "Runtime/Graphics/Geometry/SpareMeshData.h"
 
 namespace UI
 {
@@ -49,10 +50,8 @@ void RenderInstruction::UpdateCanvasBounds()
 
 void RenderInstruction::ReleaseMeshData()
 {
-    if (meshData != nullptr)
-    {
-        meshData->Release();
-        meshData = nullptr;
-    }
+    // The last holder of a mesh's geometry keeps its storage for the next rebuild.
+    SpareMeshData_Return(meshData);
+    meshData = nullptr;
 }
 } // namespace UI

@@ -15,6 +15,7 @@
 #include "Runtime/Core/Strings/Format.h"
 #include "Runtime/Graphics/Geometry/Mesh.h"
 #include "Runtime/Graphics/Geometry/SharedMeshData.h"
+#include "Runtime/Graphics/Geometry/SpareMeshData.h"
 #include "Runtime/Graphics/Textures/Texture2D.h"
 #include "Runtime/UI/Canvas.h"
 #include "Runtime/UI/CanvasGroup.h"
@@ -218,8 +219,8 @@ void CanvasRenderer::SetMeshData(SharedMeshData* data, const MinMaxAABB& bounds,
 {
     if (data != nullptr)
         data->AddRef();
-    if (m_MeshData != nullptr)
-        m_MeshData->Release();
+    // The last holder of a mesh's geometry keeps its storage for the next rebuild.
+    SpareMeshData_Return(m_MeshData);
     m_MeshData = data;
     m_MeshBounds = data != nullptr ? bounds : MinMaxAABB();
     if (data != nullptr && data->m_SubMeshes.size() > static_cast<size_t>(kMaxCanvasSubMeshes))

@@ -199,6 +199,12 @@ void Mesh::UnshareMeshData()
     m_SharedData = copy;
 }
 
+void Mesh::AdoptSharedMeshData(SharedMeshData* data)
+{
+    m_SharedData->Release();
+    m_SharedData = data;
+}
+
 void Mesh::UnshareMeshBuffers()
 {
     if (m_Buffers->IsSoleReference())

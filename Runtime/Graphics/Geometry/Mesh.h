@@ -137,6 +137,12 @@ public:
     void AcquireMeshRenderingData(MeshRenderingData& data, Mesh* additionalMesh = nullptr) const;
     void UnshareMeshData();
     void UnshareMeshBuffers();
+    // The mesh's block becomes data, whose reference the mesh takes over (it
+    // must be the only one, under the mesh's label); its own is released. For
+    // a caller about to rewrite the whole geometry.
+    void AdoptSharedMeshData(SharedMeshData* data);
+    // Whether a user or a listener hears of the mesh's changes.
+    bool HasObservers() const { return m_Users != nullptr || m_Listeners != nullptr; }
     const MeshBuffers& GetMeshBuffers() const { return *m_Buffers; }
 
     // ---- GPU side ----

@@ -1,5 +1,6 @@
 #include "Runtime/Graphics/Geometry/MeshScripting.h"
 
+#include <cstddef>
 #include <cstring>
 
 #include "Runtime/Core/Logging/LogAssert.h"
@@ -10,6 +11,7 @@
 #include "Runtime/Core/Strings/Format.h"
 #include "Runtime/Graphics/Geometry/GeometryLimits.h"
 #include "Runtime/Graphics/Geometry/Mesh.h"
+#include "Runtime/Graphics/Geometry/SpareMeshData.h"
 #include "Runtime/Graphics/Geometry/VertexDataConversion.h"
 #include "Runtime/Graphics/Geometry/VertexLayout.h"
 
@@ -42,6 +44,87 @@ void CopyIntoChannel(uint8_t* target, size_t stride, const void* values, uint32_
             for (uint32_t i = 0; i < count; ++i)
                 std::memcpy(target + static_cast<size_t>(i) * stride, source + static_cast<size_t>(i) * elementSize, elementSize);
     }
+}
+
+// A vertex of the UI's eight channels in the default formats, one stream in
+// channel order: how a block of that layout lies in memory.
+struct PackedUIVertex
+{
+    Vector3f position;
+    Vector3f normal;
+    ColorRGBA32 color;
+    Vector2f uvs[4];
+    Vector4f tangent;
+};
+static_assert(sizeof(PackedUIVertex) == 76, "the UI vertex has no padding");
+
+// The block when every channel lies where a PackedUIVertex holds it, else null.
+uint8_t* PackedUIVertexBlock(const VertexData& vertices)
+{
+    static constexpr uint8_t kOffsets[kShaderChannelCount] = {
+        offsetof(PackedUIVertex, position), offsetof(PackedUIVertex, normal),  offsetof(PackedUIVertex, color),
+        offsetof(PackedUIVertex, uvs[0]),   offsetof(PackedUIVertex, uvs[1]),  offsetof(PackedUIVertex, uvs[2]),
+        offsetof(PackedUIVertex, uvs[3]),   offsetof(PackedUIVertex, tangent)};
+    const StreamInfo& stream = vertices.GetStreams()[0];
+    if (!vertices.HasData() || stream.offset != 0 || stream.stride != sizeof(PackedUIVertex))
+        return nullptr;
+    for (int channel = 0; channel < kShaderChannelCount; ++channel)
+    {
+        const ChannelInfo& info = vertices.GetChannels()[channel];
+        if (info.dimension == 0 || info.stream != 0 || info.offset != kOffsets[channel])
+            return nullptr;
+    }
+    return vertices.GetDataPtr();
+}
+
+// Every vertex written whole, front to back, and the positions boxed on the
+// way: one pass over the streams instead of one per channel.
+void WritePackedUIVertices(uint8_t* block, const MeshUIVertexStreams& streams, uint32_t count, MinMaxAABB& box)
+{
+    const Vector3f* __restrict positions = streams.positions;
+    const Vector3f* __restrict normals = streams.normals;
+    const ColorRGBA32* __restrict colors = streams.colors;
+    const Vector2f* __restrict uv0 = streams.uvs[0];
+    const Vector2f* __restrict uv1 = streams.uvs[1];
+    const Vector2f* __restrict uv2 = streams.uvs[2];
+    const Vector2f* __restrict uv3 = streams.uvs[3];
+    const Vector4f* __restrict tangents = streams.tangents;
+    for (uint32_t i = 0; i < count; ++i)
+    {
+        PackedUIVertex vertex;
+        vertex.position = positions[i];
+        vertex.normal = normals[i];
+        vertex.color = colors[i];
+        vertex.uvs[0] = uv0[i];
+        vertex.uvs[1] = uv1[i];
+        vertex.uvs[2] = uv2[i];
+        vertex.uvs[3] = uv3[i];
+        vertex.tangent = tangents[i];
+        std::memcpy(block + static_cast<size_t>(i) * sizeof(PackedUIVertex), &vertex, sizeof vertex);
+        box.Encapsulate(vertex.position);
+    }
+}
+
+// Clear(true) of a mesh whose block others read, into a spare block instead
+// of a new one: the spare keeps its storage for the full rewrite that
+// follows, the mesh takes the bind poses clearing keeps, and layout gets the
+// streams a cleared mesh lays out (the old block's, no skin or blend shapes
+// left to split them). Only where clearing would tell nobody, and its new
+// block would have the old layout: else false, nothing changed.
+bool TakeSpareBlock(Mesh& mesh, uint32_t layout[kMaxVertexStreams])
+{
+    const SharedMeshData& current = mesh.GetSharedMeshData();
+    const VertexData& vertices = current.m_VertexData;
+    if (mesh.HasObservers() || (vertices.GetVertexCount() != 0 && !vertices.HasData()))
+        return false;
+    SharedMeshData* spare = SpareMeshData_Take(current.GetMemoryLabel());
+    if (spare == nullptr)
+        return false;
+    vertices.GetStreamMasks(layout);
+    layout[0] = kShaderChannelMaskAll & ~(layout[1] | layout[2] | layout[3]);
+    spare->m_BindPose = current.m_BindPose;
+    mesh.AdoptSharedMeshData(spare);
+    return true;
 }
 
 bool CheckSameSize(const Mesh& mesh, int channel, uint32_t count)
@@ -414,8 +497,11 @@ bool Mesh_SetUIVertexStreams(Mesh& mesh, const MeshUIVertexStreams& streams)
 
     const uint32_t previousChannels = mesh.GetChannelMask();
     // A block another holder still reads (a canvas renderer's) is left to it
-    // whole: the mesh starts a new one instead of copying the old geometry.
-    if (!mesh.GetSharedMeshData().IsSoleReference())
+    // whole: the mesh starts a new one instead of copying the old geometry,
+    // a spare one when there is.
+    uint32_t layout[kMaxVertexStreams];
+    const bool tookSpare = !mesh.GetSharedMeshData().IsSoleReference() && TakeSpareBlock(mesh, layout);
+    if (!tookSpare && !mesh.GetSharedMeshData().IsSoleReference())
         mesh.Clear(true);
     // What clearing drops besides the vertices.
     mesh.GetWritableBlendShapeData().Clear();
@@ -425,8 +511,8 @@ bool Mesh_SetUIVertexStreams(Mesh& mesh, const MeshUIVertexStreams& streams)
 
     constexpr uint32_t kChannels = kShaderChannelMaskVertex | (1u << kShaderChannelNormal) | kShaderChannelMaskColor | kShaderChannelMaskTexCoords |
                                    (1u << kShaderChannelTangent);
-    uint32_t layout[kMaxVertexStreams];
-    mesh.GetStreamsLayout(layout);
+    if (!tookSpare)
+        mesh.GetStreamsLayout(layout);
     VertexData& vertices = mesh.GetWritableVertexData();
     // Every channel of every vertex is written below: nothing is kept or
     // zeroed, and a block of the same size is used again.
@@ -436,17 +522,22 @@ bool Mesh_SetUIVertexStreams(Mesh& mesh, const MeshUIVertexStreams& streams)
         if (target.pointer != nullptr)
             CopyIntoChannel(target.pointer, target.stride, values, elementSize, count);
     };
-    copy(kShaderChannelVertex, streams.positions, sizeof(Vector3f));
     MinMaxAABB box;
-    for (uint32_t i = 0; i < count; ++i)
-        box.Encapsulate(streams.positions[i]);
+    if (uint8_t* block = PackedUIVertexBlock(vertices))
+        WritePackedUIVertices(block, streams, count, box);
+    else
+    {
+        copy(kShaderChannelVertex, streams.positions, sizeof(Vector3f));
+        for (uint32_t i = 0; i < count; ++i)
+            box.Encapsulate(streams.positions[i]);
+        copy(kShaderChannelNormal, streams.normals, sizeof(Vector3f));
+        copy(kShaderChannelColor, streams.colors, sizeof(ColorRGBA32));
+        for (int set = 0; set < 4; ++set)
+            copy(kShaderChannelTexCoord0 + set, streams.uvs[set], sizeof(Vector2f));
+        copy(kShaderChannelTangent, streams.tangents, sizeof(Vector4f));
+    }
     if (subMeshIsWholeMesh)
         subMeshBox = box;
-    copy(kShaderChannelNormal, streams.normals, sizeof(Vector3f));
-    copy(kShaderChannelColor, streams.colors, sizeof(ColorRGBA32));
-    for (int set = 0; set < 4; ++set)
-        copy(kShaderChannelTexCoord0 + set, streams.uvs[set], sizeof(Vector2f));
-    copy(kShaderChannelTangent, streams.tangents, sizeof(Vector4f));
     mesh.SetColorByteOrder(false);
 
     dynamic_array<SubMesh>& subMeshes = mesh.GetWritableSubMeshes();
