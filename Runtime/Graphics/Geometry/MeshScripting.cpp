@@ -89,20 +89,24 @@ void WritePackedUIVertices(uint8_t* block, const MeshUIVertexStreams& streams, u
     const Vector2f* __restrict uv2 = streams.uvs[2];
     const Vector2f* __restrict uv3 = streams.uvs[3];
     const Vector4f* __restrict tangents = streams.tangents;
+    // A local box: the block's bytes could alias the caller's.
+    MinMaxAABB bounds = box;
     for (uint32_t i = 0; i < count; ++i)
     {
-        PackedUIVertex vertex;
-        vertex.position = positions[i];
-        vertex.normal = normals[i];
-        vertex.color = colors[i];
-        vertex.uvs[0] = uv0[i];
-        vertex.uvs[1] = uv1[i];
-        vertex.uvs[2] = uv2[i];
-        vertex.uvs[3] = uv3[i];
-        vertex.tangent = tangents[i];
-        std::memcpy(block + static_cast<size_t>(i) * sizeof(PackedUIVertex), &vertex, sizeof vertex);
-        box.Encapsulate(vertex.position);
+        // Field by field into place: a whole record built first would be
+        // copied through the stack.
+        uint8_t* out = block + static_cast<size_t>(i) * sizeof(PackedUIVertex);
+        std::memcpy(out + offsetof(PackedUIVertex, position), &positions[i], sizeof(Vector3f));
+        std::memcpy(out + offsetof(PackedUIVertex, normal), &normals[i], sizeof(Vector3f));
+        std::memcpy(out + offsetof(PackedUIVertex, color), &colors[i], sizeof(ColorRGBA32));
+        std::memcpy(out + offsetof(PackedUIVertex, uvs[0]), &uv0[i], sizeof(Vector2f));
+        std::memcpy(out + offsetof(PackedUIVertex, uvs[1]), &uv1[i], sizeof(Vector2f));
+        std::memcpy(out + offsetof(PackedUIVertex, uvs[2]), &uv2[i], sizeof(Vector2f));
+        std::memcpy(out + offsetof(PackedUIVertex, uvs[3]), &uv3[i], sizeof(Vector2f));
+        std::memcpy(out + offsetof(PackedUIVertex, tangent), &tangents[i], sizeof(Vector4f));
+        bounds.Encapsulate(positions[i]);
     }
+    box = bounds;
 }
 
 // Clear(true) of a mesh whose block others read, into a spare block instead
