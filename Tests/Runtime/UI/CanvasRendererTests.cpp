@@ -1,4 +1,5 @@
 #include "Runtime/Core/GameObjects/GameObjectLimits.h"
+#include "Runtime/Graphics/Geometry/SpareMeshData.h"
 #include "Runtime/Graphics/Geometry/VertexLayout.h"
 #include "Tests/Runtime/UI/UITestSupport.h"
 
@@ -59,6 +60,35 @@ TEST_F(CanvasRendererTest, NineSubmeshesDrawEightAndWarnOncePerMesh)
     EXPECT_EQ(renderer->GetContributedIndices(), 8 * 6);
     ASSERT_EQ(canvas->GetBatchData().drawCallCount, 1);
     EXPECT_EQ(canvas->GetBatchData().drawCalls[0].range.indexCount, 8u * 6u);
+}
+
+// A renderer's geometry replaced is kept as a spare once its last holder (the
+// renderer, then the render instruction) lets it go; geometry someone else
+// still holds is left to them.
+TEST_F(CanvasRendererTest, ReplacedGeometryNobodyHoldsBecomesASpare)
+{
+    SetUpCanvas();
+    SharedMeshData* first = MakeQuadMeshData(Rectf(0, 0, 10, 10));
+    renderer->SetMeshData(first, MinMaxAABB(Vector3f(0, 0, 0), Vector3f(10, 10, 0)), "First");
+    first->Release();
+    UpdateAll();
+    // The set-up quad the first replaced, and what earlier renderers left.
+    SpareMeshData_ReleaseAll();
+    SharedMeshData* second = MakeQuadMeshData(Rectf(0, 0, 5, 5));
+    renderer->SetMeshData(second, MinMaxAABB(Vector3f(0, 0, 0), Vector3f(5, 5, 0)), "Second");
+    EXPECT_EQ(SpareMeshData_Count(), 0) << "the instruction still draws the first";
+    UpdateAll();
+    EXPECT_EQ(SpareMeshData_Count(), 1);
+    EXPECT_EQ(SpareMeshData_Take(kMemGeometry), first);
+    first->Release();
+
+    second->AddRef();
+    renderer->SetMeshData(nullptr, MinMaxAABB(), nullptr);
+    UpdateAll();
+    EXPECT_EQ(SpareMeshData_Count(), 0);
+    EXPECT_EQ(second->GetRefCount(), 2);
+    second->Release();
+    second->Release();
 }
 
 TEST_F(CanvasRendererTest, AbsoluteDepthIsMinusOneBeforeCollectionAndAfterLeaving)

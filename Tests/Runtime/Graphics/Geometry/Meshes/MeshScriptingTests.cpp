@@ -9,6 +9,8 @@
 #include "Runtime/Core/Math/Vector2.h"
 #include "Runtime/Core/Math/Vector4.h"
 #include "Runtime/Graphics/Geometry/MeshScripting.h"
+#include "Runtime/Graphics/Geometry/SpareMeshData.h"
+#include "Runtime/Graphics/Geometry/VertexLayout.h"
 #include "Tests/Runtime/Graphics/Geometry/Meshes/MeshTestSupport.h"
 #include "Tests/Support/CapturedLog.h"
 
@@ -374,6 +376,7 @@ TEST_F(MeshScripting, TheUIStreamsInOneWriteLeaveWhatClearAndEachSetterLeave)
              mesh.GetWritableBlendShapeData().vertices.push_back(BlendShapeVertex{});
          }},
         {"the quad already", [&quad](Mesh& mesh) { quad.WriteStepByStep(mesh); }},
+        {"two streams", [](Mesh& mesh) { mesh.ResizeVertices(4, kShaderChannelMaskAll, 0, kDefaultChannelFormats, kSplitStreamChannels); }},
     };
     for (const Start& start : starts)
     {
@@ -471,5 +474,134 @@ TEST_F(MeshScripting, TheUIStreamsWriteDeclinesWhatTheStepsWouldRefuseAndLeavesA
     EXPECT_EQ(mesh.GetLocalAABB().GetCenter(), Vector3f(-1.5f, -1.0f, -2.0f));
     EXPECT_EQ(mesh.GetSharedMeshData().GetRefCount(), 1);
     held->Release();
+}
+// A block given up by its mesh while the caller still holds it: a spare once
+// returned (count 1, the old contents).
+SharedMeshData* GiveUpBlock(Mesh& mesh)
+{
+    SharedMeshData* data = mesh.AcquireSharedMeshData();
+    mesh.Clear(false);
+    return data;
+}
+
+struct QuietListener : MeshListener
+{
+    void OnMeshDeleted(Mesh&) override {}
+    void OnMeshBoundsRecomputed(Mesh&) override {}
+};
+
+// A mesh whose block a holder still reads writes the UI streams into a spare
+// block when there is one, and the result is what clearing and each setter
+// leave: the layout of the mesh (not of the spare), the mesh's own bind poses,
+// none of the spare's skin, sub-meshes or indices. A spare of the same size
+// keeps its block. A spare under another label is not taken, nor is any by a
+// mesh whose changes a listener hears or whose vertices lost their block.
+TEST_F(MeshScripting, AHeldMeshWritesTheUIStreamsIntoASpareAsTheStepsWould)
+{
+    SpareMeshData_ReleaseAll();
+    UIQuad quad;
+    UIQuad other;
+    for (Vector3f& position : other.positions)
+        position = position * 7.0f + Vector3f(1, 2, 3);
+    other.colors[1] = ColorRGBA32(200, 100, 50, 25);
+    auto withBindPoses = [&quad](Mesh& mesh) {
+        quad.WriteStepByStep(mesh);
+        mesh.GetWritableBindPoses().resize_initialized(2, Matrix4x4f::identity);
+        mesh.GetWritableBindPoses()[1].Get(0, 3) = 5.0f;
+    };
+    auto twoStreams = [](Mesh& mesh) {
+        mesh.ResizeVertices(4, kShaderChannelMaskAll, 0, kDefaultChannelFormats, kSplitStreamChannels);
+        SetIndices(mesh, 0, kPrimitiveTriangles, {0, 1, 2});
+    };
+    auto sameSize = [this, &other]() {
+        Mesh& giver = NewMesh("giver");
+        other.WriteStepByStep(giver);
+        return GiveUpBlock(giver);
+    };
+    auto otherGeometry = [this]() {
+        Mesh& giver = NewMesh("giver");
+        const std::vector<Vector3f> positions = Grid(9);
+        giver.SetVertices(positions.data(), 9);
+        const std::vector<ColorRGBAf> colors(9, ColorRGBAf(0.5f, 0.25f, 1.0f, 1.0f));
+        giver.SetColors(colors.data(), 9);
+        giver.SetSubMeshCount(2, false);
+        const int32_t triangles[] = {0, 1, 8};
+        giver.SetTriangles(triangles, 3, 1, kPrimitiveTriangles, true);
+        giver.GetWritableSkin().resize_initialized(9, BoneWeights4{{1, 0, 0, 0}, {0, 0, 0, 0}});
+        giver.GetWritableBindPoses().resize_initialized(3, Matrix4x4f::identity);
+        return GiveUpBlock(giver);
+    };
+    auto twoStreamSpare = [this, &twoStreams]() {
+        Mesh& giver = NewMesh("giver");
+        twoStreams(giver);
+        return GiveUpBlock(giver);
+    };
+    auto otherLabel = []() { return SharedMeshData::Create(kMemTempAlloc); };
+    auto noBlock = [&quad](Mesh& mesh) {
+        quad.WriteStepByStep(mesh);
+        mesh.GetWritableVertexData().ReleaseData();
+    };
+    struct Case
+    {
+        const char* name;
+        std::function<void(Mesh&)> start;
+        std::function<SharedMeshData*()> spare;
+        bool listened;
+        bool taken;
+    };
+    const Case cases[] = {
+        {"a spare of the same size", withBindPoses, sameSize, false, true},
+        {"a spare of other geometry", withBindPoses, otherGeometry, false, true},
+        {"a spare in two streams", withBindPoses, twoStreamSpare, false, true},
+        {"a mesh in two streams", twoStreams, sameSize, false, true},
+        {"an empty mesh", [](Mesh&) {}, otherGeometry, false, true},
+        {"a spare under another label", withBindPoses, otherLabel, false, false},
+        {"a mesh a listener hears", withBindPoses, sameSize, true, false},
+        {"vertices without their block", noBlock, sameSize, false, false},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        Mesh& expected = NewMesh();
+        c.start(expected);
+        SharedMeshData* expectedHeld = expected.AcquireSharedMeshData();
+        quad.WriteStepByStep(expected);
+
+        Mesh& written = NewMesh();
+        c.start(written);
+        SharedMeshData* held = written.AcquireSharedMeshData();
+        auto bytesOf = [](const SharedMeshData& data) {
+            const uint8_t* block = data.m_VertexData.GetDataPtr();
+            return block != nullptr ? std::vector<uint8_t>(block, block + data.m_VertexData.GetDataSize()) : std::vector<uint8_t>();
+        };
+        const std::vector<uint8_t> heldBytes = bytesOf(*held);
+        QuietListener listener;
+        if (c.listened)
+            written.AddListener(listener);
+        SharedMeshData* spare = c.spare();
+        ASSERT_EQ(spare->GetRefCount(), 1);
+        const uint8_t* spareBlock = spare->m_VertexData.GetDataPtr();
+        const bool spareFits = spare->m_VertexData.GetDataSize() == 4u * 76u;
+        SpareMeshData_Return(spare);
+        ASSERT_EQ(SpareMeshData_Count(), 1);
+
+        ASSERT_TRUE(Mesh_SetUIVertexStreams(written, quad.Streams()));
+        ExpectSameGeometry(written, expected);
+        const dynamic_array<Matrix4x4f>& bindPoses = written.GetSharedMeshData().m_BindPose;
+        const dynamic_array<Matrix4x4f>& expectedBindPoses = expected.GetSharedMeshData().m_BindPose;
+        ASSERT_EQ(bindPoses.size(), expectedBindPoses.size());
+        for (size_t i = 0; i < bindPoses.size(); ++i)
+            EXPECT_EQ(std::memcmp(&bindPoses[i], &expectedBindPoses[i], sizeof(Matrix4x4f)), 0) << "bind pose " << i;
+        EXPECT_TRUE(written.GetSharedMeshData().m_Skin.empty());
+        EXPECT_EQ(written.GetSharedMeshData().GetRefCount(), 1);
+        EXPECT_EQ(&written.GetSharedMeshData() == spare, c.taken);
+        EXPECT_EQ(SpareMeshData_Count(), c.taken ? 0 : 1);
+        if (c.taken && spareFits)
+            EXPECT_EQ(written.GetVertexData().GetDataPtr(), spareBlock) << "the spare's block is written over";
+        EXPECT_EQ(bytesOf(*held), heldBytes) << "the held block is left as it was";
+        held->Release();
+        expectedHeld->Release();
+        SpareMeshData_ReleaseAll();
+    }
 }
 } // namespace
