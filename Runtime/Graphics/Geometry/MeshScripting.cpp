@@ -6,6 +6,7 @@
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Core/Math/Color.h"
 #include "Runtime/Core/Math/Geometry/AABB.h"
+#include "Runtime/Core/Math/Simd/Float4.h"
 #include "Runtime/Core/Math/Vector2.h"
 #include "Runtime/Core/Math/Vector4.h"
 #include "Runtime/Core/Strings/Format.h"
@@ -89,8 +90,10 @@ void WritePackedUIVertices(uint8_t* block, const MeshUIVertexStreams& streams, u
     const Vector2f* __restrict uv2 = streams.uvs[2];
     const Vector2f* __restrict uv3 = streams.uvs[3];
     const Vector4f* __restrict tangents = streams.tangents;
-    // A local box: the block's bytes could alias the caller's.
-    MinMaxAABB bounds = box;
+    // The box in four lanes (the fourth repeats z): Min(v, m) and Max(v, m)
+    // take m wherever Encapsulate's comparisons would keep it, NaN included.
+    simd::Float4 low = simd::Set(box.m_Min.x, box.m_Min.y, box.m_Min.z, box.m_Min.z);
+    simd::Float4 high = simd::Set(box.m_Max.x, box.m_Max.y, box.m_Max.z, box.m_Max.z);
     for (uint32_t i = 0; i < count; ++i)
     {
         // Field by field into place: a whole record built first would be
@@ -104,9 +107,15 @@ void WritePackedUIVertices(uint8_t* block, const MeshUIVertexStreams& streams, u
         std::memcpy(out + offsetof(PackedUIVertex, uvs[2]), &uv2[i], sizeof(Vector2f));
         std::memcpy(out + offsetof(PackedUIVertex, uvs[3]), &uv3[i], sizeof(Vector2f));
         std::memcpy(out + offsetof(PackedUIVertex, tangent), &tangents[i], sizeof(Vector4f));
-        bounds.Encapsulate(positions[i]);
+        const simd::Float4 position = simd::Set(positions[i].x, positions[i].y, positions[i].z, positions[i].z);
+        low = simd::Min(position, low);
+        high = simd::Max(position, high);
     }
-    box = bounds;
+    float lanes[2][4];
+    simd::Store(lanes[0], low);
+    simd::Store(lanes[1], high);
+    box.m_Min = Vector3f(lanes[0][0], lanes[0][1], lanes[0][2]);
+    box.m_Max = Vector3f(lanes[1][0], lanes[1][1], lanes[1][2]);
 }
 
 // Clear(true) of a mesh whose block others read, into a spare block instead
