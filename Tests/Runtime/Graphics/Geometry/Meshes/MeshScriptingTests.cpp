@@ -312,6 +312,18 @@ struct UIQuad
     }
 };
 
+// Nine vertices with float colours and two sub-meshes, the second drawing one triangle.
+void MakeOtherGeometry(Mesh& mesh)
+{
+    const std::vector<Vector3f> positions = Grid(9);
+    mesh.SetVertices(positions.data(), 9);
+    const std::vector<ColorRGBAf> colors(9, ColorRGBAf(0.5f, 0.25f, 1.0f, 1.0f));
+    mesh.SetColors(colors.data(), 9);
+    mesh.SetSubMeshCount(2, false);
+    const int32_t triangles[] = {0, 1, 8};
+    mesh.SetTriangles(triangles, 3, 1, kPrimitiveTriangles, true);
+}
+
 void ExpectSameBox(const AABB& a, const AABB& b, const char* what)
 {
     EXPECT_EQ(a.GetCenter(), b.GetCenter()) << what;
@@ -366,13 +378,7 @@ TEST_F(MeshScripting, TheUIStreamsInOneWriteLeaveWhatClearAndEachSetterLeave)
         {"an empty mesh", [](Mesh&) {}},
         {"other geometry",
          [](Mesh& mesh) {
-             const std::vector<Vector3f> positions = Grid(9);
-             mesh.SetVertices(positions.data(), 9);
-             const std::vector<ColorRGBAf> colors(9, ColorRGBAf(0.5f, 0.25f, 1.0f, 1.0f));
-             mesh.SetColors(colors.data(), 9);
-             mesh.SetSubMeshCount(2, false);
-             const int32_t triangles[] = {0, 1, 8};
-             mesh.SetTriangles(triangles, 3, 1, kPrimitiveTriangles, true);
+             MakeOtherGeometry(mesh);
              mesh.GetWritableBlendShapeData().vertices.push_back(BlendShapeVertex{});
          }},
         {"the quad already", [&quad](Mesh& mesh) { quad.WriteStepByStep(mesh); }},
@@ -520,13 +526,7 @@ TEST_F(MeshScripting, AHeldMeshWritesTheUIStreamsIntoASpareAsTheStepsWould)
     };
     auto otherGeometry = [this]() {
         Mesh& giver = NewMesh("giver");
-        const std::vector<Vector3f> positions = Grid(9);
-        giver.SetVertices(positions.data(), 9);
-        const std::vector<ColorRGBAf> colors(9, ColorRGBAf(0.5f, 0.25f, 1.0f, 1.0f));
-        giver.SetColors(colors.data(), 9);
-        giver.SetSubMeshCount(2, false);
-        const int32_t triangles[] = {0, 1, 8};
-        giver.SetTriangles(triangles, 3, 1, kPrimitiveTriangles, true);
+        MakeOtherGeometry(giver);
         giver.GetWritableSkin().resize_initialized(9, BoneWeights4{{1, 0, 0, 0}, {0, 0, 0, 0}});
         giver.GetWritableBindPoses().resize_initialized(3, Matrix4x4f::identity);
         return GiveUpBlock(giver);
