@@ -257,6 +257,53 @@ bool AppendQuadInPlace(VertexHelper_t* self, const UIVertex_t* quad, int32_t sta
     return true;
 }
 
+namespace
+{
+// Where the appended vertices' channels go: the free slots of the eight lists.
+struct VertexSlots
+{
+    Vector3_t* positions;
+    Color32_t* colors;
+    Vector2_t* uv0;
+    Vector2_t* uv1;
+    Vector2_t* uv2;
+    Vector2_t* uv3;
+    Vector3_t* normals;
+    Vector4_t* tangents;
+};
+
+// One pass, each vertex going into every list in the order of the lists:
+// the records are the generator's and no list's storage, so no write changes
+// a record read after it, and lists that were one list would end as the
+// channel-by-channel writes leave them. GCC would split the pass back into
+// one loop per list and gather the records' strided fields into vectors,
+// which costs more than it saves on quads of a text.
+#if defined(__GNUC__) && !defined(__clang__)
+__attribute__((optimize("no-tree-vectorize", "no-tree-loop-distribution")))
+#endif
+void WriteScaledVertices(const UIVertex_t* __restrict records, int32_t vertexCount, float scale, Vector2_t offset, bool moves, VertexSlots slots)
+{
+    for (int32_t i = 0; i < vertexCount; ++i)
+    {
+        const UIVertex_t& record = records[i];
+        Vector3_t position{record.position.x * scale, record.position.y * scale, record.position.z * scale};
+        if (moves)
+        {
+            position.x += offset.x;
+            position.y += offset.y;
+        }
+        slots.positions[i] = position;
+        slots.colors[i] = record.color;
+        slots.uv0[i] = record.uv0;
+        slots.uv1[i] = record.uv1;
+        slots.uv2[i] = Vector2_t{0.0f, 0.0f};
+        slots.uv3[i] = Vector2_t{0.0f, 0.0f};
+        slots.normals[i] = record.normal;
+        slots.tangents[i] = record.tangent;
+    }
+}
+}
+
 bool VertexHelper_AppendScaledQuads(VertexHelper_t* self, const UIVertex_t* records, int32_t quadCount, float scale, Vector2_t offset, bool moves)
 {
     if (quadCount <= 0)
@@ -275,32 +322,7 @@ bool VertexHelper_AppendScaledQuads(VertexHelper_t* self, const UIVertex_t* reco
     if (positions == nullptr || colors == nullptr || uv0 == nullptr || uv1 == nullptr || uv2 == nullptr || uv3 == nullptr || normals == nullptr ||
         tangents == nullptr || indices == nullptr)
         return false;
-    // One channel at a time, each list written front to back: the records
-    // are the generator's and no list's storage, so no write changes a
-    // record read after it.
-    const UIVertex_t* __restrict source = records;
-    for (int32_t i = 0; i < vertexCount; ++i)
-    {
-        Vector3_t position{source[i].position.x * scale, source[i].position.y * scale, source[i].position.z * scale};
-        if (moves)
-        {
-            position.x += offset.x;
-            position.y += offset.y;
-        }
-        positions[i] = position;
-    }
-    for (int32_t i = 0; i < vertexCount; ++i)
-        colors[i] = source[i].color;
-    for (int32_t i = 0; i < vertexCount; ++i)
-        uv0[i] = source[i].uv0;
-    for (int32_t i = 0; i < vertexCount; ++i)
-        uv1[i] = source[i].uv1;
-    std::fill_n(uv2, vertexCount, Vector2_t{0.0f, 0.0f});
-    std::fill_n(uv3, vertexCount, Vector2_t{0.0f, 0.0f});
-    for (int32_t i = 0; i < vertexCount; ++i)
-        normals[i] = source[i].normal;
-    for (int32_t i = 0; i < vertexCount; ++i)
-        tangents[i] = source[i].tangent;
+    WriteScaledVertices(records, vertexCount, scale, offset, moves, {positions, colors, uv0, uv1, uv2, uv3, normals, tangents});
     for (int32_t quad = 0; quad < quadCount; ++quad)
     {
         const int32_t first = start + quad * 4;

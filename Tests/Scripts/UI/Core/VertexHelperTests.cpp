@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "PlatformLayer/Vurdel/Vurdel.h"
 #include "PlatformLayer/Vurdel/VurdelClassBuilder.h"
@@ -237,5 +240,118 @@ TEST_F(VertexHelperTest, PositionAsUV1CopiesPositionsIntoTheSecondCoordinates)
     EXPECT_EQ(vertex.uv1.y, 20);
     EXPECT_EQ(vertex.position.z, 5);
     EXPECT_EQ(vertex.uv0.x, 0.25f);
+}
+// The helper's nine lists, indices last.
+std::vector<VurdelList*> ListsOf(VertexHelper_t* helper)
+{
+    return {helper->m_PositionList, helper->m_ColorList, helper->m_Uv0List,     helper->m_Uv1List,  helper->m_Uv2List,
+            helper->m_Uv3List,      helper->m_NormalList, helper->m_TangentList, helper->m_IndexList};
+}
+std::vector<int32_t> VersionsOf(VertexHelper_t* helper)
+{
+    std::vector<int32_t> versions;
+    for (VurdelList* list : ListsOf(helper))
+        versions.push_back(list->version);
+    return versions;
+}
+
+// Every list's contents and count as a second helper's, and as many version
+// steps since the given versions.
+void ExpectSameLists(VertexHelper_t* a, const std::vector<int32_t>& aSince, VertexHelper_t* b, const std::vector<int32_t>& bSince)
+{
+    static const size_t kElementSizes[] = {sizeof(Vector3_t), sizeof(Color32_t), sizeof(Vector2_t), sizeof(Vector2_t), sizeof(Vector2_t),
+                                           sizeof(Vector2_t), sizeof(Vector3_t),  sizeof(Vector4_t), sizeof(int32_t)};
+    const std::vector<VurdelList*> x = ListsOf(a);
+    const std::vector<VurdelList*> y = ListsOf(b);
+    for (size_t i = 0; i < x.size(); ++i)
+    {
+        SCOPED_TRACE(i);
+        ASSERT_EQ(x[i]->size, y[i]->size);
+        EXPECT_EQ(x[i]->version - aSince[i], y[i]->version - bSince[i]);
+        EXPECT_EQ(std::memcmp(VurdelArrayElements(x[i]->items), VurdelArrayElements(y[i]->items), kElementSizes[i] * static_cast<size_t>(x[i]->size)), 0);
+    }
+}
+
+// Quads appended at once, scaled and moved or not, after what a helper held
+// already, leave the lists as appending each scaled record quad by quad
+// does; a helper without the room takes nothing and answers false.
+TEST_F(VertexHelperTest, ScaledQuadsAtOnceLeaveWhatAppendingEachQuadLeaves)
+{
+    constexpr int32_t kQuads = 5;
+    UIVertex_t records[kQuads * 4];
+    for (int32_t i = 0; i < kQuads * 4; ++i)
+    {
+        const float f = static_cast<float>(i);
+        records[i].position = Vector3_t{f, -2.0f * f, 0.5f * f + 1.0f};
+        records[i].normal = Vector3_t{0.0f, f, -1.0f};
+        records[i].tangent = Vector4_t{1.0f, f, 0.0f, -1.0f};
+        records[i].color = Color32_t{static_cast<uint8_t>(i), static_cast<uint8_t>(2 * i), 7, 255};
+        records[i].uv0 = Vector2_t{f / 8.0f, 1.0f - f / 8.0f};
+        records[i].uv1 = Vector2_t{f, f + 0.25f};
+        records[i].uv2 = Vector2_t{9.0f, 9.0f};
+        records[i].uv3 = Vector2_t{-9.0f, 3.0f};
+    }
+    struct Case
+    {
+        const char* name;
+        int32_t quads;
+        float scale;
+        bool moves;
+        int32_t heldBefore;
+    };
+    const Case cases[] = {
+        {"unscaled", kQuads, 1.0f, false, 0},
+        {"scaled", kQuads, 2.5f, false, 0},
+        {"scaled and moved", kQuads, 0.5f, true, 0},
+        {"after two quads", 3, 2.0f, true, 2},
+        {"no quads", 0, 2.0f, true, 1},
+    };
+    const Vector2_t offset{3.25f, -1.5f};
+    VertexHelper_t* stepwise = VertexHelper_New();
+    const uint32_t heldStepwise = vurdel_gchandle_new(stepwise, false);
+    VurdelArray* quad = vurdel::NewArray(vurdel::ClassOf<UIVertex_t>(), 4);
+    // Room for every case: lists keep their capacity through a reset.
+    for (int32_t q = 0; q < kQuads + 2; ++q)
+        AppendQuad(1.0f);
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        VertexHelper_Reset(helper);
+        VertexHelper_Reset(stepwise);
+        const std::vector<int32_t> helperSince = VersionsOf(helper);
+        const std::vector<int32_t> stepwiseSince = VersionsOf(stepwise);
+        for (int32_t q = 0; q < c.heldBefore; ++q)
+        {
+            std::swap(helper, stepwise);
+            AppendQuad(10.0f + static_cast<float>(q));
+            std::swap(helper, stepwise);
+            AppendQuad(10.0f + static_cast<float>(q));
+        }
+        for (int32_t i = 0; i < c.quads * 4; ++i)
+        {
+            UIVertex_t placed = records[i];
+            placed.position = Vector3_t{placed.position.x * c.scale, placed.position.y * c.scale, placed.position.z * c.scale};
+            if (c.moves)
+            {
+                placed.position.x += offset.x;
+                placed.position.y += offset.y;
+            }
+            vurdel::ArrayAt<UIVertex_t>(quad, i & 3) = placed;
+            if ((i & 3) == 3)
+                VertexHelper_AppendQuad(stepwise, quad);
+        }
+        ASSERT_TRUE(VertexHelper_AppendScaledQuads(helper, records, c.quads, c.scale, offset, c.moves));
+        ExpectSameLists(helper, helperSince, stepwise, stepwiseSince);
+    }
+
+    // No room: one quad more than the position list holds.
+    VertexHelper_Reset(helper);
+    const int32_t quads = static_cast<int32_t>(helper->m_PositionList->items->maxLength / 4) + 1;
+    const std::vector<UIVertex_t> many(static_cast<size_t>(quads) * 4, records[0]);
+    EXPECT_FALSE(VertexHelper_AppendScaledQuads(helper, many.data(), quads, 1.0f, offset, false));
+    EXPECT_EQ(VertexHelper_get_vertexCount(helper), 0);
+    EXPECT_EQ(VertexHelper_get_indexCount(helper), 0);
+    VertexHelper_ReleaseLists(stepwise);
+    vurdel_gchandle_free(heldStepwise);
 }
 }
