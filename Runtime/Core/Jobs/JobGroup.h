@@ -13,15 +13,21 @@ class JobQueue;
 // yet started. A for-each group has one node for all its indices: whoever
 // holds the node takes a slice of them and, while some are left, puts the
 // node back for the next thread. Only the holder reads or moves the indices.
-// A for-each of at most 64 jobs keeps them as a mask instead, so that each
-// thread can take the jobs it ran the last time (their data is still in its
-// cache): job i goes first to thread i modulo the queue's thread count.
+// A for-each of at most 64 jobs keeps them instead as a mask in its lead
+// node, and its chain holds one node per thread (up to one per job), each
+// pointing at the lead: whoever pops one claims jobs from the mask, its own
+// first, so that each thread can take the jobs it ran the last time (their
+// data is still in its cache): job i goes first to thread i modulo the
+// queue's thread count. Threads start at once instead of each waiting its
+// turn for one node, and the mask is claimed atomically.
 struct JobNode : AtomicNode
 {
     JobGroup* group;
     uint32_t nextIndex;
     uint32_t endIndex;
     uint64_t notStarted;
+    // The node holding a masked for-each's mask; null for every other job.
+    JobNode* lead;
 
     void* Function() const { return data[0]; }
     void* UserData() const { return data[1]; }

@@ -16,11 +16,13 @@ constexpr int kMaxParallelForJobs = 16;
 // Bit 31 of a group's remaining count: a queue or a batch still refers to it.
 constexpr uint32_t kJobGroupHeldBit = 0x80000000u;
 // How long a worker without work, and a thread waiting on a running group,
-// spin before they sleep, in time-stamp ticks (at 2 GHz 50 us and 1 ms);
-// after the first ticks they yield between rounds of pause checks. A
-// worker's spin is short: every worker a push wakes spins it once the work
-// is gone, and a frame pushes work many times.
-constexpr uint64_t kJobWorkerSpinTicks = 100000;
+// spin before they sleep, in time-stamp ticks (at 2 GHz 200 us and 1 ms);
+// after the first ticks they yield between rounds of pause checks, so a
+// spinning worker gives way to any thread that can run. A worker's spin
+// outlasts the gap between a frame's parallel passes, even a slow pass on
+// a busy machine: a worker that slept comes back only after a kernel
+// wake-up, too late for its share, which makes the next pass slower still.
+constexpr uint64_t kJobWorkerSpinTicks = 400000;
 constexpr uint64_t kJobWaitSpinTicks = 2000000;
 constexpr uint64_t kJobPauseOnlyTicks = 4000;
 constexpr int kJobSpinChecksPerRound = 16;

@@ -44,6 +44,15 @@ Semaphore* ThreadWaitSemaphore()
     return t_Semaphore;
 }
 
+// The jobs of a group not yet kicked, whose chain starts at first: a
+// masked for-each's claim nodes are not counted.
+int JobCountOf(const JobGroup* group, const JobNode* first)
+{
+    if (first != nullptr && first->lead == first)
+        return static_cast<int>(first->endIndex);
+    return static_cast<int>(LoadRemaining(group) & ~kJobGroupHeldBit) - (group->completion != nullptr ? 1 : 0);
+}
+
 AtomicQueue* CreateGroupQueue()
 {
     AtomicNode* dummy = TakeFreeQueueDummy();
@@ -121,6 +130,7 @@ JobGroup* JobQueue::CreateGroup(int jobCount, JobGroup* dependency, int32_t depe
         first->SetNext(nullptr);
         first->nextIndex = 0;
         first->endIndex = static_cast<uint32_t>(jobCount);
+        first->lead = nullptr;
     }
     group->lastNode = first;
     __atomic_store_n(&group->remaining, static_cast<uint32_t>(jobCount), __ATOMIC_RELAXED);
@@ -146,11 +156,37 @@ void JobQueue::SetForEachJobs(JobGroup* group, JobForEachFunc function, void* us
     JobNode* node = static_cast<JobNode*>(AtomicWordLoadPointer(&group->state));
     node->Set(reinterpret_cast<void*>(function), userData, kJobPassIndexBit | kJobMultiBit);
     if (node->endIndex <= kJobMaskedForEachJobs)
-        node->notStarted = node->endIndex == 64 ? ~uint64_t{0} : (uint64_t{1} << node->endIndex) - 1;
+        AddClaimNodes(group, node);
     group->completion = combine;
     group->completionUserData = userData;
     if (combine != nullptr)
         AddRemaining(group, 1);
+}
+
+void JobQueue::AddClaimNodes(JobGroup* group, JobNode* lead)
+{
+    const uint32_t jobs = lead->endIndex;
+    lead->notStarted = jobs == 64 ? ~uint64_t{0} : (uint64_t{1} << jobs) - 1;
+    lead->lead = lead;
+    const uint32_t threads = static_cast<uint32_t>(m_WorkerCount) + 1;
+    const uint32_t nodes = jobs < threads ? jobs : threads;
+    JobNode* last = lead;
+    for (uint32_t index = 1; index < nodes; ++index)
+    {
+        JobNode* node = TakeFreeNode();
+        node->group = group;
+        node->SetNext(nullptr);
+        node->nextIndex = 0;
+        node->endIndex = 1;
+        node->lead = lead;
+        node->Set(lead->Function(), lead->UserData(), lead->Flags());
+        last->SetNext(node);
+        last = node;
+    }
+    group->lastNode = last;
+    // Each node counts as one job more, so that the group completes only
+    // once every node was run and nobody reads the mask any longer.
+    AddRemaining(group, nodes);
 }
 
 void JobQueue::SetMultipleJobs(JobGroup* group, const JobDescription* jobs)
@@ -167,6 +203,7 @@ void JobQueue::SetMultipleJobs(JobGroup* group, const JobDescription* jobs)
         node->SetNext(nullptr);
         node->nextIndex = 0;
         node->endIndex = 1;
+        node->lead = nullptr;
         node->Set(reinterpret_cast<void*>(jobs[index].function), jobs[index].userData, kJobMultiBit);
         last->SetNext(node);
         last = node;
@@ -201,7 +238,7 @@ JobFence JobQueue::ScheduleGroup(JobGroup* group, int mode)
     }
     group->mode = mode;
     const JobFence fence{group, static_cast<int32_t>(tag + 2)};
-    const int jobs = static_cast<int>(LoadRemaining(group) & ~kJobGroupHeldBit) - (group->completion != nullptr ? 1 : 0);
+    const int jobs = JobCountOf(group, first);
     if (mode == kJobModePushJobs)
     {
         AtomicWordStore(&group->state, nullptr, tag + 1);
@@ -222,7 +259,7 @@ JobFence JobQueue::ScheduleGroup(JobGroup* group, int mode)
 int JobQueue::PrepareBatchGroup(JobGroup* group)
 {
     AddRemaining(group, kJobGroupHeldBit);
-    return static_cast<int>(LoadRemaining(group) & ~kJobGroupHeldBit) - (group->completion != nullptr ? 1 : 0);
+    return JobCountOf(group, static_cast<const JobNode*>(AtomicWordLoadPointer(&group->state)));
 }
 
 void JobQueue::KickBatch(AtomicNode* firstHolder, AtomicNode* lastHolder, int jobCount)
@@ -277,7 +314,7 @@ int JobQueue::KickGroup(JobGroup* group, JobNode* first, uint64_t tag, uint32_t 
     if (AtomicWordCompareAndSwap(&group->state, first, tag, nullptr, tag + 1))
     {
         JobNode* last = group->lastNode;
-        const int jobs = static_cast<int>(LoadRemaining(group) & ~kJobGroupHeldBit) - (group->completion != nullptr ? 1 : 0);
+        const int jobs = JobCountOf(group, first);
         if (IsRealDependency(group->dependency))
         {
             // Pushed at once when the dependency is done: sleeping workers
@@ -328,23 +365,32 @@ uint32_t JobQueue::ThreadSlot() const
 
 bool JobQueue::TakeJobs(JobNode* node, uint32_t& begin, uint32_t& end) const
 {
-    if ((node->Flags() & kJobPassIndexBit) == 0 || node->endIndex > kJobMaskedForEachJobs)
-    {
-        begin = node->nextIndex;
-        end = begin + SliceOf(node->endIndex - begin);
-        node->nextIndex = end;
-        return end != node->endIndex;
-    }
+    begin = node->nextIndex;
+    end = begin + SliceOf(node->endIndex - begin);
+    node->nextIndex = end;
+    return end != node->endIndex;
+}
+
+uint32_t JobQueue::RunClaimedJobs(JobNode* lead, JobForEachFunc function, void* userData) const
+{
     // This thread's own jobs first, then any other not started yet.
     const uint32_t threads = static_cast<uint32_t>(m_WorkerCount) + 1;
     uint64_t own = 0;
-    for (uint32_t index = ThreadSlot(); index < node->endIndex; index += threads)
+    for (uint32_t index = ThreadSlot(); index < lead->endIndex; index += threads)
         own |= uint64_t{1} << index;
-    const uint64_t candidates = (node->notStarted & own) != 0 ? node->notStarted & own : node->notStarted;
-    begin = static_cast<uint32_t>(__builtin_ctzll(candidates));
-    end = begin + 1;
-    node->notStarted &= ~(uint64_t{1} << begin);
-    return node->notStarted != 0;
+    uint32_t ran = 0;
+    uint64_t left = __atomic_load_n(&lead->notStarted, __ATOMIC_ACQUIRE);
+    while (left != 0)
+    {
+        const uint64_t candidates = (left & own) != 0 ? left & own : left;
+        const uint64_t bit = candidates & (~candidates + 1);
+        if (!__atomic_compare_exchange_n(&lead->notStarted, &left, left & ~bit, true, __ATOMIC_ACQ_REL, __ATOMIC_ACQUIRE))
+            continue;
+        function(userData, static_cast<unsigned>(__builtin_ctzll(bit)));
+        ++ran;
+        left = __atomic_load_n(&lead->notStarted, __ATOMIC_ACQUIRE);
+    }
+    return ran;
 }
 
 int JobQueue::ExecuteJob(JobNode* node, uint64_t completionTag, uint32_t decrement)
@@ -358,26 +404,41 @@ int JobQueue::ExecuteJob(JobNode* node, uint64_t completionTag, uint32_t decreme
     void* const function = node->Function();
     void* const userData = node->UserData();
     const uint32_t flags = node->Flags();
-    uint32_t begin = 0;
-    uint32_t end = 0;
-    const bool handedOn = TakeJobs(node, begin, end);
-    if (handedOn)
-        m_Jobs->Push(node);
-
-    if ((flags & kJobPassIndexBit) != 0)
+    JobNode* const lead = node->lead;
+    // Jobs counted beyond the decrement's one: a claim node counts itself
+    // apart from the jobs it claimed.
+    uint32_t extra = 0;
+    // Another thread still uses the node after these jobs: it was handed on,
+    // or it holds the mask that the group's other nodes claim from.
+    bool nodeInUse = false;
+    if (lead != nullptr)
     {
-        for (uint32_t index = begin; index < end; ++index)
-            reinterpret_cast<JobForEachFunc>(function)(userData, index);
+        extra = RunClaimedJobs(lead, reinterpret_cast<JobForEachFunc>(function), userData);
+        nodeInUse = node == lead;
     }
     else
     {
-        reinterpret_cast<JobFunc>(function)(userData);
+        uint32_t begin = 0;
+        uint32_t end = 0;
+        nodeInUse = TakeJobs(node, begin, end);
+        if (nodeInUse)
+            m_Jobs->Push(node);
+        extra = end - begin - 1;
+        if ((flags & kJobPassIndexBit) != 0)
+        {
+            for (uint32_t index = begin; index < end; ++index)
+                reinterpret_cast<JobForEachFunc>(function)(userData, index);
+        }
+        else
+        {
+            reinterpret_cast<JobFunc>(function)(userData);
+        }
     }
 
     // Read before these jobs count as done: from then on another thread may
     // complete the group and recycle it.
     const JobFunc completion = group->completion;
-    uint32_t remaining = SubtractRemaining(group, decrement + (end - begin - 1));
+    uint32_t remaining = SubtractRemaining(group, decrement + extra);
     if (completion != nullptr && (remaining & ~kJobGroupHeldBit) == 1)
     {
         completion(group->completionUserData);
@@ -385,7 +446,7 @@ int JobQueue::ExecuteJob(JobNode* node, uint64_t completionTag, uint32_t decreme
     }
     else if ((remaining & ~kJobGroupHeldBit) != 0)
     {
-        if (!handedOn)
+        if (!nodeInUse)
             GiveFreeNode(node);
         return 0;
     }
@@ -418,8 +479,11 @@ int JobQueue::ExecuteJob(JobNode* node, uint64_t completionTag, uint32_t decreme
         PushReady(readyFirst, readyLast, readyCount);
     if (remaining == 0)
         ReleaseHolder(group);
-    if (!handedOn)
+    if (!nodeInUse)
         GiveFreeNode(node);
+    // Every claim node has run: the mask is no longer read.
+    if (lead != nullptr)
+        GiveFreeNode(lead);
     return 1;
 }
 
@@ -434,11 +498,10 @@ void JobQueue::WaitForDependency(JobGroup* dependency, int32_t version)
     }
     while (static_cast<int64_t>(AtomicWordLoadTag(&dependency->state)) == static_cast<int64_t>(version) - 1)
     {
-        if (AtomicNode* ready = m_Jobs->Pop())
+        if (JobNode* ready = PopReady())
         {
-            JobNode* node = static_cast<JobNode*>(ready);
-            JobGroup* owner = node->group;
-            if (ExecuteJob(node, AtomicWordLoadTag(&owner->state) + 1, 1) == 1 && owner == dependency)
+            JobGroup* owner = ready->group;
+            if (ExecuteJob(ready, AtomicWordLoadTag(&owner->state) + 1, 1) == 1 && owner == dependency)
                 return;
         }
         else
@@ -462,6 +525,7 @@ void JobQueue::WaitWithSemaphore(JobGroup* group, int32_t version)
         JobNode* node = TakeFreeNode();
         node->Set(reinterpret_cast<void*>(&SignalWaitingThread), semaphore, 0);
         node->group = nullptr;
+        node->lead = nullptr;
         if (AtomicWordPushIfTag(&group->state, node, reinterpret_cast<void**>(&node->_next), static_cast<uint64_t>(version - 1)))
         {
             semaphore->WaitForSignal();
@@ -486,11 +550,10 @@ void JobQueue::WaitForFence(const JobFence& fence)
     }
     while (static_cast<int64_t>(AtomicWordLoadTag(&group->state)) == version - 1)
     {
-        if (AtomicNode* ready = m_Jobs->Pop())
+        if (JobNode* ready = PopReady())
         {
-            JobNode* node = static_cast<JobNode*>(ready);
-            JobGroup* owner = node->group;
-            if (ExecuteJob(node, AtomicWordLoadTag(&owner->state) + 1, 1) == 1 && owner == group)
+            JobGroup* owner = ready->group;
+            if (ExecuteJob(ready, AtomicWordLoadTag(&owner->state) + 1, 1) == 1 && owner == group)
                 return;
         }
         else if (RunQueuedGroup())
@@ -538,19 +601,27 @@ bool JobQueue::SpinUntilWork() const
     return SpinUntilDone(kJobWorkerSpinTicks, [&] { return HasWorkOrQuit(); });
 }
 
+JobNode* JobQueue::PopReady()
+{
+    // A pop reads the stack's word with a locked instruction: threads that
+    // find it empty by a plain look first leave the line to the ones pushing.
+    return m_Jobs->LooksEmpty() ? nullptr : static_cast<JobNode*>(m_Jobs->Pop());
+}
+
 bool JobQueue::RunReadyJob()
 {
-    AtomicNode* ready = m_Jobs->Pop();
-    if (ready == nullptr)
+    JobNode* node = PopReady();
+    if (node == nullptr)
         return false;
-    JobNode* node = static_cast<JobNode*>(ready);
     ExecuteJob(node, AtomicWordLoadTag(&node->group->state) + 1, 1);
     return true;
 }
 
 bool JobQueue::RunQueuedGroup()
 {
-    AtomicNode* holder = m_Groups->Dequeue();
+    // The look first costs no locked instruction, which matters while many
+    // threads poll an empty queue.
+    AtomicNode* holder = m_Groups->LooksEmpty() ? nullptr : m_Groups->Dequeue();
     if (holder == nullptr)
         return false;
     // The queue hands back a recycled node; it becomes the group's holder.
@@ -611,6 +682,47 @@ void* JobQueue::WorkerLoop(void* userData)
     return nullptr;
 }
 
+void JobQueue::DropReadyNode(JobNode* node)
+{
+    JobGroup* group = node->group;
+    JobNode* const lead = node->lead;
+    // The jobs that go unrun with the node: a claim node takes the ones
+    // nobody claimed yet, besides itself.
+    uint32_t dropped = node->endIndex - node->nextIndex;
+    if (lead != nullptr)
+        dropped = 1 + static_cast<uint32_t>(__builtin_popcountll(__atomic_exchange_n(&lead->notStarted, uint64_t{0}, __ATOMIC_ACQ_REL)));
+    if (node != lead)
+        GiveFreeNode(node);
+    uint32_t remaining = SubtractRemaining(group, dropped);
+    if ((remaining & ~kJobGroupHeldBit) != (group->completion != nullptr ? 1u : 0u))
+        return;
+    // The group's last node went: it counts as complete without its
+    // completion function. Waiting threads are let go, the jobs of groups
+    // behind it are dropped too, and its record goes back unless the group
+    // queue still holds it (then that queue's clean-up returns it).
+    if (lead != nullptr)
+        GiveFreeNode(lead);
+    if (group->completion != nullptr)
+        remaining = SubtractRemaining(group, 1);
+    JobNode* waiter = static_cast<JobNode*>(AtomicWordExchange(&group->state, AtomicWordLoadTag(&group->state) + 1));
+    while (waiter != nullptr)
+    {
+        JobNode* next = waiter->NextNode();
+        if (IsThreadWaiter(waiter))
+        {
+            SignalWaitingThread(waiter->UserData());
+            GiveFreeNode(waiter);
+        }
+        else
+        {
+            DropReadyNode(waiter);
+        }
+        waiter = next;
+    }
+    if (remaining == 0)
+        ReleaseHolder(group);
+}
+
 void JobQueue::Shutdown(int quitMode)
 {
     if (m_Stopped)
@@ -628,7 +740,7 @@ void JobQueue::Shutdown(int quitMode)
 
     // Work left behind by an immediate stop is dropped, not run.
     while (AtomicNode* node = m_Jobs->Pop())
-        GiveFreeNode(static_cast<JobNode*>(node));
+        DropReadyNode(static_cast<JobNode*>(node));
     while (AtomicNode* holder = m_Groups->Dequeue())
     {
         JobGroup* group = static_cast<JobGroup*>(holder->GetData(0));

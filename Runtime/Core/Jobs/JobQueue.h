@@ -17,7 +17,8 @@ struct JobNode;
 // runs other ready jobs and queued groups until its group is complete. Ready jobs sit on a
 // lock-free stack (last in, first out), queued groups on a lock-free queue,
 // and each group's state is one 128-bit word changed by compare-and-swap.
-// A for-each group is one node on the stack that threads take slices of.
+// A for-each group is one node on the stack that threads take slices of, or,
+// up to 64 jobs, a node per thread that each claims jobs from a shared mask.
 // Idle workers and waiting threads spin a little before they sleep; a
 // worker sleeps until work is pushed, so an idle queue uses no processor.
 // Any thread may schedule and wait; nothing on the job path locks.
@@ -65,6 +66,8 @@ public:
 private:
     static void* WorkerLoop(void* queue);
     bool RunReadyJob();
+    // A ready job, or null when the stack is (or just looked) empty.
+    JobNode* PopReady();
     // Spin (bounded) on hints before sleeping: true as soon as work shows
     // (or the group is no longer running), false when the time ran out.
     bool SpinUntilWork() const;
@@ -77,6 +80,11 @@ private:
     // Takes the jobs [begin, end) from a node the caller holds; true when
     // some are left (the caller then hands the node on).
     bool TakeJobs(JobNode* node, uint32_t& begin, uint32_t& end) const;
+    // A masked for-each: its lead node keeps the mask, and a node per
+    // thread (up to one per job) joins the chain.
+    void AddClaimNodes(JobGroup* group, JobNode* lead);
+    // Claims and runs jobs of a masked for-each until none is left; the count run.
+    uint32_t RunClaimedJobs(JobNode* lead, JobForEachFunc function, void* userData) const;
     bool RunQueuedGroup();
     // 1 when it completed the group, else 0.
     int ExecuteJob(JobNode* node, uint64_t completionTag, uint32_t decrement);
@@ -86,6 +94,9 @@ private:
     void WaitWithSemaphore(JobGroup* group, int32_t version);
     void PushReady(JobNode* first, JobNode* last, int count);
     void ReleaseHolder(JobGroup* group);
+    // Returns a ready node that an immediate stop leaves unrun, and with the
+    // last of its group's nodes the group.
+    void DropReadyNode(JobNode* node);
     bool IsRealDependency(const JobGroup* group) const { return group != nullptr && group != m_RootGroup; }
 
     AtomicStack* m_Jobs;

@@ -371,3 +371,48 @@ TEST(JobRanges, TheEndAndTakingFromTheBackSkipEmptyRanges)
     EXPECT_EQ(GetJobRangesEnd(ranges, 3), 4u);
     EXPECT_EQ(TakeFromBackOfJobRanges(ranges, 3, -1), 3);
 }
+
+TEST(JobQueue, AnImmediateStopDropsTheForEachesNobodyRanAndReturnsTheirNodes)
+{
+    // The only worker is held in a gate job while for-eachs wait on the job
+    // stack; it leaves once the gate opens, after the stop began. Their
+    // nodes go back to the free lists (the leak check at exit sees any
+    // that do not), and a group runs in full or not at all.
+    JobQueue queue(1, 64 * 1024, -1, "Test Jobs", "Test Worker");
+    std::atomic<bool> started{false};
+    std::atomic<bool> open{false};
+    struct Gate
+    {
+        std::atomic<bool>* started;
+        std::atomic<bool>* open;
+    } gate{&started, &open};
+    JobGroup* gateGroup = queue.CreateGroup(1, nullptr, 0);
+    queue.SetSingleJob(gateGroup, [](void* data) {
+        Gate* g = static_cast<Gate*>(data);
+        g->started->store(true);
+        while (!g->open->load())
+            Thread::Sleep(0.0005);
+    }, &gate);
+    queue.ScheduleGroup(gateGroup, kJobModePushJobs);
+    while (!started.load())
+        Thread::Sleep(0.0005);
+    ForEachRecord records[3];
+    const int counts[3] = {1, 10, 64};
+    for (int i = 0; i < 3; ++i)
+    {
+        JobGroup* group = queue.CreateGroup(counts[i], queue.GetRootGroup(), queue.GetRootVersion());
+        queue.SetForEachJobs(group, &RecordIndex, &records[i], i == 1 ? &RecordCombine : nullptr);
+        queue.ScheduleGroup(group, kJobModePushJobs);
+    }
+    std::thread opener([&] {
+        Thread::Sleep(0.02);
+        open = true;
+    });
+    queue.Shutdown(1);
+    opener.join();
+    for (int i = 0; i < 3; ++i)
+    {
+        const int jobs = records[i].jobs.load();
+        EXPECT_TRUE(jobs == 0 || jobs == counts[i]) << counts[i] << " jobs, " << jobs << " ran";
+    }
+}

@@ -208,3 +208,91 @@ TEST(JobSharing, EachWorkerHasAPlaceOfItsOwnAndAnyOtherThreadTheWorkerCount)
     // The global queue answers the same through the system's call.
     EXPECT_EQ(GetJobWorkerIndex(), GetJobWorkerCount());
 }
+
+namespace
+{
+// Polls the condition for up to ten seconds without running any job.
+template <typename Condition>
+bool WithinTenSeconds(Condition condition)
+{
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!condition())
+    {
+        if (std::chrono::steady_clock::now() > deadline)
+            return false;
+        Thread::Sleep(0.0002);
+    }
+    return true;
+}
+}
+
+TEST(JobSharing, RoundsFromSeveralThreadsWithWorkersAsleepBetweenThemAllRun)
+{
+    // Each round waits without helping, so a wake-up that is lost leaves its
+    // jobs unrun until the time runs out. The pauses between rounds outlast
+    // a worker's spin, so that the workers keep going to sleep, and the
+    // threads schedule at once, so that wakes and sleeps cross.
+    JobQueue queue(3, 64 * 1024, -1, "Sharing Jobs", "Sharing Worker");
+    constexpr int kThreads = 4;
+    constexpr int kRounds = 40;
+    std::atomic<int> lost{0};
+    std::atomic<int> wrong{0};
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t)
+    {
+        threads.emplace_back([&, t] {
+            for (int round = 0; round < kRounds && lost.load() == 0; ++round)
+            {
+                Thread::Sleep(0.0005 * ((round + t) % 3));
+                const int count = (round + t) % 2 == 0 ? 9 : 1000;
+                IndexTally tally(count);
+                JobGroup* group = queue.CreateGroup(count, queue.GetRootGroup(), queue.GetRootVersion());
+                queue.SetForEachJobs(group, &TallyIndex, &tally, round % 3 == 0 ? &TallyCombine : nullptr);
+                // A queued group, too, is kicked only by the workers.
+                const JobFence fence = queue.ScheduleGroup(group, round % 2 == 0 ? kJobModePushJobs : kJobModeQueueGroup);
+                if (!WithinTenSeconds([&] { return queue.IsFenceDone(fence); }))
+                {
+                    lost.fetch_add(1);
+                    queue.WaitForFence(fence);
+                }
+                if (tally.IndicesNotRunOnce() != 0 || tally.combines.load() != (round % 3 == 0 ? 1 : 0))
+                    wrong.fetch_add(1);
+            }
+        });
+    }
+    for (std::thread& thread : threads)
+        thread.join();
+    EXPECT_EQ(lost.load(), 0) << "a round waited for a wake-up that never came";
+    EXPECT_EQ(wrong.load(), 0);
+    queue.Shutdown(2);
+}
+
+TEST(JobSharing, AForEachWithMoreJobsThanThreadsRunsThemAllAcrossTheThreadsAtOnce)
+{
+    // Nine jobs on three workers and the waiting thread: the first four meet,
+    // so each thread held one at once; the other five run on whichever
+    // thread is free first.
+    JobQueue queue(3, 64 * 1024, -1, "Sharing Jobs", "Sharing Worker");
+    for (int mode : {kJobModePushJobs, kJobModeQueueGroup})
+    {
+        struct Jobs
+        {
+            Rendezvous rendezvous{4};
+            IndexTally tally{9};
+            std::atomic<int> started{0};
+        } jobs;
+        JobGroup* group = queue.CreateGroup(9, queue.GetRootGroup(), queue.GetRootVersion());
+        queue.SetForEachJobs(group, [](void* userData, unsigned index) {
+            Jobs* j = static_cast<Jobs*>(userData);
+            if (j->started.fetch_add(1) < 4)
+                MeetOthers(&j->rendezvous, index);
+            TallyIndex(&j->tally, index);
+        }, &jobs, [](void* userData) { TallyCombine(&static_cast<Jobs*>(userData)->tally); });
+        queue.WaitForFence(queue.ScheduleGroup(group, mode));
+        EXPECT_EQ(jobs.rendezvous.met.load(), 4) << "mode " << mode;
+        EXPECT_EQ(jobs.tally.IndicesNotRunOnce(), 0) << "mode " << mode;
+        EXPECT_EQ(jobs.tally.combines.load(), 1) << "mode " << mode;
+        EXPECT_EQ(jobs.tally.doneSeenByCombine.load(), 9) << "mode " << mode;
+    }
+    queue.Shutdown(2);
+}
