@@ -7,6 +7,15 @@
 
 using namespace atomicword;
 
+namespace
+{
+// The word read by two plain loads, as a first guess for a swap: a full load
+// is a locked swap itself, which on a stack that many threads pop at once
+// costs each operation its turn on the cache line twice. A torn or stale
+// guess only fails the swap, which answers the word as it is.
+Bits Guess(const AtomicWord& word) { return Pack(AtomicWordPeekPointer(&word), AtomicWordPeekTag(&word)); }
+}
+
 void AtomicStack::Push(AtomicNode* node)
 {
     PushAll(node, node);
@@ -14,7 +23,7 @@ void AtomicStack::Push(AtomicNode* node)
 
 void AtomicStack::PushAll(AtomicNode* first, AtomicNode* last)
 {
-    Bits current = Load(&m_Top);
+    Bits current = Guess(m_Top);
     do
     {
         last->SetNext(static_cast<AtomicNode*>(PointerOf(current)));
@@ -23,7 +32,9 @@ void AtomicStack::PushAll(AtomicNode* first, AtomicNode* last)
 
 AtomicNode* AtomicStack::Pop()
 {
-    Bits current = Load(&m_Top);
+    // An empty guess ends the pop without a locked instruction: the stack
+    // was empty when it was read.
+    Bits current = Guess(m_Top);
     for (;;)
     {
         AtomicNode* top = static_cast<AtomicNode*>(PointerOf(current));
