@@ -211,11 +211,11 @@ TEST(JobSharing, EachWorkerHasAPlaceOfItsOwnAndAnyOtherThreadTheWorkerCount)
 
 namespace
 {
-// Polls the condition for up to ten seconds without running any job.
+// Polls the condition for up to two seconds without running any job.
 template <typename Condition>
-bool WithinTenSeconds(Condition condition)
+bool WithinTwoSeconds(Condition condition)
 {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(2);
     while (!condition())
     {
         if (std::chrono::steady_clock::now() > deadline)
@@ -229,34 +229,46 @@ bool WithinTenSeconds(Condition condition)
 TEST(JobSharing, RoundsFromSeveralThreadsWithWorkersAsleepBetweenThemAllRun)
 {
     // Each round waits without helping, so a wake-up that is lost leaves its
-    // jobs unrun until the time runs out. The pauses between rounds outlast
-    // a worker's spin, so that the workers keep going to sleep, and the
-    // threads schedule at once, so that wakes and sleeps cross.
+    // jobs unrun until the time runs out. In a round one to four threads
+    // schedule after a pause around the time an idle worker spins before it
+    // sleeps, so that wakes and sleeps cross; nobody schedules more until
+    // the round is over, so no later wake-up covers for a lost one.
     JobQueue queue(3, 64 * 1024, -1, "Sharing Jobs", "Sharing Worker");
     constexpr int kThreads = 4;
-    constexpr int kRounds = 40;
+    constexpr int kRounds = 300;
     std::atomic<int> lost{0};
     std::atomic<int> wrong{0};
+    std::atomic<int> arrived{0};
+    auto waitForAll = [&](int round) {
+        arrived.fetch_add(1);
+        while (arrived.load() < (round + 1) * kThreads)
+            std::this_thread::yield();
+    };
     std::vector<std::thread> threads;
     for (int t = 0; t < kThreads; ++t)
     {
         threads.emplace_back([&, t] {
-            for (int round = 0; round < kRounds && lost.load() == 0; ++round)
+            for (int round = 0; round < kRounds; ++round)
             {
-                Thread::Sleep(0.0005 * ((round + t) % 3));
-                const int count = (round + t) % 2 == 0 ? 9 : 1000;
-                IndexTally tally(count);
-                JobGroup* group = queue.CreateGroup(count, queue.GetRootGroup(), queue.GetRootVersion());
-                queue.SetForEachJobs(group, &TallyIndex, &tally, round % 3 == 0 ? &TallyCombine : nullptr);
-                // A queued group, too, is kicked only by the workers.
-                const JobFence fence = queue.ScheduleGroup(group, round % 2 == 0 ? kJobModePushJobs : kJobModeQueueGroup);
-                if (!WithinTenSeconds([&] { return queue.IsFenceDone(fence); }))
+                if (t <= round % kThreads && lost.load() == 0)
                 {
-                    lost.fetch_add(1);
-                    queue.WaitForFence(fence);
+                    Thread::Sleep(0.00008 * (round % 5 + t));
+                    const int count = (round + t) % 2 == 0 ? 9 : 1000;
+                    const bool combined = round % 3 == 0;
+                    IndexTally tally(count);
+                    JobGroup* group = queue.CreateGroup(count, queue.GetRootGroup(), queue.GetRootVersion());
+                    queue.SetForEachJobs(group, &TallyIndex, &tally, combined ? &TallyCombine : nullptr);
+                    // A queued group, too, is kicked only by the workers.
+                    const JobFence fence = queue.ScheduleGroup(group, (round / 2) % 2 == 0 ? kJobModePushJobs : kJobModeQueueGroup);
+                    if (!WithinTwoSeconds([&] { return queue.IsFenceDone(fence); }))
+                    {
+                        lost.fetch_add(1);
+                        queue.WaitForFence(fence);
+                    }
+                    if (tally.IndicesNotRunOnce() != 0 || tally.combines.load() != (combined ? 1 : 0))
+                        wrong.fetch_add(1);
                 }
-                if (tally.IndicesNotRunOnce() != 0 || tally.combines.load() != (round % 3 == 0 ? 1 : 0))
-                    wrong.fetch_add(1);
+                waitForAll(round);
             }
         });
     }
