@@ -498,7 +498,7 @@ void JobQueue::WaitForDependency(JobGroup* dependency, int32_t version)
     }
     while (static_cast<int64_t>(AtomicWordLoadTag(&dependency->state)) == static_cast<int64_t>(version) - 1)
     {
-        if (JobNode* ready = PopReady())
+        if (JobNode* ready = static_cast<JobNode*>(m_Jobs->Pop()))
         {
             JobGroup* owner = ready->group;
             if (ExecuteJob(ready, AtomicWordLoadTag(&owner->state) + 1, 1) == 1 && owner == dependency)
@@ -550,7 +550,7 @@ void JobQueue::WaitForFence(const JobFence& fence)
     }
     while (static_cast<int64_t>(AtomicWordLoadTag(&group->state)) == version - 1)
     {
-        if (JobNode* ready = PopReady())
+        if (JobNode* ready = static_cast<JobNode*>(m_Jobs->Pop()))
         {
             JobGroup* owner = ready->group;
             if (ExecuteJob(ready, AtomicWordLoadTag(&owner->state) + 1, 1) == 1 && owner == group)
@@ -601,16 +601,9 @@ bool JobQueue::SpinUntilWork() const
     return SpinUntilDone(kJobWorkerSpinTicks, [&] { return HasWorkOrQuit(); });
 }
 
-JobNode* JobQueue::PopReady()
-{
-    // A pop reads the stack's word with a locked instruction: threads that
-    // find it empty by a plain look first leave the line to the ones pushing.
-    return m_Jobs->LooksEmpty() ? nullptr : static_cast<JobNode*>(m_Jobs->Pop());
-}
-
 bool JobQueue::RunReadyJob()
 {
-    JobNode* node = PopReady();
+    JobNode* node = static_cast<JobNode*>(m_Jobs->Pop());
     if (node == nullptr)
         return false;
     ExecuteJob(node, AtomicWordLoadTag(&node->group->state) + 1, 1);

@@ -66,8 +66,6 @@ public:
 private:
     static void* WorkerLoop(void* queue);
     bool RunReadyJob();
-    // A ready job, or null when the stack is (or just looked) empty.
-    JobNode* PopReady();
     // Spin (bounded) on hints before sleeping: true as soon as work shows
     // (or the group is no longer running), false when the time ran out.
     bool SpinUntilWork() const;
