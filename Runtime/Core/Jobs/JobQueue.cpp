@@ -44,6 +44,43 @@ Semaphore* ThreadWaitSemaphore()
     return t_Semaphore;
 }
 
+// Marks a finished group complete with the tag and takes its waiters:
+// waiting threads are signalled, and each job node of a dependent group
+// goes to jobNode.
+template <typename JobNodeFunc>
+void TakeWaiters(JobGroup* group, uint64_t completionTag, JobNodeFunc jobNode)
+{
+    JobNode* waiter = static_cast<JobNode*>(AtomicWordExchange(&group->state, completionTag));
+    while (waiter != nullptr)
+    {
+        JobNode* next = waiter->NextNode();
+        if (IsThreadWaiter(waiter))
+        {
+            SignalWaitingThread(waiter->UserData());
+            GiveFreeNode(waiter);
+        }
+        else
+        {
+            jobNode(waiter);
+        }
+        waiter = next;
+    }
+}
+
+// A node of one job linked after last, in last's group; the new last node.
+JobNode* AppendJobNode(JobNode* last, void* function, void* userData, uint32_t flags, JobNode* lead)
+{
+    JobNode* node = TakeFreeNode();
+    node->group = last->group;
+    node->SetNext(nullptr);
+    node->nextIndex = 0;
+    node->endIndex = 1;
+    node->lead = lead;
+    node->Set(function, userData, flags);
+    last->SetNext(node);
+    return node;
+}
+
 // The jobs of a group not yet kicked, whose chain starts at first: a
 // masked for-each's claim nodes are not counted.
 int JobCountOf(const JobGroup* group, const JobNode* first)
@@ -172,17 +209,7 @@ void JobQueue::AddClaimNodes(JobGroup* group, JobNode* lead)
     const uint32_t nodes = jobs < threads ? jobs : threads;
     JobNode* last = lead;
     for (uint32_t index = 1; index < nodes; ++index)
-    {
-        JobNode* node = TakeFreeNode();
-        node->group = group;
-        node->SetNext(nullptr);
-        node->nextIndex = 0;
-        node->endIndex = 1;
-        node->lead = lead;
-        node->Set(lead->Function(), lead->UserData(), lead->Flags());
-        last->SetNext(node);
-        last = node;
-    }
+        last = AppendJobNode(last, lead->Function(), lead->UserData(), lead->Flags(), lead);
     group->lastNode = last;
     // Each node counts as one job more, so that the group completes only
     // once every node was run and nobody reads the mask any longer.
@@ -197,17 +224,7 @@ void JobQueue::SetMultipleJobs(JobGroup* group, const JobDescription* jobs)
     first->endIndex = 1;
     JobNode* last = first;
     for (uint32_t index = 1; index < count; ++index)
-    {
-        JobNode* node = TakeFreeNode();
-        node->group = group;
-        node->SetNext(nullptr);
-        node->nextIndex = 0;
-        node->endIndex = 1;
-        node->lead = nullptr;
-        node->Set(reinterpret_cast<void*>(jobs[index].function), jobs[index].userData, kJobMultiBit);
-        last->SetNext(node);
-        last = node;
-    }
+        last = AppendJobNode(last, reinterpret_cast<void*>(jobs[index].function), jobs[index].userData, kJobMultiBit, nullptr);
     group->lastNode = last;
 }
 
@@ -452,29 +469,17 @@ int JobQueue::ExecuteJob(JobNode* node, uint64_t completionTag, uint32_t decreme
     }
 
     // Complete: take the waiters; dependent jobs become ready, waiting threads wake.
-    JobNode* waiter = static_cast<JobNode*>(AtomicWordExchange(&group->state, completionTag));
     JobNode* readyFirst = nullptr;
     JobNode* readyLast = nullptr;
     int readyCount = 0;
-    while (waiter != nullptr)
-    {
-        JobNode* next = waiter->NextNode();
-        if (IsThreadWaiter(waiter))
-        {
-            SignalWaitingThread(waiter->UserData());
-            GiveFreeNode(waiter);
-        }
-        else
-        {
-            waiter->SetNext(readyFirst);
-            readyFirst = waiter;
-            if (readyLast == nullptr)
-                readyLast = waiter;
-            // A for-each node carries all its group's jobs: wake for each.
-            readyCount += static_cast<int>(waiter->endIndex - waiter->nextIndex);
-        }
-        waiter = next;
-    }
+    TakeWaiters(group, completionTag, [&](JobNode* waiter) {
+        waiter->SetNext(readyFirst);
+        readyFirst = waiter;
+        if (readyLast == nullptr)
+            readyLast = waiter;
+        // A for-each node carries all its group's jobs: wake for each.
+        readyCount += static_cast<int>(waiter->endIndex - waiter->nextIndex);
+    });
     if (readyFirst != nullptr)
         PushReady(readyFirst, readyLast, readyCount);
     if (remaining == 0)
@@ -697,21 +702,7 @@ void JobQueue::DropReadyNode(JobNode* node)
         GiveFreeNode(lead);
     if (group->completion != nullptr)
         remaining = SubtractRemaining(group, 1);
-    JobNode* waiter = static_cast<JobNode*>(AtomicWordExchange(&group->state, AtomicWordLoadTag(&group->state) + 1));
-    while (waiter != nullptr)
-    {
-        JobNode* next = waiter->NextNode();
-        if (IsThreadWaiter(waiter))
-        {
-            SignalWaitingThread(waiter->UserData());
-            GiveFreeNode(waiter);
-        }
-        else
-        {
-            DropReadyNode(waiter);
-        }
-        waiter = next;
-    }
+    TakeWaiters(group, AtomicWordLoadTag(&group->state) + 1, [&](JobNode* waiter) { DropReadyNode(waiter); });
     if (remaining == 0)
         ReleaseHolder(group);
 }

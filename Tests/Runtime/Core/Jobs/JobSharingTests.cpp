@@ -10,6 +10,7 @@
 #include "Runtime/Core/Jobs/JobQueue.h"
 #include "Runtime/Core/Jobs/JobSystem.h"
 #include "Runtime/Core/Threads/Thread.h"
+#include "Tests/Runtime/Core/Jobs/PollFor.h"
 
 // How the jobs of one group are shared out among threads: every index once,
 // the combine last, and the jobs of one for-each on several threads at once.
@@ -209,23 +210,6 @@ TEST(JobSharing, EachWorkerHasAPlaceOfItsOwnAndAnyOtherThreadTheWorkerCount)
     EXPECT_EQ(GetJobWorkerIndex(), GetJobWorkerCount());
 }
 
-namespace
-{
-// Polls the condition for up to two seconds without running any job.
-template <typename Condition>
-bool WithinTwoSeconds(Condition condition)
-{
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(2);
-    while (!condition())
-    {
-        if (std::chrono::steady_clock::now() > deadline)
-            return false;
-        Thread::Sleep(0.0002);
-    }
-    return true;
-}
-}
-
 TEST(JobSharing, RoundsFromSeveralThreadsWithWorkersAsleepBetweenThemAllRun)
 {
     // Each round waits without helping, so a wake-up that is lost leaves its
@@ -260,7 +244,7 @@ TEST(JobSharing, RoundsFromSeveralThreadsWithWorkersAsleepBetweenThemAllRun)
                     queue.SetForEachJobs(group, &TallyIndex, &tally, combined ? &TallyCombine : nullptr);
                     // A queued group, too, is kicked only by the workers.
                     const JobFence fence = queue.ScheduleGroup(group, (round / 2) % 2 == 0 ? kJobModePushJobs : kJobModeQueueGroup);
-                    if (!WithinTwoSeconds([&] { return queue.IsFenceDone(fence); }))
+                    if (!PollFor(2.0, 0.0002, [&] { return queue.IsFenceDone(fence); }))
                     {
                         lost.fetch_add(1);
                         queue.WaitForFence(fence);

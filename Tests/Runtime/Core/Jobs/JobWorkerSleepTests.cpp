@@ -8,6 +8,7 @@
 #include "Runtime/Core/Jobs/JobQueue.h"
 #include "Runtime/Core/Jobs/JobWorkerSleep.h"
 #include "Runtime/Core/Threads/Thread.h"
+#include "Tests/Runtime/Core/Jobs/PollFor.h"
 
 namespace
 {
@@ -15,14 +16,7 @@ namespace
 template <typename Condition>
 bool Eventually(Condition condition)
 {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-    while (!condition())
-    {
-        if (std::chrono::steady_clock::now() > deadline)
-            return false;
-        Thread::Sleep(0.001);
-    }
-    return true;
+    return PollFor(5.0, 0.001, condition);
 }
 
 void CountJob(void* userData, unsigned) { static_cast<std::atomic<int>*>(userData)->fetch_add(1); }
