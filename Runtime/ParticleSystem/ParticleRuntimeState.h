@@ -78,6 +78,9 @@ struct ParticleRuntimeState
     Matrix4x4f emitterMatrix = Matrix4x4f::identity;
     Matrix4x4f emitterInSpaceMatrix = Matrix4x4f::identity;
     Matrix4x4f inverseEmitterMatrix = Matrix4x4f::identity;
+    // Whether inverseEmitterMatrix is the inverse of emitterMatrix as the
+    // last preparation computed it: true keeps it while the matrix stays.
+    bool inverseMatchesEmitter = false;
     Matrix3x3f emitterRotation = Matrix3x3f::identity;
     Vector3f previousEmitterPosition{0.0f, 0.0f, 0.0f};
     Vector3f emitterVelocity{0.0f, 0.0f, 0.0f};

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "Runtime/Core/GameObjects/GameObject.h"
 #include "Runtime/Core/GameObjects/Transform/Transform.h"
@@ -16,6 +17,7 @@
 #include "Runtime/Core/Objects/IPhysics.h"
 #include "Runtime/Core/Objects/ModuleInterfaces.h"
 #include "Runtime/Core/Objects/NativeClassRegistration.h"
+#include "Runtime/Core/Objects/ObjectStructureVersion.h"
 #include "Runtime/Core/Objects/TransferBackEnds.h"
 #include "Runtime/ParticleSystem/Buffers/ParticleBuffer.h"
 #include "Runtime/Physics/Rigidbody.h"
@@ -186,12 +188,36 @@ void ParticleSystem::PostUpdate()
     }
 }
 
+namespace
+{
+// Stores value unless the destination holds the same bits already: a line
+// the update jobs only read stays shared instead of moving to this thread.
+template <class T>
+void StoreIfDifferent(T& destination, const T& value)
+{
+    if (std::memcmp(&destination, &value, sizeof(T)) != 0)
+        destination = value;
+}
+} // namespace
+
 void ParticleSystem::PrepareMainThread()
 {
     ParticleRuntimeState& state = *m_State;
-    state.previousEmitterPosition = state.emitterMatrix.GetPosition();
-    UpdateTransformInfo();
-    Matrix4x4f::InvertAffine(state.emitterMatrix, state.inverseEmitterMatrix);
+    StoreIfDifferent(state.previousEmitterPosition, state.emitterMatrix.GetPosition());
+    const ParticleTransformInfo info = ComputeTransformInfo(LookUpObjects().transform);
+    // The inverse of the same matrix is the same: only a move computes it.
+    const bool moved = std::memcmp(&state.emitterMatrix, &info.emitterMatrix, sizeof(Matrix4x4f)) != 0;
+    if (moved)
+        state.emitterMatrix = info.emitterMatrix;
+    StoreIfDifferent(state.emitterInSpaceMatrix, info.emitterInSpaceMatrix);
+    StoreIfDifferent(state.emitterRotation, info.emitterRotation);
+    StoreIfDifferent(state.shapeScale, info.shapeScale);
+    StoreIfDifferent(state.particleScale, info.particleScale);
+    if (moved || !state.inverseMatchesEmitter)
+    {
+        Matrix4x4f::InvertAffine(state.emitterMatrix, state.inverseEmitterMatrix);
+        state.inverseMatchesEmitter = true;
+    }
     UpdateRigidbodySource();
     // Switching the group on fills it with zeros: only once, or the recorded
     // velocities would be lost every update.
@@ -199,23 +225,50 @@ void ParticleSystem::PrepareMainThread()
         m_Particles->EnableEmitterVelocity();
 }
 
+const ParticleSystem::ObjectLookup& ParticleSystem::LookUpObjects()
+{
+    // Every change to a component list, a parent or an activity moves the
+    // count, so an unchanged count keeps both answers.
+    const uint64_t version = ObjectStructureVersion::Current();
+    if (m_Lookup.version != version)
+    {
+        m_Lookup = ObjectLookup();
+        m_Lookup.version = version;
+        m_Lookup.transform = m_GameObject != nullptr ? m_GameObject->QueryComponent<Transform>() : nullptr;
+    }
+    return m_Lookup;
+}
+
+Rigidbody* ParticleSystem::LookUpVelocityBody()
+{
+    LookUpObjects();
+    if (!m_Lookup.bodyKnown)
+    {
+        Rigidbody* body = m_GameObject != nullptr ? static_cast<Rigidbody*>(m_GameObject->GetComponentInParents(&NativeType::Rigidbody)) : nullptr;
+        m_Lookup.body = body;
+        m_Lookup.bodyTransform = body != nullptr ? body->GetGameObject().QueryComponent<Transform>() : nullptr;
+        m_Lookup.bodyKnown = true;
+    }
+    return m_Lookup.body;
+}
+
 void ParticleSystem::UpdateRigidbodySource()
 {
     ParticleRuntimeState& state = *m_State;
     IPhysics* physics = GetIPhysics();
-    Kestu::Component* found = nullptr;
+    Rigidbody* body = nullptr;
     if (IsWorldPlaying() && m_MainSettings->useRigidbodyForVelocity && physics != nullptr && m_GameObject != nullptr)
-        found = m_GameObject->GetComponentInParents(&NativeType::Rigidbody);
+        body = LookUpVelocityBody();
     // A kinematic body moves the emitter like any transform. Two-dimensional
     // bodies join with a two-dimensional physics module.
-    Rigidbody* body = static_cast<Rigidbody*>(found);
     if (body == nullptr || physics->IsKinematic(*body))
     {
-        state.rigidbodySourceOn = false;
+        if (state.rigidbodySourceOn)
+            state.rigidbodySourceOn = false;
         return;
     }
     state.bodyVelocity = physics->GetVelocity(*body);
-    const Transform* transform = body->GetGameObject().QueryComponent<Transform>();
+    const Transform* transform = m_Lookup.bodyTransform;
     const Vector3f position = transform != nullptr ? transform->GetPosition() : Vector3f(0.0f, 0.0f, 0.0f);
     state.previousBodyPosition = !state.rigidbodySourceOn || state.resetEmitterVelocity ? position : state.bodyPosition;
     state.rigidbodySourceOn = true;
@@ -224,8 +277,12 @@ void ParticleSystem::UpdateRigidbodySource()
 
 ParticleTransformInfo ParticleSystem::ComputeTransformInfo() const
 {
+    return ComputeTransformInfo(m_GameObject != nullptr ? m_GameObject->QueryComponent<Transform>() : nullptr);
+}
+
+ParticleTransformInfo ParticleSystem::ComputeTransformInfo(const Transform* source) const
+{
     ParticleTransformInfo info{Matrix4x4f::identity, Matrix4x4f::identity, Matrix3x3f::identity, Vector3f(1.0f, 1.0f, 1.0f), Vector3f(1.0f, 1.0f, 1.0f)};
-    const Transform* source = m_GameObject != nullptr ? m_GameObject->QueryComponent<Transform>() : nullptr;
     if (source == nullptr)
         return info;
     switch (m_MainSettings->scalingMode)
@@ -266,6 +323,7 @@ void ParticleSystem::UpdateTransformInfo()
     m_State->emitterRotation = info.emitterRotation;
     m_State->shapeScale = info.shapeScale;
     m_State->particleScale = info.particleScale;
+    m_State->inverseMatchesEmitter = false;
 }
 
 AABB ParticleSystem::GetWorldBounds() const

@@ -10,6 +10,7 @@
 
 class ParticleBuffer;
 class ParticleSystemRenderer;
+class Rigidbody;
 class Transform;
 struct ParticleEmissionState;
 struct ParticleUpdateData;
@@ -67,12 +68,17 @@ public:
     // scaling-mode transform notification.
     void PostUpdate();
     // Before an update is scheduled: the previous emitter position, the
-    // transform info with its inverse, the rigidbody velocity source.
+    // transform info with its inverse, the rigidbody velocity source. What
+    // did not change since the last preparation is left as it is: the
+    // inverse is kept while the emitter matrix is the same, and the
+    // transform and body lookups while the object structure count stands.
     void PrepareMainThread();
     // The emitter velocity's rigidbody, on the game object or above, while
     // the world plays: off without one or for a kinematic one.
     void UpdateRigidbodySource();
     ParticleTransformInfo ComputeTransformInfo() const;
+    // The same from the given emitter transform (null: the identity).
+    ParticleTransformInfo ComputeTransformInfo(const Transform* source) const;
     void UpdateTransformInfo();
     AABB GetWorldBounds() const;
     // The local bounds from the particles, or for a procedural system from
@@ -218,11 +224,28 @@ private:
     // turns into the InheritVelocity module.
     void AfterRead(int32_t scalingModeBefore, bool storedVersion1);
 
+    // The game object's transform, and the body above it, as the object
+    // model answered while its structure count was `version`; the body is
+    // looked up only when the velocity needs it. Main thread.
+    struct ObjectLookup
+    {
+        uint64_t version = ~uint64_t{0};
+        Transform* transform = nullptr;
+        bool bodyKnown = false;
+        Rigidbody* body = nullptr;
+        const Transform* bodyTransform = nullptr;
+    };
+    // The lookup brought up to the current structure count.
+    const ObjectLookup& LookUpObjects();
+    // The velocity body (null for none), looked up once per structure count.
+    Rigidbody* LookUpVelocityBody();
+
     ParticleBuffer* m_Particles = nullptr;
     ParticleMainSettings* m_MainSettings = nullptr;
     ParticleRuntimeState* m_State = nullptr;
     ParticleModuleSet* m_Modules = nullptr;
     int32_t m_ManagerIndex = -1;
+    ObjectLookup m_Lookup;
 };
 
 // The particle count above which an update splits its independent passes

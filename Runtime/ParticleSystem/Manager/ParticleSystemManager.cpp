@@ -259,60 +259,67 @@ void ParticleSystemManager::CollectSubEmitterTree(ParticleSystem& system, dynami
 void ParticleSystemManager::ScheduleSystemTree(ParticleSystem& root, dynamic_array<TreeEntry>& tree, dynamic_array<ParticleSystem*>& path,
                                                dynamic_array<JobFence*>& collisionFences, double now)
 {
+    tree.resize_uninitialized(0);
+    tree.push_back(TreeEntry{&root, nullptr, 0});
     CollectSubEmitterTree(root, tree, path, 0);
-    JobBatchDispatcher* batch = m_Batch;
+    const bool alone = tree.size() == 1;
     for (size_t i = 0; i < tree.size(); ++i)
     {
-        const TreeEntry entry = tree[i];
-        if (entry.system == nullptr)
+        ParticleSystem* system = tree[i].system;
+        if (system == nullptr)
             continue;
-        ParticleSystem& system = *entry.system;
         if (i > 0)
         {
-            system.PlayAsSubEmitter();
-            system.GetState().emissionStopped = true;
-            system.GetState().stopTime = now;
+            system->PlayAsSubEmitter();
+            system->GetState().emissionStopped = true;
+            system->GetState().stopTime = now;
         }
-        const ParticleModuleSet& modules = system.GetModules();
-        if (i == 0 && !modules.sub.enabled)
-            system.PrepareMainThread();
-        const bool waitedForAlone = tree.size() > 1 || modules.sub.enabled || modules.trigger.enabled || QueriesTheWorld(modules.collision);
-        if (!waitedForAlone && m_PoolCapacity > 0 && system.m_JobFence.IsEmpty())
-        {
-            // Nothing waits for this update alone: it joins the pool.
-            if (!m_Pool.IsOpen())
-                m_Pool.Open(m_PoolCapacity);
-            PrepareModulesOnMainThread(system, m_Pool.Add(system));
-            system.m_JobPending = true;
-            m_Pool.Publish();
-            continue;
-        }
-        auto* data = new (NewWithLabel(sizeof(ParticleUpdateData), kMemTempJobAlloc, 16, __FILE__, __LINE__)) ParticleUpdateData(system);
-        PrepareModulesOnMainThread(system, *data);
-        for (int64_t e = 0; e < data->entryCount; ++e)
-        {
-            ParticleSystem& subEmitter = *data->entries[e].system;
-            if (!subEmitter.m_JobPending)
-                continue;
-            ErrorStringObject("Sub-emitters must be children of the system that spawns them", system.GetInstanceID());
-            subEmitter.m_JobPending = false;
-            // A job still held in the batch (or in the open pool) must reach
-            // the queue before it can be waited for.
-            ClosePool();
-            if (batch != nullptr)
-                batch->Kick();
-            SyncFence(subEmitter.m_JobFence);
-        }
-        system.m_JobPending = true;
-        if (batch != nullptr && !system.m_JobFence.IsEmpty())
-            batch->Kick();
-        if (m_RunJobsInline || batch == nullptr)
-            ParticleSystemUpdateJob(data);
-        else
-            batch->ScheduleJob(system.m_JobFence, &ParticleSystemUpdateJob, data, entry.parentFence != nullptr ? *entry.parentFence : JobFence());
-        if (modules.trigger.enabled || QueriesTheWorld(modules.collision))
-            collisionFences.push_back(&system.m_JobFence);
+        ScheduleSystem(*system, tree[i].parentFence, i == 0, alone, collisionFences);
     }
+}
+
+void ParticleSystemManager::ScheduleSystem(ParticleSystem& system, JobFence* parentFence, bool isRoot, bool alone, dynamic_array<JobFence*>& collisionFences)
+{
+    JobBatchDispatcher* batch = m_Batch;
+    const ParticleModuleSet& modules = system.GetModules();
+    if (isRoot && !modules.sub.enabled)
+        system.PrepareMainThread();
+    const bool waitedForAlone = !alone || modules.sub.enabled || modules.trigger.enabled || QueriesTheWorld(modules.collision);
+    if (!waitedForAlone && m_PoolCapacity > 0 && system.m_JobFence.IsEmpty())
+    {
+        // Nothing waits for this update alone: it joins the pool.
+        if (!m_Pool.IsOpen())
+            m_Pool.Open(m_PoolCapacity);
+        PrepareModulesOnMainThread(system, m_Pool.Add(system));
+        system.m_JobPending = true;
+        m_Pool.Publish();
+        return;
+    }
+    auto* data = new (NewWithLabel(sizeof(ParticleUpdateData), kMemTempJobAlloc, 16, __FILE__, __LINE__)) ParticleUpdateData(system);
+    PrepareModulesOnMainThread(system, *data);
+    for (int64_t e = 0; e < data->entryCount; ++e)
+    {
+        ParticleSystem& subEmitter = *data->entries[e].system;
+        if (!subEmitter.m_JobPending)
+            continue;
+        ErrorStringObject("Sub-emitters must be children of the system that spawns them", system.GetInstanceID());
+        subEmitter.m_JobPending = false;
+        // A job still held in the batch (or in the open pool) must reach
+        // the queue before it can be waited for.
+        ClosePool();
+        if (batch != nullptr)
+            batch->Kick();
+        SyncFence(subEmitter.m_JobFence);
+    }
+    system.m_JobPending = true;
+    if (batch != nullptr && !system.m_JobFence.IsEmpty())
+        batch->Kick();
+    if (m_RunJobsInline || batch == nullptr)
+        ParticleSystemUpdateJob(data);
+    else
+        batch->ScheduleJob(system.m_JobFence, &ParticleSystemUpdateJob, data, parentFence != nullptr ? *parentFence : JobFence());
+    if (modules.trigger.enabled || QueriesTheWorld(modules.collision))
+        collisionFences.push_back(&system.m_JobFence);
 }
 
 void ParticleSystemManager::ClosePool()
@@ -349,8 +356,11 @@ void ParticleSystemManager::StartFrameUpdate()
 {
     if (const TimeManager* time = GetTimeManagerPtr())
         SetDeltaTimes(time->GetDeltaTime(), time->GetUnscaledDeltaTime());
+    // Stored only where set, so that the line stays shared with the jobs
+    // that read it.
     for (ParticleSystem* system : m_Systems)
-        system->GetState().isSubEmitter = false;
+        if (system->GetState().isSubEmitter)
+            system->GetState().isSubEmitter = false;
     MarkSubEmitters();
     dynamic_array<ParticleSystem*> roots(kMemTempAlloc);
     for (size_t i = 0; i < m_Systems.size(); ++i)
@@ -377,9 +387,11 @@ void ParticleSystemManager::StartFrameUpdate()
         m_PoolCapacity = m_Batch != nullptr && !m_RunJobsInline ? roots.size() : 0;
         for (ParticleSystem* root : roots)
         {
-            tree.resize_uninitialized(0);
-            tree.push_back(TreeEntry{root, nullptr, 0});
-            ScheduleSystemTree(*root, tree, path, collisionFences, now);
+            // Most roots have no sub-emitters: no tree to walk.
+            if (root->GetModules().sub.enabled)
+                ScheduleSystemTree(*root, tree, path, collisionFences, now);
+            else
+                ScheduleSystem(*root, nullptr, true, true, collisionFences);
         }
         ClosePool();
         batch.Kick();

@@ -76,6 +76,10 @@ private:
     // path: the walk's list of systems above the current one, empty between roots.
     void ScheduleSystemTree(ParticleSystem& root, dynamic_array<TreeEntry>& tree, dynamic_array<ParticleSystem*>& path,
                             dynamic_array<JobFence*>& collisionFences, double now);
+    // One system of a tree: isRoot for its first entry, alone for a tree of
+    // one. Prepares a root without sub-emitters first; pooled when nothing
+    // waits for its update alone, else a job after parentFence (or inline).
+    void ScheduleSystem(ParticleSystem& system, JobFence* parentFence, bool isRoot, bool alone, dynamic_array<JobFence*>& collisionFences);
     void CollectSubEmitterTree(ParticleSystem& system, dynamic_array<TreeEntry>& tree, dynamic_array<ParticleSystem*>& path, int32_t depth);
     void MarkSubEmittersOf(ParticleSystem& system, dynamic_array<ParticleSystem*>& path);
     // visit(sub-emitter) for each listed sub-emitter of the system that does
