@@ -2,7 +2,7 @@
 
 #include "Runtime/ParticleSystem/ParticleMainSettings.h"
 
-ParticleRuntimeState::ParticleRuntimeState() : pendingEmissions(kMemParticles), colliderForces(kMemParticles) {}
+ParticleRuntimeState::ParticleRuntimeState() : colliderForces(kMemParticles), pendingEmissions(kMemParticles) {}
 
 void ParticleRuntimeState::AdvanceCycle(const ParticleMainSettings& settings, float d)
 {

@@ -51,7 +51,12 @@ struct ParticleEmissionState
 // What a particle system knows about its play and its emitter beyond the
 // serialized settings; never saved. Written by the system's update job and,
 // with the job completed, on the main thread.
-struct ParticleRuntimeState
+//
+// The first lines hold what the main thread's preparation writes and the
+// job only reads, one matrix to a line; the job's own writes start on a line
+// of their own. A preparation that finds these values unchanged leaves the
+// lines shared instead of taking them from the thread that ran the update.
+struct alignas(64) ParticleRuntimeState
 {
     ParticleRuntimeState();
 
@@ -59,7 +64,26 @@ struct ParticleRuntimeState
     // the cycle time stops at it.
     void AdvanceCycle(const ParticleMainSettings& settings, float d);
 
-    float accumulatedTime = 0.0f;
+    Matrix4x4f emitterMatrix = Matrix4x4f::identity;
+    Matrix4x4f emitterInSpaceMatrix = Matrix4x4f::identity;
+    Matrix4x4f inverseEmitterMatrix = Matrix4x4f::identity;
+    Matrix3x3f emitterRotation = Matrix3x3f::identity;
+    Vector3f shapeScale{1.0f, 1.0f, 1.0f};
+    Vector3f particleScale{1.0f, 1.0f, 1.0f};
+    // Whether inverseEmitterMatrix is the inverse of emitterMatrix as the
+    // last preparation computed it: true keeps it while the matrix stays.
+    bool inverseMatchesEmitter = false;
+    bool isSubEmitter = false;
+    // The rigidbody the emitter velocity comes from, when there is one.
+    bool rigidbodySourceOn = false;
+    // Filled by world collision jobs, applied and emptied by the frame start.
+    dynamic_array<ParticleColliderForce> colliderForces;
+    Vector3f previousEmitterPosition{0.0f, 0.0f, 0.0f};
+    Vector3f previousBodyPosition{0.0f, 0.0f, 0.0f};
+    Vector3f bodyPosition{0.0f, 0.0f, 0.0f};
+    Vector3f bodyVelocity{0.0f, 0.0f, 0.0f};
+
+    alignas(64) float accumulatedTime = 0.0f;
     float startDelayLeft = 0.0f;
     int32_t playState = kParticleStopped;
     bool needsRestart = true;
@@ -67,7 +91,6 @@ struct ParticleRuntimeState
     int64_t raycastBudgetOfUpdate = 0;
     // Where the next cached world collision query starts among the particles.
     int64_t collisionWindowStart = 0;
-    bool isSubEmitter = false;
     bool procedural = true;
     bool cullingBlocked = false;
     bool transformNotificationPending = false;
@@ -75,27 +98,11 @@ struct ParticleRuntimeState
     bool resetEmitterVelocity = true;
     double cullTime = 0.0;
     double stopTime = 0.0;
-    Matrix4x4f emitterMatrix = Matrix4x4f::identity;
-    Matrix4x4f emitterInSpaceMatrix = Matrix4x4f::identity;
-    Matrix4x4f inverseEmitterMatrix = Matrix4x4f::identity;
-    // Whether inverseEmitterMatrix is the inverse of emitterMatrix as the
-    // last preparation computed it: true keeps it while the matrix stays.
-    bool inverseMatchesEmitter = false;
-    Matrix3x3f emitterRotation = Matrix3x3f::identity;
-    Vector3f previousEmitterPosition{0.0f, 0.0f, 0.0f};
     Vector3f emitterVelocity{0.0f, 0.0f, 0.0f};
-    Vector3f shapeScale{1.0f, 1.0f, 1.0f};
-    Vector3f particleScale{1.0f, 1.0f, 1.0f};
-    // The rigidbody the emitter velocity comes from, when there is one.
-    bool rigidbodySourceOn = false;
-    Vector3f previousBodyPosition{0.0f, 0.0f, 0.0f};
-    Vector3f bodyPosition{0.0f, 0.0f, 0.0f};
-    Vector3f bodyVelocity{0.0f, 0.0f, 0.0f};
     // Simulation-space bounds: minimum x, y, z, then maximum x, y, z.
     float localBounds[6] = {0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f};
     float sizeBound = 0.0f;
     float cycleTime = 0.0f;
     dynamic_array<ParticlePendingEmission> pendingEmissions;
     ParticleEmissionState emission;
-    dynamic_array<ParticleColliderForce> colliderForces;
 };

@@ -34,11 +34,12 @@
 
 namespace
 {
-// The owned records, aligned for the four-lane simulation.
+// The owned records, aligned for the four-lane simulation (or more, as the
+// record asks).
 template <class T>
 T* NewAligned(MemoryLabel label)
 {
-    return new (NewWithLabel(sizeof(T), label, 16, __FILE__, __LINE__)) T();
+    return new (NewWithLabel(sizeof(T), label, alignof(T) > 16 ? alignof(T) : 16, __FILE__, __LINE__)) T();
 }
 
 // A curve whose value over the lifetime has a closed-form integral.
@@ -168,12 +169,14 @@ void ParticleSystem::PostUpdate()
         for (float& age : m_Particles->age)
             age = std::min(age, justDead);
     }
-    // The lists are emptied either way.
+    // The lists are emptied either way (stored only when they held some).
     for (dynamic_array<int32_t>& list : m_Particles->triggerLists)
-        list.resize_uninitialized(0);
+        if (!list.empty())
+            list.resize_uninitialized(0);
     // The renderer's world bounds are the particles'; a system no camera saw
     // may be culled.
-    if (ParticleSystemRenderer* renderer = m_GameObject != nullptr ? m_GameObject->QueryComponent<ParticleSystemRenderer>() : nullptr)
+    const ObjectLookup& lookup = LookUpObjects();
+    if (ParticleSystemRenderer* renderer = lookup.renderer)
     {
         renderer->SetParticleBounds(GetWorldBounds());
         renderer->BoundsChanged();
@@ -183,19 +186,34 @@ void ParticleSystem::PostUpdate()
     if (m_State->transformNotificationPending)
     {
         m_State->transformNotificationPending = false;
-        if (Transform* transform = m_GameObject != nullptr ? m_GameObject->QueryComponent<Transform>() : nullptr)
+        if (Transform* transform = LookUpObjects().transform)
             transform->MarkChanged(kParticleTransformChangeBit);
     }
 }
 
 namespace
 {
+// Bit for bit, word by word: inline, where a library compare would be a call.
+template <class T>
+bool SameBits(const T& a, const T& b)
+{
+    static_assert(sizeof(T) % sizeof(uint32_t) == 0, "whole words");
+    uint32_t x[sizeof(T) / sizeof(uint32_t)];
+    uint32_t y[sizeof(T) / sizeof(uint32_t)];
+    std::memcpy(x, &a, sizeof(T));
+    std::memcpy(y, &b, sizeof(T));
+    uint32_t difference = 0;
+    for (size_t i = 0; i < sizeof(T) / sizeof(uint32_t); ++i)
+        difference |= x[i] ^ y[i];
+    return difference == 0;
+}
+
 // Stores value unless the destination holds the same bits already: a line
 // the update jobs only read stays shared instead of moving to this thread.
 template <class T>
 void StoreIfDifferent(T& destination, const T& value)
 {
-    if (std::memcmp(&destination, &value, sizeof(T)) != 0)
+    if (!SameBits(destination, value))
         destination = value;
 }
 } // namespace
@@ -206,7 +224,7 @@ void ParticleSystem::PrepareMainThread()
     StoreIfDifferent(state.previousEmitterPosition, state.emitterMatrix.GetPosition());
     const ParticleTransformInfo info = ComputeTransformInfo(LookUpObjects().transform);
     // The inverse of the same matrix is the same: only a move computes it.
-    const bool moved = std::memcmp(&state.emitterMatrix, &info.emitterMatrix, sizeof(Matrix4x4f)) != 0;
+    const bool moved = !SameBits(state.emitterMatrix, info.emitterMatrix);
     if (moved)
         state.emitterMatrix = info.emitterMatrix;
     StoreIfDifferent(state.emitterInSpaceMatrix, info.emitterInSpaceMatrix);
@@ -235,6 +253,7 @@ const ParticleSystem::ObjectLookup& ParticleSystem::LookUpObjects()
         m_Lookup = ObjectLookup();
         m_Lookup.version = version;
         m_Lookup.transform = m_GameObject != nullptr ? m_GameObject->QueryComponent<Transform>() : nullptr;
+        m_Lookup.renderer = m_GameObject != nullptr ? m_GameObject->QueryComponent<ParticleSystemRenderer>() : nullptr;
     }
     return m_Lookup;
 }

@@ -35,7 +35,9 @@ struct ParticleTransformInfo
 // live as long as the store's reference count, which the frame's geometry
 // jobs share. Everything here runs on the main thread, and completes the
 // system's pending update job (SyncJobs) before it touches the records.
-class alignas(16) ParticleSystem : public Kestu::Component
+// Aligned to a cache line: what the update jobs read of the component and
+// what only the main thread writes lie on lines apart.
+class alignas(64) ParticleSystem : public Kestu::Component
 {
     KESTU_DECLARE_NATIVE_CLASS(ParticleSystem, Kestu::Component)
     KESTU_DECLARE_TRANSFER()
@@ -210,9 +212,8 @@ public:
     // Sets the value here and in every child system, down to a child without one.
     void SetPlayOnAwakeRecursive(bool playOnAwake);
 
-    // The frame's scheduling state (the manager's).
-    bool m_JobPending = false;
-    JobFence m_JobFence;
+    // The raycast budget the manager hands each frame's update, which the
+    // update job reads, and its bookkeeping.
     int32_t m_CollisionQualitySeen = 0;
     int32_t m_BudgetRefreshPeriod = 0;
     int32_t m_BudgetCountdown = 0;
@@ -224,13 +225,14 @@ private:
     // turns into the InheritVelocity module.
     void AfterRead(int32_t scalingModeBefore, bool storedVersion1);
 
-    // The game object's transform, and the body above it, as the object
-    // model answered while its structure count was `version`; the body is
-    // looked up only when the velocity needs it. Main thread.
+    // The game object's transform and renderer, and the body above it, as
+    // the object model answered while its structure count was `version`;
+    // the body is looked up only when the velocity needs it. Main thread.
     struct ObjectLookup
     {
         uint64_t version = ~uint64_t{0};
         Transform* transform = nullptr;
+        ParticleSystemRenderer* renderer = nullptr;
         bool bodyKnown = false;
         Rigidbody* body = nullptr;
         const Transform* bodyTransform = nullptr;
@@ -245,6 +247,14 @@ private:
     ParticleRuntimeState* m_State = nullptr;
     ParticleModuleSet* m_Modules = nullptr;
     int32_t m_ManagerIndex = -1;
+
+public:
+    // The frame's scheduling state (the manager's), written on the main
+    // thread only; a line of its own with the lookups below.
+    alignas(64) bool m_JobPending = false;
+    JobFence m_JobFence;
+
+private:
     ObjectLookup m_Lookup;
 };
 

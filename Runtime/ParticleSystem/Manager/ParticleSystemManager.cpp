@@ -200,17 +200,20 @@ void ParticleSystemManager::DistributeRaycastBudget()
             system->m_BudgetCountdown = system->m_BudgetRefreshPeriod;
             system->m_CollisionQualitySeen = collision.quality;
         }
-        system->m_RaycastBudget = 0;
+        // Stored only when it changes: the update jobs read the line.
+        int32_t budget = 0;
         if (QueriesTheWorld(collision) && system->m_BudgetCountdown == 0 && system->IsActive())
         {
             if (collision.quality < 1)
-                system->m_RaycastBudget = static_cast<int32_t>(system->GetParticles().Count());
+                budget = static_cast<int32_t>(system->GetParticles().Count());
             else
                 sharing.push_back(system);
         }
+        if (system->m_RaycastBudget != budget)
+            system->m_RaycastBudget = budget;
         if (system->m_BudgetCountdown != 0)
             --system->m_BudgetCountdown;
-        else
+        else if (system->m_BudgetRefreshPeriod != 0)
             system->m_BudgetCountdown = system->m_BudgetRefreshPeriod;
     }
     if (sharing.empty())
@@ -346,7 +349,8 @@ void ParticleSystemManager::ApplyColliderForces()
                 if (object != nullptr && object->IsDerivedFrom(&NativeType::Rigidbody))
                     records.push_back(ParticleForceRecord{push.force, push.position, static_cast<Rigidbody*>(object)});
             }
-        forces.clear();
+        if (!forces.empty())
+            forces.clear();
     }
     if (raycast != nullptr && !records.empty())
         raycast->ApplyParticleForces(records);

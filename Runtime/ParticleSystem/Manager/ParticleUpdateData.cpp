@@ -12,6 +12,11 @@ ParticleUpdateData::~ParticleUpdateData() { ReleaseModuleData(); }
 
 void ParticleUpdateData::ReleaseModuleData()
 {
+    // Most updates hold nothing: their record is left as the main thread
+    // wrote it, which makes its next write there cheaper.
+    if (entries == nullptr && forceFields == nullptr && collisionData == nullptr && triggerColliders == nullptr && entryCount == 0 &&
+        forceFieldCount == 0 && collisionDataCount == 0 && triggerColliderCount == 0)
+        return;
     // Entries are trivially destructible; the block goes whole.
     DeleteWithLabel(entries, kMemTempJobAlloc);
     DeleteWithLabel(forceFields, kMemTempJobAlloc);
