@@ -258,6 +258,11 @@ const ParticleSystem::ObjectLookup& ParticleSystem::LookUpObjects()
     return m_Lookup;
 }
 
+const Transform* ParticleSystem::GetKeptTransform() const
+{
+    return m_Lookup.version == ObjectStructureVersion::Current() ? m_Lookup.transform : nullptr;
+}
+
 Rigidbody* ParticleSystem::LookUpVelocityBody()
 {
     LookUpObjects();

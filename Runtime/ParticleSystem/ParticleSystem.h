@@ -82,6 +82,9 @@ public:
     // The same from the given emitter transform (null: the identity).
     ParticleTransformInfo ComputeTransformInfo(const Transform* source) const;
     void UpdateTransformInfo();
+    // The transform the last preparation looked up, while the object
+    // structure has not changed since; null otherwise.
+    const Transform* GetKeptTransform() const;
     AABB GetWorldBounds() const;
     // The local bounds from the particles, or for a procedural system from
     // its settings, grown by the size margin (ParticleSystemBounds.cpp).

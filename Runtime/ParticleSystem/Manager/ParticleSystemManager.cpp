@@ -12,6 +12,7 @@
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GfxDeviceGlobals.h"
 #include "Runtime/ParticleSystem/Buffers/ParticleBuffer.h"
+#include "Runtime/ParticleSystem/Manager/ParticlePrepareAhead.h"
 #include "Runtime/ParticleSystem/Manager/ParticleUpdateData.h"
 #include "Runtime/ParticleSystem/Manager/ParticleUpdatePool.h"
 #include "Runtime/ParticleSystem/Modules/ParticleModuleHooks.h"
@@ -389,8 +390,10 @@ void ParticleSystemManager::StartFrameUpdate()
         JobBatchDispatcher batch(0, kParticleJobsPerKick);
         m_Batch = GetJobQueue() != nullptr ? &batch : nullptr;
         m_PoolCapacity = m_Batch != nullptr && !m_RunJobsInline ? roots.size() : 0;
-        for (ParticleSystem* root : roots)
+        for (size_t r = 0; r < roots.size(); ++r)
         {
+            PrefetchPreparationAhead(roots.data(), roots.size(), r);
+            ParticleSystem* root = roots[r];
             // Most roots have no sub-emitters: no tree to walk.
             if (root->GetModules().sub.enabled)
                 ScheduleSystemTree(*root, tree, path, collisionFences, now);
