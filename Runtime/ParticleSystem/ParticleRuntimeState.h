@@ -76,6 +76,8 @@ struct alignas(64) ParticleRuntimeState
     bool isSubEmitter = false;
     // The rigidbody the emitter velocity comes from, when there is one.
     bool rigidbodySourceOn = false;
+    // Set by a read that changed the scaling mode, announced by the frame end.
+    bool transformNotificationPending = false;
     // Filled by world collision jobs, applied and emptied by the frame start.
     dynamic_array<ParticleColliderForce> colliderForces;
     Vector3f previousEmitterPosition{0.0f, 0.0f, 0.0f};
@@ -93,7 +95,6 @@ struct alignas(64) ParticleRuntimeState
     int64_t collisionWindowStart = 0;
     bool procedural = true;
     bool cullingBlocked = false;
-    bool transformNotificationPending = false;
     bool culled = false;
     bool resetEmitterVelocity = true;
     double cullTime = 0.0;

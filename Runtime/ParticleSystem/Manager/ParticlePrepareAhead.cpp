@@ -62,18 +62,53 @@ void PrefetchTransformEntry(const ParticleSystem& system)
     Prefetch(&access.hierarchy->localTRS[access.index]);
     Prefetch(&access.hierarchy->parentIndices[access.index]);
 }
+
+// The frame end's reads: the settings and module switches of the step after
+// the update, the trigger lists, the count and the pending notification.
+void PrefetchFrameEndRecords(const ParticleSystem& system)
+{
+    const ParticleModuleSet& m = system.GetModules();
+    Prefetch(&m.collision.enabled);
+    Prefetch(&m.trigger.enabled);
+    Prefetch(&system.GetMainSettings().useUnscaledTime);
+    const ParticleBuffer& buffer = system.GetParticles();
+    PrefetchLines(&buffer.triggerLists, sizeof(buffer.triggerLists));
+    Prefetch(&buffer.collisionEvents);
+    Prefetch(&system.GetState().transformNotificationPending);
+}
+
+void PrefetchColliderForces(const ParticleSystem& system) { Prefetch(&system.GetState().colliderForces); }
+
+using Step = void (*)(const ParticleSystem&);
+
+// Nearest first: each step reads what the one after it asked for
+// kStepDistance systems earlier.
+template <size_t N>
+void RunStepsAhead(const Step (&steps)[N], ParticleSystem* const* systems, size_t count, size_t current)
+{
+    for (size_t step = 0; step < N; ++step)
+    {
+        const size_t ahead = current + (step + 1) * kStepDistance;
+        if (ahead < count)
+            steps[step](*systems[ahead]);
+    }
+}
 } // namespace
 
 void PrefetchPreparationAhead(ParticleSystem* const* systems, size_t count, size_t current)
 {
-    using Step = void (*)(const ParticleSystem&);
-    // Nearest first: each step reads what the one after it asked for
-    // kStepDistance systems earlier.
     constexpr Step kSteps[] = {&PrefetchTransformEntry, &PrefetchHierarchy, &PrefetchRecords, &PrefetchComponent};
-    for (size_t step = 0; step < sizeof(kSteps) / sizeof(kSteps[0]); ++step)
-    {
-        const size_t ahead = current + (step + 1) * kStepDistance;
-        if (ahead < count)
-            kSteps[step](*systems[ahead]);
-    }
+    RunStepsAhead(kSteps, systems, count, current);
+}
+
+void PrefetchFrameEndAhead(ParticleSystem* const* systems, size_t count, size_t current)
+{
+    constexpr Step kSteps[] = {&PrefetchFrameEndRecords, &PrefetchComponent};
+    RunStepsAhead(kSteps, systems, count, current);
+}
+
+void PrefetchColliderForcesAhead(ParticleSystem* const* systems, size_t count, size_t current)
+{
+    constexpr Step kSteps[] = {&PrefetchColliderForces, &PrefetchComponent};
+    RunStepsAhead(kSteps, systems, count, current);
 }

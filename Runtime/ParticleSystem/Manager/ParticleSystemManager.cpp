@@ -340,8 +340,10 @@ void ParticleSystemManager::ApplyColliderForces()
     // the lists are emptied whatever holds them.
     IRaycast* raycast = GetIRaycast();
     dynamic_array<ParticleForceRecord> records(kMemTempAlloc);
-    for (ParticleSystem* system : m_Systems)
+    for (size_t i = 0; i < m_Systems.size(); ++i)
     {
+        PrefetchColliderForcesAhead(m_Systems.data(), m_Systems.size(), i);
+        ParticleSystem* system = m_Systems[i];
         dynamic_array<ParticleColliderForce>& forces = system->GetState().colliderForces;
         if (raycast != nullptr)
             for (const ParticleColliderForce& push : forces)
@@ -413,6 +415,7 @@ void ParticleSystemManager::FinishFrameUpdate()
 {
     for (size_t i = 0; i < m_Systems.size();)
     {
+        PrefetchFrameEndAhead(m_Systems.data(), m_Systems.size(), i);
         ParticleSystem& system = *m_Systems[i];
         system.SyncJobs(false);
         // A post-update that culled the system moved the last entry here.

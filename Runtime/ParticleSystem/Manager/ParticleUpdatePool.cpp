@@ -11,6 +11,11 @@
 #include "Runtime/ParticleSystem/ParticleSystem.h"
 #include "Runtime/ParticleSystem/ParticleSystemLimits.h"
 
+namespace
+{
+constexpr uint32_t kFencePrefetchDistance = 8;
+}
+
 ParticleUpdatePool::~ParticleUpdatePool()
 {
     SyncFence(m_Fence);
@@ -82,7 +87,13 @@ void ParticleUpdatePool::Close()
     m_Fence = m_Waves;
     m_Waves = JobFence();
     for (uint32_t i = 0; i < m_Added; ++i)
+    {
+        // The line went cold while the rest was prepared: asked for ahead,
+        // as a line to be written.
+        if (i + kFencePrefetchDistance < m_Added)
+            __builtin_prefetch(&m_Systems[i + kFencePrefetchDistance]->m_JobFence, 1, 3);
         m_Systems[i]->m_JobFence = m_Fence;
+    }
     m_Open = false;
 }
 
