@@ -45,6 +45,10 @@ constexpr uint32_t kParticleSystemsPerUpdateWave = 16;
 // A worker of the frame's pool takes another's system while the
 // preparation goes on only when that one lags this many rounds behind it.
 constexpr uint32_t kParticlePoolStealLead = 2;
+// Prepared systems the pool publishes at once: every store of the published
+// count takes its line from all the waiting workers, and the stores after
+// it wait behind that one.
+constexpr uint32_t kParticlePoolPublishBatch = 2;
 // How long a job of the pool waits for the next system to be prepared
 // before it ends, in time-stamp ticks (about 10 us at 2 GHz).
 constexpr uint64_t kParticlePoolWaitTicks = 20000;

@@ -14,7 +14,8 @@
 namespace
 {
 constexpr uint32_t kFencePrefetchDistance = 8;
-}
+constexpr uint32_t kRecordPrefetchDistance = 4;
+} // namespace
 
 ParticleUpdatePool::~ParticleUpdatePool()
 {
@@ -57,6 +58,9 @@ void ParticleUpdatePool::Open(size_t capacity)
 
 ParticleUpdateData& ParticleUpdatePool::Add(ParticleSystem& system)
 {
+    // A record a few places on, to be written soon: its lines are asked for now.
+    if (m_Added + kRecordPrefetchDistance < m_Capacity)
+        __builtin_prefetch(m_Records + static_cast<size_t>(m_Added + kRecordPrefetchDistance) * sizeof(ParticleUpdateData), 1, 3);
     m_Systems[m_Added] = &system;
     return *new (&Record(m_Added++)) ParticleUpdateData(system);
 }
@@ -69,6 +73,8 @@ void ParticleUpdatePool::StartWave()
 
 void ParticleUpdatePool::Publish()
 {
+    if (m_Added % kParticlePoolPublishBatch != 0)
+        return;
     m_Published.store(m_Added, std::memory_order_release);
     // A running job takes what is published without a wave; an idle worker
     // needs one, and a wave per few systems keeps its cost small.

@@ -33,8 +33,9 @@ public:
     // Main thread, while open and below the capacity: the next record,
     // published by Publish once it is prepared.
     ParticleUpdateData& Add(ParticleSystem& system);
-    // Publishes the added records; a new wave starts when enough of them
-    // wait and a worker of the pool is idle.
+    // Publishes the added records, kParticlePoolPublishBatch at a time (Close
+    // publishes the rest); a new wave starts when enough of them wait and a
+    // worker of the pool is idle.
     void Publish();
     // Publishes, starts the last wave and gives the pool's fence to each of
     // its systems. Nothing may be added until the next Open.
