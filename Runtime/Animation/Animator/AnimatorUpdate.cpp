@@ -85,10 +85,9 @@ struct AnimatorJob
     AnimationPlayableEvaluationConstant context;
     float deltaTime = 0.0f; // the animator's: unscaled in update mode 2
     bool valid = true;       // every weighted output's playable is bound
-    // Found by the evaluation job: the hierarchy of the animator's own
-    // transform, and whether a job owning it may write the bound transforms.
+    // The hierarchy of the animator's own transform when a job owning it
+    // evaluates and writes the animator.
     TransformHierarchy* hierarchy = nullptr;
-    bool writesInHierarchyJob = false;
     bool transformsChanged = false; // by the hierarchy job
 };
 
@@ -539,13 +538,6 @@ struct AnimatorUpdate
         if (!StillBound(*job.animator))
             return;
         EvaluateInputs<false>(job);
-        // Read here, where the job's thread has the animator at hand; no
-        // script runs between here and the writes unless a humanoid's
-        // passes do, and then the writes stay on the main thread.
-        Animator& animator = *job.animator;
-        const Transform* own = animator.GetOwnTransform();
-        job.hierarchy = own != nullptr ? own->GetTransformAccess().hierarchy : nullptr;
-        job.writesInHierarchyJob = animator.m_HasTransformHierarchy && animator.m_GenericBindings->CanWriteTransformsInHierarchyJob(job.hierarchy, RootTransform(animator));
     }
 
     static void FireEvents(AnimatorJob& job)
@@ -800,7 +792,7 @@ struct AnimatorUpdate
         return {buffers.positions.data(), buffers.rotations.data(), buffers.scales.data()};
     }
 
-    // ---- the transform writes, one job per transform hierarchy
+    // ---- evaluation and transform writes, one job per transform hierarchy
 
     // The animators of one hierarchy, in batch order.
     struct HierarchyWrites
@@ -809,44 +801,62 @@ struct AnimatorUpdate
         uint32_t count;
     };
 
-    static void HierarchyWriteJob(void* data, unsigned index)
+    // Evaluates the group's animators and writes each one's transforms right
+    // after its evaluation: no evaluation reads a transform, and no other job
+    // writes this hierarchy.
+    static void EvaluateAndWriteJob(void* data, unsigned index)
     {
         const HierarchyWrites& writes = (*static_cast<dynamic_array<HierarchyWrites>*>(data))[index];
         for (uint32_t i = 0; i < writes.count; ++i)
         {
             AnimatorJob& job = *writes.first[i];
             Animator& animator = *job.animator;
+            EvaluateInputs<false>(job);
             job.transformsChanged =
                 animator.m_GenericBindings->WriteTransformsInHierarchyJob(TransformValues(*animator.m_UpdateBuffers), RootTransform(animator));
             animator.m_AvatarData.transformsWritten = true;
         }
     }
 
-    // The bound animators' transforms as one job per hierarchy, animators
-    // sharing one written in batch order, then each changed hierarchy queued
-    // in the order the writes on the main thread would have queued them.
-    // Answers false, having written nothing, unless every bound animator's
-    // writes may run so (no humanoid pass ran scripts since the evaluation
-    // jobs looked, and none has a receiver of the change notice): what the
-    // main thread writes must keep its order among all the writes.
-    static bool WriteTransformsInHierarchyJobs(dynamic_array<AnimatorJob>& jobs)
+    // Whether every bound animator of the batch may be evaluated and written
+    // by a job owning its transform hierarchy, decided before any evaluation
+    // (no script runs from here to the writes): none is humanoid (its IK
+    // passes run scripts between evaluation and writes), each has a transform
+    // hierarchy holding all its bound transforms and no receiver of the
+    // change notice in it. Otherwise every write stays on the main thread, so
+    // that the order of all writes is kept.
+    static bool WritesInHierarchyJobs(dynamic_array<AnimatorJob>& jobs)
+    {
+        for (AnimatorJob& job : jobs)
+        {
+            if (job.context.humanoidPass)
+                return false;
+            Animator& animator = *job.animator;
+            if (!StillBound(animator))
+                continue;
+            const Transform* own = animator.GetOwnTransform();
+            job.hierarchy = own != nullptr ? own->GetTransformAccess().hierarchy : nullptr;
+            if (!animator.m_HasTransformHierarchy || !animator.m_GenericBindings->CanWriteTransformsInHierarchyJob(job.hierarchy, RootTransform(animator)))
+                return false;
+        }
+        return true;
+    }
+
+    // The bound animators as one job per hierarchy, animators sharing one
+    // evaluated and written in batch order, then the trees' flags cleared and
+    // each changed hierarchy queued in the order the writes on the main
+    // thread would have queued them.
+    static void EvaluateAndWriteInHierarchyJobs(dynamic_array<AnimatorJob>& jobs)
     {
         dynamic_array<AnimatorJob*> bound(kMemTempAlloc);
         bound.reserve(jobs.size());
         for (AnimatorJob& job : jobs)
         {
-            if (job.context.humanoidPass)
-                return false;
-            if (!StillBound(job))
-                continue;
-            if (!job.writesInHierarchyJob)
-                return false;
-            bound.push_back(&job);
+            if (StillBound(*job.animator))
+                bound.push_back(&job);
         }
         if (bound.empty())
-            return true;
-        for (AnimatorJob* job : bound)
-            ClearTreeFlags(*job);
+            return;
         // Each animator's hierarchy's group, through an open-addressed table.
         uint32_t tableSize = 16;
         while (tableSize < 2 * bound.size())
@@ -889,13 +899,13 @@ struct AnimatorUpdate
             HierarchyWrites& group = groups[groupOf[i]];
             group.first[group.count++] = bound[i];
         }
-        RunForEach<&AnimatorUpdate::HierarchyWriteJob>(groups);
+        RunForEach<&AnimatorUpdate::EvaluateAndWriteJob>(groups);
         for (AnimatorJob* job : bound)
         {
+            ClearTreeFlags(*job);
             if (job->transformsChanged)
                 QueueTransformHierarchy(*job->hierarchy);
         }
-        return true;
     }
 
     static void WriteProperties(AnimatorJob& job, float deltaTime)
@@ -1011,10 +1021,14 @@ struct AnimatorUpdate
             const bool unscaled = job.animator->m_UpdateMode == kUpdateModeUnscaledTime && IsWorldPlaying();
             job.deltaTime = unscaled ? unscaledDeltaTime : stepDeltaTime;
         }
-        RunForEach<&AnimatorUpdate::EvaluationJob>(jobs);
-        RunHumanStages(jobs);
-        if (!WriteTransformsInHierarchyJobs(jobs))
+        if (WritesInHierarchyJobs(jobs))
         {
+            EvaluateAndWriteInHierarchyJobs(jobs);
+        }
+        else
+        {
+            RunForEach<&AnimatorUpdate::EvaluationJob>(jobs);
+            RunHumanStages(jobs);
             for (AnimatorJob& job : jobs)
             {
                 if (!StillBound(job))
