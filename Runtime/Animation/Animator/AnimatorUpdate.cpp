@@ -89,6 +89,24 @@ struct AnimatorJob
     // evaluates and writes the animator.
     TransformHierarchy* hierarchy = nullptr;
     bool transformsChanged = false; // by the hierarchy job
+    // Written by the job: the main-thread passes that have something to do
+    // for the animator (AnimatorMainPass bits), in a block of one byte per
+    // job that the main thread reads without touching the job records.
+    uint8_t* mainPasses = nullptr;
+};
+
+// What an animator's job leaves to the main thread; the passes skip the
+// animators without their bit for as long as no script has run in the step.
+enum AnimatorMainPass : uint8_t
+{
+    kMainPassMessages = 1 << 0,   // animation events or state-machine behaviours
+    kMainPassMove = 1 << 1,       // the move pass: receivers, root motion or root channels
+    kMainPassStartStage = 1 << 2, // a controller playable ends its first start stage
+    kMainPassCulled = 1 << 3,     // invisible: the force-update flag may clear
+    kMainPassTrees = 1 << 4,      // the trees' flags to clear
+    kMainPassQueue = 1 << 5,      // the hierarchy to queue for its change notices
+    kMainPassWriteBack = 1 << 6,  // bound properties, or the force-update flag
+    kMainPassAll = 0xFF,
 };
 
 namespace
@@ -228,6 +246,14 @@ struct AnimatorUpdate
     }
 
     static bool StillBound(const Animator& animator) { return animator.IsBound() && animator.m_GenericBindings != nullptr; }
+
+    // One pass byte per job, every bit set until the job says otherwise.
+    static void GivePassBytes(dynamic_array<AnimatorJob>& jobs, dynamic_array<uint8_t>& passes)
+    {
+        passes.resize_initialized(jobs.size(), kMainPassAll);
+        for (size_t i = 0; i < jobs.size(); ++i)
+            jobs[i].mainPasses = &passes[i];
+    }
     // Main thread, after script calls: the animator still exists (and is bound).
     static bool Alive(const AnimatorJob& job) { return Object::IDToPointer(job.animatorID) == job.animator; }
     static bool StillBound(const AnimatorJob& job) { return Alive(job) && StillBound(*job.animator); }
@@ -333,6 +359,21 @@ struct AnimatorUpdate
                 bound = playable->BindTree(job.context) && bound;
         }
         animator.m_TreesBoundAt = bound ? GetPlayableTreeChangeCount() : 0;
+    }
+
+    // Whether ClearTreeFlags would find nothing to do; changes nothing.
+    static bool TreesAlreadyCleared(const AnimatorJob& job)
+    {
+        const Animator& animator = *job.animator;
+        const dynamic_array<const Playable*>& trees = animator.m_WalkedTrees;
+        if (trees.size() != job.inputs.size() || animator.m_TreesClearedAt != GetPlayableTreeChangeCount())
+            return false;
+        for (size_t i = 0; i < trees.size(); ++i)
+        {
+            if (trees[i] != job.inputs[i].playable.GetObject())
+                return false;
+        }
+        return true;
     }
 
     // Clears the inputs-changed flags of the job's trees (and takes the
@@ -482,13 +523,54 @@ struct AnimatorUpdate
         else
             job.animator->m_UpdateBuffers->output->m_Status = 0;
         ComputeRootMotion(job);
-        if ((job.animator->m_Guards & kAnimatorInAnimationEvents) != 0)
-            return;
-        for (const WeightedPlayable& input : job.inputs)
+        if ((job.animator->m_Guards & kAnimatorInAnimationEvents) == 0)
         {
-            if (AnimationPlayable* playable = AsAnimationPlayable(input.playable.GetObject()))
-                playable->CollectAnimationEvents(job.events, 1.0f);
+            for (const WeightedPlayable& input : job.inputs)
+            {
+                if (AnimationPlayable* playable = AsAnimationPlayable(input.playable.GetObject()))
+                    playable->CollectAnimationEvents(job.events, 1.0f);
+            }
         }
+        *job.mainPasses = ControllerMainPasses(job);
+    }
+
+    // Read on the job's thread while the main thread runs only jobs: what
+    // the controller step's passes will find to do for the animator.
+    static uint8_t ControllerMainPasses(const AnimatorJob& job)
+    {
+        const Animator& animator = *job.animator;
+        uint8_t passes = 0;
+        if (!job.events.empty() || animator.m_HasStateMachineBehaviours)
+            passes |= kMainPassMessages | kMainPassMove;
+        const GameObject* gameObject = animator.GetGameObjectPtr();
+        const gaitrix::XformValueSlots& root = job.context.rootSlots;
+        if (gameObject != nullptr &&
+            (gameObject->WillHandleMessage(BuiltinMessages::kOnAnimatorMove) || animator.m_ApplyRootMotion ||
+             animator.m_UpdateBuffers->rootMotion.hasMotionOutput || root.tIndex >= 0 || root.qIndex >= 0 || root.sIndex >= 0))
+            passes |= kMainPassMove;
+        for (const AnimatorControllerPlayable* controller : animator.m_ControllerPlayables)
+        {
+            if (controller->IsInFirstStartStage())
+                passes |= kMainPassStartStage;
+        }
+        if (animator.m_Visible == 0)
+            passes |= kMainPassCulled;
+        return passes;
+    }
+
+    // What the evaluation step's passes after the writes will find to do.
+    static uint8_t EvaluationMainPasses(const AnimatorJob& job)
+    {
+        const Animator& animator = *job.animator;
+        uint8_t passes = 0;
+        if (!TreesAlreadyCleared(job))
+            passes |= kMainPassTrees;
+        if (job.transformsChanged)
+            passes |= kMainPassQueue;
+        const AnimatorGenericBindings& bindings = *animator.m_GenericBindings;
+        if (!bindings.GetFloats().empty() || !bindings.GetReferences().empty() || animator.m_AvatarData.forceUpdate)
+            passes |= kMainPassWriteBack;
+        return passes;
     }
 
     // The frame's motion from the motion output, turned into world space
@@ -815,6 +897,7 @@ struct AnimatorUpdate
             job.transformsChanged =
                 animator.m_GenericBindings->WriteTransformsInHierarchyJob(TransformValues(*animator.m_UpdateBuffers), RootTransform(animator));
             animator.m_AvatarData.transformsWritten = true;
+            *job.mainPasses = EvaluationMainPasses(job);
         }
     }
 
@@ -846,12 +929,13 @@ struct AnimatorUpdate
     // evaluated and written in batch order, then the trees' flags cleared and
     // each changed hierarchy queued in the order the writes on the main
     // thread would have queued them.
-    static void EvaluateAndWriteInHierarchyJobs(dynamic_array<AnimatorJob>& jobs)
+    static void EvaluateAndWriteInHierarchyJobs(dynamic_array<AnimatorJob>& jobs, const dynamic_array<uint8_t>& passes)
     {
         dynamic_array<AnimatorJob*> bound(kMemTempAlloc);
         bound.reserve(jobs.size());
         for (AnimatorJob& job : jobs)
         {
+            *job.mainPasses = 0;
             if (StillBound(*job.animator))
                 bound.push_back(&job);
         }
@@ -900,11 +984,13 @@ struct AnimatorUpdate
             group.first[group.count++] = bound[i];
         }
         RunForEach<&AnimatorUpdate::EvaluateAndWriteJob>(groups);
-        for (AnimatorJob* job : bound)
+        // In batch order; a job left out above has its bits all clear.
+        for (size_t i = 0; i < jobs.size(); ++i)
         {
-            ClearTreeFlags(*job);
-            if (job->transformsChanged)
-                QueueTransformHierarchy(*job->hierarchy);
+            if ((passes[i] & kMainPassTrees) != 0)
+                ClearTreeFlags(jobs[i]);
+            if ((passes[i] & kMainPassQueue) != 0)
+                QueueTransformHierarchy(*jobs[i].hierarchy);
         }
     }
 
@@ -973,6 +1059,8 @@ struct AnimatorUpdate
         dynamic_array<WeightedPlayable> inputSlots(kMemTempJobAlloc);
         dynamic_array<AnimatorJob> jobs(kMemTempAlloc);
         CollectJobs(outputs, true, force, jobs, inputSlots);
+        dynamic_array<uint8_t> passes(kMemTempAlloc);
+        GivePassBytes(jobs, passes);
         const float deltaTime = StepDeltaTime(outputs);
         const float unscaledDeltaTime = UnscaledDeltaTime();
         for (AnimatorJob& job : jobs)
@@ -983,25 +1071,39 @@ struct AnimatorUpdate
             job.animator->m_AvatarData.transformsWritten = false;
         }
         RunForEach<&AnimatorUpdate::ControllerJob>(jobs);
+        // Until a pass may have run a script, an animator whose job found
+        // nothing for a pass to do is left out of it; from then on every
+        // animator goes through every pass.
+        bool scripted = false;
         {
             const ImmediateDestructionRefused refused;
-            for (AnimatorJob& job : jobs)
+            for (size_t i = 0; i < jobs.size(); ++i)
             {
+                AnimatorJob& job = jobs[i];
+                if (!scripted && (passes[i] & kMainPassMessages) == 0)
+                    continue;
+                scripted = true;
                 if (StillBound(job))
                     FireEvents(job);
                 if (StillBound(job))
                     FireStateMachineBehaviours(job, kStateMessageEnter | kStateMessageExit | kStateMessageUpdate);
             }
         }
-        for (AnimatorJob& job : jobs)
+        for (size_t i = 0; i < jobs.size(); ++i)
         {
+            AnimatorJob& job = jobs[i];
+            if (!scripted && (passes[i] & (kMainPassMove | kMainPassStartStage | kMainPassCulled)) == 0)
+                continue;
             if (!Alive(job))
                 continue;
             Animator& animator = *job.animator;
             for (AnimatorControllerPlayable* controller : animator.m_ControllerPlayables)
                 controller->AdvanceStartStage();
-            if (StillBound(job) && animator.m_UpdateBuffers != nullptr)
+            if ((scripted || (passes[i] & kMainPassMove) != 0) && StillBound(job) && animator.m_UpdateBuffers != nullptr)
+            {
+                scripted = true;
                 MovePass(job);
+            }
             if (Alive(job) && animator.m_Visible == 0 && deltaTime != 0.0f)
                 animator.m_AvatarData.forceUpdate = false;
         }
@@ -1012,6 +1114,8 @@ struct AnimatorUpdate
         dynamic_array<WeightedPlayable> inputSlots(kMemTempJobAlloc);
         dynamic_array<AnimatorJob> jobs(kMemTempAlloc);
         CollectJobs(outputs, false, force, jobs, inputSlots);
+        dynamic_array<uint8_t> passes(kMemTempAlloc);
+        GivePassBytes(jobs, passes);
         for (AnimatorJob& job : jobs)
             job.context.humanoidPass = job.context.humanoid;
         const float stepDeltaTime = StepDeltaTime(outputs);
@@ -1023,7 +1127,7 @@ struct AnimatorUpdate
         }
         if (WritesInHierarchyJobs(jobs))
         {
-            EvaluateAndWriteInHierarchyJobs(jobs);
+            EvaluateAndWriteInHierarchyJobs(jobs, passes);
         }
         else
         {
@@ -1037,9 +1141,16 @@ struct AnimatorUpdate
                 WriteTransforms(job);
             }
         }
+        // As in the controller step; a write-back may run scripts.
         const ImmediateDestructionRefused refused;
-        for (AnimatorJob& job : jobs)
-            WriteProperties(job, job.deltaTime);
+        bool scripted = false;
+        for (size_t i = 0; i < jobs.size(); ++i)
+        {
+            if (!scripted && (passes[i] & kMainPassWriteBack) == 0)
+                continue;
+            scripted = true;
+            WriteProperties(jobs[i], jobs[i].deltaTime);
+        }
     }
 
     // ---- the humanoid stages of the evaluation step

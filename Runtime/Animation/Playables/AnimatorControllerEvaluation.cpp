@@ -154,9 +154,11 @@ void AnimatorControllerPlayable::PrepareFrame(const FrameData& frame)
 
 void AnimatorControllerPlayable::AdvanceStartStage()
 {
-    if (IsValid() && m_Memory.memory->m_FirstEval == 1)
+    if (IsInFirstStartStage())
         m_Memory.memory->m_FirstEval = 2;
 }
+
+bool AnimatorControllerPlayable::IsInFirstStartStage() const { return IsValid() && m_Memory.memory->m_FirstEval == 1; }
 
 void AnimatorControllerPlayable::CollectAnimationClips(dynamic_array<AnimationClip*>& clips)
 {

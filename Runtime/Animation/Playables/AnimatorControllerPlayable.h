@@ -115,6 +115,8 @@ public:
     void CollectControllerPlayables(dynamic_array<AnimatorControllerPlayable*>& playables) override { playables.push_back(this); }
     // Start stage 1 becomes 2.
     void AdvanceStartStage();
+    // Whether AdvanceStartStage would change the stage.
+    bool IsInFirstStartStage() const;
     // Gives the clip playables of every state mixer the clips of the current
     // and next state's blend-tree leaves, in node order (after a rebind).
     void AssignStateClips();
