@@ -5,14 +5,13 @@
 #include "Runtime/Core/Callbacks/GlobalCallbacks.h"
 #include "Runtime/Core/Callbacks/PlayerLoopCallbacks.h"
 #include "Runtime/Core/Callbacks/RuntimeInitializeAndCleanup.h"
-#include "Runtime/Core/Jobs/JobLimits.h"
-#include "Runtime/Core/Jobs/JobSystem.h"
 #include "Runtime/Core/Memory/Allocation.h"
 #include "Runtime/Core/Objects/ModuleInterfaces.h"
 #include "Runtime/Core/Threads/AtomicStack.h"
 #include "Runtime/Director/DirectorClock.h"
 #include "Runtime/Director/Playable.h"
 #include "Runtime/Director/PlayableGraph.h"
+#include "Runtime/Director/ThreadRunJobs.h"
 #include "Runtime/Time/TimeManager.h"
 
 namespace
@@ -36,26 +35,6 @@ void EvaluateEntryJob(void* userData, unsigned index)
 {
     DirectorPhaseEntry& entry = static_cast<DirectorPhaseEntry*>(userData)[index];
     DirectorManager::EvaluateFromRecord(*entry.graph, entry.time);
-}
-
-// A phase's graphs as at most kJobMaskedForEachJobs jobs of consecutive
-// entries. The job system hands such a for-each out by each thread's place,
-// so a graph is evaluated by the same thread frame after frame and finds its
-// playables in that thread's cache; with more jobs it hands out slices to
-// whichever thread comes, and every graph would move between caches.
-struct EntryRuns
-{
-    DirectorPhaseEntry* entries;
-    unsigned count;
-    unsigned perJob;
-};
-
-void EvaluateEntryRunJob(void* userData, unsigned index)
-{
-    const EntryRuns& runs = *static_cast<const EntryRuns*>(userData);
-    const unsigned end = std::min(runs.count, (index + 1) * runs.perJob);
-    for (unsigned i = index * runs.perJob; i < end; ++i)
-        DirectorManager::EvaluateFromRecord(*runs.entries[i].graph, runs.entries[i].time);
 }
 
 void ApplyOperationsAtShutdown()
@@ -333,20 +312,7 @@ void DirectorManager::RunPhase(int32_t phase)
     dynamic_array<DirectorPhaseEntry>& jobs = m_MultiThreaded[phase];
     for (DirectorPhaseEntry& entry : jobs)
         entry.time = time;
-    if (!jobs.empty())
-    {
-        if (GetJobQueue() != nullptr)
-        {
-            const unsigned count = static_cast<unsigned>(jobs.size());
-            EntryRuns runs = {jobs.data(), count, (count + kJobMaskedForEachJobs - 1) / kJobMaskedForEachJobs};
-            JobFence fence;
-            ScheduleJobForEach(fence, &EvaluateEntryRunJob, &runs, static_cast<int>((count + runs.perJob - 1) / runs.perJob));
-            SyncFence(fence);
-        }
-        else
-            for (unsigned i = 0; i < jobs.size(); ++i)
-                EvaluateEntryJob(jobs.data(), i);
-    }
+    RunAsThreadJobs(&EvaluateEntryJob, jobs.data(), static_cast<unsigned>(jobs.size()));
     for (DirectorPhaseEntry& entry : m_MainThread[phase])
         EvaluateFromRecord(*entry.graph, time);
     for (dynamic_array<DirectorPhaseEntry>* list : {&m_MultiThreaded[phase], &m_MainThread[phase]})

@@ -32,7 +32,6 @@
 #include "Runtime/Core/GameObjects/Transform/Transform.h"
 #include "Runtime/Core/GameObjects/Transform/TransformChangeDispatch.h"
 #include "Runtime/Core/GameObjects/Transform/TransformMath.h"
-#include "Runtime/Core/Jobs/JobLimits.h"
 #include "Runtime/Core/Jobs/JobSystem.h"
 #include "Runtime/Core/Math/QuaternionMath.h"
 #include "Runtime/Core/Objects/BuiltinMessages.h"
@@ -44,6 +43,7 @@
 #include "Runtime/Director/DirectorManager.h"
 #include "Runtime/Director/PlayableGraph.h"
 #include "Runtime/Director/PlayableOutput.h"
+#include "Runtime/Director/ThreadRunJobs.h"
 
 // The root motion of the last controller step, in world space, and where
 // it leaves the root.
@@ -131,44 +131,11 @@ AnimationPlayable* FindOutputAnimationPlayable(PlayableOutput& output)
     return AsAnimationPlayable(AnimationPlayableOf(output));
 }
 
-// Consecutive entries of a step, run by one job.
-struct AnimatorStepRuns
-{
-    void* entries;
-    unsigned count;
-    unsigned perJob;
-};
-
-template <JobForEachFunc Function>
-void RunAnimatorStepRun(void* data, unsigned index)
-{
-    const AnimatorStepRuns& runs = *static_cast<const AnimatorStepRuns*>(data);
-    const unsigned end = std::min(runs.count, (index + 1) * runs.perJob);
-    for (unsigned i = index * runs.perJob; i < end; ++i)
-        Function(runs.entries, i);
-}
-
-// Runs the function for every entry, as jobs on the queue when there is
-// one: at most kJobMaskedForEachJobs jobs of consecutive entries, split as
-// the director splits its graphs, so that the thread that walked an
-// animator's graph is the one offered its steps, and each job pays its
-// hand-over once for several animators.
+// Runs the function for every entry, as jobs on the queue when there is one.
 template <JobForEachFunc Function, class Entries>
 void RunForEach(Entries& entries)
 {
-    if (entries.empty())
-        return;
-    if (GetJobQueue() == nullptr)
-    {
-        for (size_t i = 0; i < entries.size(); ++i)
-            Function(&entries, static_cast<unsigned>(i));
-        return;
-    }
-    const unsigned count = static_cast<unsigned>(entries.size());
-    AnimatorStepRuns runs = {&entries, count, (count + kJobMaskedForEachJobs - 1) / kJobMaskedForEachJobs};
-    JobFence fence;
-    ScheduleJobForEach(fence, &RunAnimatorStepRun<Function>, &runs, static_cast<int>((count + runs.perJob - 1) / runs.perJob));
-    SyncFence(fence);
+    RunAsThreadJobs(Function, &entries, static_cast<unsigned>(entries.size()));
 }
 
 Vector3f ToVector3(const gaitrix::float4& v) { return Vector3f(v.x, v.y, v.z); }
