@@ -35,12 +35,18 @@ struct AnimatorAvatarData
     gaitrix::AvatarScratch* scratch = nullptr;
     gaitrix::AvatarPoseOutput* output = nullptr;
 
+    // What the update's jobs write every frame, kept off the cache lines of
+    // the fields the main thread reads between the jobs (whatever the
+    // object's alignment), so that reading those does not wait for the
+    // lines to come back from the job's processor.
+    char jobWrittenBefore[64];
     Vector3f rootPosition = Vector3f(0, 0, 0);
     Quaternionf rootRotation = Quaternionf(0, 0, 0, 1);
     Vector3f rootScale = Vector3f(1, 1, 1);
+    bool transformsWritten = false;
+    char jobWrittenAfter[64];
     // Set at creation, so the first step after binding runs even when culled.
     bool forceUpdate = true;
-    bool transformsWritten = false;
     // A humanoid's skeleton transform bindings: per avatar skeleton node, the
     // transform its pose is written to, none for a node the pose leaves alone.
     dynamic_array<InstanceID> skeletonTransforms{kMemAnimation};
