@@ -46,11 +46,7 @@ void RunAsThreadJobs(JobForEachFunc function, void* entries, unsigned count)
             function(entries, i);
         return;
     }
-    ThreadRuns runs;
-    runs.function = function;
-    runs.entries = entries;
-    runs.count = count;
-    runs.perRun = perRun;
+    ThreadRuns runs{function, entries, count, perRun};
     JobFence fence;
     ScheduleJobForEach(fence, &ThreadRunJob, &runs, static_cast<int>(helpers));
     TakeRuns(runs);
