@@ -321,6 +321,41 @@ TEST_P(AnimatorUpdate, AClipGivenToAPlayableOfABoundTreePlaysFromTheNextFrame)
     Object::DestroyObjectImmediately(hold);
 }
 
+// The write-back pass leaves out an animator with no property bound: a
+// controller binding one, given between frames, has it written in the next
+// frame, and one binding none again leaves it alone.
+TEST_P(AnimatorUpdate, APropertyBoundByAControllerGivenBetweenFramesIsWrittenInTheNextFrame)
+{
+    AnimationClip* hold = NewTestObject<AnimationClip>(kMemAnimation);
+    MakeHoldClip(*hold);
+    AnimatorController* holding = NewTestObject<AnimatorController>(kMemAnimation);
+    controllerbuilder::Build(controllerbuilder::OneStateController("Hold", "Hold", hold->GetInstanceID(), true), *holding);
+    animator->SetController(holding->GetInstanceID());
+    animator->AwakeAfterLoad(0);
+    probe->speed = -1.0f;
+    for (int frame = 1; frame <= 3; ++frame)
+    {
+        Frame(0.0625f);
+        EXPECT_EQ(probe->speed, -1.0f) << "no curve binds the probe";
+    }
+    animator->SetController(controller->GetInstanceID());
+    animator->AwakeAfterLoad(0);
+    for (int frame = 1; frame <= 3; ++frame)
+    {
+        Frame(0.0625f);
+        EXPECT_NE(probe->speed, -1.0f) << frame;
+        EXPECT_NEAR(probe->speed, SpeedAt(child->GetLocalPosition().x * kClipLength / kSlideDistance), 1e-4f) << frame;
+    }
+    animator->SetController(holding->GetInstanceID());
+    animator->AwakeAfterLoad(0);
+    probe->speed = -1.0f;
+    Frame(0.0625f);
+    EXPECT_EQ(probe->speed, -1.0f) << "bound no more";
+    animator->SetController(kInstanceIDNone);
+    Object::DestroyObjectImmediately(holding);
+    Object::DestroyObjectImmediately(hold);
+}
+
 TEST_P(AnimatorUpdate, AScriptDestroyingTheAnimatorInOnAnimatorMoveEndsItsPassesAndLaterFramesGoOn)
 {
     AddComponent(*root, &NativeType::VurdelBehaviour, Scripts().mover);
