@@ -110,12 +110,45 @@ const VurdelMethod* LibraryMethod(VurdelClass* klass, const char* name, int32_t 
     vurdel::RaiseNew(vurdel::Corlib().missingMethodException, message.c_str());
 }
 
-void* VirtualBody(VurdelObject* object, const VurdelMethod* base)
+namespace
 {
-    const VurdelMethod* method = vurdel_object_get_virtual_method(vurdel::CheckNotNull(object), base);
+// Classes, their method tables and bodies are fixed once built and never
+// freed, so the body a class gives a declared method never changes: each
+// thread remembers recent answers. The UI dispatches a dozen virtuals per
+// graphic rebuild, each a walk up the class chain otherwise.
+struct RecentBody
+{
+    VurdelClass* klass;
+    const VurdelMethod* base;
+    void* body;
+};
+constexpr size_t kRecentBodySlots = 256;  // the top eight bits of the mixed key
+thread_local RecentBody t_RecentBodies[kRecentBodySlots] = {};
+
+RecentBody& RecentBodySlot(VurdelClass* klass, const VurdelMethod* base)
+{
+    const uintptr_t mixed = (reinterpret_cast<uintptr_t>(klass) ^ (reinterpret_cast<uintptr_t>(base) << 1)) * 0x9E3779B97F4A7C15ull;
+    return t_RecentBodies[mixed >> 56];
+}
+
+[[gnu::noinline]] void* LookUpVirtualBody(VurdelObject* object, const VurdelMethod* base)
+{
+    const VurdelMethod* method = vurdel_object_get_virtual_method(object, base);
     if (method == nullptr || method->body == nullptr)
         vurdel::RaiseNew(vurdel::Corlib().missingMethodException, base->name);
-    return reinterpret_cast<void*>(method->body);
+    void* body = reinterpret_cast<void*>(method->body);
+    RecentBodySlot(object->klass, base) = {object->klass, base, body};
+    return body;
+}
+}
+
+void* VirtualBody(VurdelObject* object, const VurdelMethod* base)
+{
+    VurdelClass* klass = vurdel::CheckNotNull(object)->klass;
+    const RecentBody& recent = RecentBodySlot(klass, base);
+    if (recent.klass == klass && recent.base == base)
+        return recent.body;
+    return LookUpVirtualBody(object, base);
 }
 
 const void* UnboxExact(VurdelObject* box, VurdelClass* klass)
