@@ -111,7 +111,24 @@ class ObjectVirtualSlot
 public:
     ObjectVirtualSlot(const char* name, uint32_t parameterCount) : m_Name(name), m_ParameterCount(parameterCount) {}
 
+    // A class's methods never change once built, so the last class's answer
+    // is kept: hashed collections ask it of the same few classes on every
+    // lookup.
     const VurdelMethod* In(VurdelClass* klass)
+    {
+        if (klass == m_LastClass)
+            return m_LastMethod;
+        const VurdelMethod* method = Find(klass);
+        if (method != nullptr)
+        {
+            m_LastClass = klass;
+            m_LastMethod = method;
+        }
+        return method;
+    }
+
+private:
+    const VurdelMethod* Find(VurdelClass* klass)
     {
         if (m_Slot < 0)
         {
@@ -129,10 +146,11 @@ public:
         return FindVirtual(klass, m_Name, m_ParameterCount);
     }
 
-private:
     const char* m_Name;
     uint32_t m_ParameterCount;
     int32_t m_Slot = -1;
+    VurdelClass* m_LastClass = nullptr;
+    const VurdelMethod* m_LastMethod = nullptr;
 };
 }
 

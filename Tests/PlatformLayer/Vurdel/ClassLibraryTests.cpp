@@ -2,7 +2,9 @@
 
 #include <cmath>
 #include <limits>
+#include <vector>
 
+#include "PlatformLayer/Vurdel/VurdelClassBuilder.h"
 #include "PlatformLayer/Vurdel/VurdelClassLibrary.h"
 #include "PlatformLayer/Vurdel/VurdelCorlib.h"
 #include "PlatformLayer/Vurdel/VurdelDeclare.h"
@@ -74,6 +76,37 @@ TEST(VurdelClassLibrary, EqualsAndHashCodeFollowTheClassLibrary)
 
     VurdelException* exception = vurdel::NewException(corlib.invalidOperationException, "went wrong");
     EXPECT_EQ(vurdel::ToUTF8(vurdel::ObjectToString(exception)), "System.InvalidOperationException: went wrong");
+}
+
+// Hashing and equality remember the last class's override; asked of mixed
+// classes in any order they still give what each class's own override does.
+TEST(VurdelClassLibrary, EqualsAndHashCodeOfMixedClassesInAnyOrderAreEachClassOverrides)
+{
+    const VurdelCorlib& corlib = vurdel::Corlib();
+    VurdelObject* plain = vurdel_object_new(corlib.object);
+    const std::vector<VurdelObject*> objects{BoxOf(corlib.int32, int32_t(3)), BoxOf(corlib.single, 1.5f), BoxOf(corlib.int32, int32_t(9)),
+                                             plain, BoxOf(corlib.int64, int64_t(3)), BoxOf(corlib.single, 1.5f), plain, BoxOf(corlib.int32, int32_t(3))};
+    const VurdelMethod* hashCode = vurdel::FindMethod(corlib.object, "GetHashCode", 0);
+    const VurdelMethod* equals = vurdel::FindMethod(corlib.object, "Equals", 1);
+    ASSERT_NE(hashCode, nullptr);
+    ASSERT_NE(equals, nullptr);
+    auto overrideHash = [&](VurdelObject* object) { return vurdel::UnboxValue<int32_t>(vurdel::Invoke(vurdel_object_get_virtual_method(object, hashCode), object, nullptr), corlib.int32); };
+    auto overrideEquals = [&](VurdelObject* object, VurdelObject* other)
+    {
+        void* arguments[] = {other};
+        return *static_cast<const uint8_t*>(vurdel_object_unbox(vurdel::Invoke(vurdel_object_get_virtual_method(object, equals), object, arguments))) != 0;
+    };
+    for (int round = 0; round < 2; ++round)
+    {
+        for (size_t i = 0; i < objects.size(); ++i)
+            EXPECT_EQ(vurdel::ObjectHashCode(objects[i]), overrideHash(objects[i])) << "object " << i;
+        for (size_t i = objects.size(); i-- > 0;)
+            for (size_t j = 0; j < objects.size(); ++j)
+                EXPECT_EQ(vurdel::ObjectEquals(objects[i], objects[j]), overrideEquals(objects[i], objects[j])) << "objects " << i << " and " << j;
+    }
+    EXPECT_TRUE(vurdel::ObjectEquals(objects[0], objects[7]));
+    EXPECT_FALSE(vurdel::ObjectEquals(objects[0], objects[4])) << "an int and a long";
+    EXPECT_EQ(vurdel::ObjectHashCode(objects[1]), vurdel::ObjectHashCode(objects[5]));
 }
 
 TEST(VurdelClassLibrary, ListsOfValuesAndReferencesShareTheirBodies)
