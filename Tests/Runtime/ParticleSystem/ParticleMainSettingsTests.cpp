@@ -35,6 +35,8 @@ TEST(ParticleMainSettings, ConsistencyClampsReadValues)
         {5, 2, 1, 5, 2, 1},
         {0.01f, -3, -1, 0.1f, 0, 0},
         {1e9f, 0, 500, 100000, 0, 100},
+        {0.05f, 0, -2, 0.1f, 0, 0},
+        {250000, 0, 1, 100000, 0, 1},
         {nan, nan, nan, 0.1f, 0, 0},
     };
     for (const Case& c : cases)

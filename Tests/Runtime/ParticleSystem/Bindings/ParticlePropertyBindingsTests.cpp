@@ -41,6 +41,8 @@ TEST_F(ParticlePropertyBindings, HashesAreZlibsAndDistinctAndSortedSigned)
 {
     size_t count = 0;
     const ParticlePropertyRow* rows = GetParticlePropertyRows(count);
+    // Every module's animatable properties, the main module's included.
+    EXPECT_EQ(count, 304u);
     std::set<int32_t> hashes;
     for (size_t i = 0; i < count; ++i)
     {
