@@ -62,7 +62,6 @@ struct AnimatorRootMotion
 // What one animator evaluates into, over the value layout of its bound clip set.
 struct AnimatorUpdateBuffers
 {
-    AnimatorRootMotion rootMotion;
     const ClipSetBindings* clipSet = nullptr;
     gaitrix::ValueArray* defaults = nullptr;
     AnimationNodeOutput* output = nullptr;
@@ -73,6 +72,11 @@ struct AnimatorUpdateBuffers
     dynamic_array<Quaternionf> rotations{kMemAnimation};
     dynamic_array<Vector3f> scales{kMemAnimation};
     dynamic_array<InstanceID> references{kMemAnimation};
+    // Written by the controller job every frame; kept off the lines of the
+    // pointers above, which collecting the jobs reads on the main thread
+    // right after the jobs of the other step.
+    char jobWrittenBefore[64];
+    AnimatorRootMotion rootMotion;
 };
 
 // One animator's share of a step.
@@ -88,7 +92,6 @@ struct AnimatorJob
     // The hierarchy of the animator's own transform when a job owning it
     // evaluates and writes the animator.
     TransformHierarchy* hierarchy = nullptr;
-    bool transformsChanged = false; // by the hierarchy job
     // Written by the job: the main-thread passes that have something to do
     // for the animator (AnimatorMainPass bits), in a block of one byte per
     // job that the main thread reads without touching the job records.
@@ -526,13 +529,13 @@ struct AnimatorUpdate
     }
 
     // What the evaluation step's passes after the writes will find to do.
-    static uint8_t EvaluationMainPasses(const AnimatorJob& job)
+    static uint8_t EvaluationMainPasses(const AnimatorJob& job, bool transformsChanged)
     {
         const Animator& animator = *job.animator;
         uint8_t passes = 0;
         if (!TreesAlreadyCleared(job))
             passes |= kMainPassTrees;
-        if (job.transformsChanged)
+        if (transformsChanged)
             passes |= kMainPassQueue;
         const AnimatorGenericBindings& bindings = *animator.m_GenericBindings;
         if (!bindings.GetFloats().empty() || !bindings.GetReferences().empty() || animator.m_AvatarData.forceUpdate)
@@ -861,10 +864,10 @@ struct AnimatorUpdate
             AnimatorJob& job = *writes.first[i];
             Animator& animator = *job.animator;
             EvaluateInputs<false>(job);
-            job.transformsChanged =
+            const bool transformsChanged =
                 animator.m_GenericBindings->WriteTransformsInHierarchyJob(TransformValues(*animator.m_UpdateBuffers), RootTransform(animator));
             animator.m_AvatarData.transformsWritten = true;
-            *job.mainPasses = EvaluationMainPasses(job);
+            *job.mainPasses = EvaluationMainPasses(job, transformsChanged);
         }
     }
 
