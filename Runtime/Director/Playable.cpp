@@ -66,7 +66,10 @@ PlayableHandle Playable::GetHandle()
 {
     if (m_HandleNode == nullptr)
         m_HandleNode = AcquireDirectorHandleNode(kPlayableHandleNodes);
-    m_HandleNode->target = this;
+    // Stored only when it differs: handles are taken every frame, and a store
+    // would take the node's line from the processors that read its neighbours.
+    if (m_HandleNode->target != this)
+        m_HandleNode->target = this;
     return {m_HandleNode, __atomic_load_n(&m_HandleNode->version, __ATOMIC_ACQUIRE)};
 }
 
