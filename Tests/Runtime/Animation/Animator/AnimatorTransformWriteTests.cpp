@@ -231,3 +231,25 @@ TEST_F(AnimatorTransformWrites, AnyWorkerCountWritesWhatTheMainThreadWritesFrame
         }
     }
 }
+
+// Every moved hierarchy is queued for its change notices, however the writes
+// were made: a system interested in the moving children hears of them each
+// frame, with the hierarchy jobs as with the main thread's writes.
+TEST_F(AnimatorTransformWrites, EveryMovedHierarchyIsQueuedForItsChangeNotices)
+{
+    for (const Extra extra : {Extra::kNothing, Extra::kListenerBelowAnAnimator})
+    {
+        for (const int workers : {0, 4})
+        {
+            const std::vector<std::string> frames = Run(workers, extra);
+            ASSERT_EQ(frames.size(), size_t(kFrames));
+            for (int frame = 0; frame < kFrames; ++frame)
+            {
+                const size_t at = frames[frame].rfind("changed ");
+                ASSERT_NE(at, std::string::npos);
+                EXPECT_GE(std::stoi(frames[frame].substr(at + 8)), int(watched.size()) - 1)
+                    << int(extra) << " on " << workers << " workers, frame " << frame;
+            }
+        }
+    }
+}
