@@ -5,13 +5,13 @@
 #include "Runtime/Core/Callbacks/GlobalCallbacks.h"
 #include "Runtime/Core/Callbacks/PlayerLoopCallbacks.h"
 #include "Runtime/Core/Callbacks/RuntimeInitializeAndCleanup.h"
+#include "Runtime/Core/Jobs/JobThreadRuns.h"
 #include "Runtime/Core/Memory/Allocation.h"
 #include "Runtime/Core/Objects/ModuleInterfaces.h"
 #include "Runtime/Core/Threads/AtomicStack.h"
 #include "Runtime/Director/DirectorClock.h"
 #include "Runtime/Director/Playable.h"
 #include "Runtime/Director/PlayableGraph.h"
-#include "Runtime/Director/ThreadRunJobs.h"
 #include "Runtime/Time/TimeManager.h"
 
 namespace

@@ -33,6 +33,7 @@
 #include "Runtime/Core/GameObjects/Transform/TransformChangeDispatch.h"
 #include "Runtime/Core/GameObjects/Transform/TransformMath.h"
 #include "Runtime/Core/Jobs/JobSystem.h"
+#include "Runtime/Core/Jobs/JobThreadRuns.h"
 #include "Runtime/Core/Math/QuaternionMath.h"
 #include "Runtime/Core/Objects/BuiltinMessages.h"
 #include "Runtime/Core/Objects/ExecutionRestrictions.h"
@@ -43,7 +44,6 @@
 #include "Runtime/Director/DirectorManager.h"
 #include "Runtime/Director/PlayableGraph.h"
 #include "Runtime/Director/PlayableOutput.h"
-#include "Runtime/Director/ThreadRunJobs.h"
 
 // The root motion of the last controller step, in world space, and where
 // it leaves the root.

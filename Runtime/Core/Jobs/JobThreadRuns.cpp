@@ -1,4 +1,4 @@
-#include "Runtime/Director/ThreadRunJobs.h"
+#include "Runtime/Core/Jobs/JobThreadRuns.h"
 
 #include <algorithm>
 #include <atomic>

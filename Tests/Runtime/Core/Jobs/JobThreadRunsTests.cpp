@@ -4,7 +4,7 @@
 
 #include "Runtime/Core/Jobs/JobSystem.h"
 #include "Runtime/Core/Jobs/JobSystemWorkers.h"
-#include "Runtime/Director/ThreadRunJobs.h"
+#include "Runtime/Core/Jobs/JobThreadRuns.h"
 
 namespace thread_run_jobs
 {
@@ -20,6 +20,14 @@ void CountEntry(void* data, unsigned index)
     ++counts.runs[index];
     counts.workers[index] = GetJobWorkerIndex();
 }
+
+// The suite runs with a job system: a test that starts without one takes it
+// down and makes it again on the way out, whatever the test's outcome.
+struct WithoutTheSuitesJobSystem
+{
+    WithoutTheSuitesJobSystem() { DestroyJobSystem(); }
+    ~WithoutTheSuitesJobSystem() { CreateJobSystem(); }
+};
 } // namespace thread_run_jobs
 
 using namespace thread_run_jobs;
@@ -29,6 +37,7 @@ using namespace thread_run_jobs;
 // threads.
 TEST(ThreadRunJobs, EveryEntryRunsOnceWithAnyWorkerCount)
 {
+    const WithoutTheSuitesJobSystem withoutQueue;
     ASSERT_EQ(GetJobQueue(), nullptr);
     for (const int workers : {0, 1, 4})
     {
