@@ -3,6 +3,7 @@
 #include "PlatformLayer/Vurdel/Vurdel.h"
 #include "PlatformLayer/Vurdel/VurdelClassBuilder.h"
 #include "PlatformLayer/Vurdel/VurdelDeclare.h"
+#include "Runtime/Core/Objects/ObjectStructureVersion.h"
 #include "Scripts/Engine/GameObject.h"
 #include "Scripts/Engine/KestuString.h"
 #include "Scripts/Engine/ScriptSupport.h"
@@ -248,19 +249,53 @@ const bool kGraphicsQueueLayouts = (Graphic_SetLayoutQueueHook(&LayoutRebuildJob
 
 InstancePool_t* LayoutRebuildJob_Pool() { return StaticsOf<Job>().s_JobPool; }
 
-void LayoutRebuildJob_QueueLayoutOf(RectTransform_t* rect)
+RectTransform_t* LayoutRebuildJob_FindLayoutRoot(RectTransform_t* rect)
 {
-    VURDEL_METHOD_FRAME(LayoutRebuildJob_QueueLayoutOf);
+    VURDEL_METHOD_FRAME(LayoutRebuildJob_FindLayoutRoot);
     if (Object_op_Equality(rect, nullptr))
-        return;
+        return nullptr;
     PooledComponents scratch;
     RectTransform_t* candidate = rect;
     for (RectTransform_t* parent = AsRectTransform(Transform_get_parent(candidate)); HasGroupDriver(parent, scratch);
          parent = AsRectTransform(Transform_get_parent(candidate)))
         candidate = parent;
     if (candidate == rect && !HasDriver(rect, scratch))
-        return;
-    QueueRoot(candidate);
+        return nullptr;
+    return candidate;
+}
+
+RectTransform_t* LayoutRebuildJob_LayoutRootOf(RectTransform_t* rect)
+{
+    if (rect == nullptr)
+        return nullptr;
+    // The answer reads only components, their enabled state, activity,
+    // parents and destruction: it holds while the structure count stands.
+    // A rect never passes to another object while the count stands (it is
+    // destroyed first), so its address keys it.
+    struct Kept
+    {
+        RectTransform_t* rect = nullptr;
+        RectTransform_t* root = nullptr;
+        uint64_t version = 0;
+    };
+    // Objects of one size sit at strides of a power of two: the address is
+    // mixed before it picks a slot.
+    static constexpr int kSlotBits = 9;
+    static thread_local Kept t_Kept[size_t{1} << kSlotBits];
+    const uint64_t version = ObjectStructureVersion::Current();
+    Kept& slot = t_Kept[(uint64_t{reinterpret_cast<uintptr_t>(rect)} * 0x9E3779B97F4A7C15ull) >> (64 - kSlotBits)];
+    if (slot.rect == rect && slot.version == version)
+        return slot.root;
+    RectTransform_t* root = LayoutRebuildJob_FindLayoutRoot(rect);
+    slot = Kept{rect, root, version};
+    return root;
+}
+
+void LayoutRebuildJob_QueueLayoutOf(RectTransform_t* rect)
+{
+    VURDEL_METHOD_FRAME(LayoutRebuildJob_QueueLayoutOf);
+    if (RectTransform_t* root = LayoutRebuildJob_LayoutRootOf(rect))
+        QueueRoot(root);
 }
 
 void LayoutRebuildJob_RebuildNow(RectTransform_t* root)

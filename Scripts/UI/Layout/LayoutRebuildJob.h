@@ -24,6 +24,10 @@ struct LayoutRebuildJob_t : VurdelObject
 // Queues the layout that contains the rect: its outermost ancestor chain of
 // live group drivers, or the rect itself when something on it drives layout.
 void LayoutRebuildJob_QueueLayoutOf(RectTransform_t* rect);
+// That layout's root, or null when nothing is to be queued: asked of the
+// engine each time, and kept while the object structure count stands.
+RectTransform_t* LayoutRebuildJob_FindLayoutRoot(RectTransform_t* rect);
+RectTransform_t* LayoutRebuildJob_LayoutRootOf(RectTransform_t* rect);
 // The complete layout of the root at once, outside the canvas update.
 void LayoutRebuildJob_RebuildNow(RectTransform_t* root);
 

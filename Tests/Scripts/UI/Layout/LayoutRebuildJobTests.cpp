@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -10,6 +11,7 @@
 #include "Scripts/UI/Core/CanvasRebuildRegistry.h"
 #include "Scripts/UI/Core/Graphic.h"
 #include "Scripts/UI/Core/Pools.h"
+#include "Scripts/UI/Layout/LayoutInterfaces.h"
 #include "Scripts/UI/Layout/LayoutQuery.h"
 #include "Scripts/UI/Layout/LayoutRebuildJob.h"
 #include "Tests/Scripts/UI/Layout/LayoutTest.h"
@@ -154,6 +156,66 @@ TEST_F(LayoutRebuildJob, AGraphicsLayoutChangeQueuesItsGroup)
     Graphic_MarkLayoutDirty(static_cast<Graphic_t*>(graphic));
     const CallList expected = {"group:apply-width", "group:apply-height"};
     EXPECT_EQ(RunPass(), expected);
+}
+
+// The kept layout root of each rect is the engine's answer at every step:
+// each change between two asks (a group enabled or disabled, a driver added,
+// a rect moved, an object deactivated or destroyed) is seen by the next ask.
+TEST_F(LayoutRebuildJob, AKeptLayoutRootIsTheEnginesAnswerAfterEveryChange)
+{
+    Nest nest = MakeNest();
+    RectTransform_t* loose = MakeRect("loose");
+    RectTransform_t* looseChild = MakeRect("loose-child", loose);
+    AddProvider(looseChild, "loose-child");
+    VurdelObject* outerGroup = nullptr;
+    RectTransform_t* const rects[] = {nest.top, nest.outer, nest.inner, nest.leaf, loose, looseChild};
+    const char* const names[] = {"top", "outer", "inner", "leaf", "loose", "loose-child"};
+    auto name = [&](RectTransform_t* rect) -> std::string {
+        for (size_t i = 0; i < std::size(rects); ++i)
+            if (rects[i] == rect)
+                return names[i];
+        return rect == nullptr ? "none" : "other";
+    };
+
+    struct Step
+    {
+        const char* change;
+        std::function<void()> apply;
+        const char* expected[6];  // the root of each rect, in the order of rects
+    };
+    const Step steps[] = {
+        {"as built", [] {}, {"none", "outer", "outer", "outer", "none", "none"}},
+        {"top group enabled", [&] { SetEnabled(nest.topGroup, true); }, {"top", "top", "top", "top", "none", "none"}},
+        {"top group disabled", [&] { SetEnabled(nest.topGroup, false); }, {"none", "outer", "outer", "outer", "none", "none"}},
+        {"fitter on the loose child", [&] { AddFitter(looseChild, "loose-fitter"); }, {"none", "outer", "outer", "outer", "none", "loose-child"}},
+        {"group on loose", [&] { AddGroup(loose, "loose"); }, {"none", "outer", "outer", "outer", "loose", "loose"}},
+        {"inner moved under the loose child", [&] { Transform_SetParent(nest.inner, looseChild); },
+         {"none", "outer", "inner", "inner", "loose", "loose"}},
+        {"loose deactivated", [&] { GameObject_SetActive(Component_get_gameObject(loose), false); },
+         {"none", "outer", "none", "none", "none", "none"}},
+        {"inner moved back", [&] { Transform_SetParent(nest.inner, nest.outer); }, {"none", "outer", "outer", "outer", "none", "none"}},
+        {"outer group found and disabled",
+         [&] {
+             outerGroup = Component_GetComponent(nest.outer, TypeObject(LayoutGroupDriverClass()));
+             SetEnabled(outerGroup, false);
+         },
+         {"none", "none", "inner", "inner", "none", "none"}},
+        {"loose activated", [&] { GameObject_SetActive(Component_get_gameObject(loose), true); },
+         {"none", "none", "inner", "inner", "loose", "loose"}},
+        {"outer destroyed", [&] { Object_DestroyImmediate1(Component_get_gameObject(nest.outer)); }, {"none", "none", "none", "none", "loose", "loose"}},
+    };
+    for (const Step& step : steps)
+    {
+        step.apply();
+        for (int round = 0; round < 2; ++round)
+        {
+            for (size_t i = 0; i < std::size(rects); ++i)
+            {
+                EXPECT_EQ(name(LayoutRebuildJob_LayoutRootOf(rects[i])), step.expected[i]) << step.change << ", " << names[i] << ", ask " << round;
+                EXPECT_EQ(LayoutRebuildJob_LayoutRootOf(rects[i]), LayoutRebuildJob_FindLayoutRoot(rects[i])) << step.change << ", " << names[i];
+            }
+        }
+    }
 }
 }
 
