@@ -13,6 +13,7 @@
 #include "Scripts/Engine/Transform.h"
 #include "Scripts/UI/Core/CanvasGraphicRegistry.h"
 #include "Scripts/UI/Core/CanvasRebuildRegistry.h"
+#include "Scripts/UI/Core/KeptByAddress.h"
 #include "Scripts/UI/Core/ManagedCalls.h"
 #include "Scripts/UI/Core/Pools.h"
 #include "Scripts/UI/Core/PropertySetTools.h"
@@ -379,12 +380,24 @@ const VurdelMethod* ModifyMeshTaking(VurdelClass* parameterClass)
     return nullptr;
 }
 
+// Most graphics have no mesh modifier on their game object: that answer is
+// kept (it moves with the component list) and such a graphic skips the
+// search.
 void RunMeshModifiers(Graphic_t* self, VurdelObject* target, bool onMesh)
 {
     static const VurdelMethod* onMeshMethod = ModifyMeshTaking(vurdel::ClassOf<Mesh_t>());
     static const VurdelMethod* onHelperMethod = ModifyMeshTaking(vurdel::ClassOf<VertexHelper_t>());
+    static thread_local KeptByAddress<Graphic_t, bool> t_WithoutModifiers;
+    if (t_WithoutModifiers.Find(self) != nullptr)
+        return;
+    const uint64_t version = ObjectStructureVersion::Current();
     PooledComponents components;
     CollectComponentsOf(self, MeshModifierClass(), components);
+    if (components.list->size == 0)
+    {
+        t_WithoutModifiers.Keep(self, true, version);
+        return;
+    }
     for (int32_t i = 0; i < components.list->size; ++i)
     {
         Component_t* component = components.At(i);

@@ -3,13 +3,13 @@
 #include "PlatformLayer/Vurdel/Vurdel.h"
 #include "PlatformLayer/Vurdel/VurdelClassBuilder.h"
 #include "PlatformLayer/Vurdel/VurdelDeclare.h"
-#include "Runtime/Core/Objects/ObjectStructureVersion.h"
 #include "Scripts/Engine/GameObject.h"
 #include "Scripts/Engine/KestuString.h"
 #include "Scripts/Engine/ScriptSupport.h"
 #include "Scripts/Engine/Transform.h"
 #include "Scripts/UI/Core/CanvasRebuildRegistry.h"
 #include "Scripts/UI/Core/Graphic.h"
+#include "Scripts/UI/Core/KeptByAddress.h"
 #include "Scripts/UI/Core/ManagedCalls.h"
 #include "Scripts/UI/Core/Rebuildable.h"
 #include "Scripts/UI/Layout/LayoutComponents.h"
@@ -268,26 +268,12 @@ RectTransform_t* LayoutRebuildJob_LayoutRootOf(RectTransform_t* rect)
 {
     if (rect == nullptr)
         return nullptr;
-    // The answer reads only components, their enabled state, activity,
-    // parents and destruction: it holds while the structure count stands.
-    // A rect never passes to another object while the count stands (it is
-    // destroyed first), so its address keys it.
-    struct Kept
-    {
-        RectTransform_t* rect = nullptr;
-        RectTransform_t* root = nullptr;
-        uint64_t version = 0;
-    };
-    // Objects of one size sit at strides of a power of two: the address is
-    // mixed before it picks a slot.
-    static constexpr int kSlotBits = 9;
-    static thread_local Kept t_Kept[size_t{1} << kSlotBits];
+    static thread_local KeptByAddress<RectTransform_t, RectTransform_t*> t_Roots;
+    if (RectTransform_t* const* kept = t_Roots.Find(rect))
+        return *kept;
     const uint64_t version = ObjectStructureVersion::Current();
-    Kept& slot = t_Kept[(uint64_t{reinterpret_cast<uintptr_t>(rect)} * 0x9E3779B97F4A7C15ull) >> (64 - kSlotBits)];
-    if (slot.rect == rect && slot.version == version)
-        return slot.root;
     RectTransform_t* root = LayoutRebuildJob_FindLayoutRoot(rect);
-    slot = Kept{rect, root, version};
+    t_Roots.Keep(rect, root, version);
     return root;
 }
 

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -19,6 +20,7 @@
 #include "Scripts/Engine/GameObject.h"
 #include "Scripts/Engine/Behaviour.h"
 #include "Scripts/Engine/Canvas.h"
+#include "Scripts/Engine/EngineObject.h"
 #include "Scripts/Engine/Mesh.h"
 #include "Scripts/Engine/ScriptSupport.h"
 #include "Scripts/UI/Core/CanvasGraphicRegistry.h"
@@ -210,6 +212,46 @@ TEST_F(GraphicTest, MeshEffectsOnTheGameObjectRewriteTheQuad)
         AddComponent(gameObject, &NativeType::VurdelBehaviour, UIClass("KestuEngine.UI", c.effect));
         RunPass();
         EXPECT_EQ(WorkMeshVertexCount(), c.vertices);
+    }
+}
+
+// A graphic without mesh effects keeps that answer between rebuilds; each
+// change to its object's components between two rebuilds is seen by the
+// next one, and a rebuild of the same state writes the same mesh.
+TEST_F(GraphicTest, MeshEffectsAddedOrRemovedBetweenRebuildsAreSeenByTheNextRebuild)
+{
+    Graphic_t* graphic = AddGraphic(*canvasObject, 10, 10);
+    GameObject& gameObject = *static_cast<GameObject*>(static_cast<Object*>(Component_get_gameObject(graphic)->m_NativePtr));
+    Object_t* shadow = nullptr;
+    Object_t* outline = nullptr;
+    auto add = [&](const char* effect) {
+        auto* behaviour = static_cast<VurdelBehaviour*>(AddComponent(gameObject, &NativeType::VurdelBehaviour, UIClass("KestuEngine.UI", effect)));
+        return static_cast<Object_t*>(behaviour->GetInstance());
+    };
+    struct Step
+    {
+        const char* change;
+        std::function<void()> apply;
+        int32_t vertices;
+    };
+    const Step steps[] = {
+        {"no effect", [] {}, 4},
+        {"shadow added", [&] { shadow = add("Shadow"); }, 12},
+        {"shadow destroyed", [&] { Object_DestroyImmediate1(shadow); }, 4},
+        {"outline added", [&] { outline = add("Outline"); }, 30},
+        {"outline disabled", [&] { Behaviour_set_enabled(static_cast<Behaviour_t*>(outline), false); }, 4},
+        {"outline enabled", [&] { Behaviour_set_enabled(static_cast<Behaviour_t*>(outline), true); }, 30},
+        {"outline destroyed", [&] { Object_DestroyImmediate1(outline); }, 4},
+    };
+    for (const Step& step : steps)
+    {
+        step.apply();
+        for (int round = 0; round < 2; ++round)
+        {
+            Graphic_MarkGeometryDirty(graphic);
+            RunPass();
+            EXPECT_EQ(WorkMeshVertexCount(), step.vertices) << step.change << ", rebuild " << round;
+        }
     }
 }
 
