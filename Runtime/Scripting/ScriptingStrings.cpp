@@ -42,6 +42,25 @@ core::string ScriptingStringToString(ScriptingStringPtr string)
     return result;
 }
 
+const char16_t* ScriptingStringCharsInPlace(ScriptingStringPtr string, int32_t& length, size_t& utf8Length)
+{
+    if (string == nullptr)
+        return nullptr;
+    const char16_t* units = vurdel_string_chars(string);
+    const int32_t count = vurdel_string_length(string);
+    size_t bytes = 0;
+    for (int32_t i = 0; i < count; ++i)
+    {
+        const char16_t unit = units[i];
+        if (unit == 0 || (unit >= 0xD800 && unit <= 0xDFFF))
+            return nullptr;
+        bytes += unit < 0x80 ? 1 : unit < 0x800 ? 2 : 3;
+    }
+    length = count;
+    utf8Length = bytes;
+    return units;
+}
+
 core::string ScriptingStringRefToString(const ScriptingStringPtr* address)
 {
     return ScriptingStringToString(address != nullptr ? *address : nullptr);

@@ -42,6 +42,13 @@ TextGenerator::TextGenerator() : vertices(kMemFont), characters(kMemFont), lines
 
 void TextGenerator::Populate(const core::string& text, FontImpl* font, const TextGenerationSettings& s, uint32_t& errors)
 {
+    const UTF16String characterText(text.c_str(), kMemTempAlloc);
+    Populate(characterText.GetText(), characterText.GetLength(), text.size(), font, s, errors);
+}
+
+void TextGenerator::Populate(const uint16_t* text, int32_t length, size_t utf8Length, FontImpl* font, const TextGenerationSettings& s,
+                             uint32_t& errors)
+{
     errors = 0;
     valid = false;
     if (font == nullptr)
@@ -66,8 +73,7 @@ void TextGenerator::Populate(const core::string& text, FontImpl* font, const Tex
     const int32_t requested = std::min(kMaxFontPixelSize, FloorClamped(static_cast<double>(fontSize) * s.scaleFactor));
     int32_t size = bestFit ? std::clamp(requested, std::min(lo, hi), std::max(lo, hi)) : requested;
 
-    const UTF16String characterText(text.c_str(), kMemTempAlloc);
-    const int64_t vertexTotal = static_cast<int64_t>(text.size()) * 4 + 4;
+    const int64_t vertexTotal = static_cast<int64_t>(utf8Length) * 4 + 4;
     TextLayoutSettings layout;
     layout.color = s.color;
     layout.fontSize = requested;
@@ -88,7 +94,7 @@ void TextGenerator::Populate(const core::string& text, FontImpl* font, const Tex
         vertices.clear();
         vertices.resize_initialized(static_cast<size_t>(std::min<int64_t>(vertexTotal, INT32_MAX)), DefaultUIVertex());
         layout.sizeRatio = requested != 0 ? static_cast<float>(size) / static_cast<float>(requested) : 1.0f;
-        TextMeshGenerator generator(characterText.GetText(), characterText.GetLength(), *font, layout, vertices.data(),
+        TextMeshGenerator generator(text, length, *font, layout, vertices.data(),
                                     static_cast<int32_t>(vertices.size()));
         generator.Generate();
         const bool fits = generator.Layout();

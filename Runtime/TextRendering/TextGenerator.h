@@ -45,6 +45,11 @@ public:
     // font (nothing generated), 1 and 2 for size and style overrides on a
     // static font.
     void Populate(const core::string& text, FontImpl* font, const TextGenerationSettings& settings, uint32_t& errors);
+    // The same from the text's UTF-16 characters, as scripts hold it: they
+    // must be what the UTF-8 text decodes to (no NUL, no surrogate), and
+    // utf8Length is that text's length in bytes, which sizes the quads.
+    void Populate(const uint16_t* text, int32_t length, size_t utf8Length, FontImpl* font, const TextGenerationSettings& settings,
+                  uint32_t& errors);
 
     dynamic_array<UIVertex> vertices;
     dynamic_array<UICharInfo> characters;

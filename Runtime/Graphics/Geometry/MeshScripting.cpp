@@ -118,6 +118,26 @@ void WritePackedUIVertices(uint8_t* block, const MeshUIVertexStreams& streams, u
     box.m_Max = Vector3f(lanes[1][0], lanes[1][1], lanes[1][2]);
 }
 
+// Whether the indices are the two triangles (0, 1, 2) and (2, 3, 0) of
+// each quad of the vertices in turn, as the UI writes them: every index is
+// then in range and first sees the vertices in vertex order. One pass with
+// no branch per quad, for the common case only; false says nothing.
+bool AreQuadsInVertexOrder(const int32_t* indices, uint32_t indexCount, uint32_t vertexCount)
+{
+    if (vertexCount % 4 != 0 || indexCount != vertexCount / 4 * 6)
+        return false;
+    uint32_t differences = 0;
+    for (uint32_t quad = 0; quad < vertexCount / 4; ++quad)
+    {
+        const int32_t* triangles = indices + static_cast<size_t>(quad) * 6;
+        const uint32_t first = quad * 4;
+        differences |= (static_cast<uint32_t>(triangles[0]) ^ first) | (static_cast<uint32_t>(triangles[1]) ^ (first + 1)) |
+                       (static_cast<uint32_t>(triangles[2]) ^ (first + 2)) | (static_cast<uint32_t>(triangles[3]) ^ (first + 2)) |
+                       (static_cast<uint32_t>(triangles[4]) ^ (first + 3)) | (static_cast<uint32_t>(triangles[5]) ^ first);
+    }
+    return differences == 0;
+}
+
 // Clear(true) of a mesh whose block others read, into a spare block instead
 // of a new one: the spare keeps its storage for the full rewrite that
 // follows, the mesh takes the bind poses clearing keeps, and layout gets the
@@ -491,18 +511,22 @@ bool Mesh_SetUIVertexStreams(Mesh& mesh, const MeshUIVertexStreams& streams)
     // are first seen. Where the indices first see every vertex in vertex
     // order (quads written one after another do), that box is the whole
     // mesh's, found below; the other orders are encapsulated index by index.
-    uint32_t firstUnseen = 0;
-    for (uint32_t i = 0; i < streams.indexCount; ++i)
+    bool subMeshIsWholeMesh = AreQuadsInVertexOrder(streams.indices, streams.indexCount, count);
+    if (!subMeshIsWholeMesh)
     {
-        const uint32_t index = static_cast<uint32_t>(streams.indices[i]);
-        if (index >= count)
-            return false;
-        if (index == firstUnseen)
-            ++firstUnseen;
-        else if (index > firstUnseen)
-            firstUnseen = count + 1;  // out of order: no longer followed
+        uint32_t firstUnseen = 0;
+        for (uint32_t i = 0; i < streams.indexCount; ++i)
+        {
+            const uint32_t index = static_cast<uint32_t>(streams.indices[i]);
+            if (index >= count)
+                return false;
+            if (index == firstUnseen)
+                ++firstUnseen;
+            else if (index > firstUnseen)
+                firstUnseen = count + 1;  // out of order: no longer followed
+        }
+        subMeshIsWholeMesh = firstUnseen == count;
     }
-    const bool subMeshIsWholeMesh = firstUnseen == count;
     MinMaxAABB subMeshBox;
     if (!subMeshIsWholeMesh)
         for (uint32_t i = 0; i < streams.indexCount; ++i)

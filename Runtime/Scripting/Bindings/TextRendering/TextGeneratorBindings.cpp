@@ -58,7 +58,6 @@ bool TextGeneratorBindings::INTERNAL_CALL_Populate_Internal_cpp(ScriptingObjectP
                                                                float pivotY, bool generateOutOfBounds, bool alignByGeometry, uint32_t* errors)
 {
     Generator& generator = GeneratorOrThrow(self);
-    const core::string engineText = ScriptingStringToString(text);
     TextRendering::Font& nativeFont = *ScriptingObjectToNativeOrThrow<TextRendering::Font>(&font);
 
     TextRendering::TextGenerationSettings settings;
@@ -79,7 +78,12 @@ bool TextGeneratorBindings::INTERNAL_CALL_Populate_Internal_cpp(ScriptingObjectP
     settings.pivot = Vector2f(pivotX, pivotY);
     settings.generateOutOfBounds = generateOutOfBounds;
     settings.alignByGeometry = alignByGeometry;
-    generator.Populate(engineText, &nativeFont.GetImpl(), settings, *errors);
+    int32_t length = 0;
+    size_t utf8Length = 0;
+    if (const char16_t* characters = ScriptingStringCharsInPlace(text, length, utf8Length))
+        generator.Populate(reinterpret_cast<const uint16_t*>(characters), length, utf8Length, &nativeFont.GetImpl(), settings, *errors);
+    else
+        generator.Populate(ScriptingStringToString(text), &nativeFont.GetImpl(), settings, *errors);
     return GeneratorOrThrow(self).valid;
 }
 

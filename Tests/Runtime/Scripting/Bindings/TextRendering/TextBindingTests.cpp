@@ -118,6 +118,47 @@ TEST_F(TextBindings, PopulateLaysTheTextOutWithTheFont)
     EXPECT_EQ(extents, Rectf(0, 0, record.extentsWidth, record.extentsHeight));
 }
 
+// A script string is laid out as its UTF-8 text is, whether the generator
+// reads its characters in place or the converted text: non-ASCII characters
+// keep their UTF-8 length (which sizes the quads), a NUL ends the text and
+// a lone surrogate turns into what the conversion makes of it.
+TEST_F(TextBindings, PopulateLaysAScriptStringOutAsItsUTF8Text)
+{
+    TextRendering::Font& font = MakeDejaVu(16);
+    const ColorRGBAf white(1, 1, 1, 1);
+    const std::u16string cases[] = {u"Score 42", u"Gr\u00f6\u00dfe \u20ac5", u"", std::u16string(u"ab\0cd", 5), u"a\xd800" u"b", u"x\xdc00",
+                                    u"pair \xd83d\xde00!"};
+    for (const std::u16string& text : cases)
+    {
+        ScriptingStringPtr string = vurdel_string_new_utf16(text.data(), static_cast<int32_t>(text.size()));
+        ScriptingObjectPtr generator = NewGenerator();
+        uint32_t errors = 99;
+        ASSERT_TRUE(TextGeneratorBindings::INTERNAL_CALL_Populate_Internal_cpp(generator, string, Wrap(font), &white, 16, 1.0f, 1.0f, 0, false, false,
+                                                                               0, 0, 1, 1, true, 0, 300.0f, 50.0f, 0.5f, 0.5f, false, false, &errors));
+        const TextRendering::TextGenerator& record = *NativeOf<TextRendering::TextGenerator>(generator);
+        TextRendering::TextGenerator expected;
+        TextRendering::TextGenerationSettings settings;
+        settings.fontSize = 16;
+        settings.extents = Vector2f(300.0f, 50.0f);
+        settings.pivot = Vector2f(0.5f, 0.5f);
+        settings.anchor = 0;
+        settings.updateBounds = true;
+        settings.verticalOverflow = 1;
+        settings.horizontalOverflow = 1;
+        uint32_t expectedErrors = 0;
+        expected.Populate(ScriptingStringToString(string), &font.GetImpl(), settings, expectedErrors);
+        SCOPED_TRACE(ScriptingStringToString(string).c_str());
+        EXPECT_EQ(errors, expectedErrors);
+        ASSERT_EQ(record.vertices.size(), expected.vertices.size());
+        EXPECT_EQ(std::memcmp(record.vertices.data(), expected.vertices.data(), expected.vertices.size() * sizeof(UIVertex)), 0);
+        ASSERT_EQ(record.characters.size(), expected.characters.size());
+        for (size_t i = 0; i < expected.characters.size(); ++i)
+            EXPECT_EQ(record.characters[i].cursorPos, expected.characters[i].cursorPos);
+        EXPECT_EQ(record.lines.size(), expected.lines.size());
+        EXPECT_EQ(record.extentsWidth, expected.extentsWidth);
+    }
+}
+
 // Scripts pass the scale factor before the line spacing: the scale sizes
 // the glyphs, the spacing only moves the second line.
 TEST_F(TextBindings, PopulateTakesTheScaleFactorBeforeTheLineSpacing)
