@@ -399,9 +399,8 @@ int32_t HashOf(const Hashing& hashing, const void* key)
     return ValueHashCode(hashing.key, key) & 0x7FFFFFFF;
 }
 
-int32_t FindEntry(VurdelDictionary* self, const Hashing& hashing, const void* key)
+int32_t FindEntryOfHash(VurdelDictionary* self, const Hashing& hashing, const void* key, int32_t hash)
 {
-    const int32_t hash = HashOf(hashing, key);
     const int32_t buckets = static_cast<int32_t>(self->buckets->maxLength);
     for (int32_t i = IntAt(self->buckets, hash % buckets) - 1; i >= 0; i = IntAt(self->next, i) - 1)
     {
@@ -409,6 +408,11 @@ int32_t FindEntry(VurdelDictionary* self, const Hashing& hashing, const void* ke
             return i;
     }
     return -1;
+}
+
+int32_t FindEntry(VurdelDictionary* self, const Hashing& hashing, const void* key)
+{
+    return FindEntryOfHash(self, hashing, key, HashOf(hashing, key));
 }
 
 void Resize(VurdelDictionary* self, const Hashing& hashing)
@@ -434,9 +438,11 @@ void Resize(VurdelDictionary* self, const Hashing& hashing)
     self->values = values;
 }
 
+// The key is hashed once, for the search and the new entry.
 void Insert(VurdelDictionary* self, const Hashing& hashing, const void* key, const void* value, bool add)
 {
-    const int32_t existing = FindEntry(self, hashing, key);
+    const int32_t hash = HashOf(hashing, key);
+    const int32_t existing = FindEntryOfHash(self, hashing, key, hash);
     if (existing >= 0)
     {
         if (add)
@@ -458,7 +464,6 @@ void Insert(VurdelDictionary* self, const Hashing& hashing, const void* key, con
             Resize(self, hashing);
         index = self->count++;
     }
-    const int32_t hash = HashOf(hashing, key);
     const int32_t bucket = hash % static_cast<int32_t>(self->buckets->maxLength);
     IntAt(self->hashCodes, index) = hash;
     IntAt(self->next, index) = IntAt(self->buckets, bucket);
