@@ -79,7 +79,10 @@ uint8_t* PackedUIVertexBlock(const VertexData& vertices)
 }
 
 // Every vertex written whole, front to back, and the positions boxed on the
-// way: one pass over the streams instead of one per channel.
+// way: one pass over the streams instead of one per channel. Position and
+// normal move as 16 bytes each, the four past each landing on the next
+// field, which is written after it; the last vertex, whose 16 bytes would
+// read past its streams, goes field by field.
 void WritePackedUIVertices(uint8_t* block, const MeshUIVertexStreams& streams, uint32_t count, MinMaxAABB& box)
 {
     const Vector3f* __restrict positions = streams.positions;
@@ -94,22 +97,37 @@ void WritePackedUIVertices(uint8_t* block, const MeshUIVertexStreams& streams, u
     // take m wherever Encapsulate's comparisons would keep it, NaN included.
     simd::Float4 low = simd::Set(box.m_Min.x, box.m_Min.y, box.m_Min.z, box.m_Min.z);
     simd::Float4 high = simd::Set(box.m_Max.x, box.m_Max.y, box.m_Max.z, box.m_Max.z);
-    for (uint32_t i = 0; i < count; ++i)
-    {
-        // Field by field into place: a whole record built first would be
-        // copied through the stack.
-        uint8_t* out = block + static_cast<size_t>(i) * sizeof(PackedUIVertex);
-        std::memcpy(out + offsetof(PackedUIVertex, position), &positions[i], sizeof(Vector3f));
-        std::memcpy(out + offsetof(PackedUIVertex, normal), &normals[i], sizeof(Vector3f));
+    auto writeTail = [&](uint8_t* out, uint32_t i) {
         std::memcpy(out + offsetof(PackedUIVertex, color), &colors[i], sizeof(ColorRGBA32));
         std::memcpy(out + offsetof(PackedUIVertex, uvs[0]), &uv0[i], sizeof(Vector2f));
         std::memcpy(out + offsetof(PackedUIVertex, uvs[1]), &uv1[i], sizeof(Vector2f));
         std::memcpy(out + offsetof(PackedUIVertex, uvs[2]), &uv2[i], sizeof(Vector2f));
         std::memcpy(out + offsetof(PackedUIVertex, uvs[3]), &uv3[i], sizeof(Vector2f));
         std::memcpy(out + offsetof(PackedUIVertex, tangent), &tangents[i], sizeof(Vector4f));
-        const simd::Float4 position = simd::Set(positions[i].x, positions[i].y, positions[i].z, positions[i].z);
-        low = simd::Min(position, low);
-        high = simd::Max(position, high);
+    };
+    auto boxed = [&](const float* position) {
+        const simd::Float4 point = simd::Set(position[0], position[1], position[2], position[2]);
+        low = simd::Min(point, low);
+        high = simd::Max(point, high);
+    };
+    for (uint32_t i = 0; i + 1 < count; ++i)
+    {
+        uint8_t* out = block + static_cast<size_t>(i) * sizeof(PackedUIVertex);
+        float position[4];
+        std::memcpy(position, &positions[i], sizeof(position));
+        std::memcpy(out + offsetof(PackedUIVertex, position), position, sizeof(position));
+        std::memcpy(out + offsetof(PackedUIVertex, normal), &normals[i], 4 * sizeof(float));
+        writeTail(out, i);
+        boxed(position);
+    }
+    if (count != 0)
+    {
+        const uint32_t last = count - 1;
+        uint8_t* out = block + static_cast<size_t>(last) * sizeof(PackedUIVertex);
+        std::memcpy(out + offsetof(PackedUIVertex, position), &positions[last], sizeof(Vector3f));
+        std::memcpy(out + offsetof(PackedUIVertex, normal), &normals[last], sizeof(Vector3f));
+        writeTail(out, last);
+        boxed(&positions[last].x);
     }
     float lanes[2][4];
     simd::Store(lanes[0], low);

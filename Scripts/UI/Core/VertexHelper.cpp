@@ -1,11 +1,13 @@
 #include "Scripts/UI/Core/VertexHelper.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "PlatformLayer/Vurdel/VurdelClassBuilder.h"
 #include "PlatformLayer/Vurdel/VurdelCorlib.h"
 #include "PlatformLayer/Vurdel/VurdelDeclare.h"
 #include "PlatformLayer/Vurdel/VurdelExceptions.h"
+#include "Runtime/Core/Math/Simd/Float4.h"
 #include "Scripts/Engine/Mesh.h"
 #include "Scripts/Engine/ScriptSupport.h"
 #include "Scripts/UI/Core/ManagedCalls.h"
@@ -275,31 +277,50 @@ struct VertexSlots
 // One pass, each vertex going into every list in the order of the lists:
 // the records are the generator's and no list's storage, so no write changes
 // a record read after it, and lists that were one list would end as the
-// channel-by-channel writes leave them. GCC would split the pass back into
-// one loop per list and gather the records' strided fields into vectors,
-// which costs more than it saves on quads of a text.
+// channel-by-channel writes leave them. A record's position and normal are
+// read as 16 bytes (the next field's first four ride along) and written so
+// into their lists, where those four land on the next vertex's slot, written
+// after; the last vertex writes its 12 bytes alone. GCC would split the pass
+// back into one loop per list and gather the records' strided fields into
+// vectors, which costs more than it saves on quads of a text.
 #if defined(__GNUC__) && !defined(__clang__)
 __attribute__((optimize("no-tree-vectorize", "no-tree-loop-distribution")))
 #endif
 void WriteScaledVertices(const UIVertex_t* __restrict records, int32_t vertexCount, float scale, Vector2_t offset, bool moves, VertexSlots slots)
 {
-    for (int32_t i = 0; i < vertexCount; ++i)
-    {
-        const UIVertex_t& record = records[i];
-        Vector3_t position{record.position.x * scale, record.position.y * scale, record.position.z * scale};
+    const simd::Float4 scales = simd::Set(scale, scale, scale, 1.0f);
+    const simd::Float4 shift = simd::Set(offset.x, offset.y, 0.0f, 0.0f);
+    // Adding zero would turn -0 into 0: a text that does not move adds nothing.
+    auto placed = [&](const UIVertex_t& record, float lanes[4]) {
+        simd::Float4 position = simd::Mul(simd::Load(&record.position.x), scales);
         if (moves)
-        {
-            position.x += offset.x;
-            position.y += offset.y;
-        }
-        slots.positions[i] = position;
+            position = simd::Add(position, shift);
+        simd::Store(lanes, position);
+    };
+    auto writeRest = [&](const UIVertex_t& record, int32_t i) {
         slots.colors[i] = record.color;
         slots.uv0[i] = record.uv0;
         slots.uv1[i] = record.uv1;
         slots.uv2[i] = Vector2_t{0.0f, 0.0f};
         slots.uv3[i] = Vector2_t{0.0f, 0.0f};
-        slots.normals[i] = record.normal;
         slots.tangents[i] = record.tangent;
+    };
+    float lanes[4];
+    for (int32_t i = 0; i + 1 < vertexCount; ++i)
+    {
+        const UIVertex_t& record = records[i];
+        placed(record, lanes);
+        std::memcpy(&slots.positions[i], lanes, sizeof(lanes));
+        std::memcpy(&slots.normals[i], &record.normal, 4 * sizeof(float));
+        writeRest(record, i);
+    }
+    if (vertexCount > 0)
+    {
+        const int32_t i = vertexCount - 1;
+        placed(records[i], lanes);
+        std::memcpy(&slots.positions[i], lanes, sizeof(Vector3_t));
+        slots.normals[i] = records[i].normal;
+        writeRest(records[i], i);
     }
 }
 }
