@@ -48,14 +48,17 @@ const char16_t* ScriptingStringCharsInPlace(ScriptingStringPtr string, int32_t& 
         return nullptr;
     const char16_t* units = vurdel_string_chars(string);
     const int32_t count = vurdel_string_length(string);
+    // No early exit: a loop the compiler can vectorise over the whole text.
     size_t bytes = 0;
+    uint32_t refused = 0;
     for (int32_t i = 0; i < count; ++i)
     {
-        const char16_t unit = units[i];
-        if (unit == 0 || (unit >= 0xD800 && unit <= 0xDFFF))
-            return nullptr;
-        bytes += unit < 0x80 ? 1 : unit < 0x800 ? 2 : 3;
+        const uint32_t unit = units[i];
+        refused |= static_cast<uint32_t>(unit == 0) | static_cast<uint32_t>((unit & 0xF800u) == 0xD800u);
+        bytes += 1 + static_cast<size_t>(unit >= 0x80) + static_cast<size_t>(unit >= 0x800);
     }
+    if (refused != 0)
+        return nullptr;
     length = count;
     utf8Length = bytes;
     return units;
