@@ -2,6 +2,7 @@
 
 #include <new>
 
+#include "Runtime/Core/Jobs/JobClaimBlocks.h"
 #include "Runtime/Core/Jobs/JobGroup.h"
 #include "Runtime/Core/Jobs/JobLimits.h"
 #include "Runtime/Core/Memory/Allocation.h"
@@ -144,6 +145,7 @@ void DestroyJobFreeLists()
         return;
     ReturnFreeStocks();
     FreeRecords();
+    FreeClaimBlocks();
     DestroyAtomicStack(s_FreeHolders);
     DestroyAtomicStack(s_FreeNodes);
     DestroyAtomicStack(s_FreeQueueDummies);

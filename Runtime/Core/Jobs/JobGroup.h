@@ -39,7 +39,11 @@ struct JobNode : AtomicNode
         data[2] = reinterpret_cast<void*>(static_cast<uintptr_t>(flags));
     }
     JobNode* NextNode() const { return static_cast<JobNode*>(Next()); }
+    // A claim node's group is its lead's: a claim block's nodes keep their
+    // other fields from one for-each to the next and are not rewritten.
+    JobGroup* Group() const { return lead != nullptr ? lead->group : group; }
 };
+static_assert(sizeof(JobNode) == 64, "a node fills one cache line of a claim block");
 
 // Tag protocol of a group whose tag is t (even) at scheduling: t not kicked,
 // the head is its job chain; t + 1 kicked, the head is the chain of waiters

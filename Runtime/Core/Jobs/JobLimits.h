@@ -32,9 +32,11 @@ constexpr uint32_t kJobSlicesPerThread = 8;
 constexpr uint32_t kJobMaskedForEachJobs = 64;
 // Free records a thread keeps of each kind before it gives half back.
 constexpr uint32_t kJobFreeStockLimit = 64;
-// Job node flags: bits 0-29 an index (unused: a node carries its range of
-// indices), bit 30 pass the index, bit 31 a for-each or multi-job node.
-constexpr uint32_t kJobIndexMask = 0x3FFFFFFFu;
+// Job node flags: bits 0-28 an index (unused: a node carries its range of
+// indices), bit 29 a node of a claim block (never on the free lists), bit
+// 30 pass the index, bit 31 a for-each or multi-job node.
+constexpr uint32_t kJobIndexMask = 0x1FFFFFFFu;
+constexpr uint32_t kJobBlockNodeBit = 1u << 29;
 constexpr uint32_t kJobPassIndexBit = 1u << 30;
 constexpr uint32_t kJobMultiBit = 1u << 31;
 // Scheduling flags: bit 1 no implicit dependency; the other bits the mode.

@@ -3,6 +3,8 @@
 #include <new>
 #include <sched.h>
 
+#include "Runtime/Core/Jobs/JobClaimBlocks.h"
+#include "Runtime/Core/Jobs/JobClaimSlots.h"
 #include "Runtime/Core/Jobs/JobFreeLists.h"
 #include "Runtime/Core/Jobs/JobGroup.h"
 #include "Runtime/Core/Jobs/JobLimits.h"
@@ -81,6 +83,31 @@ JobNode* AppendJobNode(JobNode* last, void* function, void* userData, uint32_t f
     return node;
 }
 
+// Returns a node to the free lists unless a claim block keeps it.
+void GiveBackNode(JobNode* node, uint32_t flags)
+{
+    if ((flags & kJobBlockNodeBit) == 0)
+        GiveFreeNode(node);
+}
+
+// A claim block's node as a claim node of lead, next in the chain; fields
+// are stored only where they changed, so that a node set as it was last
+// time costs no write to a line the workers hold.
+void SetBlockNode(JobNode* node, JobNode* lead, JobNode* next)
+{
+    if (node->Function() != lead->Function() || node->UserData() != lead->UserData() || node->Flags() != lead->Flags())
+        node->Set(lead->Function(), lead->UserData(), lead->Flags());
+    if (node->lead != lead)
+        node->lead = lead;
+    if (node->nextIndex != 0 || node->endIndex != 1)
+    {
+        node->nextIndex = 0;
+        node->endIndex = 1;
+    }
+    if (node->Next() != next)
+        node->SetNext(next);
+}
+
 // The jobs of a group not yet kicked, whose chain starts at first: a
 // masked for-each's claim nodes are not counted.
 int JobCountOf(const JobGroup* group, const JobNode* first)
@@ -110,6 +137,7 @@ JobQueue::JobQueue(int workerCount, size_t tempAllocatorBlockSize, int firstProc
 {
     CreateJobFreeLists();
     m_Jobs = CreateAtomicStack();
+    m_ClaimSlots = KESTU_NEW(JobClaimSlots, kMemThread)(workerCount);
     m_Groups = CreateGroupQueue();
     m_RootGroup = CreateGroup(0, nullptr, 0);
     m_RootVersion = static_cast<int32_t>(AtomicWordLoadTag(&m_RootGroup->state) + 2);
@@ -203,13 +231,35 @@ void JobQueue::SetForEachJobs(JobGroup* group, JobForEachFunc function, void* us
 void JobQueue::AddClaimNodes(JobGroup* group, JobNode* lead)
 {
     const uint32_t jobs = lead->endIndex;
-    lead->notStarted = jobs == 64 ? ~uint64_t{0} : (uint64_t{1} << jobs) - 1;
-    lead->lead = lead;
     const uint32_t threads = static_cast<uint32_t>(m_WorkerCount) + 1;
     const uint32_t nodes = jobs < threads ? jobs : threads;
+    uint64_t tag = 0;
+    AtomicWordLoad(&group->state, &tag);
     JobNode* last = lead;
-    for (uint32_t index = 1; index < nodes; ++index)
-        last = AppendJobNode(last, lead->Function(), lead->UserData(), lead->Flags(), lead);
+    if (JobNode* block = TakeClaimBlock(group, static_cast<int32_t>(tag + 2), nodes))
+    {
+        // The block's first node leads instead of the group's own.
+        block->Set(lead->Function(), lead->UserData(), lead->Flags() | kJobBlockNodeBit);
+        block->group = group;
+        block->nextIndex = 0;
+        block->endIndex = jobs;
+        GiveFreeNode(lead);
+        lead = block;
+        AtomicWordStore(&group->state, lead, tag);
+        for (uint32_t index = 1; index < nodes; ++index)
+            SetBlockNode(&block[index], lead, index + 1 < nodes ? &block[index + 1] : nullptr);
+        JobNode* const second = nodes > 1 ? &block[1] : nullptr;
+        if (lead->Next() != second)
+            lead->SetNext(second);
+        last = &block[nodes - 1];
+    }
+    else
+    {
+        for (uint32_t index = 1; index < nodes; ++index)
+            last = AppendJobNode(last, lead->Function(), lead->UserData(), lead->Flags(), lead);
+    }
+    lead->notStarted = jobs == 64 ? ~uint64_t{0} : (uint64_t{1} << jobs) - 1;
+    lead->lead = lead;
     group->lastNode = last;
     // Each node counts as one job more, so that the group completes only
     // once every node was run and nobody reads the mask any longer.
@@ -244,6 +294,28 @@ void JobQueue::PushReady(JobNode* first, JobNode* last, int count)
     m_Sleep.Wake(count < m_WorkerCount ? count : m_WorkerCount);
 }
 
+void JobQueue::PushGroupChain(JobNode* first, JobNode* last)
+{
+    if (first->lead != nullptr)
+        first = m_ClaimSlots->HandOut(first, last, ThreadSlot());
+    if (first != nullptr)
+        m_Jobs->PushAll(first, last);
+}
+
+JobNode* JobQueue::TakeReadyNode()
+{
+    const uint32_t slot = ThreadSlot();
+    const bool isWorker = slot < static_cast<uint32_t>(m_WorkerCount);
+    if (isWorker)
+    {
+        if (JobNode* node = m_ClaimSlots->Take(slot))
+            return node;
+    }
+    if (JobNode* node = static_cast<JobNode*>(m_Jobs->Pop()))
+        return node;
+    return m_ClaimSlots->TakeAny(isWorker ? slot : 0);
+}
+
 JobFence JobQueue::ScheduleGroup(JobGroup* group, int mode)
 {
     uint64_t tag = 0;
@@ -262,7 +334,7 @@ JobFence JobQueue::ScheduleGroup(JobGroup* group, int mode)
         if (IsRealDependency(group->dependency))
             AddChainAfterDependency(group, first, group->lastNode);
         else
-            m_Jobs->PushAll(first, group->lastNode);
+            PushGroupChain(first, group->lastNode);
     }
     else
     {
@@ -343,13 +415,16 @@ int JobQueue::KickGroup(JobGroup* group, JobNode* first, uint64_t tag, uint32_t 
         else if (runInline)
         {
             if (first != last)
-                PushReady(first->NextNode(), last, jobs - 1);
+            {
+                PushGroupChain(first->NextNode(), last);
+                m_Sleep.Wake(jobs - 1 < m_WorkerCount ? jobs - 1 : m_WorkerCount);
+            }
             result = ExecuteJob(first, tag + 2, decrement);
             heldCleared = true;
         }
         else
         {
-            m_Jobs->PushAll(first, last);
+            PushGroupChain(first, last);
             m_Sleep.Wake(jobs < m_WorkerCount ? jobs : m_WorkerCount);
             result = -1;
         }
@@ -412,7 +487,7 @@ uint32_t JobQueue::RunClaimedJobs(JobNode* lead, JobForEachFunc function, void* 
 
 int JobQueue::ExecuteJob(JobNode* node, uint64_t completionTag, uint32_t decrement)
 {
-    JobGroup* group = node->group;
+    JobGroup* group = node->Group();
     if (IsRealDependency(group->dependency))
         WaitForDependency(group->dependency, group->dependencyVersion);
 
@@ -464,7 +539,7 @@ int JobQueue::ExecuteJob(JobNode* node, uint64_t completionTag, uint32_t decreme
     else if ((remaining & ~kJobGroupHeldBit) != 0)
     {
         if (!nodeInUse)
-            GiveFreeNode(node);
+            GiveBackNode(node, flags);
         return 0;
     }
 
@@ -485,10 +560,10 @@ int JobQueue::ExecuteJob(JobNode* node, uint64_t completionTag, uint32_t decreme
     if (remaining == 0)
         ReleaseHolder(group);
     if (!nodeInUse)
-        GiveFreeNode(node);
+        GiveBackNode(node, flags);
     // Every claim node has run: the mask is no longer read.
     if (lead != nullptr)
-        GiveFreeNode(lead);
+        GiveBackNode(lead, flags);
     return 1;
 }
 
@@ -503,9 +578,9 @@ void JobQueue::WaitForDependency(JobGroup* dependency, int32_t version)
     }
     while (static_cast<int64_t>(AtomicWordLoadTag(&dependency->state)) == static_cast<int64_t>(version) - 1)
     {
-        if (JobNode* ready = static_cast<JobNode*>(m_Jobs->Pop()))
+        if (JobNode* ready = TakeReadyNode())
         {
-            JobGroup* owner = ready->group;
+            JobGroup* owner = ready->Group();
             if (ExecuteJob(ready, AtomicWordLoadTag(&owner->state) + 1, 1) == 1 && owner == dependency)
                 return;
         }
@@ -555,9 +630,9 @@ void JobQueue::WaitForFence(const JobFence& fence)
     }
     while (static_cast<int64_t>(AtomicWordLoadTag(&group->state)) == version - 1)
     {
-        if (JobNode* ready = static_cast<JobNode*>(m_Jobs->Pop()))
+        if (JobNode* ready = TakeReadyNode())
         {
-            JobGroup* owner = ready->group;
+            JobGroup* owner = ready->Group();
             if (ExecuteJob(ready, AtomicWordLoadTag(&owner->state) + 1, 1) == 1 && owner == group)
                 return;
         }
@@ -594,24 +669,33 @@ bool JobQueue::SpinWhileRunning(const JobGroup* group, int64_t version) const
     // The last jobs of a group usually finish within microseconds: waiting
     // for them on a semaphore would cost two kernel calls and a wake-up.
     return SpinUntilDone(kJobWaitSpinTicks, [&] {
-        return static_cast<int64_t>(AtomicWordPeekTag(&group->state)) != version - 1 || !m_Jobs->LooksEmpty() || !m_Groups->LooksEmpty();
+        return static_cast<int64_t>(AtomicWordPeekTag(&group->state)) != version - 1 || !m_Jobs->LooksEmpty() || !m_Groups->LooksEmpty() ||
+               !m_ClaimSlots->LookEmpty();
     });
 }
 
-bool JobQueue::SpinUntilWork() const
+bool JobQueue::SpinUntilWork(uint32_t fillings) const
 {
     // Work often follows within microseconds (the next frame stage, the next
     // group of a loop); a worker that slept would come back only after a
     // kernel wake-up.
-    return SpinUntilDone(kJobWorkerSpinTicks, [&] { return HasWorkOrQuit(); });
+    // A worker watches the count of slot fillings, and the slots themselves
+    // only once a round: spinners reading the slots would fetch each line
+    // again as it is filled, and the filling thread would wait on each.
+    uint32_t looks = 0;
+    return SpinUntilDone(kJobWorkerSpinTicks, [&] {
+        if (++looks % kJobSpinChecksPerRound == 0)
+            return HasWorkOrQuit();
+        return m_ClaimSlots->Fillings() != fillings || !m_Jobs->LooksEmpty() || !m_Groups->LooksEmpty() || m_QuitMode.load(std::memory_order_relaxed) != 0;
+    });
 }
 
 bool JobQueue::RunReadyJob()
 {
-    JobNode* node = static_cast<JobNode*>(m_Jobs->Pop());
+    JobNode* node = TakeReadyNode();
     if (node == nullptr)
         return false;
-    ExecuteJob(node, AtomicWordLoadTag(&node->group->state) + 1, 1);
+    ExecuteJob(node, AtomicWordLoadTag(&node->Group()->state) + 1, 1);
     return true;
 }
 
@@ -647,7 +731,7 @@ bool JobQueue::ExecuteOneJob()
 
 bool JobQueue::HasWorkOrQuit() const
 {
-    return !m_Jobs->LooksEmpty() || !m_Groups->LooksEmpty() || m_QuitMode.load(std::memory_order_relaxed) != 0;
+    return !m_Jobs->LooksEmpty() || !m_Groups->LooksEmpty() || !m_ClaimSlots->LookEmpty() || m_QuitMode.load(std::memory_order_relaxed) != 0;
 }
 
 void JobQueue::SleepUntilWork()
@@ -667,13 +751,15 @@ void* JobQueue::WorkerLoop(void* userData)
     KeepFreeStocks();
     while (queue->m_QuitMode.load() != 1)
     {
+        // Read before the look for work: a filling after it shows in the spin.
+        const uint32_t fillings = queue->m_ClaimSlots->Fillings();
         if (queue->ExecuteOneJob())
             continue;
         if (queue->m_QuitMode.load() == 2)
             break;
         // Jobs behind a running group are not on the stack yet: the thread
         // that completes the group pushes them and wakes workers for them.
-        if (!queue->SpinUntilWork())
+        if (!queue->SpinUntilWork(fillings))
             queue->SleepUntilWork();
     }
     ReturnFreeStocks();
@@ -682,15 +768,16 @@ void* JobQueue::WorkerLoop(void* userData)
 
 void JobQueue::DropReadyNode(JobNode* node)
 {
-    JobGroup* group = node->group;
+    JobGroup* group = node->Group();
     JobNode* const lead = node->lead;
+    const uint32_t flags = node->Flags();
     // The jobs that go unrun with the node: a claim node takes the ones
     // nobody claimed yet, besides itself.
     uint32_t dropped = node->endIndex - node->nextIndex;
     if (lead != nullptr)
         dropped = 1 + static_cast<uint32_t>(__builtin_popcountll(__atomic_exchange_n(&lead->notStarted, uint64_t{0}, __ATOMIC_ACQ_REL)));
     if (node != lead)
-        GiveFreeNode(node);
+        GiveBackNode(node, flags);
     uint32_t remaining = SubtractRemaining(group, dropped);
     if ((remaining & ~kJobGroupHeldBit) != (group->completion != nullptr ? 1u : 0u))
         return;
@@ -699,7 +786,7 @@ void JobQueue::DropReadyNode(JobNode* node)
     // behind it are dropped too, and its record goes back unless the group
     // queue still holds it (then that queue's clean-up returns it).
     if (lead != nullptr)
-        GiveFreeNode(lead);
+        GiveBackNode(lead, flags);
     if (group->completion != nullptr)
         remaining = SubtractRemaining(group, 1);
     TakeWaiters(group, AtomicWordLoadTag(&group->state) + 1, [&](JobNode* waiter) { DropReadyNode(waiter); });
@@ -723,8 +810,8 @@ void JobQueue::Shutdown(int quitMode)
     m_Workers = nullptr;
 
     // Work left behind by an immediate stop is dropped, not run.
-    while (AtomicNode* node = m_Jobs->Pop())
-        DropReadyNode(static_cast<JobNode*>(node));
+    while (JobNode* node = TakeReadyNode())
+        DropReadyNode(node);
     while (AtomicNode* holder = m_Groups->Dequeue())
     {
         JobGroup* group = static_cast<JobGroup*>(holder->GetData(0));
@@ -732,7 +819,7 @@ void JobQueue::Shutdown(int quitMode)
         for (JobNode* node = static_cast<JobNode*>(AtomicWordExchange(&group->state, AtomicWordLoadTag(&group->state) + 2)); node != nullptr;)
         {
             JobNode* next = node->NextNode();
-            GiveFreeNode(node);
+            GiveBackNode(node, node->Flags());
             node = next;
         }
         ReleaseHolder(group);
@@ -744,4 +831,6 @@ void JobQueue::Shutdown(int quitMode)
     GiveFreeQueueDummy(DestroyAtomicQueueKeepingDummy(m_Groups, kMemThread));
     m_Groups = nullptr;
     DestroyAtomicStack(m_Jobs);
+    KESTU_DELETE(m_ClaimSlots, kMemThread);
+    m_ClaimSlots = nullptr;
 }

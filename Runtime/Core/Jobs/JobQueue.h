@@ -8,6 +8,7 @@
 
 class AtomicQueue;
 class AtomicStack;
+class JobClaimSlots;
 class Thread;
 struct AtomicNode;
 struct JobNode;
@@ -18,7 +19,8 @@ struct JobNode;
 // lock-free stack (last in, first out), queued groups on a lock-free queue,
 // and each group's state is one 128-bit word changed by compare-and-swap.
 // A for-each group is one node on the stack that threads take slices of, or,
-// up to 64 jobs, a node per thread that each claims jobs from a shared mask.
+// up to 64 jobs, a node per thread that each claims jobs from a shared mask;
+// those nodes are left in the workers' own slots (JobClaimSlots) where free.
 // Idle workers and waiting threads spin a little before they sleep; a
 // worker sleeps until work is pushed, so an idle queue uses no processor.
 // Any thread may schedule and wait; nothing on the job path locks.
@@ -68,7 +70,7 @@ private:
     bool RunReadyJob();
     // Spin (bounded) on hints before sleeping: true as soon as work shows
     // (or the group is no longer running), false when the time ran out.
-    bool SpinUntilWork() const;
+    bool SpinUntilWork(uint32_t fillings) const;
     bool HasWorkOrQuit() const;
     // Sleeps until new work or a stop is announced, unless either already was.
     void SleepUntilWork();
@@ -91,6 +93,12 @@ private:
     void WaitForDependency(JobGroup* dependency, int32_t version);
     void WaitWithSemaphore(JobGroup* group, int32_t version);
     void PushReady(JobNode* first, JobNode* last, int count);
+    // Makes a group's chain ready: a masked for-each's nodes go to the
+    // workers' slots first, the rest onto the stack.
+    void PushGroupChain(JobNode* first, JobNode* last);
+    // A ready node for this thread: its own slot's, the stack's top, or
+    // another slot's; null when there is none.
+    JobNode* TakeReadyNode();
     void ReleaseHolder(JobGroup* group);
     // Returns a ready node that an immediate stop leaves unrun, and with the
     // last of its group's nodes the group.
@@ -98,6 +106,7 @@ private:
     bool IsRealDependency(const JobGroup* group) const { return group != nullptr && group != m_RootGroup; }
 
     AtomicStack* m_Jobs;
+    JobClaimSlots* m_ClaimSlots;
     AtomicQueue* m_Groups;
     JobGroup* m_RootGroup;
     int32_t m_RootVersion;
