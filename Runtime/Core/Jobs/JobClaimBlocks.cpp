@@ -36,9 +36,10 @@ bool IsBlockDone(const ClaimBlock& block)
 {
     if (block.group == nullptr)
         return true;
-    // Acquire: every thread that ran one of the nodes counted it done before
-    // the group's tag moved, and reads nothing of its node after that.
-    const int64_t tag = static_cast<int64_t>(__atomic_load_n(&block.group->state.tag, __ATOMIC_ACQUIRE));
+    // A full load of the word the completion swapped: every thread that ran
+    // one of the nodes counted it done before the tag moved, and reads
+    // nothing of its node after that.
+    const int64_t tag = static_cast<int64_t>(AtomicWordLoadTag(&block.group->state));
     return tag != block.version - 2 && tag != block.version - 1;
 }
 
