@@ -6,6 +6,7 @@
 #include "Runtime/Core/Jobs/JobLimits.h"
 #include "Runtime/Core/Jobs/JobQueue.h"
 #include "Runtime/Core/Threads/Thread.h"
+#include "Tests/Runtime/Core/Jobs/JobGate.h"
 
 // A thread's claim blocks serve a new for-each only once the one they served
 // is complete: reused early, a running for-each's mask and nodes would be
@@ -56,38 +57,20 @@ TEST(JobClaimBlocks, ForEachesNotRunYetKeepTheirNodesWhileTheThreadSchedulesMore
         JobQueue queue(workers, 64 * 1024, -1, "Block Jobs", "Block Worker");
         for (int round = 0; round < 30; ++round)
         {
-            std::atomic<bool> open{false};
-            std::atomic<bool> started{false};
-            struct Gate
-            {
-                std::atomic<bool>* open;
-                std::atomic<bool>* started;
-            } gate{&open, &started};
-            JobFence gateFence;
-            if (workers == 1)
-            {
-                JobGroup* gateGroup = queue.CreateGroup(1, nullptr, 0);
-                queue.SetSingleJob(gateGroup, [](void* data) {
-                    Gate* g = static_cast<Gate*>(data);
-                    g->started->store(true);
-                    while (!g->open->load())
-                        Thread::Sleep(0.0002);
-                }, &gate);
-                gateFence = queue.ScheduleGroup(gateGroup, kJobModePushJobs);
-                while (!started.load())
-                    Thread::Sleep(0.0002);
-            }
+            JobGate gate;
+            const JobFence gateFence = workers == 1 ? gate.HoldAWorker(queue) : JobFence();
+            ASSERT_EQ(gateFence.IsEmpty(), workers != 1);
             std::vector<HeldTally> tallies(kForEaches);
             std::vector<JobFence> fences;
             for (int i = 0; i < kForEaches; ++i)
             {
                 tallies[i].count = counts[i];
-                tallies[i].open = workers != 1 && i == 0 ? &open : nullptr;
+                tallies[i].open = workers != 1 && i == 0 ? &gate.open : nullptr;
                 JobGroup* group = queue.CreateGroup(counts[i], queue.GetRootGroup(), queue.GetRootVersion());
                 queue.SetForEachJobs(group, &RunHeldIndex, &tallies[i], &CountHeldCombine);
                 fences.push_back(queue.ScheduleGroup(group, (round + i) % 2 == 0 ? kJobModePushJobs : kJobModeQueueGroup));
             }
-            open = true;
+            gate.open = true;
             queue.WaitForFence(gateFence);
             for (int i = kForEaches - 1; i >= 0; --i)
                 queue.WaitForFence(fences[static_cast<size_t>(i)]);

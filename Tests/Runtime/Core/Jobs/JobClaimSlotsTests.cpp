@@ -5,6 +5,7 @@
 #include "Runtime/Core/Jobs/JobLimits.h"
 #include "Runtime/Core/Jobs/JobQueue.h"
 #include "Runtime/Core/Threads/Thread.h"
+#include "Tests/Runtime/Core/Jobs/JobGate.h"
 #include "Tests/Runtime/Core/Jobs/PollFor.h"
 
 // A masked for-each's nodes are left in the workers' own slots: a node left
@@ -13,20 +14,6 @@
 
 namespace job_claim_slots_tests
 {
-struct Gate
-{
-    std::atomic<bool> started{false};
-    std::atomic<bool> open{false};
-};
-
-void HoldUntilOpen(void* data)
-{
-    Gate* gate = static_cast<Gate*>(data);
-    gate->started = true;
-    while (!gate->open.load())
-        Thread::Sleep(0.0005);
-}
-
 struct Tally
 {
     std::atomic<int> runs[kJobMaskedForEachJobs] = {};
@@ -56,11 +43,9 @@ TEST(JobClaimSlots, ANodeLeftForABusyWorkerIsRunByAnotherAndTheGroupCompletes)
     // time runs out. Cases: jobs 2, 3 and 64, pushed at once or queued,
     // scheduled at once or after the free worker fell asleep.
     JobQueue queue(2, 64 * 1024, -1, "Slot Jobs", "Slot Worker");
-    Gate gate;
-    JobGroup* gateGroup = queue.CreateGroup(1, nullptr, 0);
-    queue.SetSingleJob(gateGroup, &HoldUntilOpen, &gate);
-    const JobFence gateFence = queue.ScheduleGroup(gateGroup, kJobModePushJobs);
-    ASSERT_TRUE(PollFor(5.0, 0.0005, [&] { return gate.started.load(); }));
+    JobGate gate;
+    const JobFence gateFence = gate.HoldAWorker(queue);
+    ASSERT_FALSE(gateFence.IsEmpty());
     struct Case
     {
         int jobs;
@@ -100,11 +85,8 @@ TEST(JobClaimSlots, AStopLeavesNoNodeInASlotAndDropsItsGroupWhole)
     // the immediate stop takes the node from the slot and drops the group
     // with it: the group runs in full or not at all.
     JobQueue queue(1, 64 * 1024, -1, "Slot Jobs", "Slot Worker");
-    Gate gate;
-    JobGroup* gateGroup = queue.CreateGroup(1, nullptr, 0);
-    queue.SetSingleJob(gateGroup, &HoldUntilOpen, &gate);
-    queue.ScheduleGroup(gateGroup, kJobModePushJobs);
-    ASSERT_TRUE(PollFor(5.0, 0.0005, [&] { return gate.started.load(); }));
+    JobGate gate;
+    ASSERT_FALSE(gate.HoldAWorker(queue).IsEmpty());
     Tally tally;
     JobGroup* group = queue.CreateGroup(2, queue.GetRootGroup(), queue.GetRootVersion());
     queue.SetForEachJobs(group, &CountIndex, &tally, &CountCombine);
