@@ -88,6 +88,15 @@ void EvaluateBlendTree(const BlendTreeConstant& tree, const BlendTreeInput& inpu
     float* nodeWeights = scratch.nodeWeights;
     std::fill(nodeWeights, nodeWeights + nodeCount, 0.0f);
     nodeWeights[0] = 1.0f;
+    if (nodeCount == 1 && nodes[0].Get() != nullptr && nodes[0].Get()->m_ClipID != kNoBlendClip && leaves.capacity > 0)
+    {
+        // A state that plays one clip: its only leaf has the whole weight.
+        const BlendTreeNodeConstant& node = *nodes[0].Get();
+        BlendTreeLeaf& leaf = leaves.entries[0];
+        leaf = {1.0f, node.m_ClipID, node.m_Duration != 0.0f ? 1.0f / node.m_Duration : 1.0f, node.m_Mirror, node.m_CycleOffset, 0};
+        leaves.duration = std::fabs(ClipLength(clips, node.m_ClipID) * node.m_Duration);
+        return;
+    }
 
     uint32_t output = 0;
     uint32_t leafCounter = 0;

@@ -84,13 +84,14 @@ bool PlaysMotionSet(const StateConstant& state, uint32_t motionSet) { return Get
 
 // Gives each weighted leaf its input weight and the state's fields; the
 // motion set's share of the state's duration.
-float WeighLeaves(Run& run, const StateConstant& state, uint32_t motionSet, IStateMixer* mixer, bool mirror, float cycleOffset)
+float WeighLeaves(Run& run, const StateConstant& state, const BlendTreeConstant& tree, uint32_t motionSet, IStateMixer* mixer, bool mirror,
+                  float cycleOffset)
 {
     BlendTreeScratchSet& set = *run.scratch.blendTrees;
     BlendTreeInput& input = *set.inputs[motionSet];
     input = {run.scratch.values, run.input.values};
     BlendTreeLeafList& leaves = *set.leafLists[motionSet];
-    EvaluateBlendTree(*GetBlendTreeForMotionSet(state, motionSet), input, leaves, *set.scratches[motionSet], Clips(run));
+    EvaluateBlendTree(tree, input, leaves, *set.scratches[motionSet], Clips(run));
     for (uint32_t i = 0; i < leaves.capacity && leaves.entries[i].clipID != kNoBlendClip; ++i)
     {
         const BlendTreeLeaf& leaf = leaves.entries[i];
@@ -136,8 +137,8 @@ float BlendedDuration(Run& run, const StateConstant& state, Side side)
         if (mixer != nullptr)
             for (uint32_t i = 0; i <= mixer->GetClipInputCount(); ++i)
                 mixer->SetInputWeight(i, 0.0f);
-        if (PlaysMotionSet(state, m))
-            duration += WeighLeaves(run, state, m, mixer, mirror, cycleOffset);
+        if (const BlendTreeConstant* tree = GetBlendTreeForMotionSet(state, m))
+            duration += WeighLeaves(run, state, *tree, m, mixer, mirror, cycleOffset);
     }
     return duration;
 }
@@ -189,7 +190,14 @@ void TimeClipInputs(Run& run, const StateConstant& state, uint32_t motionSet, Si
 }
 } // namespace
 
-bool CanSend(const Run& run) { return run.input.messenger != nullptr && StateMachineBehaviourMessenger::CanSend(*run.input.messenger); }
+bool CanSend(const Run& run)
+{
+    if (run.canSend < 0)
+        run.canSend = run.input.messenger != nullptr && StateMachineBehaviourMessenger::CanSend(*run.input.messenger) ? 1 : 0;
+    return run.canSend == 1;
+}
+
+void ForgetCanSend(Run& run) { run.canSend = -1; }
 
 float GetStateSpeed(Run& run, const StateConstant& state, Side side)
 {
@@ -229,10 +237,9 @@ void NotifyClips(Run& run, Side side, uint32_t messageSet)
 {
     for (uint32_t m = 0; m < run.MotionSetCount(); ++m)
     {
-        IStateMachineMixer* mixer = Mixer(run, m);
-        if (mixer == nullptr || mixer->IsHoldingCapturedPose())
+        if (IsHoldingCapturedPose(run, m))
             continue;
-        IStateMixer* stateMixer = mixer->GetStateMixer(side == Side::kCurrent);
+        IStateMixer* stateMixer = StateMixer(run, m, side);
         if (stateMixer == nullptr)
             continue;
         for (uint32_t i = 0; i < stateMixer->GetClipInputCount(); ++i)

@@ -17,10 +17,42 @@ IStateMachineMixer* Mixer(const Run& run, uint32_t motionSet)
     return run.output.playables != nullptr && motionSet < run.MotionSetCount() ? run.output.playables[motionSet] : nullptr;
 }
 
-IStateMixer* StateMixer(const Run& run, uint32_t motionSet, Side side)
+namespace
 {
+const RememberedMixers* Remember(const Run& run, uint32_t motionSet)
+{
+    if (motionSet >= kRememberedMotionSets)
+        return nullptr;
+    RememberedMixers& remembered = run.mixers[motionSet];
+    IStateMachineMixer* mixer = Mixer(run, motionSet);
+    remembered.sides[0] = mixer != nullptr ? mixer->GetStateMixer(true) : nullptr;
+    remembered.sides[1] = mixer != nullptr ? mixer->GetStateMixer(false) : nullptr;
+    remembered.holdingPose = mixer != nullptr && mixer->IsHoldingCapturedPose();
+    remembered.known = true;
+    return &remembered;
+}
+} // namespace
+
+IStateMixer* FindStateMixer(const Run& run, uint32_t motionSet, Side side)
+{
+    if (const RememberedMixers* remembered = Remember(run, motionSet))
+        return remembered->sides[side == Side::kCurrent ? 0 : 1];
     IStateMachineMixer* mixer = Mixer(run, motionSet);
     return mixer != nullptr ? mixer->GetStateMixer(side == Side::kCurrent) : nullptr;
+}
+
+bool FindHoldingCapturedPose(const Run& run, uint32_t motionSet)
+{
+    if (const RememberedMixers* remembered = Remember(run, motionSet))
+        return remembered->holdingPose;
+    IStateMachineMixer* mixer = Mixer(run, motionSet);
+    return mixer != nullptr && mixer->IsHoldingCapturedPose();
+}
+
+void ForgetMixers(Run& run)
+{
+    for (RememberedMixers& remembered : run.mixers)
+        remembered.known = false;
 }
 
 uint32_t WeightedInputCount(const Run& run, uint32_t motionSet, Side side)
@@ -103,6 +135,7 @@ void HoldInterruptedPose(Run& run)
             mixer->CaptureBlendedPose(run.output.hasIKOnFeet);
         mixer->MarkCapturedPoseForRefresh();
     }
+    ForgetMixers(run);
     run.memory.m_InInterruptedTransition = true;
 }
 
@@ -217,6 +250,7 @@ void EvaluateStateMachine(const StateMachineConstant& constant, const StateMachi
         for (uint32_t m = 0; m < run.MotionSetCount(); ++m)
             if (IStateMachineMixer* mixer = Mixer(run, m))
                 mixer->CompleteLastTransition();
+        ForgetMixers(run);
         memory.m_CleanAfterTransition = false;
         memory.m_InInterruptedTransition = false;
     }
@@ -248,6 +282,8 @@ void EvaluateStateMachine(const StateMachineConstant& constant, const StateMachi
     if (!run.started && !memory.m_InDynamicTransition)
     {
         run.started = SearchTransitions(run, running, wasInTransition, previousCurrentTime);
+        // A message of the search may have run script code on the graph.
+        ForgetMixers(run);
         if (!CanSend(run))
             return;
         output.interrupted = wasInTransition && run.started;

@@ -14,6 +14,18 @@ namespace statemachine
 {
 // A selector chain longer than this ends as one that matches nothing.
 constexpr uint32_t kMaxSelectorChain = 64;
+// Motion sets whose state mixers a run remembers once it has found them.
+constexpr uint32_t kRememberedMotionSets = 4;
+
+// What a run found of one motion set's mixers. Finding them asks the graph
+// each time, and the answer only changes when a transition completes, a pose
+// is captured or a message runs script code: each of those forgets it.
+struct RememberedMixers
+{
+    IStateMixer* sides[2]; // current, next
+    bool holdingPose;
+    bool known;
+};
 
 struct Run
 {
@@ -26,6 +38,9 @@ struct Run
     // What the exit-time test of the last transition examined produced.
     float overshoot = 0.0f;
     bool started = false; // by a transition or a request, in this run
+    // Whether the messenger can send, as last asked; only a message changes it.
+    mutable int8_t canSend = -1; // -1 until asked
+    mutable RememberedMixers mixers[kRememberedMotionSets] = {};
 
     ConditionParameters Parameters() const { return {scratch.values, input.values}; }
     uint32_t MotionSetCount() const { return constant.m_MotionSetCount; }
@@ -40,13 +55,35 @@ enum class Side
 };
 
 IStateMachineMixer* Mixer(const Run& run, uint32_t motionSet);
-IStateMixer* StateMixer(const Run& run, uint32_t motionSet, Side side);
+// Asks the graph for the motion set's mixers, remembering them when it can.
+IStateMixer* FindStateMixer(const Run& run, uint32_t motionSet, Side side);
+bool FindHoldingCapturedPose(const Run& run, uint32_t motionSet);
+
+inline IStateMixer* StateMixer(const Run& run, uint32_t motionSet, Side side)
+{
+    if (motionSet < kRememberedMotionSets && run.mixers[motionSet].known)
+        return run.mixers[motionSet].sides[side == Side::kCurrent ? 0 : 1];
+    return FindStateMixer(run, motionSet, side);
+}
+
+// Whether the motion set's state machine mixer holds a captured pose.
+inline bool IsHoldingCapturedPose(const Run& run, uint32_t motionSet)
+{
+    if (motionSet < kRememberedMotionSets && run.mixers[motionSet].known)
+        return run.mixers[motionSet].holdingPose;
+    return FindHoldingCapturedPose(run, motionSet);
+}
+// After the mixers' layout may have changed: the run asks the graph again.
+void ForgetMixers(Run& run);
+// After a message: the run asks the messenger again.
+void ForgetCanSend(Run& run);
 // Inputs of a state mixer with a weight that is not 0; the current side
 // counts 1 while it holds an interrupted transition's pose.
 uint32_t WeightedInputCount(const Run& run, uint32_t motionSet, Side side);
 // Each motion set's auto weight: 1 when its current state mixer weighs an input.
 void SetAutoWeightsFromCurrent(Run& run);
 
+// Asked of the messenger once between messages.
 bool CanSend(const Run& run);
 // The float parameter's speed modifier (1 without one) times the state's
 // and the input's speed; stored as the side's speed modifier.

@@ -48,6 +48,7 @@ uint32_t ResolveDestination(Run& run, uint32_t destination)
         run.memory.m_TransitionType |= selector.m_IsEntry ? 2u : 4u;
         StateMachineBehaviourMessenger::SendStateMachineMessage(*run.input.messenger, selector.m_FullPathID, run.input.layerIndex,
                                                                 selector.m_IsEntry ? kStateMachineMessageEnter : kStateMachineMessageExit);
+        ForgetCanSend(run);
         if (!CanSend(run))
             return 0;
         const SelectorTransitionConstant* taken = nullptr;

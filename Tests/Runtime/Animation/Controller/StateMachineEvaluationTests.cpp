@@ -151,6 +151,62 @@ TEST_F(StateMachineEvaluationTest, ATransitionOfDurationZeroFinishesInTheRunThat
     EXPECT_EQ(h.mixer.weights, std::make_pair(1.0f, 0.0f));
 }
 
+// The sides change places at the start of the run after a transition: from
+// then on the run weighs, times and tells the side that became current.
+TEST_F(StateMachineEvaluationTest, TheRunAfterATransitionPlaysTheSideThatBecameCurrent)
+{
+    TestStateMachine machine;
+    TwoStates(machine, 0.0f);
+    StateMachineHarness h(machine.Build(), clipList, 3);
+    h.Bool(0) = true;
+    h.Run(0.1f);
+    ASSERT_TRUE(h.memory->m_CleanAfterTransition);
+    FakeStateMixer& left = h.mixer.Current();
+    FakeStateMixer& destination = h.mixer.Next();
+    left.inputs[0].time = -1.0;
+    destination.inputs[0].time = -1.0;
+    left.inputs[0].messages.clear();
+    destination.inputs[0].messages.clear();
+
+    h.Bool(0) = false;
+    h.Run(0.25f);
+    ASSERT_EQ(&h.mixer.Current(), &destination);
+    EXPECT_NEAR(destination.inputs[0].time, h.memory->m_CurrentStatePreviousTime, 1e-6f); // a clip of 1 s
+    EXPECT_EQ(destination.weights[0], 1.0f);
+    EXPECT_EQ(destination.FillWeight(), 0.0f);
+    EXPECT_EQ(destination.inputs[0].messages, std::vector<uint32_t>{kUpdateMessageSet});
+    EXPECT_EQ(left.inputs[0].time, -1.0) << "the side left behind is not timed";
+    EXPECT_EQ(h.memory->m_MotionSetAutoWeightArray[0], 1.0f);
+}
+
+// An interruption by a transition of duration 0 captures the pose and
+// finishes in the same run: the current side holds the captured pose, so
+// its clip inputs hear no exit.
+TEST_F(StateMachineEvaluationTest, AnInterruptionThatFinishesInItsRunTellsNoExitToTheCapturedSide)
+{
+    TestStateMachine machine;
+    machine.AddState(0);
+    machine.AddState(1);
+    machine.AddState(2);
+    TransitionConstant& first = machine.AddTransition(0, 1, {Condition(kConditionIf, kBoolParameter)});
+    first.m_TransitionDuration = 1.0f;
+    first.m_InterruptionSource = 1;
+    machine.AddTransition(TestStateMachine::kAnyState, 2, {Condition(kConditionGreater, kFloatParameter, 0.5f)}).m_TransitionDuration = 0.0f;
+    StateMachineHarness h(machine.Build(), clipList, 3);
+    h.Bool(0) = true;
+    h.Run(0.1f);
+    h.Bool(0) = false;
+    h.Float() = 1.0f;
+    h.mixer.Current().inputs[0].messages.clear();
+    h.Run(0.1f);
+    ASSERT_TRUE(h.output->interrupted);
+    ASSERT_TRUE(h.output->transitionFinished);
+    EXPECT_EQ(h.mixer.captures, 1);
+    EXPECT_EQ(h.output->events[0], kExitMessageSet);
+    for (uint32_t set : h.mixer.Current().inputs[0].messages)
+        EXPECT_NE(set, kExitMessageSet);
+}
+
 TEST_F(StateMachineEvaluationTest, ATransitionAdvancesByTheTimeStepOverItsDurationAndBlendsTheSides)
 {
     TestStateMachine machine;

@@ -48,10 +48,12 @@ public:
     int fillRefreshes = 0;
 };
 
+// As the controller's mixers do, the two sides change places when a
+// transition completes: a run that kept the old answer plays the wrong one.
 class FakeStateMachineMixer final : public IStateMachineMixer
 {
 public:
-    IStateMixer* GetStateMixer(bool current) override { return current ? &sides[0] : &sides[1]; }
+    IStateMixer* GetStateMixer(bool current) override { return current ? &Current() : &Next(); }
     void SetInputWeights(float current, float next) override { weights = {current, next}; }
     void CaptureBlendedPose(bool) override
     {
@@ -64,13 +66,14 @@ public:
     void CompleteLastTransition() override
     {
         ++completions;
-        std::swap(sides[0], sides[1]);
+        currentSide = 1 - currentSide;
         holdingPose = false;
     }
-    FakeStateMixer& Current() { return sides[0]; }
-    FakeStateMixer& Next() { return sides[1]; }
+    FakeStateMixer& Current() { return sides[currentSide]; }
+    FakeStateMixer& Next() { return sides[1 - currentSide]; }
 
     std::array<FakeStateMixer, 2> sides;
+    int currentSide = 0;
     std::pair<float, float> weights{-1.0f, -1.0f};
     bool holdingPose = false;
     int captures = 0;
