@@ -69,21 +69,30 @@ void AnimatorControllerPlayable::LoadController()
         return;
     }
     m_Memory.constant = constant;
-    m_Memory.input = gaitrix::CreateControllerInput(*constant, m_Allocator);
+    // Every evaluation reads the input block and the workspace: they share one
+    // block of the playable's allocator, each record after the one made before
+    // it, instead of two dozen small blocks spread over the heap.
+    gaitrix::memory::MeasuringAllocator measuring(m_Allocator);
+    gaitrix::DestroyControllerInput(gaitrix::CreateControllerInput(*constant, measuring), measuring);
+    gaitrix::DestroyControllerScratch(gaitrix::CreateControllerScratch(*constant, measuring), measuring);
+    const size_t size = measuring.GetMeasuredSize();
+    m_Memory.block = m_Allocator.Allocate(size, gaitrix::memory::kMeasuredBufferAlignment);
+    gaitrix::memory::InPlaceAllocator records(m_Memory.block, size);
+    m_Memory.input = gaitrix::CreateControllerInput(*constant, records);
     m_Memory.memory = gaitrix::CreateControllerMemory(*constant, m_Allocator);
-    m_Memory.workspace = gaitrix::CreateControllerScratch(*constant, m_Allocator);
+    m_Memory.workspace = gaitrix::CreateControllerScratch(*constant, records);
     m_Memory.compactSize = 0;
 }
 
 void AnimatorControllerPlayable::ReleaseMemory()
 {
-    gaitrix::DestroyControllerInput(m_Memory.input, m_Allocator);
+    // The input block and the workspace are plain records in one block.
+    m_Allocator.Free(m_Memory.block);
     // A compact memory is one block.
     if (m_Memory.compactSize != 0)
         m_Allocator.Free(m_Memory.memory);
     else
         gaitrix::DestroyControllerMemory(m_Memory.memory, m_Allocator);
-    gaitrix::DestroyControllerScratch(m_Memory.workspace, m_Allocator);
     m_Memory = Memory();
     m_CurveMap.clear_dealloc();
 }

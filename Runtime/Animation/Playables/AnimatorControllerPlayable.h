@@ -248,6 +248,7 @@ private:
         gaitrix::ControllerInput* input = nullptr;
         gaitrix::ControllerMemory* memory = nullptr;
         gaitrix::ControllerScratch* workspace = nullptr;
+        void* block = nullptr; // holds the input block and the workspace
         uint32_t compactSize = 0;
     };
 

@@ -31,5 +31,15 @@ void* InPlaceAllocator::Allocate(size_t size, size_t alignment)
     m_Used = offset + size;
     return m_Buffer + offset;
 }
+
+void* MeasuringAllocator::Allocate(size_t size, size_t alignment)
+{
+    // A stricter alignment than the buffer's may need up to alignment - 1
+    // more bytes wherever the buffer lands.
+    const size_t step = alignment > 1 ? alignment : 1;
+    const size_t slack = step > kMeasuredBufferAlignment ? step - 1 : 0;
+    m_Size = (m_Size + step - 1) / step * step + slack + size;
+    return m_Blocks.Allocate(size, alignment);
+}
 } // namespace memory
 } // namespace gaitrix

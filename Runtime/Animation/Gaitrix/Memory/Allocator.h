@@ -78,5 +78,25 @@ private:
     size_t m_Size;
     size_t m_Used;
 };
+
+// Takes its blocks from another allocator and adds up the buffer an
+// InPlaceAllocator needs for the same blocks in the same order, the buffer
+// starting at kMeasuredBufferAlignment: a record built twice from the same
+// input, once through this and once in place, fits exactly.
+constexpr size_t kMeasuredBufferAlignment = 16;
+
+class MeasuringAllocator final : public Allocator
+{
+public:
+    explicit MeasuringAllocator(Allocator& blocks) : m_Blocks(blocks) {}
+    void* Allocate(size_t size, size_t alignment) override;
+    void Deallocate(void* block) override { m_Blocks.Deallocate(block); }
+
+    size_t GetMeasuredSize() const { return m_Size; }
+
+private:
+    Allocator& m_Blocks;
+    size_t m_Size = 0;
+};
 } // namespace memory
 } // namespace gaitrix

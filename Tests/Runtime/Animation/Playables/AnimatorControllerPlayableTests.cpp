@@ -349,6 +349,40 @@ TEST_F(AnimatorControllerPlayableTest, SettingAControllerLoadsItOnceAndReleasesT
     EXPECT_FALSE(playable->IsValid());
 }
 
+// What every evaluation reads besides the memory lies in one block, in the
+// order the records are made: the input block, its requests, then the
+// workspace and everything it points to.
+TEST_F(AnimatorControllerPlayableTest, TheInputBlockAndTheWorkspaceShareOneBlockInCreationOrder)
+{
+    LoadThreeLayers();
+    const ControllerInput* input = playable->GetControllerInput();
+    const ControllerScratch* workspace = playable->GetControllerWorkspace();
+    ASSERT_NE(input, nullptr);
+    ASSERT_NE(workspace, nullptr);
+    ASSERT_EQ(workspace->stateMachineCount, 2u);
+    const auto at = [](const void* p) { return reinterpret_cast<uintptr_t>(p); };
+    std::vector<uintptr_t> records = {at(input), at(input->requests), at(workspace), at(workspace->stateMachines), at(workspace->frameOutputs),
+                                      at(workspace->motionSetWeights)};
+    for (uint32_t s = 0; s < workspace->stateMachineCount; ++s)
+    {
+        records.push_back(at(workspace->frameOutputs[s]));
+        records.push_back(at(workspace->stateMachines[s]));
+        records.push_back(at(workspace->stateMachines[s]->blendTrees));
+    }
+    records.push_back(at(workspace->triggerResets));
+    for (size_t i = 1; i < records.size(); ++i)
+        EXPECT_LT(records[i - 1], records[i]) << i;
+    EXPECT_LT(records.back() - records.front(), 4096u);
+
+    // Loading another controller and releasing it leave nothing behind (the
+    // leak check of the sanitized build sees the rest).
+    playable->SetAnimatorController(&BuildController(TwoLayerDescription({11, 12})));
+    EXPECT_NE(playable->GetControllerWorkspace(), nullptr);
+    playable->SetAnimatorController(nullptr);
+    EXPECT_EQ(playable->GetControllerInput(), nullptr);
+    EXPECT_EQ(playable->GetControllerWorkspace(), nullptr);
+}
+
 TEST_F(AnimatorControllerPlayableTest, TheParameterListCarriesNamesTypesAndDefaults)
 {
     LoadThreeLayers();

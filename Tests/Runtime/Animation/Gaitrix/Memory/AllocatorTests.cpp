@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <iterator>
+#include <vector>
 
 #include "Runtime/Animation/Gaitrix/Memory/Allocator.h"
 #include "Tests/Support/Animation/CountingAllocator.h"
@@ -47,6 +49,51 @@ TEST(InPlaceAllocator, CarvesConsecutiveAlignedBlocksUntilTheBufferIsExhausted)
 
     InPlaceAllocator none(nullptr, 100);
     EXPECT_EQ(none.Allocate(1, 1), nullptr);
+}
+
+struct BlockRequest
+{
+    size_t size, alignment;
+};
+
+// The blocks pass through to the backing allocator, and an in-place buffer of
+// the measured size holds the same requests in order, with no byte to spare
+// while no alignment exceeds the buffer's.
+TEST(MeasuringAllocator, MeasuresTheBufferThatHoldsTheSameBlocksInPlace)
+{
+    using gaitrix::memory::MeasuringAllocator;
+    const std::vector<BlockRequest> sequences[] = {
+        {},
+        {{40, 8}},
+        {{3, 1}, {8, 8}, {16, 16}, {1, 4}, {4, 4}},
+        {{1, 1}, {24, 8}, {2, 2}, {1, 16}, {7, 1}, {8, 8}},
+        {{5, 4}, {10, 64}, {3, 1}}, // stricter than the buffer: room to spare
+    };
+    for (size_t k = 0; k < std::size(sequences); ++k)
+    {
+        CountingAllocator backing;
+        MeasuringAllocator measuring(backing);
+        std::vector<void*> passed;
+        for (const BlockRequest& request : sequences[k])
+            passed.push_back(measuring.Allocate(request.size, request.alignment));
+        EXPECT_EQ(backing.LiveCount(), sequences[k].size()) << k;
+        for (void* block : passed)
+            measuring.Free(block);
+        EXPECT_EQ(backing.LiveCount(), 0u) << k;
+
+        const size_t size = measuring.GetMeasuredSize();
+        alignas(gaitrix::memory::kMeasuredBufferAlignment) uint8_t buffer[256];
+        ASSERT_LE(size, sizeof(buffer));
+        InPlaceAllocator carve(buffer, size);
+        for (const BlockRequest& request : sequences[k])
+        {
+            void* block = carve.Allocate(request.size, request.alignment);
+            ASSERT_NE(block, nullptr) << k;
+            EXPECT_EQ(BlockAddress(block) % request.alignment, 0u) << k;
+        }
+        if (k != std::size(sequences) - 1)
+            EXPECT_EQ(carve.GetUsedSize(), size) << k;
+    }
 }
 
 TEST(Allocator, ConstructsRecordsAndFreesOnlyBlocksThatExist)
