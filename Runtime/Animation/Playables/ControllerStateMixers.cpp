@@ -49,13 +49,7 @@ void ControllerClipInput::ApplyStateFields()
     }
 }
 
-ControllerStateMixer::~ControllerStateMixer()
-{
-    for (ControllerClipInput* input : m_Inputs)
-        KESTU_DELETE(input, kMemAnimation);
-}
-
-void ControllerStateMixer::AddClipInput(AnimationClipPlayable* playable) { m_Inputs.push_back(KESTU_NEW(ControllerClipInput, kMemAnimation)(playable)); }
+void ControllerStateMixer::AddClipInput(AnimationClipPlayable* playable) { m_Inputs.emplace_back(playable); }
 float ControllerStateMixer::GetInputWeight(uint32_t index) const { return m_Mixer->GetInputWeight(index); }
 void ControllerStateMixer::SetInputWeight(uint32_t index, float weight) { m_Mixer->SetInputWeight(index, weight); }
 void ControllerStateMixer::MarkFillInputForRefresh() { m_Fill->RequestCapture(); }

@@ -46,24 +46,25 @@ class ControllerStateMixer final : public IStateMixer
 {
 public:
     ControllerStateMixer(AnimationMixerPlayable* mixer, AnimationPosePlayable* fill) : m_Mixer(mixer), m_Fill(fill), m_Inputs(kMemAnimation) {}
-    ~ControllerStateMixer();
     ControllerStateMixer(const ControllerStateMixer&) = delete;
     ControllerStateMixer& operator=(const ControllerStateMixer&) = delete;
 
+    // Only while the graph is built: the inputs live in one array that moves as it grows.
     void AddClipInput(AnimationClipPlayable* playable);
     uint32_t GetClipInputCount() const override { return static_cast<uint32_t>(m_Inputs.size()); }
-    IStateClipInput* GetClipInput(uint32_t index) override { return index < m_Inputs.size() ? m_Inputs[index] : nullptr; }
+    IStateClipInput* GetClipInput(uint32_t index) override { return index < m_Inputs.size() ? &m_Inputs[index] : nullptr; }
     float GetInputWeight(uint32_t index) const override;
     void SetInputWeight(uint32_t index, float weight) override;
     void MarkFillInputForRefresh() override;
 
     AnimationMixerPlayable* GetMixer() const { return m_Mixer; }
-    ControllerClipInput& ClipInput(uint32_t index) const { return *m_Inputs[index]; }
+    ControllerClipInput& ClipInput(uint32_t index) { return m_Inputs[index]; }
+    const ControllerClipInput& ClipInput(uint32_t index) const { return m_Inputs[index]; }
 
 private:
     AnimationMixerPlayable* m_Mixer;
     AnimationPosePlayable* m_Fill;
-    dynamic_array<ControllerClipInput*> m_Inputs;
+    dynamic_array<ControllerClipInput> m_Inputs;
 };
 
 // The state mixer of one state machine and motion set, with its two sides.
