@@ -69,30 +69,40 @@ void AnimatorControllerPlayable::LoadController()
         return;
     }
     m_Memory.constant = constant;
-    // Every evaluation reads the input block and the workspace: they share one
-    // block of the playable's allocator, each record after the one made before
-    // it, instead of two dozen small blocks spread over the heap.
+    // Every evaluation reads all three records: they share one block of the
+    // playable's allocator, each record after the one made before it, instead
+    // of some thirty small blocks spread over the heap.
     gaitrix::memory::MeasuringAllocator measuring(m_Allocator);
     gaitrix::DestroyControllerInput(gaitrix::CreateControllerInput(*constant, measuring), measuring);
+    gaitrix::DestroyControllerMemory(gaitrix::CreateControllerMemory(*constant, measuring), measuring);
     gaitrix::DestroyControllerScratch(gaitrix::CreateControllerScratch(*constant, measuring), measuring);
     const size_t size = measuring.GetMeasuredSize();
     m_Memory.block = m_Allocator.Allocate(size, gaitrix::memory::kMeasuredBufferAlignment);
     gaitrix::memory::InPlaceAllocator records(m_Memory.block, size);
     m_Memory.input = gaitrix::CreateControllerInput(*constant, records);
-    m_Memory.memory = gaitrix::CreateControllerMemory(*constant, m_Allocator);
+    m_Memory.memory = gaitrix::CreateControllerMemory(*constant, records);
     m_Memory.workspace = gaitrix::CreateControllerScratch(*constant, records);
+    m_Memory.memoryInBlock = true;
     m_Memory.compactSize = 0;
+}
+
+void AnimatorControllerPlayable::FreeControllerMemory()
+{
+    // A compact memory is one block; the memory made at load goes with the
+    // records block.
+    if (m_Memory.compactSize != 0)
+        m_Allocator.Free(m_Memory.memory);
+    else if (!m_Memory.memoryInBlock)
+        gaitrix::DestroyControllerMemory(m_Memory.memory, m_Allocator);
+    m_Memory.memory = nullptr;
+    m_Memory.memoryInBlock = false;
 }
 
 void AnimatorControllerPlayable::ReleaseMemory()
 {
-    // The input block and the workspace are plain records in one block.
+    FreeControllerMemory();
+    // The records in it are plain data.
     m_Allocator.Free(m_Memory.block);
-    // A compact memory is one block.
-    if (m_Memory.compactSize != 0)
-        m_Allocator.Free(m_Memory.memory);
-    else
-        gaitrix::DestroyControllerMemory(m_Memory.memory, m_Allocator);
     m_Memory = Memory();
     m_CurveMap.clear_dealloc();
 }
@@ -105,7 +115,7 @@ void AnimatorControllerPlayable::CaptureControllerMemory()
     gaitrix::ControllerMemory* compact = gaitrix::CopyBlob(*m_Memory.memory, m_Allocator, size);
     if (compact == nullptr)
         return;
-    gaitrix::DestroyControllerMemory(m_Memory.memory, m_Allocator);
+    FreeControllerMemory();
     m_Memory.memory = compact;
     m_Memory.compactSize = static_cast<uint32_t>(size);
 }
@@ -118,10 +128,7 @@ void AnimatorControllerPlayable::RestoreControllerMemory(const gaitrix::Controll
     gaitrix::ControllerMemory* copy = gaitrix::CopyBlob(saved, m_Allocator, size);
     if (copy == nullptr)
         return;
-    if (m_Memory.compactSize != 0)
-        m_Allocator.Free(m_Memory.memory);
-    else
-        gaitrix::DestroyControllerMemory(m_Memory.memory, m_Allocator);
+    FreeControllerMemory();
     m_Memory.memory = copy;
     m_Memory.compactSize = static_cast<uint32_t>(size);
     copy->m_InPlayback = true;

@@ -248,11 +248,14 @@ private:
         gaitrix::ControllerInput* input = nullptr;
         gaitrix::ControllerMemory* memory = nullptr;
         gaitrix::ControllerScratch* workspace = nullptr;
-        void* block = nullptr; // holds the input block and the workspace
+        void* block = nullptr; // holds the input block, the workspace and the memory made at load
+        bool memoryInBlock = false;
         uint32_t compactSize = 0;
     };
 
     void LoadController();
+    // Frees the memory as it was made, leaving the other records.
+    void FreeControllerMemory();
     void BuildGraph();
     void DestroyGraph();
     void StartStateMachines();

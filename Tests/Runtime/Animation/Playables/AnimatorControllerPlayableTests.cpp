@@ -349,20 +349,28 @@ TEST_F(AnimatorControllerPlayableTest, SettingAControllerLoadsItOnceAndReleasesT
     EXPECT_FALSE(playable->IsValid());
 }
 
-// What every evaluation reads besides the memory lies in one block, in the
-// order the records are made: the input block, its requests, then the
-// workspace and everything it points to.
-TEST_F(AnimatorControllerPlayableTest, TheInputBlockAndTheWorkspaceShareOneBlockInCreationOrder)
+// What every evaluation reads lies in one block, in the order the records
+// are made: the input block and its requests, the memory with its layer
+// weights, values and state machine memories, then the workspace and
+// everything it points to.
+TEST_F(AnimatorControllerPlayableTest, TheControllerRecordsShareOneBlockInCreationOrder)
 {
     LoadThreeLayers();
     const ControllerInput* input = playable->GetControllerInput();
+    const ControllerMemory* memory = playable->GetControllerMemory();
     const ControllerScratch* workspace = playable->GetControllerWorkspace();
     ASSERT_NE(input, nullptr);
+    ASSERT_NE(memory, nullptr);
     ASSERT_NE(workspace, nullptr);
     ASSERT_EQ(workspace->stateMachineCount, 2u);
     const auto at = [](const void* p) { return reinterpret_cast<uintptr_t>(p); };
-    std::vector<uintptr_t> records = {at(input), at(input->requests), at(workspace), at(workspace->stateMachines), at(workspace->frameOutputs),
-                                      at(workspace->motionSetWeights)};
+    std::vector<uintptr_t> records = {at(input), at(input->requests), at(memory), at(memory->m_StateMachineMemory.Get()),
+                                      at(memory->m_LayerWeights.Get()), at(memory->m_Values.Get())};
+    for (uint32_t s = 0; s < memory->m_StateMachineCount; ++s)
+        records.push_back(at(memory->m_StateMachineMemory[s].Get()));
+    for (const void* record : {static_cast<const void*>(workspace), static_cast<const void*>(workspace->stateMachines),
+                               static_cast<const void*>(workspace->frameOutputs), static_cast<const void*>(workspace->motionSetWeights)})
+        records.push_back(at(record));
     for (uint32_t s = 0; s < workspace->stateMachineCount; ++s)
     {
         records.push_back(at(workspace->frameOutputs[s]));
@@ -374,10 +382,22 @@ TEST_F(AnimatorControllerPlayableTest, TheInputBlockAndTheWorkspaceShareOneBlock
         EXPECT_LT(records[i - 1], records[i]) << i;
     EXPECT_LT(records.back() - records.front(), 4096u);
 
-    // Loading another controller and releasing it leave nothing behind (the
-    // leak check of the sanitized build sees the rest).
+    // A captured memory leaves the block for one of its own, and a restore
+    // replaces that; loading another controller and releasing it leave
+    // nothing behind (the leak check of the sanitized build sees the rest).
+    playable->SetFloat(ID("Speed"), 3.0f);
+    playable->CaptureControllerMemory();
+    ASSERT_GT(playable->GetCompactMemorySize(), 0u);
+    EXPECT_NE(playable->GetControllerMemory(), memory);
+    std::vector<uint8_t> saved(playable->GetCompactMemorySize());
+    std::memcpy(saved.data(), playable->GetControllerMemory(), saved.size());
+    playable->RestoreControllerMemory(*reinterpret_cast<const ControllerMemory*>(saved.data()));
+    float speed = 0.0f;
+    playable->GetFloat(ID("Speed"), speed);
+    EXPECT_EQ(speed, 3.0f);
     playable->SetAnimatorController(&BuildController(TwoLayerDescription({11, 12})));
     EXPECT_NE(playable->GetControllerWorkspace(), nullptr);
+    EXPECT_EQ(playable->GetCompactMemorySize(), 0u);
     playable->SetAnimatorController(nullptr);
     EXPECT_EQ(playable->GetControllerInput(), nullptr);
     EXPECT_EQ(playable->GetControllerWorkspace(), nullptr);
