@@ -39,6 +39,29 @@ void TwoStates(TestStateMachine& machine, float duration = 0.5f)
     machine.AddTransition(0, 1, {Condition(kConditionIf, kBoolParameter)}).m_TransitionDuration = duration;
 }
 
+// State 0 goes to 1 on the bool in 1 s, interruptible from its source; the
+// float above 0.5 leads from any state to state 2 in the given duration.
+void InterruptibleStates(TestStateMachine& machine, float interruptionDuration)
+{
+    machine.AddState(0);
+    machine.AddState(1);
+    machine.AddState(2);
+    TransitionConstant& first = machine.AddTransition(0, 1, {Condition(kConditionIf, kBoolParameter)});
+    first.m_TransitionDuration = 1.0f;
+    first.m_InterruptionSource = 1;
+    machine.AddTransition(TestStateMachine::kAnyState, 2, {Condition(kConditionGreater, kFloatParameter, 0.5f)}).m_TransitionDuration =
+        interruptionDuration;
+}
+
+// Runs the transition from state 0 and raises the float for the next run.
+void StartTheInterruptibleTransition(StateMachineHarness& h)
+{
+    h.Bool(0) = true;
+    h.Run(0.1f);
+    h.Bool(0) = false;
+    h.Float() = 1.0f;
+}
+
 struct ExitTimeRunCase
 {
     float before, deltaTime;
@@ -185,18 +208,9 @@ TEST_F(StateMachineEvaluationTest, TheRunAfterATransitionPlaysTheSideThatBecameC
 TEST_F(StateMachineEvaluationTest, AnInterruptionThatFinishesInItsRunTellsNoExitToTheCapturedSide)
 {
     TestStateMachine machine;
-    machine.AddState(0);
-    machine.AddState(1);
-    machine.AddState(2);
-    TransitionConstant& first = machine.AddTransition(0, 1, {Condition(kConditionIf, kBoolParameter)});
-    first.m_TransitionDuration = 1.0f;
-    first.m_InterruptionSource = 1;
-    machine.AddTransition(TestStateMachine::kAnyState, 2, {Condition(kConditionGreater, kFloatParameter, 0.5f)}).m_TransitionDuration = 0.0f;
+    InterruptibleStates(machine, 0.0f);
     StateMachineHarness h(machine.Build(), clipList, 3);
-    h.Bool(0) = true;
-    h.Run(0.1f);
-    h.Bool(0) = false;
-    h.Float() = 1.0f;
+    StartTheInterruptibleTransition(h);
     h.mixer.Current().inputs[0].messages.clear();
     h.Run(0.1f);
     ASSERT_TRUE(h.output->interrupted);
@@ -315,18 +329,9 @@ TEST_F(StateMachineEvaluationTest, AnOrderedInterruptionLetsOnlyTheTransitionsBe
 TEST_F(StateMachineEvaluationTest, AnInterruptedTransitionKeepsItsCapturedPoseAsTheCurrentSide)
 {
     TestStateMachine machine;
-    machine.AddState(0);
-    machine.AddState(1);
-    machine.AddState(2);
-    TransitionConstant& first = machine.AddTransition(0, 1, {Condition(kConditionIf, kBoolParameter)});
-    first.m_TransitionDuration = 1.0f;
-    first.m_InterruptionSource = 1;
-    machine.AddTransition(TestStateMachine::kAnyState, 2, {Condition(kConditionGreater, kFloatParameter, 0.5f)}).m_TransitionDuration = 1.0f;
+    InterruptibleStates(machine, 1.0f);
     StateMachineHarness h(machine.Build(), clipList, 3);
-    h.Bool(0) = true;
-    h.Run(0.1f);
-    h.Bool(0) = false;
-    h.Float() = 1.0f;
+    StartTheInterruptibleTransition(h);
     h.Run(0.1f);
     ASSERT_TRUE(h.memory->m_InInterruptedTransition);
     h.Float() = 0.0f;
