@@ -163,7 +163,14 @@ TEST_F(StateMachineEvaluationTest, ATransitionOfDurationZeroFinishesInTheRunThat
     EXPECT_EQ(h.mixer.Current().inputs[0].messages.back(), kExitMessageSet);
     EXPECT_EQ(h.mixer.weights, std::make_pair(0.0f, 1.0f));
 
-    // The next run rewires the mixers first and plays the destination as current.
+    // The next run rewires the mixers first and plays the destination as
+    // current: the sides change places, and from then on the run weighs,
+    // times and tells the side that became current.
+    FakeStateMixer& left = h.mixer.Current();
+    FakeStateMixer& destination = h.mixer.Next();
+    left.inputs[0].time = -1.0;
+    destination.inputs[0].time = -1.0;
+    destination.inputs[0].messages.clear();
     h.Bool(0) = false;
     h.Run(0.1f);
     EXPECT_EQ(h.mixer.completions, 1);
@@ -172,29 +179,8 @@ TEST_F(StateMachineEvaluationTest, ATransitionOfDurationZeroFinishesInTheRunThat
     EXPECT_EQ(h.mixer.Current().inputs[0].clip, clipList[1]);
     EXPECT_NEAR(h.memory->m_CurrentStatePreviousTime, 0.1f, 1e-6f); // it started at its offset, 0
     EXPECT_EQ(h.mixer.weights, std::make_pair(1.0f, 0.0f));
-}
-
-// The sides change places at the start of the run after a transition: from
-// then on the run weighs, times and tells the side that became current.
-TEST_F(StateMachineEvaluationTest, TheRunAfterATransitionPlaysTheSideThatBecameCurrent)
-{
-    TestStateMachine machine;
-    TwoStates(machine, 0.0f);
-    StateMachineHarness h(machine.Build(), clipList, 3);
-    h.Bool(0) = true;
-    h.Run(0.1f);
-    ASSERT_TRUE(h.memory->m_CleanAfterTransition);
-    FakeStateMixer& left = h.mixer.Current();
-    FakeStateMixer& destination = h.mixer.Next();
-    left.inputs[0].time = -1.0;
-    destination.inputs[0].time = -1.0;
-    left.inputs[0].messages.clear();
-    destination.inputs[0].messages.clear();
-
-    h.Bool(0) = false;
-    h.Run(0.25f);
     ASSERT_EQ(&h.mixer.Current(), &destination);
-    EXPECT_NEAR(destination.inputs[0].time, h.memory->m_CurrentStatePreviousTime, 1e-6f); // a clip of 1 s
+    EXPECT_NEAR(destination.inputs[0].time, 0.1, 1e-6); // a clip of 1 s
     EXPECT_EQ(destination.weights[0], 1.0f);
     EXPECT_EQ(destination.FillWeight(), 0.0f);
     EXPECT_EQ(destination.inputs[0].messages, std::vector<uint32_t>{kUpdateMessageSet});
