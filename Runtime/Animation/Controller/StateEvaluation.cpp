@@ -237,7 +237,7 @@ void NotifyClips(Run& run, Side side, uint32_t messageSet)
 {
     for (uint32_t m = 0; m < run.MotionSetCount(); ++m)
     {
-        if (IsHoldingCapturedPose(run, m))
+        if (Mixer(run, m) == nullptr || IsHoldingCapturedPose(run, m))
             continue;
         IStateMixer* stateMixer = StateMixer(run, m, side);
         if (stateMixer == nullptr)

@@ -12,47 +12,40 @@ namespace gaitrix
 {
 namespace statemachine
 {
-IStateMachineMixer* Mixer(const Run& run, uint32_t motionSet)
-{
-    return run.output.playables != nullptr && motionSet < run.MotionSetCount() ? run.output.playables[motionSet] : nullptr;
-}
-
 namespace
 {
-const RememberedMixers* Remember(const Run& run, uint32_t motionSet)
+// Null for a motion set past the remembered ones.
+const RememberedMixers* Remember(const Run& run, IStateMachineMixer& mixer, uint32_t motionSet)
 {
     if (motionSet >= kRememberedMotionSets)
         return nullptr;
     RememberedMixers& remembered = run.mixers[motionSet];
-    IStateMachineMixer* mixer = Mixer(run, motionSet);
-    remembered.sides[0] = mixer != nullptr ? mixer->GetStateMixer(true) : nullptr;
-    remembered.sides[1] = mixer != nullptr ? mixer->GetStateMixer(false) : nullptr;
-    remembered.holdingPose = mixer != nullptr && mixer->IsHoldingCapturedPose();
-    remembered.known = true;
+    remembered.sides[0] = mixer.GetStateMixer(true);
+    remembered.sides[1] = mixer.GetStateMixer(false);
+    remembered.holdingPose = mixer.IsHoldingCapturedPose();
+    run.rememberedMixers |= static_cast<uint8_t>(1u << motionSet);
     return &remembered;
 }
 } // namespace
 
 IStateMixer* FindStateMixer(const Run& run, uint32_t motionSet, Side side)
 {
-    if (const RememberedMixers* remembered = Remember(run, motionSet))
-        return remembered->sides[side == Side::kCurrent ? 0 : 1];
     IStateMachineMixer* mixer = Mixer(run, motionSet);
-    return mixer != nullptr ? mixer->GetStateMixer(side == Side::kCurrent) : nullptr;
+    if (mixer == nullptr)
+        return nullptr;
+    if (const RememberedMixers* remembered = Remember(run, *mixer, motionSet))
+        return remembered->sides[side == Side::kCurrent ? 0 : 1];
+    return mixer->GetStateMixer(side == Side::kCurrent);
 }
 
 bool FindHoldingCapturedPose(const Run& run, uint32_t motionSet)
 {
-    if (const RememberedMixers* remembered = Remember(run, motionSet))
-        return remembered->holdingPose;
     IStateMachineMixer* mixer = Mixer(run, motionSet);
-    return mixer != nullptr && mixer->IsHoldingCapturedPose();
-}
-
-void ForgetMixers(Run& run)
-{
-    for (RememberedMixers& remembered : run.mixers)
-        remembered.known = false;
+    if (mixer == nullptr)
+        return false;
+    if (const RememberedMixers* remembered = Remember(run, *mixer, motionSet))
+        return remembered->holdingPose;
+    return mixer->IsHoldingCapturedPose();
 }
 
 uint32_t WeightedInputCount(const Run& run, uint32_t motionSet, Side side)

@@ -16,6 +16,7 @@ namespace statemachine
 constexpr uint32_t kMaxSelectorChain = 64;
 // Motion sets whose state mixers a run remembers once it has found them.
 constexpr uint32_t kRememberedMotionSets = 4;
+static_assert(kRememberedMotionSets <= 8, "one bit each in Run::rememberedMixers");
 
 // What a run found of one motion set's mixers. Finding them asks the graph
 // each time, and the answer only changes when a transition completes, a pose
@@ -24,11 +25,16 @@ struct RememberedMixers
 {
     IStateMixer* sides[2]; // current, next
     bool holdingPose;
-    bool known;
 };
 
 struct Run
 {
+    Run(const StateMachineConstant& constant_, const StateMachineInput& input_, StateMachineFrameOutput& output_, StateMachineMemory& memory_,
+        StateMachineScratch& scratch_, StateRequest& request_)
+        : constant(constant_), input(input_), output(output_), memory(memory_), scratch(scratch_), request(request_)
+    {
+    }
+
     const StateMachineConstant& constant;
     const StateMachineInput& input;
     StateMachineFrameOutput& output;
@@ -40,7 +46,10 @@ struct Run
     bool started = false; // by a transition or a request, in this run
     // Whether the messenger can send, as last asked; only a message changes it.
     mutable int8_t canSend = -1; // -1 until asked
-    mutable RememberedMixers mixers[kRememberedMotionSets] = {};
+    // Bit m: mixers[m] holds what the graph answered. Entries without their
+    // bit are left as they are: a run is made every frame.
+    mutable uint8_t rememberedMixers = 0;
+    mutable RememberedMixers mixers[kRememberedMotionSets];
 
     ConditionParameters Parameters() const { return {scratch.values, input.values}; }
     uint32_t MotionSetCount() const { return constant.m_MotionSetCount; }
@@ -54,27 +63,32 @@ enum class Side
     kNext,
 };
 
-IStateMachineMixer* Mixer(const Run& run, uint32_t motionSet);
+inline IStateMachineMixer* Mixer(const Run& run, uint32_t motionSet)
+{
+    return run.output.playables != nullptr && motionSet < run.MotionSetCount() ? run.output.playables[motionSet] : nullptr;
+}
 // Asks the graph for the motion set's mixers, remembering them when it can.
 IStateMixer* FindStateMixer(const Run& run, uint32_t motionSet, Side side);
 bool FindHoldingCapturedPose(const Run& run, uint32_t motionSet);
 
+inline bool IsRemembered(const Run& run, uint32_t motionSet) { return motionSet < kRememberedMotionSets && (run.rememberedMixers >> motionSet & 1u) != 0; }
+
 inline IStateMixer* StateMixer(const Run& run, uint32_t motionSet, Side side)
 {
-    if (motionSet < kRememberedMotionSets && run.mixers[motionSet].known)
+    if (IsRemembered(run, motionSet))
         return run.mixers[motionSet].sides[side == Side::kCurrent ? 0 : 1];
-    return FindStateMixer(run, motionSet, side);
+    return Mixer(run, motionSet) != nullptr ? FindStateMixer(run, motionSet, side) : nullptr;
 }
 
 // Whether the motion set's state machine mixer holds a captured pose.
 inline bool IsHoldingCapturedPose(const Run& run, uint32_t motionSet)
 {
-    if (motionSet < kRememberedMotionSets && run.mixers[motionSet].known)
+    if (IsRemembered(run, motionSet))
         return run.mixers[motionSet].holdingPose;
-    return FindHoldingCapturedPose(run, motionSet);
+    return Mixer(run, motionSet) != nullptr && FindHoldingCapturedPose(run, motionSet);
 }
 // After the mixers' layout may have changed: the run asks the graph again.
-void ForgetMixers(Run& run);
+inline void ForgetMixers(Run& run) { run.rememberedMixers = 0; }
 // After a message: the run asks the messenger again.
 void ForgetCanSend(Run& run);
 // Inputs of a state mixer with a weight that is not 0; the current side
