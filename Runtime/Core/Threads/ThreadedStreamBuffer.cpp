@@ -266,9 +266,15 @@ void ThreadedStreamBuffer::HandleWriteOverflow(uint32_t& pos, uint32_t& end)
     // What precedes this value may be what the reader needs to free the room.
     PublishWrites();
     int spin = 0;
-    while (end > m_Writer.limit)
+    for (;;)
     {
+        // The position a wait is about first, then the limit from it: a
+        // limit from an earlier look would wait for the reader to move past
+        // where it already stands, and no release would come to end it.
         const uint32_t seen = LoadPosition(&m_PublishedReadPosition);
+        m_Writer.limit = WritableLimit();
+        if (end <= m_Writer.limit)
+            return;
         // Paused as the reader's spin is: a tight loop of loads keeps the
         // reader's position line away from the reader, which must write it.
         AtomicPause();
@@ -276,7 +282,6 @@ void ThreadedStreamBuffer::HandleWriteOverflow(uint32_t& pos, uint32_t& end)
             ++spin;
         else
             WaitAsWriter(seen);
-        m_Writer.limit = WritableLimit();
     }
 }
 
@@ -315,9 +320,15 @@ void ThreadedStreamBuffer::HandleReadOverflow(uint32_t& pos, uint32_t& end)
         return;
     }
     int spin = 0;
-    while (end > m_Reader.limit)
+    for (;;)
     {
+        // As the writer does: the position a wait is about, then the limit
+        // from it, so that data published before the look is never waited
+        // past (its writer may be waiting on this reader for an answer).
         const uint32_t seen = LoadPosition(&m_PublishedWritePosition);
+        m_Reader.limit = ReadableEnd();
+        if (end <= m_Reader.limit)
+            return;
         if (m_ReaderPoll != nullptr && m_ReaderPoll())
         {
             spin = 0;
@@ -330,7 +341,6 @@ void ThreadedStreamBuffer::HandleReadOverflow(uint32_t& pos, uint32_t& end)
             else
                 WaitAsReader(seen);
         }
-        m_Reader.limit = ReadableEnd();
     }
 }
 
