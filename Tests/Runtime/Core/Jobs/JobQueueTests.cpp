@@ -9,6 +9,7 @@
 #include "Runtime/Core/Jobs/JobRangeBlocks.h"
 #include "Runtime/Core/Jobs/JobSystem.h"
 #include "Runtime/Core/Threads/Thread.h"
+#include "Tests/Runtime/Core/Jobs/JobGate.h"
 
 namespace
 {
@@ -41,35 +42,22 @@ void RecordCombine(void* userData)
 class BlockedQueue
 {
 public:
-    BlockedQueue() : m_Queue(1, 64 * 1024, -1, "Test Jobs", "Test Worker")
-    {
-        JobGroup* gate = m_Queue.CreateGroup(1, nullptr, 0);
-        m_Queue.SetSingleJob(gate, [](void* data) {
-            BlockedQueue* queue = static_cast<BlockedQueue*>(data);
-            queue->m_Started = true;
-            while (!queue->m_Open.load())
-                Thread::Sleep(0.0005);
-        }, this);
-        m_Gate = m_Queue.ScheduleGroup(gate, kJobModePushJobs);
-        while (!m_Started.load())
-            Thread::Sleep(0.0005);
-    }
+    BlockedQueue() : m_Queue(1, 64 * 1024, -1, "Test Jobs", "Test Worker") { m_GateFence = m_Gate.HoldAWorker(m_Queue); }
     ~BlockedQueue()
     {
         Open();
-        m_Queue.WaitForFence(m_Gate);
+        m_Queue.WaitForFence(m_GateFence);
         m_Queue.Shutdown(2);
     }
-    void Open() { m_Open = true; }
-    const JobFence& Gate() const { return m_Gate; }
+    void Open() { m_Gate.open = true; }
+    const JobFence& Gate() const { return m_GateFence; }
     JobQueue& operator*() { return m_Queue; }
     JobQueue* operator->() { return &m_Queue; }
 
 private:
     JobQueue m_Queue;
-    std::atomic<bool> m_Started{false};
-    std::atomic<bool> m_Open{false};
-    JobFence m_Gate;
+    JobGate m_Gate;
+    JobFence m_GateFence;
 };
 }
 
