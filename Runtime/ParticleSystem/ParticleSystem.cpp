@@ -216,14 +216,11 @@ void StoreIfDifferent(T& destination, const T& value)
     if (!SameBits(destination, value))
         destination = value;
 }
-} // namespace
 
-void ParticleSystem::PrepareMainThread()
+// Takes the emitter's transform values, each stored only where it changed;
+// true when the emitter matrix moved.
+bool StoreTransformInfo(ParticleRuntimeState& state, const ParticleTransformInfo& info)
 {
-    ParticleRuntimeState& state = *m_State;
-    StoreIfDifferent(state.previousEmitterPosition, state.emitterMatrix.GetPosition());
-    const ParticleTransformInfo info = ComputeTransformInfo(LookUpObjects().transform);
-    // The inverse of the same matrix is the same: only a move computes it.
     const bool moved = !SameBits(state.emitterMatrix, info.emitterMatrix);
     if (moved)
         state.emitterMatrix = info.emitterMatrix;
@@ -231,6 +228,16 @@ void ParticleSystem::PrepareMainThread()
     StoreIfDifferent(state.emitterRotation, info.emitterRotation);
     StoreIfDifferent(state.shapeScale, info.shapeScale);
     StoreIfDifferent(state.particleScale, info.particleScale);
+    return moved;
+}
+} // namespace
+
+void ParticleSystem::PrepareMainThread()
+{
+    ParticleRuntimeState& state = *m_State;
+    StoreIfDifferent(state.previousEmitterPosition, state.emitterMatrix.GetPosition());
+    // The inverse of the same matrix is the same: only a move computes it.
+    const bool moved = StoreTransformInfo(state, ComputeTransformInfo(LookUpObjects().transform));
     if (moved || !state.inverseMatchesEmitter)
     {
         Matrix4x4f::InvertAffine(state.emitterMatrix, state.inverseEmitterMatrix);
@@ -341,12 +348,7 @@ ParticleTransformInfo ParticleSystem::ComputeTransformInfo(const Transform* sour
 
 void ParticleSystem::UpdateTransformInfo()
 {
-    const ParticleTransformInfo info = ComputeTransformInfo();
-    m_State->emitterMatrix = info.emitterMatrix;
-    m_State->emitterInSpaceMatrix = info.emitterInSpaceMatrix;
-    m_State->emitterRotation = info.emitterRotation;
-    m_State->shapeScale = info.shapeScale;
-    m_State->particleScale = info.particleScale;
+    StoreTransformInfo(*m_State, ComputeTransformInfo());
     m_State->inverseMatchesEmitter = false;
 }
 
