@@ -5,6 +5,7 @@
 #include "Runtime/Core/Jobs/JobSystem.h"
 #include "Runtime/Core/Jobs/JobSystemWorkers.h"
 #include "Runtime/Core/Jobs/JobThreadRuns.h"
+#include "Tests/Runtime/Core/Jobs/JobGate.h"
 
 namespace thread_run_jobs
 {
@@ -28,6 +29,8 @@ struct WithoutTheSuitesJobSystem
     WithoutTheSuitesJobSystem() { DestroyJobSystem(); }
     ~WithoutTheSuitesJobSystem() { CreateJobSystem(); }
 };
+
+void RecordOrder(void* data, unsigned index) { static_cast<std::vector<unsigned>*>(data)->push_back(index); }
 } // namespace thread_run_jobs
 
 using namespace thread_run_jobs;
@@ -63,4 +66,22 @@ TEST(ThreadRunJobs, EveryEntryRunsOnceWithAnyWorkerCount)
         if (workers > 0)
             DestroyJobSystem();
     }
+}
+
+// Each thread starts on its own slice of the entries, the calling thread on
+// the last, and takes what is left of the others' after: with the one
+// worker held, the caller runs its half and then the worker's.
+TEST(ThreadRunJobs, TheCallerStartsOnItsOwnSliceAndThenTakesTheRest)
+{
+    const WithoutTheSuitesJobSystem withoutQueue;
+    CreateJobSystemWithWorkers(1);
+    JobGate gate;
+    JobFence held = gate.HoldAWorker(*GetJobQueue());
+    ASSERT_FALSE(held.IsEmpty());
+    std::vector<unsigned> order;
+    RunAsThreadJobs(&RecordOrder, &order, 10);
+    gate.open = true;
+    SyncFence(held);
+    EXPECT_EQ(order, (std::vector<unsigned>{5, 6, 7, 8, 9, 0, 1, 2, 3, 4}));
+    DestroyJobSystem();
 }
