@@ -7,6 +7,7 @@
 #include "Runtime/Core/Jobs/JobQueue.h"
 #include "Runtime/Core/Threads/Thread.h"
 #include "Tests/Runtime/Core/Jobs/JobGate.h"
+#include "Tests/Runtime/Core/Jobs/IndicesRunOnce.h"
 
 // A thread's claim blocks serve a new for-each only once the one they served
 // is complete: reused early, a running for-each's mask and nodes would be
@@ -21,13 +22,7 @@ struct HeldTally
     std::atomic<int> combines{0};
     int count = 0;
 
-    int IndicesNotRunOnce() const
-    {
-        int wrong = 0;
-        for (int i = 0; i < count; ++i)
-            wrong += runs[i].load() != 1 ? 1 : 0;
-        return wrong;
-    }
+    int IndicesNotRunOnce() const { return ::IndicesNotRunOnce(runs, count); }
 };
 
 void RunHeldIndex(void* data, unsigned index)

@@ -6,6 +6,7 @@
 #include "Runtime/Core/Jobs/JobQueue.h"
 #include "Runtime/Core/Threads/Thread.h"
 #include "Tests/Runtime/Core/Jobs/JobGate.h"
+#include "Tests/Runtime/Core/Jobs/IndicesRunOnce.h"
 #include "Tests/Runtime/Core/Jobs/PollFor.h"
 
 // A masked for-each's nodes are left in the workers' own slots: a node left
@@ -19,13 +20,7 @@ struct Tally
     std::atomic<int> runs[kJobMaskedForEachJobs] = {};
     std::atomic<int> combines{0};
 
-    int IndicesNotRunOnce(int count) const
-    {
-        int wrong = 0;
-        for (int i = 0; i < count; ++i)
-            wrong += runs[i].load() != 1 ? 1 : 0;
-        return wrong;
-    }
+    int IndicesNotRunOnce(int count) const { return ::IndicesNotRunOnce(runs, count); }
 };
 
 void CountIndex(void* data, unsigned index) { static_cast<Tally*>(data)->runs[index].fetch_add(1); }

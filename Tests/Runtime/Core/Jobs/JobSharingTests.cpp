@@ -10,6 +10,7 @@
 #include "Runtime/Core/Jobs/JobQueue.h"
 #include "Runtime/Core/Jobs/JobSystem.h"
 #include "Runtime/Core/Threads/Thread.h"
+#include "Tests/Runtime/Core/Jobs/IndicesRunOnce.h"
 #include "Tests/Runtime/Core/Jobs/PollFor.h"
 
 // How the jobs of one group are shared out among threads: every index once,
@@ -30,13 +31,7 @@ struct IndexTally
     std::atomic<int> combines{0};
     std::atomic<int> doneSeenByCombine{-1};
 
-    int IndicesNotRunOnce() const
-    {
-        int wrong = 0;
-        for (int i = 0; i < count; ++i)
-            wrong += runs[i].load() != 1 ? 1 : 0;
-        return wrong;
-    }
+    int IndicesNotRunOnce() const { return ::IndicesNotRunOnce(runs.get(), count); }
 };
 
 void TallyIndex(void* userData, unsigned index)
