@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <mutex>
 #include <string>
 #include <utility>
 #include <vector>
@@ -119,6 +120,35 @@ void MakeSlideClip(AnimationClip& clip)
     end.functionName.assign("Finish");
     clip.m_Events.push_back(end);
 }
+
+// A clip playable that notes, in one log for all, which thread evaluates it.
+class ThreadNotingClipPlayable : public AnimationClipPlayable
+{
+public:
+    ThreadNotingClipPlayable(AnimationClip* clip, char tag) : AnimationClipPlayable(clip), m_Tag(tag) {}
+    void ProcessAnimation(const AnimationPlayableEvaluationConstant& context, const AnimationPlayableEvaluationInput& input,
+                          AnimationNodeOutput& output) override
+    {
+        {
+            const std::lock_guard<std::mutex> lock(LogMutex());
+            Log().push_back({m_Tag, GetJobWorkerIndex()});
+        }
+        AnimationClipPlayable::ProcessAnimation(context, input, output);
+    }
+    static std::vector<std::pair<char, int>>& Log()
+    {
+        static std::vector<std::pair<char, int>> log;
+        return log;
+    }
+
+private:
+    static std::mutex& LogMutex()
+    {
+        static std::mutex mutex;
+        return mutex;
+    }
+    char m_Tag;
+};
 
 // Parameter: with a job queue (the evaluation runs in jobs) or without.
 class AnimatorUpdate : public ScriptedWorldTest, public ::testing::WithParamInterface<bool>
@@ -284,6 +314,46 @@ TEST_P(AnimatorUpdate, AnotherOutputTargetingTheAnimatorBlendsInByTheOutputsWeig
             EXPECT_NEAR(child->GetLocalPosition().y, 5.0f, 1e-4f) << frame;
         }
     }
+    Object::DestroyObjectImmediately(hold);
+}
+
+// Every output targeting the animator is evaluated in the animator's one
+// job, after the controller playable, in the order the outputs came: each
+// frame the two clip outputs are evaluated one after the other on one
+// thread (a job each would put them on two threads now and then), and the
+// pose is the blend of all three outputs.
+TEST_P(AnimatorUpdate, EveryOutputTargetingTheAnimatorIsEvaluatedInItsOneJob)
+{
+    AnimationClip* hold = NewTestObject<AnimationClip>(kMemAnimation);
+    MakeHoldClip(*hold);
+    PlayableGraph* graph = GetDirectorManager()->CreateGraph();
+    AnimationPlayableOutput* outputs[2] = {};
+    for (int i = 0; i < 2; ++i)
+    {
+        auto* playable = graph->CreatePlayable<ThreadNotingClipPlayable>(hold, "AB"[i]);
+        outputs[i] = graph->CreateOutput<AnimationPlayableOutput>(i == 0 ? "A" : "B");
+        outputs[i]->SetSourcePlayable(playable);
+        outputs[i]->SetTarget(animator);
+        outputs[i]->SetWeight(0.25f);
+    }
+    animator->GetOwnOutput()->SetWeight(0.5f);
+    graph->Play();
+    ASSERT_EQ(animator->GetOutputEntries().size(), 3u);
+    for (int frame = 1; frame <= 16; ++frame)
+    {
+        ThreadNotingClipPlayable::Log().clear();
+        Frame(0.0625f);
+        const std::vector<std::pair<char, int>>& log = ThreadNotingClipPlayable::Log();
+        ASSERT_EQ(log.size(), 2u) << frame;
+        EXPECT_EQ(log[0].first, 'A') << frame;
+        EXPECT_EQ(log[1].first, 'B') << frame;
+        EXPECT_EQ(log[0].second, log[1].second) << "one job evaluates both, frame " << frame;
+        EXPECT_NEAR(child->GetLocalPosition().x, 0.5f * SlideAt(0.0625f * float(frame)) + 0.5f * 10.0f, 1e-3f) << frame;
+    }
+    for (AnimationPlayableOutput* output : outputs)
+        output->SetTarget(nullptr);
+    GetDirectorManager()->DestroyGraph(graph->GetHandle());
+    GetDirectorManager()->ApplyPendingOperations();
     Object::DestroyObjectImmediately(hold);
 }
 
