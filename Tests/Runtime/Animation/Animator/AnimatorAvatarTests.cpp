@@ -1,12 +1,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 #include <vector>
 
 #include "Runtime/Animation/AnimationClip.h"
 #include "Runtime/Animation/AnimatorController.h"
 #include "Runtime/Animation/Animator/Animator.h"
 #include "Runtime/Animation/Animator/AnimatorGenericBindings.h"
+#include "Runtime/Animation/Animator/AnimatorSkinMatrices.h"
 #include "Runtime/Animation/Avatar.h"
 #include "Runtime/Animation/Gaitrix/Avatar/AvatarOps.h"
 #include "Runtime/Animation/Gaitrix/Avatar/AvatarSteps.h"
@@ -17,9 +19,12 @@
 #include "Runtime/Core/Objects/NativeTypes.h"
 #include "Runtime/Core/Objects/TransferBackEnds.h"
 #include "Runtime/Director/DirectorManager.h"
+#include "Runtime/Graphics/Geometry/SharedMeshData.h"
+#include "Runtime/Graphics/Renderers/SkinnedMeshRenderer.h"
 #include "Tests/Runtime/Animation/Animator/AnimatorTestClips.h"
 #include "Tests/Runtime/Animation/Animator/AnimatorTestCrc.h"
 #include "Tests/Support/Animation/TestSkeletons.h"
+#include "Tests/Support/CapturedLog.h"
 #include "Tests/Support/ObjectModel/ObjectModelTestEnvironment.h"
 #include "Tests/Support/ObjectModel/ObjectTransferSupport.h"
 #include "Tests/Support/Scripting/World/ScriptedWorldTest.h"
@@ -251,5 +256,27 @@ TEST_F(AnimatorAvatar, WithoutTheHierarchyTheSkeletonPosePlacesTheExposedTransfo
     EXPECT_NEAR(pose.matrices[1].column[3].x, 5.0f + HipsAt(0.5f), 1e-4f);
     EXPECT_NEAR(pose.matrices[1].column[3].y, 1.0f, 1e-5f);
     Animator::ReleaseSkeletonPoseForSkinning(pose);
+
+    // A skinning job for no bones takes the pose and lets it go: nothing
+    // reported (a job that finds no pose reports), nothing written, its
+    // record and its hold on the mesh data given back.
+    SharedMeshData* mesh = SharedMeshData::Create(kMemGeometry);
+    mesh->AddRef();
+    Matrix4x4f out[1];
+    std::memset(out, 0, sizeof(out));
+    const int16_t bones[] = {1};
+    AnimatorSkinningRequest* request = KESTU_NEW(AnimatorSkinningRequest, kMemTempJobAlloc)();
+    request->animator = &animator;
+    request->skeletonIndices = bones;
+    request->matrixCount = 0;
+    request->outMatrices = out;
+    request->sharedMeshData = mesh;
+    CapturedLog log;
+    AnimatorSkinMatricesJob(request);
+    EXPECT_TRUE(log.Entries().empty());
+    EXPECT_EQ(out[0].m_Data[0], 0.0f);
+    EXPECT_EQ(out[0].m_Data[15], 0.0f);
+    EXPECT_EQ(mesh->GetRefCount(), 1);
+    mesh->Release();
 }
 } // namespace animator_avatar_tests
