@@ -188,6 +188,22 @@ void MakeWalkClip(AnimationClip& clip)
     BindTestClipPosition(clip, ZlibCrc("Feet"));
 }
 
+// The walk's layout standing still: no translation, no turn.
+void MakeStillClip(AnimationClip& clip)
+{
+    constexpr int32_t kFrames = 21;
+    constexpr uint32_t kCurves = 10;
+    float* samples = MakeDenseTestClip(clip, kCurves, kFrames, 10.0f, kLength);
+    for (int32_t f = 0; f < kFrames; ++f)
+    {
+        const float s[kCurves] = {0.0f, 1.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 1.0f};
+        std::copy(s, s + kCurves, samples + kCurves * f);
+    }
+    for (int32_t k = 0; k < 7; ++k)
+        clip.m_MuscleClip->m_IndexArray[k] = 3 + k;
+    BindTestClipPosition(clip, ZlibCrc("Feet"));
+}
+
 class AnimatorRootMotion : public ScriptedWorldTest, public ::testing::WithParamInterface<bool>
 {
 protected:
@@ -349,6 +365,30 @@ TEST_P(AnimatorRootMotion, AZeroDeltaWithoutLinearVelocityBlendingZeroesTheVeloc
     EXPECT_EQ(motion.angularVelocity, Vector3f(0, 0, 0));
     EXPECT_EQ(motion.deltaPosition, Vector3f(0, 0, 0));
     EXPECT_EQ(RootTransform().GetLocalPosition(), before) << "nothing moves the root without velocity";
+}
+
+// Frames that take time but carry no motion: without a body the root is not
+// moved, its pose kept to the bit, and the motion's velocities are zero.
+TEST_P(AnimatorRootMotion, WithoutABodyAMotionThatStandsStillLeavesTheRootWhereItIs)
+{
+    Object::DestroyObjectImmediately(clip);
+    clip = NewTestObject<AnimationClip>(kMemAnimation);
+    MakeStillClip(*clip);
+    RootTransform().SetLocalPosition(Vector3f(0.1f, -2.7f, 13.3f));
+    RootTransform().SetLocalRotation(Normalize(Quaternionf(0.3f, -0.2f, 0.1f, 0.9f)));
+    const Vector3f position = RootTransform().GetLocalPosition();
+    const Quaternionf rotation = RootTransform().GetLocalRotation();
+    MakeAnimator(true);
+    for (int frame = 1; frame <= 4; ++frame)
+    {
+        Frame(0.0625f);
+        const AnimatorRootMotionResults motion = animator->GetRootMotionResults();
+        EXPECT_EQ(motion.velocity, Vector3f(0, 0, 0)) << frame;
+        EXPECT_EQ(motion.angularVelocity, Vector3f(0, 0, 0)) << frame;
+        EXPECT_EQ(RootTransform().GetLocalPosition(), position) << frame;
+        EXPECT_TRUE(RootTransform().GetLocalRotation() == rotation) << frame;
+        EXPECT_EQ(feet->GetLocalPosition(), Vector3f(0, 1, 0)) << "the clip still plays, frame " << frame;
+    }
 }
 
 TEST_P(AnimatorRootMotion, InUnscaledUpdateModeTheMotionKeepsRealTimeAtHalfTimeScale)
