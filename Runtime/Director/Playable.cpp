@@ -9,23 +9,19 @@
 #include "Runtime/Director/DirectorManager.h"
 #include "Runtime/Director/PlayableGraph.h"
 #include "Runtime/Director/PlayableScriptCallbacks.h"
+#include "Runtime/Director/PlayableTreeWalk.h"
 #include "Runtime/Scripting/CoreModuleScriptingClasses.h"
 #include "Runtime/Scripting/ScriptMethodCall.h"
 #include "Runtime/Scripting/ScriptingObjects.h"
 
 namespace
 {
-// A slot value that holds a port open without a playable in it.
-Playable* const kReservedPortMarker = reinterpret_cast<Playable*>(2);
-
 void LogPortError(const char* format, int32_t index)
 {
     char message[160];
     std::snprintf(message, sizeof(message), format, index);
     ErrorString(message);
 }
-
-bool IsPlayable(Playable* p) { return p != nullptr && p != kReservedPortMarker; }
 
 const PlayablePropertyEvaluatorHooks* s_PropertyEvaluatorHooks = nullptr;
 
@@ -92,7 +88,7 @@ void Playable::SetTime(double time)
     if ((m_Flags & kPlayableSetTimePropagates) == 0)
         return;
     for (const PlayablePort& port : m_Connections->inputs)
-        if (IsPlayable(port.playable))
+        if (PortHoldsPlayable(port.playable))
             port.playable->SetTime(time);
 }
 
@@ -137,7 +133,7 @@ void Playable::UpdateTime(double delta)
     m_Flags &= ~kPlayableTimeSet;
 }
 
-void Playable::NotifyPlayState(const FrameData& frame)
+void Playable::NotifyPlayStateChanges(const FrameData& frame)
 {
     const PlayableScriptCallbacks* callbacks = ResolveScriptCallbacks();
     const int32_t type = frame.evaluationType;
@@ -195,7 +191,7 @@ void Playable::ForwardToInputs(void* a, void* b)
 {
     for (const PlayablePort& input : m_Connections->inputs)
     {
-        if (IsPlayable(input.playable))
+        if (PortHoldsPlayable(input.playable))
             input.playable->ForwardToInputs(a, b);
     }
 }
@@ -307,7 +303,7 @@ bool Playable::ConnectOutput(Playable* playable, int32_t index)
         ErrorString("attempting to explicitely set an output connection to a non-existing port");
         return false;
     }
-    if (IsPlayable(outputs[index].playable))
+    if (PortHoldsPlayable(outputs[index].playable))
     {
         LogPortError("Cannot connect output %d, it is already connected, the tree topology will be invalid. Disconnect it first", index);
         return false;
@@ -343,7 +339,7 @@ void Playable::Disconnect(int32_t index)
     }
     Playable* child = m_Connections->inputs[index].playable;
     DisconnectInput(index);
-    if (IsPlayable(child))
+    if (PortHoldsPlayable(child))
         child->DisconnectOutput(0);
 }
 
@@ -359,7 +355,7 @@ void Playable::DisconnectFromConsumers()
     for (int32_t port = 0; port < GetOutputCount(); ++port)
     {
         Playable* consumer = m_Connections->outputs[port].playable;
-        if (!IsPlayable(consumer))
+        if (!PortHoldsPlayable(consumer))
             continue;
         for (int32_t i = 0; i < consumer->GetInputCount(); ++i)
             if (consumer->m_Connections->inputs[i].playable == this)
@@ -387,20 +383,12 @@ bool Playable::SetInputCount(int32_t count)
     return true;
 }
 
-Playable* Playable::GetInput(int32_t index) const
-{
-    if (index < 0 || index >= GetInputCount())
-        return nullptr;
-    Playable* p = m_Connections->inputs[index].playable;
-    return IsPlayable(p) ? p : nullptr;
-}
-
 Playable* Playable::GetOutput(int32_t index) const
 {
     if (index < 0 || index >= GetOutputCount())
         return nullptr;
     Playable* p = m_Connections->outputs[index].playable;
-    return IsPlayable(p) ? p : nullptr;
+    return PortHoldsPlayable(p) ? p : nullptr;
 }
 
 bool ConnectNeedsStoppedGraph(const Playable* source)
@@ -430,46 +418,6 @@ bool ConnectPlayables(Playable* source, Playable* target, int32_t sourcePort, in
 
 void VisitPlayableTree(PlayableVisitor visitor, void* userData, PlayableTreeNode& node)
 {
-    FrameData& frame = *node.frame;
-    Playable* playable = node.playable;
-    if (node.parent == nullptr)
-    {
-        frame.rootTime = playable->GetTime();
-        if (frame.effectivePlayState == 1)
-            frame.effectivePlayState = playable->GetPlayState();
-        frame.effectiveSpeed = static_cast<float>(playable->GetSpeed());
-        frame.effectiveWeight = frame.inputWeight = node.weight;
-    }
-    // The children are read right after the visitor's work on this node:
-    // fetching them now hides their cache misses behind that work.
-    const PlayableConnections& ports = playable->GetConnections();
-    for (const PlayablePort& input : ports.inputs)
-        if (IsPlayable(input.playable))
-        {
-            __builtin_prefetch(input.playable);
-            __builtin_prefetch(reinterpret_cast<const char*>(input.playable) + 64);
-        }
-    if (!visitor(node, userData))
-        return;
-    const float weight = frame.effectiveWeight;
-    const float speed = frame.effectiveSpeed;
-    const int32_t playState = frame.effectivePlayState;
-    const PlayableConnections& connections = playable->GetConnections();
-    for (size_t i = 0; i < connections.inputs.size(); ++i)
-    {
-        Playable* child = playable->GetInput(static_cast<int32_t>(i));
-        if (child == nullptr)
-            continue;
-        const float w = connections.inputs[i].weight;
-        frame.inputWeight = w;
-        frame.effectiveWeight = weight * w;
-        frame.effectiveSpeed = speed * static_cast<float>(child->GetSpeed());
-        frame.effectivePlayState = playState == 1 && child->GetPlayState() == 1 ? 1 : 0;
-        PlayableTreeNode childNode = {node.frame, child, playable, w, false};
-        VisitPlayableTree(visitor, userData, childNode);
-        node.changed |= childNode.changed;
-    }
-    frame.effectiveWeight = weight;
-    frame.effectiveSpeed = speed;
-    frame.effectivePlayState = playState;
+    auto call = [visitor, userData](PlayableTreeNode& visited) { return visitor(visited, userData); };
+    WalkPlayableTree(call, node);
 }

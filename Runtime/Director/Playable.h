@@ -102,13 +102,26 @@ public:
     // False for a negative count (the script call raises then).
     bool SetInputCount(int32_t count);
     int32_t GetInputCount() const { return static_cast<int32_t>(m_Connections->inputs.size()); }
-    Playable* GetInput(int32_t index) const;
+    Playable* GetInput(int32_t index) const
+    {
+        if (index < 0 || index >= GetInputCount())
+            return nullptr;
+        Playable* p = m_Connections->inputs[index].playable;
+        return PortHoldsPlayable(p) ? p : nullptr;
+    }
     int32_t GetOutputCount() const { return static_cast<int32_t>(m_Connections->outputs.size()); }
     Playable* GetOutput(int32_t index) const;
     const PlayableConnections& GetConnections() const { return *m_Connections; }
 
-    // The evaluation's start, state-change and stop notifications.
-    void NotifyPlayState(const FrameData& frame);
+    // The evaluation's start, state-change and stop notifications. A phase
+    // evaluation of a playable without a script whose play state held has
+    // none to give: every frame's case for most playables, kept inline.
+    void NotifyPlayState(const FrameData& frame)
+    {
+        if (frame.evaluationType == kEvaluatePhase && frame.effectivePlayState == m_LastNotifiedPlayState && !m_ScriptInstance.HasHandle())
+            return;
+        NotifyPlayStateChanges(frame);
+    }
 
     void SetDuration(double duration) { m_Duration = duration; }
     double GetDuration() const { return m_Duration; }
@@ -145,6 +158,7 @@ private:
     // data when given. Nothing for a null method.
     void CallScript(ScriptingMethodPtr method, const FrameData* frame, void* userData, bool passUserData);
     void SendGraphStop();
+    void NotifyPlayStateChanges(const FrameData& frame);
 
     Playable* m_Previous = nullptr; // the graph's playables list
     Playable* m_Next = nullptr;

@@ -7,6 +7,12 @@
 
 class Playable;
 
+// A slot value that holds a port open without a playable in it.
+inline Playable* const kReservedPortMarker = reinterpret_cast<Playable*>(2);
+
+// Whether a port's slot holds a playable: neither empty nor held open.
+inline bool PortHoldsPlayable(const Playable* p) { return p != nullptr && p != kReservedPortMarker; }
+
 // One port: the playable connected there (or null) and its weight.
 struct PlayablePort
 {

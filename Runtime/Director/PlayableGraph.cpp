@@ -1,12 +1,15 @@
 #include "Runtime/Director/PlayableGraph.h"
 
 #include "Runtime/Core/Logging/LogAssert.h"
+#include "Runtime/Core/Utilities/Inlining.h"
 #include "Runtime/Director/DirectorManager.h"
 #include "Runtime/Director/Playable.h"
+#include "Runtime/Director/PlayableTreeWalk.h"
 
 namespace
 {
-bool EvaluationVisitor(PlayableTreeNode& node, void*)
+// Inlined into the walk: it runs for every playable each frame.
+KESTU_FORCE_INLINE inline bool EvaluationVisitor(PlayableTreeNode& node)
 {
     FrameData& frame = *node.frame;
     Playable& playable = *node.playable;
@@ -221,7 +224,8 @@ void PlayableGraph::Evaluate(int32_t evaluationType, uint64_t dspClock, int32_t 
             continue;
         FrameData walkFrame = frame;
         PlayableTreeNode node = {&walkFrame, source, nullptr, 1.0f, false};
-        VisitPlayableTree(&EvaluationVisitor, nullptr, node);
+        auto visit = [](PlayableTreeNode& visited) { return EvaluationVisitor(visited); };
+        WalkPlayableTree(visit, node);
         if (node.changed)
             output->SetSourceChanged();
     }
