@@ -160,10 +160,9 @@ private:
     void SendGraphStop();
     void NotifyPlayStateChanges(const FrameData& frame);
 
-    Playable* m_Previous = nullptr; // the graph's playables list
-    Playable* m_Next = nullptr;
+    // What the director's walk reads of every playable each frame comes
+    // first, within the object's first 104 bytes; the rest after it.
     PlayableConnections* m_Connections;
-    void* m_PropertyEvaluator = nullptr;
     uint64_t m_LastFrameId = ~0ull;
     double m_Time = 0.0;
     double m_PreviousTime = 0.0;
@@ -171,13 +170,16 @@ private:
     double m_Speed = 1.0;
     int32_t m_PlayState = 1;
     int32_t m_LastNotifiedPlayState = -1;
-    int32_t m_PlayableType;
-    DirectorHandleNode* m_HandleNode = nullptr;
-    int16_t m_ScriptCallbacks = 0;
-    ScriptingObjectHandle m_ScriptInstance;
-    PlayableGraph* m_Graph = nullptr;
     uint32_t m_Flags = kPlayableConnectionsChanged;
     int32_t m_Extrapolation = kExtrapolationNone;
+    ScriptingObjectHandle m_ScriptInstance;
+    void* m_PropertyEvaluator = nullptr;
+    int32_t m_PlayableType;
+    int16_t m_ScriptCallbacks = 0;
+    DirectorHandleNode* m_HandleNode = nullptr;
+    PlayableGraph* m_Graph = nullptr;
+    Playable* m_Previous = nullptr; // the graph's playables list
+    Playable* m_Next = nullptr;
 };
 
 // Either side may be null. False when a side refuses the port, or when

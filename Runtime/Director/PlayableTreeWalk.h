@@ -24,8 +24,10 @@ void WalkPlayableTree(Visitor& visitor, PlayableTreeNode& node)
     for (const PlayablePort& input : ports.inputs)
         if (PortHoldsPlayable(input.playable))
         {
+            // The lines of the fields a visitor reads (the first 104 bytes).
             __builtin_prefetch(input.playable);
             __builtin_prefetch(reinterpret_cast<const char*>(input.playable) + 64);
+            __builtin_prefetch(reinterpret_cast<const char*>(input.playable) + 103);
         }
     if (!visitor(node))
         return;
