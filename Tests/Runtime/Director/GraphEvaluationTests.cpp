@@ -114,6 +114,38 @@ TEST_F(GraphEvaluation, APausedPlayableStopsItsSubtreeAndReportsThePause)
     EXPECT_EQ(child->stateChanges, (std::vector<int32_t>{1, 0}));
 }
 
+// Each frame sets the play states of a root and its child, then names the
+// changes the child tells in that frame: only when its effective state moved.
+TEST_F(GraphEvaluation, APlayableTellsEachPlayStateChangeOnceInTheFrameItHappens)
+{
+    struct Step
+    {
+        int32_t root;
+        int32_t child;
+        std::vector<int32_t> told;
+    };
+    const Step steps[] = {
+        {1, 1, {1}}, // the graph's start tells the first state
+        {1, 1, {}},  {1, 0, {0}}, {1, 0, {}}, {1, 1, {1}}, {0, 1, {0}}, {0, 0, {}}, {1, 0, {}}, {1, 1, {1}}, {1, 1, {}},
+    };
+    CountingPlayable* root;
+    PlayableGraph* graph = MakeGraphWithRoot(&root);
+    graph->SetTimeUpdateMode(kGraphTimeGameTime);
+    CountingPlayable* child = graph->CreatePlayable<CountingPlayable>();
+    ASSERT_TRUE(ConnectPlayables(child, root, 0, -1));
+    graph->Play();
+    int frame = 0;
+    for (const Step& step : steps)
+    {
+        root->SetPlayState(step.root);
+        child->SetPlayState(step.child);
+        RunFrame(0.1f);
+        EXPECT_EQ(child->stateChanges, step.told) << "frame " << frame;
+        child->stateChanges.clear();
+        ++frame;
+    }
+}
+
 // Graphs of 200 playables in a binary tree, run with and without jobs.
 std::vector<double> RunTreeGraphs(DirectorManager& manager, bool multiThreaded)
 {
