@@ -5,7 +5,20 @@
 
 namespace
 {
-using GraphEvaluation = DirectorTest;
+class GraphEvaluation : public DirectorTest
+{
+protected:
+    // A playing game-time graph: a counting root with one counting child.
+    CountingPlayable* PlayRootWithChild(CountingPlayable** root)
+    {
+        PlayableGraph* graph = MakeGraphWithRoot(root);
+        graph->SetTimeUpdateMode(kGraphTimeGameTime);
+        CountingPlayable* child = graph->CreatePlayable<CountingPlayable>();
+        EXPECT_TRUE(ConnectPlayables(child, *root, 0, -1));
+        graph->Play();
+        return child;
+    }
+};
 
 constexpr const char* kNoOutputs = "PlayableGraph being evaluated with no outputs. Playables will not be updated";
 
@@ -101,11 +114,7 @@ TEST_F(GraphEvaluation, TheDeltaFollowsTheTimeUpdateModeAndTheSpeedsOnThePath)
 TEST_F(GraphEvaluation, APausedPlayableStopsItsSubtreeAndReportsThePause)
 {
     CountingPlayable* root;
-    PlayableGraph* graph = MakeGraphWithRoot(&root);
-    graph->SetTimeUpdateMode(kGraphTimeGameTime);
-    CountingPlayable* child = graph->CreatePlayable<CountingPlayable>();
-    ASSERT_TRUE(ConnectPlayables(child, root, 0, -1));
-    graph->Play();
+    CountingPlayable* child = PlayRootWithChild(&root);
     RunFrame(0.1f);
     root->SetPlayState(0);
     RunFrame(0.1f);
@@ -129,11 +138,7 @@ TEST_F(GraphEvaluation, APlayableTellsEachPlayStateChangeOnceInTheFrameItHappens
         {1, 1, {}},  {1, 0, {0}}, {1, 0, {}}, {1, 1, {1}}, {0, 1, {0}}, {0, 0, {}}, {1, 0, {}}, {1, 1, {1}}, {1, 1, {}},
     };
     CountingPlayable* root;
-    PlayableGraph* graph = MakeGraphWithRoot(&root);
-    graph->SetTimeUpdateMode(kGraphTimeGameTime);
-    CountingPlayable* child = graph->CreatePlayable<CountingPlayable>();
-    ASSERT_TRUE(ConnectPlayables(child, root, 0, -1));
-    graph->Play();
+    CountingPlayable* child = PlayRootWithChild(&root);
     int frame = 0;
     for (const Step& step : steps)
     {
