@@ -200,9 +200,12 @@ void RectTransform_SetEdgeInsetAndSize(RectTransform_t* self, int32_t edge, floa
             set(self, &copy);
         }
     };
-    auto withAxis = [axis](Vector2_t value, float component) {
-        (axis == 0 ? value.x : value.y) = component;
-        return value;
+    // Built from both components rather than stored into one of them: the
+    // held value was just written to memory by its getter, and a narrow
+    // store into it followed by a wide read back waits for both stores to
+    // retire, a stall on every placement.
+    auto withAxis = [axis](const Vector2_t& value, float component) {
+        return axis == 0 ? Vector2_t{component, value.y} : Vector2_t{value.x, component};
     };
 
     const Vector2_t anchorMin = RectTransform_get_anchorMin(self);
