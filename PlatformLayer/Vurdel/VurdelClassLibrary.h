@@ -215,6 +215,22 @@ VurdelList* NewList(VurdelClass* elementClass, int32_t capacity = 0);
 // Adds the value at the address (for reference elements, the address of
 // the reference).
 void ListAdd(VurdelList* list, const void* value);
+// ListAdd of a value laid out as the list's element: written in place while
+// the list has room (as ListAdd writes it), else through ListAdd, which
+// grows the list (and refuses a null one).
+template <typename T>
+void ListAddInPlace(VurdelList* list, const T& value)
+{
+    VurdelArray* items = list != nullptr ? list->items : nullptr;
+    if (items != nullptr && static_cast<uintptr_t>(list->size) < items->maxLength) [[likely]]
+    {
+        static_cast<T*>(VurdelArrayElements(items))[list->size] = value;
+        ++list->size;
+        ++list->version;
+        return;
+    }
+    ListAdd(list, &value);
+}
 void* ListElementAddress(VurdelList* list, int32_t index);
 // ---- generic queues ---------------------------------------------------------
 // Queue<T> of the element class, empty, with room for capacity elements.

@@ -17,24 +17,6 @@ namespace KestuEngine::UI
 {
 namespace
 {
-// List<T>.Add of a value laid out as the list's element: written in place
-// while the list has room (every vertex adds to nine lists, so the generic
-// add's size lookup and copy would dominate a text's mesh), else through the
-// generic add, which grows the list (and refuses a null one).
-template <typename T>
-void AppendToList(VurdelList* list, const T& value)
-{
-    VurdelArray* items = list != nullptr ? list->items : nullptr;
-    if (items != nullptr && static_cast<uintptr_t>(list->size) < items->maxLength)
-    {
-        static_cast<T*>(VurdelArrayElements(items))[list->size] = value;
-        ++list->size;
-        ++list->version;
-        return;
-    }
-    vurdel::ListAdd(list, &value);
-}
-
 // Room for count more elements in place, as many Adds would fill it: the
 // first free slot, or null when the list is null or too full (then the
 // callers take the one-by-one path, which grows the list or raises).
@@ -193,14 +175,14 @@ void VertexHelper_AppendVertexFull(VertexHelper_t* self, Vector3_t position, Col
                                    Vector4_t tangent)
 {
     const Vector2_t zero{0.0f, 0.0f};
-    AppendToList(Checked(self->m_PositionList), position);
-    AppendToList(self->m_ColorList, color);
-    AppendToList(self->m_Uv0List, uv0);
-    AppendToList(self->m_Uv1List, uv1);
-    AppendToList(self->m_Uv2List, zero);
-    AppendToList(self->m_Uv3List, zero);
-    AppendToList(self->m_NormalList, normal);
-    AppendToList(self->m_TangentList, tangent);
+    vurdel::ListAddInPlace(Checked(self->m_PositionList), position);
+    vurdel::ListAddInPlace(self->m_ColorList, color);
+    vurdel::ListAddInPlace(self->m_Uv0List, uv0);
+    vurdel::ListAddInPlace(self->m_Uv1List, uv1);
+    vurdel::ListAddInPlace(self->m_Uv2List, zero);
+    vurdel::ListAddInPlace(self->m_Uv3List, zero);
+    vurdel::ListAddInPlace(self->m_NormalList, normal);
+    vurdel::ListAddInPlace(self->m_TangentList, tangent);
 }
 
 void VertexHelper_AppendVertex(VertexHelper_t* self, Vector3_t position, Color32_t color, Vector2_t uv0)
@@ -212,9 +194,9 @@ void VertexHelper_AppendVertex(VertexHelper_t* self, Vector3_t position, Color32
 void VertexHelper_AppendTriangle(VertexHelper_t* self, int32_t index0, int32_t index1, int32_t index2)
 {
     VurdelList* indices = Checked(self->m_IndexList);
-    AppendToList(indices, index0);
-    AppendToList(indices, index1);
-    AppendToList(indices, index2);
+    vurdel::ListAddInPlace(indices, index0);
+    vurdel::ListAddInPlace(indices, index1);
+    vurdel::ListAddInPlace(indices, index2);
 }
 
 void VertexHelper_AppendUIVertex(VertexHelper_t* self, const UIVertex_t& vertex)

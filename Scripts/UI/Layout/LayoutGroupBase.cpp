@@ -44,6 +44,35 @@ bool TakesPart(RectTransform_t* child, PooledComponents& skips)
     return false;
 }
 
+// Within a rebuild: the children and their skip components where the
+// snapshot keeps them, by position, with the same calls in the same order as
+// the gathering below makes; a child whose kept reads no longer hold (a
+// skip's answer changed something) is asked of the engine as there.
+void CollectKeptChildren(Group* self, LayoutSnapshot& snapshot, RectTransform_t* rect, PooledComponents& skips)
+{
+    const LayoutSnapshot::Run children = snapshot.KeptChildrenOf(snapshot.NodeOf(rect));
+    for (int32_t i = 0; i < children.count; ++i)
+    {
+        const int32_t slot = children.first + i;
+        int32_t node = -1;
+        RectTransform_t* child = snapshot.ChildAndNodeAtSlot(slot, &node);
+        if (child == nullptr || !snapshot.ChildActiveAtSlot(slot, child))
+            continue;
+        bool takesPart = true;
+        const LayoutSnapshot::Run kept = node >= 0 && snapshot.Holds() ? snapshot.KeptOf(node, LayoutSnapshot::kSkips) : LayoutSnapshot::Run{0, -1};
+        if (kept.count < 0 || kept.count > PooledComponents::kInline)
+            takesPart = TakesPart(child, skips);
+        else if (kept.count > 0)
+        {
+            takesPart = false;
+            for (int32_t k = 0; k < kept.count && !takesPart; ++k)
+                takesPart = !LayoutSkip_get_skipsLayout(snapshot.KeptAt(kept.first + k));
+        }
+        if (takesPart)
+            vurdel::ListAddInPlace(self->m_LaidOutChildren, child);
+    }
+}
+
 float Group_widthMinimum(Group* self) { return self->m_SumMinimum.x; }
 float Group_widthPreferred(Group* self) { return self->m_SumPreferred.x; }
 float Group_widthFlexible(Group* self) { return self->m_SumFlexible.x; }
@@ -100,6 +129,12 @@ void LayoutGroupBase_CollectChildren(Group* self)
     ClearReferenceList(self->m_LaidOutChildren);
     PooledComponents skips;
     RectTransform_t* rect = LayoutGroupBase_get_ownRect(self);
+    if (LayoutSnapshot* snapshot = LayoutSnapshot::Current())
+    {
+        CollectKeptChildren(self, *snapshot, rect, skips);
+        DrivenPropertiesTracker_Clear(&self->m_DrivenTracker);
+        return;
+    }
     const LayoutChildren children(rect);
     const int32_t childCount = children.Count();
     for (int32_t i = 0; i < childCount; ++i)
@@ -108,7 +143,7 @@ void LayoutGroupBase_CollectChildren(Group* self)
         if (child == nullptr || !children.IsActiveAt(i, child))
             continue;
         if (TakesPart(child, skips))
-            vurdel::ListAdd(self->m_LaidOutChildren, &child);
+            vurdel::ListAddInPlace(self->m_LaidOutChildren, child);
     }
     DrivenPropertiesTracker_Clear(&self->m_DrivenTracker);
 }

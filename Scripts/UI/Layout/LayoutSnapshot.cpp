@@ -30,7 +30,7 @@ enum : uint8_t
 };
 constexpr int32_t kKinds = 5;
 static_assert(kProvider == 1u << LayoutSnapshot::kProviders && kDriver == 1u << LayoutSnapshot::kDrivers &&
-              kGroupDriver == 1u << LayoutSnapshot::kGroupDrivers);
+              kGroupDriver == 1u << LayoutSnapshot::kGroupDrivers && kSkip == 1u << LayoutSnapshot::kSkips);
 
 // An object destroyed during the rebuild (by one of its callbacks) is gone
 // from its game object: the snapshot answers as the engine would now.

@@ -68,6 +68,7 @@ public:
         kProviders = 0,
         kDrivers = 1,
         kGroupDrivers = 2,
+        kSkips = 4,
     };
     // Positions among the kept components or children: they stay valid for
     // the whole rebuild, as what is read is only ever added to.
