@@ -2,10 +2,12 @@
 
 #include <atomic>
 #include <bit>
+#include <cstddef>
 
 #include "PlatformLayer/Vurdel/VurdelClassLibrary.h"
 #include "PlatformLayer/Vurdel/VurdelDeclare.h"
 #include "Runtime/Core/Math/Rect.h"
+#include "Runtime/Core/Math/Simd/Float4.h"
 #include "Runtime/Scripting/Bindings/ApplicationAndInputBindings.h"
 #include "Runtime/Scripting/Bindings/ObjectModelBindings.h"
 #include "Runtime/Scripting/InternalCalls/InternalCallCaller.h"
@@ -98,6 +100,28 @@ void FillLocalCorners(RectTransform_t* self, VurdelArray* corners)
     vurdel::ArrayAt<Vector3_t>(corners, 1) = Vector3_t{x0, y1, 0.0f};
     vurdel::ArrayAt<Vector3_t>(corners, 2) = Vector3_t{x1, y1, 0.0f};
     vurdel::ArrayAt<Vector3_t>(corners, 3) = Vector3_t{x1, y0, 0.0f};
+}
+
+// Whether an edge placement along the axis would set nothing: anchors at
+// end, the size and the position target(pivot) held already, each as the
+// very same number (equal and of one sign, so -0 is no 0 and NaN never
+// holds), the other axis's components as they are.
+template <typename Target>
+bool AllHeld(RectTransform_t* self, int32_t axis, float end, float size, Target target)
+{
+    ::RectTransformBindings::PlacementValues values;
+    ::RectTransformBindings::GetPlacementValues(self, &values);
+    static_assert(offsetof(::RectTransformBindings::PlacementValues, anchorMax) == 2 * sizeof(float) &&
+                  offsetof(::RectTransformBindings::PlacementValues, anchoredPosition) == 6 * sizeof(float));
+    const simd::Float4 anchors = simd::Load(values.anchorMin);  // min x, min y, max x, max y
+    const simd::Float4 placed = simd::Load(values.sizeDelta);   // size x, size y, position x, position y
+    const float position = target(values.pivot[axis]);
+    const simd::Float4 anchorTargets = axis == 0 ? simd::Set(end, values.anchorMin[1], end, values.anchorMax[1])
+                                                 : simd::Set(values.anchorMin[0], end, values.anchorMax[0], end);
+    const simd::Float4 placedTargets = axis == 0 ? simd::Set(size, values.sizeDelta[1], position, values.anchoredPosition[1])
+                                                 : simd::Set(values.sizeDelta[0], size, values.anchoredPosition[0], position);
+    const int equal = simd::MoveMask(simd::And(simd::CmpEq(anchors, anchorTargets), simd::CmpEq(placed, placedTargets)));
+    return equal == 0xF && simd::MoveMask(anchors) == simd::MoveMask(anchorTargets) && simd::MoveMask(placed) == simd::MoveMask(placedTargets);
 }
 
 // The rectangle of the parent when that is a live rect transform, else none.
@@ -208,6 +232,15 @@ void RectTransform_SetEdgeInsetAndSize(RectTransform_t* self, int32_t edge, floa
         return axis == 0 ? Vector2_t{component, value.y} : Vector2_t{value.x, component};
     };
 
+    auto target = [fromEnd, inset, size](float along) { return fromEnd ? -inset - (1.0f - along) * size : inset + size * along; };
+
+    // Most placements find every value held already: one visit reads them
+    // all, and such a placement ends there. One that sets something takes the
+    // calls one by one below, as a setter's callbacks may change what the
+    // getters after it read.
+    if (AllHeld(self, axis, end, size, target))
+        return;
+
     const Vector2_t anchorMin = RectTransform_get_anchorMin(self);
     assign(anchorMin, withAxis(anchorMin, end), INTERNAL_set_anchorMin);
     const Vector2_t anchorMax = RectTransform_get_anchorMax(self);
@@ -218,8 +251,7 @@ void RectTransform_SetEdgeInsetAndSize(RectTransform_t* self, int32_t edge, floa
 
     const Vector2_t position = RectTransform_get_anchoredPosition(self);
     const Vector2_t pivot = RectTransform_get_pivot(self);
-    const float along = axis == 0 ? pivot.x : pivot.y;
-    assign(position, withAxis(position, fromEnd ? -inset - (1.0f - along) * size : inset + size * along), INTERNAL_set_anchoredPosition);
+    assign(position, withAxis(position, target(axis == 0 ? pivot.x : pivot.y)), INTERNAL_set_anchoredPosition);
 }
 
 void RectTransform_SetSizeKeepingAnchors(RectTransform_t* self, int32_t axis, float size)

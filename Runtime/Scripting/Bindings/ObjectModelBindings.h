@@ -157,6 +157,17 @@ void INTERNAL_get_sizeDelta(ScriptingObjectPtr self, Vector2f* value);
 void INTERNAL_set_sizeDelta(ScriptingObjectPtr self, const Vector2f* value);
 void INTERNAL_get_pivot(ScriptingObjectPtr self, Vector2f* value);
 void INTERNAL_set_pivot(ScriptingObjectPtr self, const Vector2f* value);
+// What an edge placement reads of the rect, in one visit: the values the
+// getters above give (a destroyed rect raises as they do).
+struct PlacementValues
+{
+    float anchorMin[2];
+    float anchorMax[2];
+    float sizeDelta[2];
+    float anchoredPosition[2];
+    float pivot[2];
+};
+void GetPlacementValues(ScriptingObjectPtr self, PlacementValues* values);
 }
 
 #define ICALL_FAMILY ObjectModelInternalCalls

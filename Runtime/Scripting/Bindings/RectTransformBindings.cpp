@@ -17,6 +17,20 @@ void RectTransformBindings::INTERNAL_get_rect(ScriptingObjectPtr self, Rectf* va
     *ThrowIfNullWithNullText(value) = transform.GetRect();
 }
 
+void RectTransformBindings::GetPlacementValues(ScriptingObjectPtr self, PlacementValues* values)
+{
+    const RectTransform& transform = SelfRectTransform(self);
+    auto copy = [](float (&into)[2], const Vector2f& value) {
+        into[0] = value.x;
+        into[1] = value.y;
+    };
+    copy(values->anchorMin, transform.GetAnchorMin());
+    copy(values->anchorMax, transform.GetAnchorMax());
+    copy(values->sizeDelta, transform.GetSizeDelta());
+    copy(values->anchoredPosition, transform.GetAnchoredPosition());
+    copy(values->pivot, transform.GetPivot());
+}
+
 void RectTransformBindings::INTERNAL_get_anchorMin(ScriptingObjectPtr self, Vector2f* value)
 {
     *ThrowIfNullWithNullText(value) = SelfRectTransform(self).GetAnchorMin();
