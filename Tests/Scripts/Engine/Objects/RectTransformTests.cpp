@@ -1,3 +1,4 @@
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -124,6 +125,64 @@ TEST_F(ScriptRectTransform, AnEdgeSetsItsAxisAnchorsSizeAndInset)
         EXPECT_FLOAT_EQ(Vector2_get_Item(&sizeDelta, other), 100.0f);
         EXPECT_FLOAT_EQ(Vector2_get_Item(&position, other), other == 0 ? 3.0f : 4.0f);
     }
+}
+
+// A placement repeated finds everything held; one value changed in between,
+// on either axis of any of the four it writes (or the pivot it reads), is
+// found and the placement's values come back, the other axis's as changed.
+TEST_F(ScriptRectTransform, ARepeatedEdgePlacementPutsBackWhatChangedInBetween)
+{
+    using Getter = Vector2_t (*)(RectTransform_t*);
+    using Setter = void (*)(RectTransform_t*, Vector2_t);
+    struct Field
+    {
+        const char* name;
+        Getter get;
+        Setter set;
+    };
+    const Field fields[] = {{"anchorMin", &RectTransform_get_anchorMin, &RectTransform_set_anchorMin},
+                            {"anchorMax", &RectTransform_get_anchorMax, &RectTransform_set_anchorMax},
+                            {"sizeDelta", &RectTransform_get_sizeDelta, &RectTransform_set_sizeDelta},
+                            {"anchoredPosition", &RectTransform_get_anchoredPosition, &RectTransform_set_anchoredPosition}};
+    auto snapshot = [&fields](RectTransform_t* rect) {
+        std::vector<float> values;
+        for (const Field& field : fields)
+        {
+            const Vector2_t value = field.get(rect);
+            values.push_back(value.x);
+            values.push_back(value.y);
+        }
+        return values;
+    };
+    for (const int32_t edge : {0, 1, 2, 3})
+        for (size_t f = 0; f < std::size(fields); ++f)
+            for (const int32_t component : {0, 1})
+            {
+                SCOPED_TRACE(std::string(fields[f].name) + " edge " + std::to_string(edge) + " component " + std::to_string(component));
+                const int32_t axis = edge == 2 || edge == 3 ? 1 : 0;
+                RectTransform_t* rect = MakeRect("Edge");
+                RectTransform_set_pivot(rect, Vector2_t{0.25f, 0.75f});
+                RectTransform_SetEdgeInsetAndSize(rect, edge, 10.0f, 100.0f);
+                std::vector<float> expected = snapshot(rect);
+                Vector2_t changed = fields[f].get(rect);
+                Vector2_set_Item(&changed, component, Vector2_get_Item(&changed, component) + 7.0f);
+                fields[f].set(rect, changed);
+                if (component != axis)
+                    expected[f * 2 + static_cast<size_t>(component)] = Vector2_get_Item(&changed, component);
+                RectTransform_SetEdgeInsetAndSize(rect, edge, 10.0f, 100.0f);
+                EXPECT_EQ(snapshot(rect), expected);
+            }
+    // The pivot moves the position on the axis the placement is along.
+    RectTransform_t* rect = MakeRect("Pivot");
+    RectTransform_set_pivot(rect, Vector2_t{0.25f, 0.75f});
+    RectTransform_SetEdgeInsetAndSize(rect, 0, 10.0f, 100.0f);
+    RectTransform_SetEdgeInsetAndSize(rect, 2, 10.0f, 100.0f);
+    ExpectVector(RectTransform_get_anchoredPosition(rect), Vector2_t{35.0f, -35.0f});
+    RectTransform_set_pivot(rect, Vector2_t{0.5f, 0.5f});
+    RectTransform_SetEdgeInsetAndSize(rect, 0, 10.0f, 100.0f);
+    ExpectVector(RectTransform_get_anchoredPosition(rect), Vector2_t{60.0f, -35.0f});
+    RectTransform_SetEdgeInsetAndSize(rect, 2, 10.0f, 100.0f);
+    ExpectVector(RectTransform_get_anchoredPosition(rect), Vector2_t{60.0f, -60.0f});
 }
 
 TEST_F(ScriptRectTransform, SizeKeepingAnchorsSubtractsTheParentSpanOnlyUnderARectangle)

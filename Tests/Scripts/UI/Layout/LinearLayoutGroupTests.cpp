@@ -9,6 +9,7 @@
 #include "Scripts/UI/Layout/ContentSizeFitter.h"
 #include "Scripts/UI/Layout/LayoutInterfaces.h"
 #include "Scripts/UI/Layout/LayoutElement.h"
+#include "Scripts/UI/Layout/LayoutGroupBase.h"
 #include "Scripts/UI/Layout/LayoutQuery.h"
 #include "Scripts/UI/Layout/LayoutRebuildJob.h"
 #include "Scripts/UI/Layout/LinearLayoutGroup.h"
@@ -108,6 +109,61 @@ TEST_F(LinearLayoutGroup, InactiveAndSkippedChildrenAreNotCounted)
     AddBehaviour(RectOf(kept), vurdel::ClassOf<LayoutElement_t>());  // says false
     LayoutRebuildJob_RebuildNow(rect);
     EXPECT_FLOAT_EQ(LayoutQuery_PreferredWidthOf(rect), 200.0f) << "the first child and the one with a skip saying false";
+}
+
+// The children a group lays out, as a rebuild collects them from what it
+// keeps and as the group collects them alone from the engine: the same
+// ones, for children with many skip components as for those with few.
+TEST_F(LinearLayoutGroup, ARebuildCollectsTheChildrenTheGroupAloneCollects)
+{
+    RectTransform_t* rect = MakeRect("group");
+    RectTransform_set_sizeDelta(rect, Vector2_t{500.0f, 40.0f});
+    auto* group = AddGroupOf<HorizontalLayoutGroup_t>(rect);
+    struct Child
+    {
+        const char* name;
+        std::vector<bool> skips;  // each skip component's answer, in order
+        bool active;
+        bool laidOut;
+    };
+    const std::vector<bool> nineSkipping(9, true);
+    std::vector<bool> lastOfNineKeeps(9, true);
+    lastOfNineKeeps.back() = false;
+    const Child children[] = {
+        {"plain", {}, true, true},
+        {"inactive", {}, false, false},
+        {"one skip", {true}, true, false},
+        {"skip then keep", {true, false}, true, true},
+        {"keep then skip", {false, true}, true, true},
+        {"nine skips", nineSkipping, true, false},
+        {"nine, the last keeps", lastOfNineKeeps, true, true},
+        {"inactive keeping", {false}, false, false},
+    };
+    std::vector<RectTransform_t*> expected;
+    for (const Child& child : children)
+    {
+        TestProvider_t* sizes = AddChild(rect, 0.0f, 10.0f);
+        for (const bool skips : child.skips)
+            LayoutElement_set_skipsLayout(static_cast<LayoutElement_t*>(AddBehaviour(RectOf(sizes), vurdel::ClassOf<LayoutElement_t>())), skips);
+        if (!child.active)
+            GameObject_SetActive(Component_get_gameObject(sizes), false);
+        if (child.laidOut)
+            expected.push_back(RectOf(sizes));
+    }
+    auto laidOut = [group] {
+        VurdelList* list = group->m_LaidOutChildren;
+        std::vector<RectTransform_t*> rects;
+        for (int32_t i = 0; i < list->size; ++i)
+            rects.push_back(vurdel::ArrayAt<RectTransform_t*>(list->items, i));
+        return rects;
+    };
+    for (int round = 0; round < 2; ++round)  // read, then kept
+    {
+        LayoutRebuildJob_RebuildNow(rect);
+        EXPECT_EQ(laidOut(), expected) << "rebuild " << round;
+    }
+    LayoutGroupBase_CollectChildren(group);
+    EXPECT_EQ(laidOut(), expected) << "alone";
 }
 
 // Across the row, a child that does not fill the group's height sits by

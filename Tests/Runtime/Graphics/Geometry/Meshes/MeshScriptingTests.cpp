@@ -430,6 +430,60 @@ TEST_F(MeshScripting, TheUIStreamsWriteBoundsTheSubMeshByTheVerticesItsTriangles
     }
 }
 
+// Quads written one after another, as a text's glyphs are, and the same
+// quads with one vertex left unused (its every index moved to its quad's
+// neighbour, its position far outside the others): the sub-mesh's range and
+// bounds are those the steps find, for every vertex of one to five quads.
+TEST_F(MeshScripting, TheUIStreamsWriteBoundsQuadsInVertexOrderAndQuadsMissingAVertex)
+{
+    for (uint32_t quads = 1; quads <= 5; ++quads)
+        for (int32_t dropped = -1; dropped < static_cast<int32_t>(quads * 4); ++dropped)
+        {
+            SCOPED_TRACE("quads " + std::to_string(quads) + " dropped " + std::to_string(dropped));
+            const uint32_t count = quads * 4;
+            std::vector<Vector3f> positions = Grid(count);
+            const std::vector<ColorRGBA32> colors(count, ColorRGBA32(1, 2, 3, 4));
+            const std::vector<Vector2f> uvs(count, Vector2f(0.5f, 0.25f));
+            const std::vector<Vector3f> normals(count, Vector3f(0, 0, -1));
+            const std::vector<Vector4f> tangents(count, Vector4f(1, 0, 0, -1));
+            std::vector<int32_t> indices;
+            for (int32_t first = 0; first < static_cast<int32_t>(count); first += 4)
+                for (const int32_t corner : {0, 1, 2, 2, 3, 0})
+                    indices.push_back(first + corner);
+            if (dropped >= 0)
+            {
+                positions[static_cast<size_t>(dropped)] = Vector3f(1000.0f, -1000.0f, 1000.0f);
+                for (int32_t& index : indices)
+                    if (index == dropped)
+                        index = dropped ^ 1;
+            }
+            MeshUIVertexStreams streams;
+            streams.positions = positions.data();
+            streams.colors = colors.data();
+            for (int set = 0; set < 4; ++set)
+                streams.uvs[set] = uvs.data();
+            streams.normals = normals.data();
+            streams.tangents = tangents.data();
+            streams.vertexCount = count;
+            streams.indices = indices.data();
+            streams.indexCount = static_cast<uint32_t>(indices.size());
+
+            Mesh& expected = NewMesh();
+            expected.Clear(true);
+            expected.SetVertices(positions.data(), count);
+            expected.SetColors32(colors.data(), count);
+            for (int set = 0; set < 4; ++set)
+                expected.SetUv(set, &uvs[0].x, 2, count);
+            expected.SetNormals(normals.data(), count);
+            expected.SetTangents(tangents.data(), count);
+            Mesh_SetTrianglesImpl(expected, 0, indices.data(), streams.indexCount, false);
+            Mesh_RecalculateBounds(expected);
+            Mesh& written = NewMesh();
+            ASSERT_TRUE(Mesh_SetUIVertexStreams(written, streams));
+            ExpectSameGeometry(written, expected);
+        }
+}
+
 // Where the steps would log or refuse, the one write declines and leaves the
 // mesh as it was; a block another holder reads stays that holder's.
 TEST_F(MeshScripting, TheUIStreamsWriteDeclinesWhatTheStepsWouldRefuseAndLeavesAHeldBlock)
