@@ -67,10 +67,16 @@ VurdelList* Checked(VurdelList* list)
     return list;
 }
 
+// List<T>.Clear of one of the helper's lists: the constructors take them
+// all from the pools of Vector2, Vector3, Vector4, Color32 and int lists,
+// whose elements hold no references, so clearing leaves the elements as they
+// are (as the library's Clear does for such lists) and only empties the list
+// and counts the change. Reading the element class to learn that again would
+// reach two objects more per list, on every graphic's rebuild.
 void ClearKeepingCapacity(VurdelList* list)
 {
-    static const auto clear = LibraryBody<void (*)(VurdelObject*)>(list, "Clear", 0);
-    clear(list);
+    list->size = 0;
+    ++list->version;
 }
 
 template <typename Function>
