@@ -12,6 +12,7 @@
 #include "Runtime/Core/Math/QuaternionMath.h"
 #include "Runtime/Core/Objects/NativeTypes.h"
 #include "Runtime/Core/Objects/Object.h"
+#include "Runtime/Core/Objects/ObjectStructureVersion.h"
 #include "Runtime/Core/Utilities/CRC32.h"
 
 namespace
@@ -205,6 +206,7 @@ void AnimatorGenericBindings::Release()
     m_DefaultReferences.clear();
     m_RootPosition = m_RootRotation = m_RootScale = -1;
     m_ChangeBits = 0;
+    m_HierarchyCheck = HierarchyCheck();
 }
 
 void AnimatorGenericBindings::Listen(Object* object)
@@ -223,6 +225,7 @@ void AnimatorGenericBindings::OnBoundObjectEvent(void* userData, Object* object,
 
 void AnimatorGenericBindings::ForgetObject(Object* object)
 {
+    m_HierarchyCheck = HierarchyCheck();
     for (AnimatorTransformBinding& binding : m_Transforms)
     {
         if (binding.transform == object)
@@ -312,16 +315,30 @@ bool AnimatorGenericBindings::CanWriteTransformsInHierarchyJob(const TransformHi
         return false;
     // Most hierarchies have no receiver at all: one look at their bits spares the walk per binding.
     const bool receivers = generic_bindings_writes::HasAnyChangeReceiver(*hierarchy);
+    // Without receivers the answer is where the bound transforms lie, which
+    // holds while the structure count and the bindings do.
+    const uint64_t version = ObjectStructureVersion::Current();
+    HierarchyCheck& kept = m_HierarchyCheck;
+    if (!receivers && kept.structureVersion == version && kept.hierarchy == hierarchy && kept.excluded == excluded)
+        return kept.allInHierarchy;
+    bool allInHierarchy = true;
     for (const AnimatorTransformBinding& binding : m_Transforms)
     {
         const Transform* transform = binding.transform;
         if (transform == nullptr || transform == excluded)
             continue;
         // The hierarchy first: a receiver is looked for only in the job's own one.
-        if (transform->GetTransformAccess().hierarchy != hierarchy || (receivers && transform->HasChangeReceiverInSubtree()))
+        if (transform->GetTransformAccess().hierarchy != hierarchy)
+        {
+            allInHierarchy = false;
+            break;
+        }
+        if (receivers && transform->HasChangeReceiverInSubtree())
             return false;
     }
-    return true;
+    if (!receivers)
+        kept = HierarchyCheck{version, hierarchy, excluded, allInHierarchy};
+    return allInHierarchy;
 }
 
 bool AnimatorGenericBindings::WriteTransformsInHierarchyJob(const AnimatorTransformValues& values, const Transform* excluded) const

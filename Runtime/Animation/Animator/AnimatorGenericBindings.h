@@ -137,4 +137,16 @@ private:
     dynamic_array<Vector3f> m_DefaultScales;
     dynamic_array<float> m_DefaultFloats;
     dynamic_array<InstanceID> m_DefaultReferences;
+    // The last answer of the hierarchy check for a hierarchy without
+    // receivers: which bound transforms lie in which hierarchy moves only
+    // with the object structure count, or with the bindings themselves
+    // (they forget it). Main thread.
+    struct HierarchyCheck
+    {
+        uint64_t structureVersion = ~uint64_t{0};
+        const TransformHierarchy* hierarchy = nullptr;
+        const Transform* excluded = nullptr;
+        bool allInHierarchy = false;
+    };
+    mutable HierarchyCheck m_HierarchyCheck;
 };

@@ -54,6 +54,7 @@ enum class Extra
     kNothing,
     kListenerBelowAnAnimator,  // a bound child with a receiver: the whole step writes on the main thread
     kChildMovedToAnotherRoot,  // a bound child reparented out of its animator's hierarchy: the same
+    kChildMovedMidway,         // the same move between two frames of the run, after frames of hierarchy jobs
 };
 
 constexpr int kFrames = 12;
@@ -149,6 +150,8 @@ protected:
             AddAnimator(root, *Controller({"A", "B"}, 20.0f));
             if (extra == Extra::kChildMovedToAnotherRoot)
                 a.QueryComponent<Transform>()->SetParent(Root("Elsewhere").QueryComponent<Transform>(), kKeepLocal);
+            if (extra == Extra::kChildMovedMidway)
+                moving = a.QueryComponent<Transform>();
         }
         for (Transform* transform : watched)
             dispatch.SetSystemInterested(*transform->GetTransformAccess().hierarchy, transform->GetTransformAccess().index, system, true);
@@ -157,6 +160,12 @@ protected:
         std::vector<std::string> frames;
         for (int frame = 0; frame < kFrames; ++frame)
         {
+            if (moving != nullptr && frame == kFrames / 2)
+            {
+                moving->SetParent(Root("Elsewhere").QueryComponent<Transform>(), kKeepLocal);
+                dispatch.SetSystemInterested(*moving->GetTransformAccess().hierarchy, moving->GetTransformAccess().index, system, true);
+                moving = nullptr;
+            }
             DirectorManager& director = *GetDirectorManager();
             director.SampleFrameTime(1.0f, kStep, kStep);
             for (int phase = 2; phase <= 5; ++phase)
@@ -204,6 +213,7 @@ protected:
     std::vector<Object*> made;
     std::vector<Transform*> watched; // by position, of the last run
     ChangeListener* listener = nullptr;
+    Transform* moving = nullptr; // moved out of its animator's hierarchy halfway
     int heard = -1; // the last run's listener's notices
 };
 } // namespace animator_transform_writes
@@ -218,9 +228,16 @@ TEST_F(AnimatorTransformWrites, AnyWorkerCountWritesWhatTheMainThreadWritesFrame
     const std::vector<std::string> alone = Run(0, Extra::kNothing);
     ASSERT_EQ(alone.size(), size_t(kFrames));
     const size_t crowd = watched.size();
-    for (const Extra extra : {Extra::kNothing, Extra::kListenerBelowAnAnimator, Extra::kChildMovedToAnotherRoot})
+    // Once moved, the child is written as if it had been elsewhere from the start.
+    const std::vector<std::string> movedFirst = Run(0, Extra::kChildMovedToAnotherRoot);
+    for (const Extra extra : {Extra::kNothing, Extra::kListenerBelowAnAnimator, Extra::kChildMovedToAnotherRoot, Extra::kChildMovedMidway})
     {
         const std::vector<std::string> reference = Run(0, extra);
+        if (extra == Extra::kChildMovedMidway)
+        {
+            for (int frame = kFrames / 2; frame < kFrames; ++frame)
+                EXPECT_EQ(reference[frame], movedFirst[frame]) << "frame " << frame << " after the move";
+        }
         EXPECT_EQ(CrowdOnly(reference, crowd), CrowdOnly(alone, crowd)) << int(extra) << ": the main thread's writes leave the crowd as the hierarchy jobs do";
         for (const int workers : {1, 4})
         {
