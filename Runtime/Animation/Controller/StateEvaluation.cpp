@@ -82,8 +82,11 @@ float MotionSetWeight(const Run& run, uint32_t motionSet)
 
 bool PlaysMotionSet(const StateConstant& state, uint32_t motionSet) { return GetBlendTreeForMotionSet(state, motionSet) != nullptr; }
 
-// Gives each weighted leaf its input weight and the state's fields; the
-// motion set's share of the state's duration.
+// Gives each clip input of the mixer its leaf's weight (0 without a
+// weighted leaf) and each weighted leaf's input the state's fields; the
+// motion set's share of the state's duration. Every clip input is weighed
+// once: the leaves come in node order, and one out of order only weighs its
+// input again, as it would after all of them were cleared.
 float WeighLeaves(Run& run, const StateConstant& state, const BlendTreeConstant& tree, uint32_t motionSet, IStateMixer* mixer, bool mirror,
                   float cycleOffset)
 {
@@ -92,11 +95,16 @@ float WeighLeaves(Run& run, const StateConstant& state, const BlendTreeConstant&
     input = {run.scratch.values, run.input.values};
     BlendTreeLeafList& leaves = *set.leafLists[motionSet];
     EvaluateBlendTree(tree, input, leaves, *set.scratches[motionSet], Clips(run));
+    const uint32_t count = mixer != nullptr ? mixer->GetClipInputCount() : 0;
+    uint32_t cleared = 0; // inputs before it are weighed
     for (uint32_t i = 0; i < leaves.capacity && leaves.entries[i].clipID != kNoBlendClip; ++i)
     {
         const BlendTreeLeaf& leaf = leaves.entries[i];
-        if (mixer == nullptr || leaf.leafIndex >= mixer->GetClipInputCount())
+        if (leaf.leafIndex >= count)
             continue;
+        for (; cleared < leaf.leafIndex; ++cleared)
+            mixer->SetInputWeight(cleared, 0.0f);
+        cleared = std::max(cleared, leaf.leafIndex + 1);
         mixer->SetInputWeight(leaf.leafIndex, leaf.weight);
         IStateClipInput* clipInput = mixer->GetClipInput(leaf.leafIndex);
         if (clipInput == nullptr)
@@ -111,6 +119,8 @@ float WeighLeaves(Run& run, const StateConstant& state, const BlendTreeConstant&
         fields.tagID = state.m_TagID;
         fields.loop = state.m_Loop;
     }
+    for (; cleared < count; ++cleared)
+        mixer->SetInputWeight(cleared, 0.0f);
     float later = 1.0f;
     for (uint32_t j = motionSet + 1; j < run.MotionSetCount(); ++j)
         if (PlaysMotionSet(state, j))
@@ -131,14 +141,16 @@ float BlendedDuration(Run& run, const StateConstant& state, Side side)
     float duration = 0.0f;
     if (state.m_BlendTreeConstantIndexArray.IsNull())
         return duration;
+    // The fill inputs are left to TimeClipInputs, which weighs every one
+    // after this.
     for (uint32_t m = 0; m < run.MotionSetCount(); ++m)
     {
         IStateMixer* mixer = StateMixer(run, m, side);
-        if (mixer != nullptr)
-            for (uint32_t i = 0; i <= mixer->GetClipInputCount(); ++i)
-                mixer->SetInputWeight(i, 0.0f);
         if (const BlendTreeConstant* tree = GetBlendTreeForMotionSet(state, m))
             duration += WeighLeaves(run, state, *tree, m, mixer, mirror, cycleOffset);
+        else if (mixer != nullptr)
+            for (uint32_t i = 0, count = mixer->GetClipInputCount(); i < count; ++i)
+                mixer->SetInputWeight(i, 0.0f);
     }
     return duration;
 }
@@ -242,7 +254,7 @@ void NotifyClips(Run& run, Side side, uint32_t messageSet)
         IStateMixer* stateMixer = StateMixer(run, m, side);
         if (stateMixer == nullptr)
             continue;
-        for (uint32_t i = 0; i < stateMixer->GetClipInputCount(); ++i)
+        for (uint32_t i = 0, count = stateMixer->GetClipInputCount(); i < count; ++i)
         {
             const float weight = stateMixer->GetInputWeight(i);
             IStateClipInput* clipInput = stateMixer->GetClipInput(i);

@@ -20,9 +20,10 @@ const RememberedMixers* Remember(const Run& run, IStateMachineMixer& mixer, uint
     if (motionSet >= kRememberedMotionSets)
         return nullptr;
     RememberedMixers& remembered = run.mixers[motionSet];
-    remembered.sides[0] = mixer.GetStateMixer(true);
-    remembered.sides[1] = mixer.GetStateMixer(false);
-    remembered.holdingPose = mixer.IsHoldingCapturedPose();
+    const StateMixerLayout layout = mixer.GetLayout();
+    remembered.sides[0] = layout.current;
+    remembered.sides[1] = layout.next;
+    remembered.holdingPose = layout.holdingPose;
     run.rememberedMixers |= static_cast<uint8_t>(1u << motionSet);
     return &remembered;
 }
@@ -56,7 +57,7 @@ uint32_t WeightedInputCount(const Run& run, uint32_t motionSet, Side side)
     if (mixer == nullptr)
         return 0;
     uint32_t count = 0;
-    for (uint32_t i = 0; i <= mixer->GetClipInputCount(); ++i)
+    for (uint32_t i = 0, inputs = mixer->GetClipInputCount(); i <= inputs; ++i)
         count += mixer->GetInputWeight(i) != 0.0f ? 1 : 0;
     return count;
 }

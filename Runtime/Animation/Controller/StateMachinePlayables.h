@@ -69,11 +69,22 @@ protected:
     ~IStateMixer() = default;
 };
 
+// What a state machine mixer's layout gives: both sides' mixers and
+// whether it holds a captured pose.
+struct StateMixerLayout
+{
+    IStateMixer* current;
+    IStateMixer* next;
+    bool holdingPose;
+};
+
 class IStateMachineMixer
 {
 public:
     // The mixer of the current state (input 0) or of the next (input 1).
     virtual IStateMixer* GetStateMixer(bool current) = 0;
+    // Both sides and the captured-pose mode in one ask.
+    virtual StateMixerLayout GetLayout() { return {GetStateMixer(true), GetStateMixer(false), IsHoldingCapturedPose()}; }
     virtual void SetInputWeights(float current, float next) = 0;
     // Holds the pose blended now in place of the interrupted transition.
     virtual void CaptureBlendedPose(bool ikOnFeet) = 0;

@@ -121,6 +121,14 @@ bool AnimationLayerMixerPlayable::IsLayerAdditive(int32_t index)
     return layer != nullptr && layer->additive != 0;
 }
 
+void AnimationLayerMixerPlayable::SetLayerWeightAndBlending(uint32_t index, float weight, bool additive)
+{
+    // The weight's setter has brought the layers to the input count.
+    AnimationLayerMixerPlayable::SetInputWeight(index, weight);
+    if (index < m_Layers.size())
+        m_Layers[index].additive = additive ? 1 : 0;
+}
+
 void AnimationLayerMixerPlayable::SetLayerAdditive(int32_t index, bool additive)
 {
     SyncLayers();

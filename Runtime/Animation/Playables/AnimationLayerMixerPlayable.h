@@ -43,6 +43,8 @@ public:
     // Indices outside the layers: false, and the setters do nothing.
     bool IsLayerAdditive(int32_t index);
     void SetLayerAdditive(int32_t index, bool additive);
+    // SetInputWeight and SetLayerAdditive of one layer in one step.
+    void SetLayerWeightAndBlending(uint32_t index, float weight, bool additive);
     // Keeps a copy of the transform mask (null or empty for none) and the
     // body mask; the bindings below this mixer are rebuilt.
     void SetLayerMask(int32_t index, const gaitrix::SkeletonMask* transformMask, const gaitrix::HumanPoseMask& bodyMask);

@@ -1,3 +1,5 @@
+#include <algorithm>
+
 #include "Runtime/Animation/ClipSetBindings.h"
 #include "Runtime/Animation/Controller/StateMachineEvaluation.h"
 #include "Runtime/Animation/Gaitrix/Controller/ControllerConstant.h"
@@ -146,14 +148,15 @@ void AnimatorControllerPlayable::UpdateLayerWeights()
     if (!IsValid() || layerMixer == nullptr || GetInputCount() < 1 || GetInput(0) != layerMixer)
         return;
     const ControllerConstant& constant = *m_Memory.constant;
-    for (uint32_t i = 0; i < constant.m_LayerCount && static_cast<int32_t>(i) < layerMixer->GetInputCount(); ++i)
+    const uint32_t layers = std::min(constant.m_LayerCount, static_cast<uint32_t>(layerMixer->GetInputCount()));
+    for (uint32_t i = 0; i < layers; ++i)
     {
         const LayerConstant& layer = *constant.m_LayerArray[i];
         const StateMachineMemory& machine = *m_Memory.memory->m_StateMachineMemory[layer.m_StateMachineIndex];
         const float motionSetWeight =
             layer.m_StateMachineMotionSetIndex < machine.m_MotionSetCount ? machine.m_MotionSetAutoWeightArray[layer.m_StateMachineMotionSetIndex] : 0.0f;
-        layerMixer->SetInputWeight(i, i == 0 ? 1.0f : m_Memory.memory->m_LayerWeights[i] * motionSetWeight);
-        layerMixer->SetLayerAdditive(static_cast<int32_t>(i), layer.m_LayerBlendingMode == kAdditiveLayerBlending);
+        layerMixer->SetLayerWeightAndBlending(i, i == 0 ? 1.0f : m_Memory.memory->m_LayerWeights[i] * motionSetWeight,
+                                              layer.m_LayerBlendingMode == kAdditiveLayerBlending);
     }
 }
 

@@ -1,6 +1,7 @@
 #include "Runtime/Animation/Playables/ControllerStateMixers.h"
 
 #include <cstring>
+#include <type_traits>
 
 #include "Runtime/Animation/Playables/AnimationClipPlayable.h"
 #include "Runtime/Animation/Playables/AnimationMixerPlayable.h"
@@ -50,8 +51,19 @@ void ControllerClipInput::ApplyStateFields()
 }
 
 void ControllerStateMixer::AddClipInput(AnimationClipPlayable* playable) { m_Inputs.emplace_back(playable); }
-float ControllerStateMixer::GetInputWeight(uint32_t index) const { return m_Mixer->GetInputWeight(index); }
-void ControllerStateMixer::SetInputWeight(uint32_t index, float weight) { m_Mixer->SetInputWeight(index, weight); }
+// The state machine asks and sets these weights many times a frame: the
+// mixers keep the playable's own weights, so the calls skip its dispatch.
+static_assert(std::is_same_v<decltype(&AnimationMixerPlayable::GetInputWeight), float (Playable::*)(uint32_t) const> &&
+                  std::is_same_v<decltype(&AnimationMixerPlayable::SetInputWeight), void (Playable::*)(uint32_t, float)>,
+              "a mixer's input weights are the playable's");
+
+float ControllerStateMixer::GetInputWeight(uint32_t index) const
+{
+    const dynamic_array<PlayablePort>& inputs = m_Mixer->GetConnections().inputs;
+    return index < inputs.size() ? inputs[index].weight : -1.0f;
+}
+
+void ControllerStateMixer::SetInputWeight(uint32_t index, float weight) { m_Mixer->Playable::SetInputWeight(index, weight); }
 void ControllerStateMixer::MarkFillInputForRefresh() { m_Fill->RequestCapture(); }
 
 ControllerStateMachineMixer::ControllerStateMachineMixer(AnimationMixerPlayable* stateMixer, AnimationMixerPlayable* current,
@@ -75,10 +87,16 @@ IStateMixer* ControllerStateMachineMixer::GetStateMixer(bool current)
     return SideOf(m_StateMixer->GetInput(input));
 }
 
+StateMixerLayout ControllerStateMachineMixer::GetLayout()
+{
+    const bool holding = IsHoldingCapturedPose();
+    return {SideOf(m_StateMixer->GetInput(holding ? 2 : 0)), SideOf(m_StateMixer->GetInput(1)), holding};
+}
+
 void ControllerStateMachineMixer::SetInputWeights(float current, float next)
 {
-    m_StateMixer->SetInputWeight(0, current);
-    m_StateMixer->SetInputWeight(1, next);
+    m_StateMixer->Playable::SetInputWeight(0, current);
+    m_StateMixer->Playable::SetInputWeight(1, next);
 }
 
 void ControllerStateMachineMixer::CaptureBlendedPose(bool ikOnFeet)

@@ -75,6 +75,7 @@ public:
                                 AnimationPosePlayable* currentFill, AnimationPosePlayable* nextFill);
 
     IStateMixer* GetStateMixer(bool current) override;
+    StateMixerLayout GetLayout() override;
     void SetInputWeights(float current, float next) override;
     void CaptureBlendedPose(bool ikOnFeet) override;
     bool IsHoldingCapturedPose() const override;

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <vector>
 
 #include "Runtime/Animation/ClipMuscleConstant.h"
 #include "Runtime/Animation/Gaitrix/Controller/TransitionConditions.h"
@@ -509,6 +510,50 @@ TEST_F(StateMachineEvaluationTest, AStateThatPlaysNothingAndWritesNoDefaultsUses
         EXPECT_EQ(h.mixer.Current().fillRefreshes, c.fills ? 1 : 0);
         // A state that plays nothing lasts 1 s.
         EXPECT_NEAR(h.memory->m_CurrentStatePreviousTime, 0.1f, 1e-6f);
+    }
+}
+
+struct LeafWeightCase
+{
+    std::vector<uint32_t> clips;      // one clip: a one-clip state; more: a direct blend
+    std::vector<uint32_t> parameters; // of the direct blend
+    float parameter;
+    std::vector<float> weights; // of the three clip inputs and the fill input
+};
+
+TEST_F(StateMachineEvaluationTest, EachRunWeighsEveryClipInputOfTheStateAfresh)
+{
+    // Weights left on the inputs from before, by a former state or anyone
+    // else: a leaf without weight, a gap between leaves and the inputs past
+    // the last leaf all end at 0, as does the fill input of a state that plays.
+    const LeafWeightCase cases[] = {
+        {{0}, {}, 0.0f, {1.0f, 0.0f, 0.0f, 0.0f}},
+        {{0, 1}, {kNoBlendParameter, kFloatParameter}, 1.0f, {0.0f, 1.0f, 0.0f, 0.0f}},
+        {{0, 1, 2}, {kFloatParameter, kNoBlendParameter, kFloatParameter}, 0.25f, {0.25f, 0.0f, 0.25f, 0.0f}},
+        {{0, 1}, {kFloatParameter, kNoBlendParameter}, 0.5f, {0.5f, 0.0f, 0.0f, 0.0f}},
+    };
+    for (const LeafWeightCase& c : cases)
+    {
+        TestStateMachine machine;
+        if (c.clips.size() == 1)
+            machine.AddState(c.clips[0]);
+        else
+            machine.AddDirectBlendState(c.clips, c.parameters);
+        StateMachineHarness h(machine.Build(), clipList, 3);
+        h.Float() = c.parameter;
+        for (FakeStateMixer& side : h.mixer.sides)
+        {
+            side = FakeStateMixer(3);
+            side.weights.assign(4, 0.4f);
+        }
+        for (int run = 0; run < 2; ++run)
+        {
+            h.Run(0.1f);
+            EXPECT_EQ(h.mixer.Current().weights, c.weights) << c.clips.size() << " clips, run " << run;
+            h.mixer.Current().weights[1] = 0.4f;
+        }
+        // The next side is not the state's.
+        EXPECT_EQ(h.mixer.Next().weights, std::vector<float>(4, 0.4f));
     }
 }
 

@@ -18,25 +18,61 @@ StateConstant& TestStateMachine::AddState(uint32_t clipID)
     state.m_WriteDefaultValues = true;
     if (clipID != kNoBlendClip)
     {
-        BlendTreeNodeConstant& leaf = m_Leaves.emplace_back();
-        leaf.m_BlendType = kBlend1d;
-        leaf.m_ClipID = clipID;
-        leaf.m_Duration = 1.0f;
         auto& nodes = m_NodeArrays.emplace_back(1);
-        nodes[0] = &leaf;
-        BlendTreeConstant& tree = m_Trees.emplace_back();
-        tree.m_NodeCount = 1;
-        tree.m_NodeArray = nodes.data();
-        auto& trees = m_TreeArrays.emplace_back(1);
-        trees[0] = &tree;
-        int32_t& treeIndex = m_TreeIndexes.emplace_back(0);
-        state.m_BlendTreeConstantIndexCount = 1;
-        state.m_BlendTreeConstantIndexArray = &treeIndex;
-        state.m_BlendTreeCount = 1;
-        state.m_BlendTreeConstantArray = trees.data();
+        nodes[0] = &AddLeaf(clipID);
+        SetTree(state, nodes);
     }
     m_StateRecords.push_back({&state, {}});
     return state;
+}
+
+StateConstant& TestStateMachine::AddDirectBlendState(const std::vector<uint32_t>& clipIDs, const std::vector<uint32_t>& parameterIDs)
+{
+    StateConstant& state = AddState();
+    const uint32_t count = static_cast<uint32_t>(clipIDs.size());
+    std::vector<uint32_t>& ids = m_IndexLists.emplace_back(parameterIDs);
+    BlendDirectDataConstant& data = m_DirectData.emplace_back();
+    data.m_ChildBlendEventIDCount = static_cast<uint32_t>(ids.size());
+    data.m_ChildBlendEventIDArray = ids.data();
+    data.m_NormalizedBlendValues = false;
+    std::vector<uint32_t>& children = m_IndexLists.emplace_back();
+    BlendTreeNodeConstant& root = m_Leaves.emplace_back();
+    root.m_BlendType = kBlendDirect;
+    root.m_BlendDirectData = &data;
+    auto& nodes = m_NodeArrays.emplace_back(count + 1);
+    nodes[0] = &root;
+    for (uint32_t j = 0; j < count; ++j)
+    {
+        children.push_back(j + 1);
+        nodes[j + 1] = &AddLeaf(clipIDs[j]);
+    }
+    root.m_ChildIndicesCount = count;
+    root.m_ChildIndices = children.data();
+    SetTree(state, nodes);
+    return state;
+}
+
+BlendTreeNodeConstant& TestStateMachine::AddLeaf(uint32_t clipID)
+{
+    BlendTreeNodeConstant& leaf = m_Leaves.emplace_back();
+    leaf.m_BlendType = kBlend1d;
+    leaf.m_ClipID = clipID;
+    leaf.m_Duration = 1.0f;
+    return leaf;
+}
+
+void TestStateMachine::SetTree(StateConstant& state, std::vector<OffsetPtr<BlendTreeNodeConstant>>& nodes)
+{
+    BlendTreeConstant& tree = m_Trees.emplace_back();
+    tree.m_NodeCount = static_cast<uint32_t>(nodes.size());
+    tree.m_NodeArray = nodes.data();
+    auto& trees = m_TreeArrays.emplace_back(1);
+    trees[0] = &tree;
+    int32_t& treeIndex = m_TreeIndexes.emplace_back(0);
+    state.m_BlendTreeConstantIndexCount = 1;
+    state.m_BlendTreeConstantIndexArray = &treeIndex;
+    state.m_BlendTreeCount = 1;
+    state.m_BlendTreeConstantArray = trees.data();
 }
 
 std::vector<OffsetPtr<ConditionConstant>>& TestStateMachine::ConditionArray(const std::vector<ConditionConstant>& conditions)

@@ -36,6 +36,9 @@ public:
 
     // The state's name ID is 1000 + its index, its full path ID 2000 + it.
     gaitrix::StateConstant& AddState(uint32_t clipID = gaitrix::kNoBlendClip);
+    // A state whose motion set 0 is a direct blend tree: leaf j plays clip
+    // IDs[j] at the float parameter parameterIDs[j] (kNoBlendParameter: 0).
+    gaitrix::StateConstant& AddDirectBlendState(const std::vector<uint32_t>& clipIDs, const std::vector<uint32_t>& parameterIDs);
     gaitrix::TransitionConstant& AddTransition(int32_t from, uint32_t destination, std::vector<gaitrix::ConditionConstant> conditions = {});
     // The destination code of the new selector.
     uint32_t AddSelector(bool entry, uint32_t fullPathID);
@@ -53,6 +56,9 @@ private:
         gaitrix::SelectorStateConstant* selector;
         std::vector<gaitrix::SelectorTransitionConstant*> transitions;
     };
+    gaitrix::BlendTreeNodeConstant& AddLeaf(uint32_t clipID);
+    // Makes the nodes the state's one blend tree, for motion set 0.
+    void SetTree(gaitrix::StateConstant& state, std::vector<gaitrix::OffsetPtr<gaitrix::BlendTreeNodeConstant>>& nodes);
     std::vector<gaitrix::OffsetPtr<gaitrix::ConditionConstant>>& ConditionArray(const std::vector<gaitrix::ConditionConstant>& conditions);
     template <class T>
     std::vector<gaitrix::OffsetPtr<T>>& PointerArray(const std::vector<T*>& records);
@@ -62,7 +68,9 @@ private:
     std::deque<gaitrix::ConditionConstant> m_Conditions;
     std::deque<gaitrix::SelectorStateConstant> m_Selectors;
     std::deque<gaitrix::SelectorTransitionConstant> m_SelectorTransitions;
-    std::deque<gaitrix::BlendTreeNodeConstant> m_Leaves;
+    std::deque<gaitrix::BlendTreeNodeConstant> m_Leaves; // and inner nodes
+    std::deque<gaitrix::BlendDirectDataConstant> m_DirectData;
+    std::deque<std::vector<uint32_t>> m_IndexLists;
     std::deque<gaitrix::BlendTreeConstant> m_Trees;
     std::deque<int32_t> m_TreeIndexes;
     std::deque<std::vector<gaitrix::OffsetPtr<gaitrix::BlendTreeNodeConstant>>> m_NodeArrays;

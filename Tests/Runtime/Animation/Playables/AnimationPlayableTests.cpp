@@ -167,6 +167,16 @@ TEST_F(AnimationPlayableTest, LayersFollowTheInputsAndIgnoreIndicesOutsideThem)
         EXPECT_EQ(mixer->GetLayer(outside), nullptr) << outside;
     }
     EXPECT_EQ(mixer->GetLayerCount(), 2);
+    // Weight and blending in one step, as the two setters give them.
+    mixer->SetLayerWeightAndBlending(0, 0.75f, true);
+    EXPECT_EQ(mixer->GetInputWeight(0), 0.75f);
+    EXPECT_EQ(mixer->GetLayer(0)->weight, 0.75f);
+    EXPECT_TRUE(mixer->IsLayerAdditive(0));
+    mixer->SetLayerWeightAndBlending(0, -1.0f, false);
+    EXPECT_EQ(mixer->GetLayer(0)->weight, 0.75f);
+    EXPECT_FALSE(mixer->IsLayerAdditive(0));
+    mixer->SetLayerWeightAndBlending(2, 0.5f, true);
+    EXPECT_EQ(mixer->GetLayerCount(), 2);
     mixer->SetInputCount(1);
     EXPECT_EQ(mixer->GetLayerCount(), 1);
     EXPECT_FALSE(mixer->IsLayerAdditive(1));

@@ -681,6 +681,29 @@ TEST_F(AnimatorControllerPlayableTest, ClipInformationListsTheWeightedClipsOfASi
     EXPECT_EQ(log.CountContaining("Invalid Layer Index '4'"), 1u);
 }
 
+TEST_F(AnimatorControllerPlayableTest, AStateMachineMixersLayoutIsWhatItsSidesAndPoseModeAnswer)
+{
+    AnimationClip& idle = NewBoundClip("Idle", 1.0f);
+    AnimationClip& run = NewBoundClip("Run", 2.0f);
+    playable->SetAnimatorController(&BuildController(TwoLayerDescription({idle.GetInstanceID(), run.GetInstanceID()})));
+    ControllerStateMachineMixer& mixer = *playable->GetStateMachineMixer(0, 0);
+    const StateMixerLayout running = mixer.GetLayout();
+    // Running, holding a captured pose, and after the transition completes.
+    for (int step = 0; step < 3; ++step)
+    {
+        const StateMixerLayout layout = mixer.GetLayout();
+        EXPECT_EQ(layout.current, mixer.GetStateMixer(true)) << step;
+        EXPECT_EQ(layout.next, mixer.GetStateMixer(false)) << step;
+        EXPECT_EQ(layout.holdingPose, mixer.IsHoldingCapturedPose()) << step;
+        EXPECT_EQ(layout.holdingPose, step == 1) << step;
+        if (step == 0)
+            mixer.CaptureBlendedPose(false);
+        else
+            mixer.CompleteLastTransition();
+    }
+    EXPECT_NE(running.current, running.next);
+}
+
 TEST_F(AnimatorControllerPlayableTest, EventWindowsComeFromTheWeightedClipsOfEachLayer)
 {
     AnimationClip& idle = NewBoundClip("Idle", 1.0f);
