@@ -49,23 +49,23 @@ bool FindHoldingCapturedPose(const Run& run, uint32_t motionSet)
     return mixer->IsHoldingCapturedPose();
 }
 
-uint32_t WeightedInputCount(const Run& run, uint32_t motionSet, Side side)
+bool HasWeightedInput(const Run& run, uint32_t motionSet, Side side)
 {
     if (side == Side::kCurrent && run.memory.m_InInterruptedTransition)
-        return 1;
+        return true;
     IStateMixer* mixer = StateMixer(run, motionSet, side);
     if (mixer == nullptr)
-        return 0;
-    uint32_t count = 0;
+        return false;
     for (uint32_t i = 0, inputs = mixer->GetClipInputCount(); i <= inputs; ++i)
-        count += mixer->GetInputWeight(i) != 0.0f ? 1 : 0;
-    return count;
+        if (mixer->GetInputWeight(i) != 0.0f)
+            return true;
+    return false;
 }
 
 void SetAutoWeightsFromCurrent(Run& run)
 {
     for (uint32_t m = 0; m < run.MotionSetCount() && m < run.memory.m_MotionSetCount; ++m)
-        run.memory.m_MotionSetAutoWeightArray[m] = WeightedInputCount(run, m, Side::kCurrent) > 0 ? 1.0f : 0.0f;
+        run.memory.m_MotionSetAutoWeightArray[m] = HasWeightedInput(run, m, Side::kCurrent) ? 1.0f : 0.0f;
 }
 
 namespace
@@ -138,20 +138,20 @@ void BlendCurrentAndNext(Run& run)
     const float w = std::min(run.memory.m_TransitionTime, 1.0f);
     for (uint32_t m = 0; m < run.MotionSetCount(); ++m)
     {
-        const uint32_t current = WeightedInputCount(run, m, Side::kCurrent);
-        const uint32_t next = WeightedInputCount(run, m, Side::kNext);
+        const bool current = HasWeightedInput(run, m, Side::kCurrent);
+        const bool next = HasWeightedInput(run, m, Side::kNext);
         IStateMachineMixer* mixer = Mixer(run, m);
         float* autoWeight = m < run.memory.m_MotionSetCount ? &run.memory.m_MotionSetAutoWeightArray[m] : nullptr;
         float currentWeight = 1.0f - w;
         float nextWeight = w;
-        if (current == 0 && next != 0)
+        if (!current && next)
         {
             if (autoWeight != nullptr)
                 *autoWeight = w;
             currentWeight = 0.0f;
             nextWeight = 1.0f;
         }
-        else if (next == 0 && current != 0)
+        else if (!next && current)
         {
             if (autoWeight != nullptr)
                 *autoWeight = 1.0f - w;
@@ -249,7 +249,7 @@ void EvaluateStateMachine(const StateMachineConstant& constant, const StateMachi
         memory.m_InInterruptedTransition = false;
     }
     const StateConstant& current = run.State(memory.m_CurrentStateIndex);
-    if (WeightedInputCount(run, 0, Side::kCurrent) == 0 || (memory.m_ResetPlayableGraph && !memory.m_InInterruptedTransition))
+    if (!HasWeightedInput(run, 0, Side::kCurrent) || (memory.m_ResetPlayableGraph && !memory.m_InInterruptedTransition))
         SetUpClipInputs(run, current, Side::kCurrent);
     SetMixerWeights(run, 1.0f, 0.0f);
 

@@ -91,9 +91,9 @@ inline bool IsHoldingCapturedPose(const Run& run, uint32_t motionSet)
 inline void ForgetMixers(Run& run) { run.rememberedMixers = 0; }
 // After a message: the run asks the messenger again.
 void ForgetCanSend(Run& run);
-// Inputs of a state mixer with a weight that is not 0; the current side
-// counts 1 while it holds an interrupted transition's pose.
-uint32_t WeightedInputCount(const Run& run, uint32_t motionSet, Side side);
+// Whether an input of the state mixer has a weight that is not 0; the
+// current side has one while it holds an interrupted transition's pose.
+bool HasWeightedInput(const Run& run, uint32_t motionSet, Side side);
 // Each motion set's auto weight: 1 when its current state mixer weighs an input.
 void SetAutoWeightsFromCurrent(Run& run);
 

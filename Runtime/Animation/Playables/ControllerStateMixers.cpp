@@ -19,11 +19,13 @@ void ControllerClipInput::SetMessageSet(uint32_t messageSet, float weight)
     m_MessageWeight = weight;
 }
 
-void ControllerClipInput::ApplyStateFields()
+void ControllerClipInput::ApplyStateRecord()
 {
+    // Only this copy sets them on the clip playable: fields no run was given
+    // since are there already.
+    m_FieldsGiven = false;
     m_Playable->SetSpeedScale(m_Fields.speed);
     m_Playable->SetCycleOffset(m_Fields.cycleOffset);
-    m_Playable->SetApplyFootIK(m_Fields.ikOnFeet);
     // The record scripts read: name, path, full path, time, length, speed, multiplier, tag, loop.
     const float times[4] = {m_Fields.normalizedTime, m_Fields.stateDuration, m_Fields.stateSpeed, m_Fields.speedModifier};
     uint32_t words[9] = {m_Fields.nameID, m_Fields.pathID, m_Fields.fullPathID, 0, 0, 0, 0, m_Fields.tagID, m_Fields.loop ? 1u : 0u};
@@ -32,6 +34,14 @@ void ControllerClipInput::ApplyStateFields()
     AnimatorStateInfo info;
     std::memcpy(info.bytes, words, sizeof(words));
     m_Playable->SetStateInfo(info);
+}
+
+void ControllerClipInput::ApplyStateFields()
+{
+    // Scripts may set foot IK on the clip playable; the state's value wins.
+    m_Playable->SetApplyFootIK(m_Fields.ikOnFeet);
+    if (m_FieldsGiven)
+        ApplyStateRecord();
     // The state machine plays the clip by setting its time, which keeps the
     // playable's own time update from counting it: a frame that set the
     // time counts as the clip's update for its event window instead.

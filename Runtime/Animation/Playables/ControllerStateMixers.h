@@ -24,19 +24,27 @@ public:
 
     AnimationClip* GetClip() const override;
     void SetClip(AnimationClip* clip) override;
-    StateClipFields& GetStateFields() override { return m_Fields; }
+    StateClipFields& GetStateFields() override
+    {
+        m_FieldsGiven = true;
+        return m_Fields;
+    }
     uint32_t GetMessageSet() const override { return m_MessageSet; }
     void SetMessageSet(uint32_t messageSet, float weight) override;
     void SetTime(double seconds) override;
 
-    // Speed, cycle offset, foot IK and the state's record into the clip playable.
+    // Speed, cycle offset, foot IK and the state's record into the clip
+    // playable; its speed, cycle offset and record only after a run was given the fields.
     void ApplyStateFields();
     AnimationClipPlayable* GetPlayable() const { return m_Playable; }
     float GetMessageWeight() const { return m_MessageWeight; }
 
 private:
+    void ApplyStateRecord();
+
     AnimationClipPlayable* m_Playable;
     StateClipFields m_Fields;
+    bool m_FieldsGiven = true; // since they were last applied
     uint32_t m_MessageSet = kNoStateMessages;
     float m_MessageWeight = 0.0f;
 };

@@ -704,6 +704,33 @@ TEST_F(AnimatorControllerPlayableTest, AStateMachineMixersLayoutIsWhatItsSidesAn
     EXPECT_NE(running.current, running.next);
 }
 
+TEST_F(AnimatorControllerPlayableTest, EveryRunGivesTheStatesFootIKBackToEachClipPlayable)
+{
+    AnimationClip& idle = NewBoundClip("Idle", 1.0f);
+    AnimationClip& run = NewBoundClip("Run", 2.0f);
+    playable->SetAnimatorController(&BuildController(TwoLayerDescription({idle.GetInstanceID(), run.GetInstanceID()})));
+    playable->EvaluateStateMachines(0.1f);
+    ControllerStateMachineMixer& mixer = *playable->GetStateMachineMixer(0, 0);
+    // A script sets the opposite of what the run gave on the clip playables
+    // of either side, the one the run plays and the one it leaves alone.
+    std::vector<bool> given;
+    for (uint32_t side = 0; side < 2; ++side)
+    {
+        ASSERT_GT(mixer.Side(side).GetClipInputCount(), 0u);
+        for (uint32_t k = 0; k < mixer.Side(side).GetClipInputCount(); ++k)
+        {
+            AnimationClipPlayable* clip = mixer.Side(side).ClipInput(k).GetPlayable();
+            given.push_back(clip->GetApplyFootIK());
+            clip->SetApplyFootIK(!given.back());
+        }
+    }
+    playable->EvaluateStateMachines(0.1f);
+    size_t i = 0;
+    for (uint32_t side = 0; side < 2; ++side)
+        for (uint32_t k = 0; k < mixer.Side(side).GetClipInputCount(); ++k)
+            EXPECT_EQ(mixer.Side(side).ClipInput(k).GetPlayable()->GetApplyFootIK(), given[i++]) << side << " " << k;
+}
+
 TEST_F(AnimatorControllerPlayableTest, EventWindowsComeFromTheWeightedClipsOfEachLayer)
 {
     AnimationClip& idle = NewBoundClip("Idle", 1.0f);
