@@ -76,11 +76,6 @@ void Playable::SetInputWeight(uint32_t index, float weight)
     m_Connections->inputs[index].weight = weight;
 }
 
-float Playable::GetInputWeight(uint32_t index) const
-{
-    return index < m_Connections->inputs.size() ? m_Connections->inputs[index].weight : -1.0f;
-}
-
 void Playable::SetTime(double time)
 {
     m_Time = time;

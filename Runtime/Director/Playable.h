@@ -73,7 +73,11 @@ public:
 
     virtual bool CanRunMultiThreaded() const { return m_ScriptCallbacks == 0; }
     virtual void SetInputWeight(uint32_t index, float weight);
-    virtual float GetInputWeight(uint32_t index) const;
+    // -1 outside the inputs.
+    virtual float GetInputWeight(uint32_t index) const
+    {
+        return index < m_Connections->inputs.size() ? m_Connections->inputs[index].weight : -1.0f;
+    }
     virtual void PrepareFrame(const FrameData& frame);
     virtual void SetTime(double time);
     virtual double GetTime() const { return m_Time; }

@@ -67,11 +67,7 @@ static_assert(std::is_same_v<decltype(&AnimationMixerPlayable::GetInputWeight), 
                   std::is_same_v<decltype(&AnimationMixerPlayable::SetInputWeight), void (Playable::*)(uint32_t, float)>,
               "a mixer's input weights are the playable's");
 
-float ControllerStateMixer::GetInputWeight(uint32_t index) const
-{
-    const dynamic_array<PlayablePort>& inputs = m_Mixer->GetConnections().inputs;
-    return index < inputs.size() ? inputs[index].weight : -1.0f;
-}
+float ControllerStateMixer::GetInputWeight(uint32_t index) const { return m_Mixer->Playable::GetInputWeight(index); }
 
 void ControllerStateMixer::SetInputWeight(uint32_t index, float weight) { m_Mixer->Playable::SetInputWeight(index, weight); }
 void ControllerStateMixer::MarkFillInputForRefresh() { m_Fill->RequestCapture(); }
