@@ -262,15 +262,18 @@ struct VertexSlots
     Vector4_t* tangents;
 };
 
-// One pass, each vertex going into every list in the order of the lists:
-// the records are the generator's and no list's storage, so no write changes
-// a record read after it, and lists that were one list would end as the
-// channel-by-channel writes leave them. A record's position and normal are
-// read as 16 bytes (the next field's first four ride along) and written so
-// into their lists, where those four land on the next vertex's slot, written
-// after; the last vertex writes its 12 bytes alone. GCC would split the pass
-// back into one loop per list and gather the records' strided fields into
-// vectors, which costs more than it saves on quads of a text.
+// One pass over whole quads, two vertices at a time, each pair going into
+// every list in the order of the lists: the records are the generator's and
+// no list's storage, so no write changes a record read after it, and lists
+// that were one list would end as the channel-by-channel writes leave them.
+// The pass is bound by its stores, so the pairs' colors, texture
+// coordinates and zeroed sets each go in one store, uv0 and uv1 split from
+// the two records' adjacent pairs. A record's position and normal are read
+// as 16 bytes (the next field's first four ride along) and written so into
+// their lists, where those four land on the next vertex's slot, written
+// after; the last vertex writes its 12 bytes alone. GCC would split the
+// pass back into one loop per list and gather the records' strided fields
+// into vectors, which costs more than it saves on quads of a text.
 #if defined(__GNUC__) && !defined(__clang__)
 __attribute__((optimize("no-tree-vectorize", "no-tree-loop-distribution")))
 #endif
@@ -278,37 +281,61 @@ void WriteScaledVertices(const UIVertex_t* __restrict records, int32_t vertexCou
 {
     const simd::Float4 scales = simd::Set(scale, scale, scale, 1.0f);
     const simd::Float4 shift = simd::Set(offset.x, offset.y, 0.0f, 0.0f);
+    const simd::Float4 zero = simd::Splat(0.0f);
     // Adding zero would turn -0 into 0: a text that does not move adds nothing.
-    auto placed = [&](const UIVertex_t& record, float lanes[4]) {
-        simd::Float4 position = simd::Mul(simd::Load(&record.position.x), scales);
-        if (moves)
-            position = simd::Add(position, shift);
-        simd::Store(lanes, position);
+    auto placed = [&](const UIVertex_t& record) {
+        const simd::Float4 position = simd::Mul(simd::Load(&record.position.x), scales);
+        return moves ? simd::Add(position, shift) : position;
     };
-    auto writeRest = [&](const UIVertex_t& record, int32_t i) {
-        slots.colors[i] = record.color;
-        slots.uv0[i] = record.uv0;
-        slots.uv1[i] = record.uv1;
-        slots.uv2[i] = Vector2_t{0.0f, 0.0f};
-        slots.uv3[i] = Vector2_t{0.0f, 0.0f};
-        slots.tangents[i] = record.tangent;
+    // Everything of vertices i and i + 1 but the second one's position and normal.
+    auto writePair = [&](const UIVertex_t& first, const UIVertex_t& second, int32_t i) {
+        simd::Store(&slots.positions[i].x, placed(first));
+        simd::Store(&slots.normals[i].x, simd::Load(&first.normal.x));
+        uint32_t colors[2];
+        std::memcpy(&colors[0], &first.color, sizeof(uint32_t));
+        std::memcpy(&colors[1], &second.color, sizeof(uint32_t));
+        std::memcpy(&slots.colors[i], colors, sizeof(colors));
+        const simd::Float4 firstUVs = simd::Load(&first.uv0.x);
+        const simd::Float4 secondUVs = simd::Load(&second.uv0.x);
+        simd::Store(&slots.uv0[i].x, simd::LowHalves(firstUVs, secondUVs));
+        simd::Store(&slots.uv1[i].x, simd::HighHalves(firstUVs, secondUVs));
+        simd::Store(&slots.uv2[i].x, zero);
+        simd::Store(&slots.uv3[i].x, zero);
+        simd::Store(&slots.tangents[i].x, simd::Load(&first.tangent.x));
+        simd::Store(&slots.tangents[i + 1].x, simd::Load(&second.tangent.x));
     };
-    float lanes[4];
-    for (int32_t i = 0; i + 1 < vertexCount; ++i)
+    int32_t i = 0;
+    for (; i + 2 < vertexCount; i += 2)
     {
-        const UIVertex_t& record = records[i];
-        placed(record, lanes);
-        std::memcpy(&slots.positions[i], lanes, sizeof(lanes));
-        std::memcpy(&slots.normals[i], &record.normal, 4 * sizeof(float));
-        writeRest(record, i);
+        writePair(records[i], records[i + 1], i);
+        simd::Store(&slots.positions[i + 1].x, placed(records[i + 1]));
+        simd::Store(&slots.normals[i + 1].x, simd::Load(&records[i + 1].normal.x));
     }
-    if (vertexCount > 0)
+    writePair(records[i], records[i + 1], i);
+    simd::Store3(&slots.positions[i + 1], placed(records[i + 1]));
+    slots.normals[i + 1] = records[i + 1].normal;
+}
+
+// The triangles (0, 1, 2) and (2, 3, 0) of each quad from vertex start on:
+// two quads are twelve indices, three stores of four lanes each moved on
+// by eight vertices per pair.
+void WriteQuadTriangles(int32_t* indices, int32_t quadCount, int32_t start)
+{
+    simd::Int4 lanes[3] = {simd::SetInt(start, start + 1, start + 2, start + 2), simd::SetInt(start + 3, start, start + 4, start + 5),
+                           simd::SetInt(start + 6, start + 6, start + 7, start + 4)};
+    const simd::Int4 step = simd::SplatInt(8);
+    int32_t quad = 0;
+    for (; quad + 2 <= quadCount; quad += 2)
+        for (int lane = 0; lane < 3; ++lane)
+        {
+            simd::StoreInt(indices + quad * 6 + lane * 4, lanes[lane]);
+            lanes[lane] = simd::AddInt(lanes[lane], step);
+        }
+    if (quad < quadCount)
     {
-        const int32_t i = vertexCount - 1;
-        placed(records[i], lanes);
-        std::memcpy(&slots.positions[i], lanes, sizeof(Vector3_t));
-        slots.normals[i] = records[i].normal;
-        writeRest(records[i], i);
+        const int32_t first = start + quad * 4;
+        const int32_t triangles[6] = {first, first + 1, first + 2, first + 2, first + 3, first};
+        std::memcpy(indices + quad * 6, triangles, sizeof(triangles));
     }
 }
 }
@@ -332,17 +359,7 @@ bool VertexHelper_AppendScaledQuads(VertexHelper_t* self, const UIVertex_t* reco
         tangents == nullptr || indices == nullptr)
         return false;
     WriteScaledVertices(records, vertexCount, scale, offset, moves, {positions, colors, uv0, uv1, uv2, uv3, normals, tangents});
-    for (int32_t quad = 0; quad < quadCount; ++quad)
-    {
-        const int32_t first = start + quad * 4;
-        int32_t* triangles = indices + quad * 6;
-        triangles[0] = first;
-        triangles[1] = first + 1;
-        triangles[2] = first + 2;
-        triangles[3] = first + 2;
-        triangles[4] = first + 3;
-        triangles[5] = first;
-    }
+    WriteQuadTriangles(indices, quadCount, start);
     // The version counts one per element added, as the adds one by one do.
     for (VurdelList* list : {self->m_PositionList, self->m_ColorList, self->m_Uv0List, self->m_Uv1List, self->m_Uv2List, self->m_Uv3List,
                              self->m_NormalList, self->m_TangentList})

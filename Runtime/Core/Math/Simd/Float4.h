@@ -71,6 +71,9 @@ inline Float4 Min(Float4 a, Float4 b) { return detail::Map(a, b, [](float x, flo
 inline Float4 Max(Float4 a, Float4 b) { return detail::Map(a, b, [](float x, float y) { return x > y ? x : y; }); }
 inline Float4 Sqrt(Float4 a) { return {{std::sqrt(a.lane[0]), std::sqrt(a.lane[1]), std::sqrt(a.lane[2]), std::sqrt(a.lane[3])}}; }
 inline Float4 Set(float a, float b, float c, float d) { return {{a, b, c, d}}; }
+// The low (or high) two lanes of a, then those of b: two pairs moved as one.
+inline Float4 LowHalves(Float4 a, Float4 b) { return {{a.lane[0], a.lane[1], b.lane[0], b.lane[1]}}; }
+inline Float4 HighHalves(Float4 a, Float4 b) { return {{a.lane[2], a.lane[3], b.lane[2], b.lane[3]}}; }
 inline Float4 Splat(float a) { return {{a, a, a, a}}; }
 template <int kLane>
 inline Float4 Splat(Float4 a) { return {{a.lane[kLane], a.lane[kLane], a.lane[kLane], a.lane[kLane]}}; }
@@ -209,6 +212,8 @@ inline Float4 Sqrt(Float4 a) { return {_mm_sqrt_ps(a.v)}; }
 // Lanes from registers: no round trip through memory, whose four scalar
 // stores a vector load could not take from the store buffer.
 inline Float4 Set(float a, float b, float c, float d) { return {_mm_setr_ps(a, b, c, d)}; }
+inline Float4 LowHalves(Float4 a, Float4 b) { return {_mm_movelh_ps(a.v, b.v)}; }
+inline Float4 HighHalves(Float4 a, Float4 b) { return {_mm_movehl_ps(b.v, a.v)}; }
 inline Float4 Splat(float a) { return {_mm_set1_ps(a)}; }
 template <int kLane>
 inline Float4 Splat(Float4 a) { return {_mm_shuffle_ps(a.v, a.v, _MM_SHUFFLE(kLane, kLane, kLane, kLane))}; }

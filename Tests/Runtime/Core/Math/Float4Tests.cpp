@@ -53,6 +53,19 @@ TEST(Float4, FloatArithmeticMatchesPlainLanesBitForBit)
     ExpectSameBits(ToLanes(simd::Sqrt(simd::Mul(a, a))), ToLanes(s::Sqrt(s::Mul(sa, sa))));
 }
 
+TEST(Float4, HalfMovesTakeTheLowOrHighPairOfEachOperandInOrder)
+{
+    namespace s = simd::scalar;
+    const auto a = simd::Load(kA), b = simd::Load(kB);
+    const auto sa = s::Load(kA), sb = s::Load(kB);
+    const Lanes low = ToLanes(simd::LowHalves(a, b));
+    const Lanes high = ToLanes(simd::HighHalves(a, b));
+    ExpectSameBits(low, Lanes{{kA[0], kA[1], kB[0], kB[1]}});
+    ExpectSameBits(high, Lanes{{kA[2], kA[3], kB[2], kB[3]}});
+    ExpectSameBits(ToLanes(s::LowHalves(sa, sb)), low);
+    ExpectSameBits(ToLanes(s::HighHalves(sa, sb)), high);
+}
+
 TEST(Float4, DivisionAndSquareRootAreExact)
 {
     // Estimates would miss these by a few units in the last place.
