@@ -171,12 +171,33 @@ void VertexData::Resize(uint32_t vertexCount, uint32_t addedChannels, uint32_t r
     m_OwnsData = true;
 }
 
+bool VertexData::HasLayout(uint32_t vertexCount, uint32_t channels, const uint32_t streamMasks[kMaxVertexStreams],
+                           const VertexChannelFormat formats[kShaderChannelCount]) const
+{
+    // What UpdateStreams lays out follows from these alone: the count, each
+    // stream's channels and each channel's format.
+    if (m_VertexCount != vertexCount || m_CurrentChannels != channels)
+        return false;
+    for (int stream = 0; stream < kMaxVertexStreams; ++stream)
+        if (m_Streams[stream].channelMask != (streamMasks[stream] & channels))
+            return false;
+    for (uint32_t rest = channels; rest != 0; rest &= rest - 1)
+    {
+        const int channel = LowestChannel(rest);
+        if (m_Channels[channel].format != formats[channel].format || m_Channels[channel].dimension != formats[channel].dimension)
+            return false;
+    }
+    return true;
+}
+
 void VertexData::ResizeForOverwrite(uint32_t vertexCount, uint32_t channels, const uint32_t streamMasks[kMaxVertexStreams],
                                     const VertexChannelFormat formats[kShaderChannelCount])
 {
     const uint64_t oldDataSize = m_DataSize;
     const bool reusable = m_Data != nullptr && m_OwnsData;
-    UpdateStreams(vertexCount, channels, ~channels, streamMasks, formats);
+    // A block rewritten every frame mostly has the layout asked already.
+    if (!HasLayout(vertexCount, channels, streamMasks, formats))
+        UpdateStreams(vertexCount, channels, ~channels, streamMasks, formats);
     if (vertexCount == 0)
     {
         FreeBlock();

@@ -61,6 +61,11 @@ public:
     // new one is taken unzeroed (only its padding is zero).
     void ResizeForOverwrite(uint32_t vertexCount, uint32_t channels, const uint32_t streamMasks[kMaxVertexStreams],
                             const VertexChannelFormat formats[kShaderChannelCount]);
+    // Whether the layout already holds exactly these channels, each in its
+    // stream of the masks and in the table's format, for vertexCount
+    // vertices: a layout a full rewrite keeps as it is.
+    bool HasLayout(uint32_t vertexCount, uint32_t channels, const uint32_t streamMasks[kMaxVertexStreams],
+                   const VertexChannelFormat formats[kShaderChannelCount]) const;
 
     VertexChannelData GetChannelData(int channel, uint32_t vertexIndex = 0) const;
     // Zeroes the channels of the mask for the vertices, Color to 0xFF bytes (opaque white).

@@ -223,6 +223,20 @@ TEST(VertexDataLayout, ALayoutForOverwritingTakesExactlyItsChannelsAndKeepsABloc
     const uint8_t* block = data.GetDataPtr();
     data.ResizeForOverwrite(4, wanted, kDefaultStreamChannels, kDefaultChannelFormats);
     EXPECT_EQ(data.GetDataPtr(), block) << "the same size keeps the block";
+    // The same count and channels in another format or another stream are laid out anew.
+    data.ResizeForOverwrite(4, wanted, kDefaultStreamChannels, floatColour);
+    EXPECT_EQ(data.GetChannel(kShaderChannelColor).format, kVertexFormatFloat);
+    EXPECT_EQ(data.GetDataSize(), 4u * 36u);
+    uint32_t colourApart[kMaxVertexStreams] = {};
+    std::copy(kDefaultStreamChannels, kDefaultStreamChannels + kMaxVertexStreams, colourApart);
+    colourApart[0] &= ~kShaderChannelMaskColor;
+    colourApart[1] |= kShaderChannelMaskColor;
+    data.ResizeForOverwrite(4, wanted, colourApart, kDefaultChannelFormats);
+    EXPECT_EQ(data.GetChannel(kShaderChannelColor).stream, 1);
+    EXPECT_EQ(data.GetChannel(kShaderChannelColor).format, kVertexFormatColor);
+    data.ResizeForOverwrite(4, wanted, kDefaultStreamChannels, kDefaultChannelFormats);
+    EXPECT_EQ(data.GetChannel(kShaderChannelColor).stream, 0);
+    EXPECT_EQ(data.GetDataSize(), 4u * 24u);
     data.ResizeForOverwrite(5, wanted, kDefaultStreamChannels, kDefaultChannelFormats);
     EXPECT_EQ(data.GetDataSize(), 5u * 24u);
     for (uint64_t i = data.GetDataSize(); i < data.GetDataSize() + kVertexDataPadding; ++i)
