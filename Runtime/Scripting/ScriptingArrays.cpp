@@ -26,3 +26,10 @@ int32_t ScriptingArrayElementSizeOfClass(ScriptingClassPtr arrayClass)
 {
     return vurdel_array_element_size(arrayClass);
 }
+
+size_t ScriptingArrayByteLength(ScriptingArrayPtr array)
+{
+    if (array == nullptr || array->maxLength == 0)
+        return 0;
+    return static_cast<size_t>(array->maxLength) * static_cast<size_t>(vurdel_array_element_size(vurdel_object_get_class(reinterpret_cast<VurdelObject*>(array))));
+}

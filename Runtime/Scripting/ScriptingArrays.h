@@ -13,6 +13,8 @@ ScriptingClassPtr ScriptingArrayClassGet(ScriptingClassPtr elementClass, int ran
 uint32_t ScriptingArrayLength(ScriptingArrayPtr array);
 uint32_t ScriptingArrayLengthNonNull(ScriptingArrayPtr array);
 int32_t ScriptingArrayElementSizeOfClass(ScriptingClassPtr arrayClass);
+// The bytes an array's elements take, in one visit; 0 for null.
+size_t ScriptingArrayByteLength(ScriptingArrayPtr array);
 
 // No bounds check: callers pass 0 <= index < length.
 inline void* ScriptingArrayElementAddress(ScriptingArrayPtr array, size_t index, size_t elementSize)

@@ -50,11 +50,10 @@ ChannelElement ChannelElementOf(int32_t channel, int32_t type, int32_t dimension
 // holds; a count the array's bytes cannot hold raises (no read past it).
 const void* ArrayValuesOrRaise(ScriptingArrayPtr array, int32_t count, size_t elementSize)
 {
-    const uint32_t length = ScriptingArrayLength(array);
-    const size_t bytes = length != 0 ? length * static_cast<size_t>(ScriptingArrayElementSizeOfClass(ScriptingObjectGetClass(reinterpret_cast<ScriptingObjectPtr>(array)))) : 0;
+    const size_t bytes = ScriptingArrayByteLength(array);
     if (count < 0 || static_cast<size_t>(count) * elementSize > bytes)
-        RaiseArgumentOutOfRangeException("%d values of %zu bytes do not fit the array of %u elements.", count, elementSize, length);
-    return length != 0 ? ScriptingArrayElementAddress(array, 0, 1) : nullptr;
+        RaiseArgumentOutOfRangeException("%d values of %zu bytes do not fit the array of %u elements.", count, elementSize, ScriptingArrayLength(array));
+    return bytes != 0 ? ScriptingArrayElementAddress(array, 0, 1) : nullptr;
 }
 
 ScriptingArrayPtr NewArrayOf(ScriptingClassPtr elementClass, const void* values, size_t count, size_t elementSize)
