@@ -13,9 +13,7 @@ namespace KestuEngine
 {
 namespace
 {
-const Vector3f* Native(const Vector3_t* value) { return reinterpret_cast<const Vector3f*>(value); }
 Vector3f* Native(Vector3_t* value) { return reinterpret_cast<Vector3f*>(value); }
-const Quaternionf* Native(const Quaternion_t* value) { return reinterpret_cast<const Quaternionf*>(value); }
 Quaternionf* Native(Quaternion_t* value) { return reinterpret_cast<Quaternionf*>(value); }
 
 // A handle the engine made, or the null handle when it made none.

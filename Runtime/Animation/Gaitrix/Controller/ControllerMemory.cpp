@@ -9,7 +9,7 @@ namespace gaitrix
 StateMachineMemory* CreateStateMachineMemory(const StateMachineConstant& constant, memory::Allocator& allocator)
 {
     StateMachineMemory* memory = static_cast<StateMachineMemory*>(allocator.Allocate(sizeof(StateMachineMemory), alignof(StateMachineMemory)));
-    std::memset(memory, 0, sizeof(StateMachineMemory)); // the padding too: packed snapshots compare bytewise
+    std::memset(static_cast<void*>(memory), 0, sizeof(StateMachineMemory)); // the padding too: packed snapshots compare bytewise
     memory->m_MotionSetCount = constant.m_MotionSetCount;
     memory->m_MotionSetAutoWeightArray = allocator.ConstructArray<float>(constant.m_MotionSetCount);
     memory->m_CurrentStateIndex = constant.m_DefaultState;
@@ -30,7 +30,7 @@ void DestroyStateMachineMemory(StateMachineMemory* memory, memory::Allocator& al
 ControllerMemory* CreateControllerMemory(const ControllerConstant& constant, memory::Allocator& allocator)
 {
     ControllerMemory* memory = static_cast<ControllerMemory*>(allocator.Allocate(sizeof(ControllerMemory), alignof(ControllerMemory)));
-    std::memset(memory, 0, sizeof(ControllerMemory));
+    std::memset(static_cast<void*>(memory), 0, sizeof(ControllerMemory));
     memory->m_LayerCount = constant.m_LayerCount;
     memory->m_StateMachineCount = constant.m_StateMachineCount;
     memory->m_StateMachineMemory = allocator.ConstructArray<OffsetPtr<StateMachineMemory>>(constant.m_StateMachineCount);

@@ -90,7 +90,7 @@ AnimatorStateInfo INTERNAL_CALL_GetNextAnimatorStateInfoInternal(const PlayableH
 AnimatorTransitionInfo INTERNAL_CALL_GetAnimatorTransitionInfoInternal(const PlayableHandle* handle, int32_t layer)
 {
     AnimatorTransitionInfo info;
-    std::memset(&info, 0, sizeof(info)); // padding included: scripts read the record whole
+    std::memset(static_cast<void*>(&info), 0, sizeof(info)); // padding included: scripts read the record whole
     Controller(handle).GetAnimatorTransitionInfo(layer, info);
     return info;
 }
