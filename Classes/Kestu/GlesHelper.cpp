@@ -34,7 +34,7 @@ const GLESCalls& GL()
 bool HasAPI3(const KestuDisplaySurfaceGLES& surface)
 {
     if (surface.context == nullptr)
-        return GetSelectedRenderingAPI() >= apiOpenGLES3;
+        return GetSelectedRenderingAPI() >= kRenderingAPIOpenGLES3;
     return surface.context->GetAPI() >= kEAGLRenderingAPIOpenGLES3;
 }
 

@@ -20,7 +20,7 @@ public:
     };
 
     RecordingDisplayGL();
-    ~RecordingDisplayGL();
+    virtual ~RecordingDisplayGL();
     RecordingDisplayGL(const RecordingDisplayGL&) = delete;
     RecordingDisplayGL& operator=(const RecordingDisplayGL&) = delete;
 

@@ -59,7 +59,8 @@ TEST_F(DynamicFontTest, DataThatIsNoFontIsReported)
     font.m_FontSize = 16;
     FontImpl& impl = font.GetImpl();
     impl.m_ConvertCase = kDynamicFontConvertCase;
-    impl.m_FontData.assign("not a font", "not a font" + 10);
+    const char notAFont[] = "not a font";
+    impl.m_FontData.assign(notAFont, notAFont + sizeof(notAFont) - 1);
     impl.m_FontNames.push_back(core::string("Nothing", kMemString));
     font.m_Texture = PPtr<Texture>(Make()->GetInstanceID());
     font.AwakeAfterLoad(1);

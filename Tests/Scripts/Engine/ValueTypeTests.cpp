@@ -129,7 +129,7 @@ TEST_F(VectorTest, ConstantsAreCopies)
 TEST_F(VectorTest, HashesCombineBitPatterns)
 {
     Vector3_t v{1, 2, 3};
-    const int32_t expected = 0x3F800000 ^ (0x40000000 << 2) ^ (0x40400000 >> 2);
+    const int32_t expected = static_cast<int32_t>(0x3F800000u ^ (0x40000000u << 2) ^ (0x40400000u >> 2));
     EXPECT_EQ(Vector3_GetHashCode(&v), expected);
     Vector3_t zero{0, 0, 0}, negativeZero{-0.0f, 0, 0};
     EXPECT_NE(Vector3_GetHashCode(&zero), Vector3_GetHashCode(&negativeZero));
