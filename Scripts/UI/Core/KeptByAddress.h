@@ -11,8 +11,9 @@
 // destroyed first), so its address keys it. Four ways to a set: a few
 // hundred objects asked in turn each frame keep their answers (one way
 // each, the first misses as often as a third of them), and an object
-// newly kept takes the place of its set's oldest. Not shared between
-// threads.
+// newly kept takes the place of its set's oldest. A table is often
+// thread-local, and thread-local storage comes out of every thread's stack:
+// it stays at 12 KB for a pointer answer. Not shared between threads.
 namespace KestuEngine::UI
 {
 template <typename Key, typename Answer>
@@ -45,7 +46,7 @@ public:
     static size_t SetIndex(const Key* key) { return (uint64_t{reinterpret_cast<uintptr_t>(key)} * 0x9E3779B97F4A7C15ull) >> (64 - kSetBits); }
 
 private:
-    static constexpr int kSetBits = 8;
+    static constexpr int kSetBits = 7;
     static constexpr int kWays = 4;
     struct Slot
     {

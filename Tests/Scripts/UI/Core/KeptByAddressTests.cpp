@@ -28,7 +28,7 @@ TEST(KeptByAddress, AFewHundredObjectsAskedInTurnAllKeepTheirAnswersUntilTheCoun
     std::vector<size_t> picks(heap.size());
     std::iota(picks.begin(), picks.end(), size_t{0});
     std::shuffle(picks.begin(), picks.end(), std::mt19937(12345));
-    picks.resize(300);
+    picks.resize(200);
     std::vector<Thing*> things;
     for (size_t pick : picks)
         things.push_back(&heap[pick]);
@@ -39,9 +39,9 @@ TEST(KeptByAddress, AFewHundredObjectsAskedInTurnAllKeepTheirAnswersUntilTheCoun
     for (size_t i = 0; i < things.size(); ++i)
         if (const int* answer = table->Find(things[i]); answer != nullptr && *answer == static_cast<int>(i))
             ++found;
-    // One slot per address would keep about 230 of them; four ways to a set
+    // One slot per address would keep about 165 of them; four ways to a set
     // lose the few that fall in a set already holding four.
-    EXPECT_GE(found, 290);
+    EXPECT_GE(found, 190);
 
     table->Keep(things[7], -7, version);
     ASSERT_NE(table->Find(things[7]), nullptr);
