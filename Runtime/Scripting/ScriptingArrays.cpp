@@ -1,6 +1,7 @@
 #include "Runtime/Scripting/ScriptingArrays.h"
 
 #include "PlatformLayer/Vurdel/Vurdel.h"
+#include "PlatformLayer/Vurdel/VurdelMetadata.h"
 
 ScriptingArrayPtr ScriptingArrayNew(ScriptingClassPtr elementClass, size_t length)
 {
@@ -29,7 +30,9 @@ int32_t ScriptingArrayElementSizeOfClass(ScriptingClassPtr arrayClass)
 
 size_t ScriptingArrayByteLength(ScriptingArrayPtr array)
 {
+    // Read in place: the meshes the UI rebuilds every frame ask this of nine
+    // arrays each.
     if (array == nullptr || array->maxLength == 0)
         return 0;
-    return static_cast<size_t>(array->maxLength) * static_cast<size_t>(vurdel_array_element_size(vurdel_object_get_class(reinterpret_cast<VurdelObject*>(array))));
+    return static_cast<size_t>(array->maxLength) * static_cast<size_t>(array->klass->elementClass->arrayElementSize);
 }
