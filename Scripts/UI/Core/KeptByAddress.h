@@ -9,8 +9,8 @@
 // parents, activity, enabled state and destruction, all of which move the
 // count. An object never passes to another while the count stands (it is
 // destroyed first), so its address keys it. Four ways to a set: a few
-// hundred objects asked in turn each frame keep their answers (one way
-// each, the first misses as often as a third of them), and an object
+// hundred objects asked in turn each frame keep their answers, where one
+// slot per address lost about a third of them to each other; an object
 // newly kept takes the place of its set's oldest. A table is often
 // thread-local, and thread-local storage comes out of every thread's stack:
 // it stays at 12 KB for a pointer answer. Not shared between threads.
