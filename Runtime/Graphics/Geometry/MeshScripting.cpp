@@ -6,6 +6,7 @@
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Core/Math/Color.h"
 #include "Runtime/Core/Math/Geometry/AABB.h"
+#include "Runtime/Core/Math/Geometry/QuadTriangles.h"
 #include "Runtime/Core/Math/Simd/Float4.h"
 #include "Runtime/Core/Math/Vector2.h"
 #include "Runtime/Core/Math/Vector4.h"
@@ -145,20 +146,14 @@ bool AreQuadsInVertexOrder(const int32_t* indices, uint32_t indexCount, uint32_t
     if (vertexCount % 4 != 0 || indexCount != vertexCount / 4 * 6)
         return false;
     const uint32_t quads = vertexCount / 4;
-    // Two quads at a time are twelve indices, three lanes of four: those of
-    // the first pair, each moved on by eight vertices per pair.
-    simd::Int4 expected[3] = {simd::SetInt(0, 1, 2, 2), simd::SetInt(3, 0, 4, 5), simd::SetInt(6, 6, 7, 4)};
-    const simd::Int4 step = simd::SplatInt(8);
+    QuadTrianglePairs expected(0);
     simd::Int4 differences = simd::SplatInt(0);
     uint32_t quad = 0;
-    for (; quad + 2 <= quads; quad += 2)
+    for (; quad + 2 <= quads; quad += 2, expected.Advance())
     {
         const int32_t* pair = indices + static_cast<size_t>(quad) * 6;
         for (int lane = 0; lane < 3; ++lane)
-        {
-            differences = simd::OrInt(differences, simd::XorInt(simd::LoadInt(pair + lane * 4), expected[lane]));
-            expected[lane] = simd::AddInt(expected[lane], step);
-        }
+            differences = simd::OrInt(differences, simd::XorInt(simd::LoadInt(pair + lane * 4), expected.lanes[lane]));
     }
     int32_t lanes[4];
     simd::StoreInt(lanes, differences);
@@ -166,10 +161,10 @@ bool AreQuadsInVertexOrder(const int32_t* indices, uint32_t indexCount, uint32_t
     if (quad < quads)
     {
         const int32_t* triangles = indices + static_cast<size_t>(quad) * 6;
-        const uint32_t first = quad * 4;
-        different |= (static_cast<uint32_t>(triangles[0]) ^ first) | (static_cast<uint32_t>(triangles[1]) ^ (first + 1)) |
-                     (static_cast<uint32_t>(triangles[2]) ^ (first + 2)) | (static_cast<uint32_t>(triangles[3]) ^ (first + 2)) |
-                     (static_cast<uint32_t>(triangles[4]) ^ (first + 3)) | (static_cast<uint32_t>(triangles[5]) ^ first);
+        int32_t last[6];
+        QuadTriangles(static_cast<int32_t>(quad * 4), last);
+        for (int i = 0; i < 6; ++i)
+            different |= static_cast<uint32_t>(triangles[i] ^ last[i]);
     }
     return different == 0;
 }

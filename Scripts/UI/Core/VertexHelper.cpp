@@ -7,6 +7,7 @@
 #include "PlatformLayer/Vurdel/VurdelCorlib.h"
 #include "PlatformLayer/Vurdel/VurdelDeclare.h"
 #include "PlatformLayer/Vurdel/VurdelExceptions.h"
+#include "Runtime/Core/Math/Geometry/QuadTriangles.h"
 #include "Runtime/Core/Math/Simd/Float4.h"
 #include "Scripts/Engine/Mesh.h"
 #include "Scripts/Engine/ScriptSupport.h"
@@ -316,25 +317,19 @@ void WriteScaledVertices(const UIVertex_t* __restrict records, int32_t vertexCou
     slots.normals[i + 1] = records[i + 1].normal;
 }
 
-// The triangles (0, 1, 2) and (2, 3, 0) of each quad from vertex start on:
-// two quads are twelve indices, three stores of four lanes each moved on
-// by eight vertices per pair.
+// The triangles of each quad from vertex start on, a pair of quads to three
+// stores.
 void WriteQuadTriangles(int32_t* indices, int32_t quadCount, int32_t start)
 {
-    simd::Int4 lanes[3] = {simd::SetInt(start, start + 1, start + 2, start + 2), simd::SetInt(start + 3, start, start + 4, start + 5),
-                           simd::SetInt(start + 6, start + 6, start + 7, start + 4)};
-    const simd::Int4 step = simd::SplatInt(8);
+    QuadTrianglePairs pairs(start);
     int32_t quad = 0;
-    for (; quad + 2 <= quadCount; quad += 2)
+    for (; quad + 2 <= quadCount; quad += 2, pairs.Advance())
         for (int lane = 0; lane < 3; ++lane)
-        {
-            simd::StoreInt(indices + quad * 6 + lane * 4, lanes[lane]);
-            lanes[lane] = simd::AddInt(lanes[lane], step);
-        }
+            simd::StoreInt(indices + quad * 6 + lane * 4, pairs.lanes[lane]);
     if (quad < quadCount)
     {
-        const int32_t first = start + quad * 4;
-        const int32_t triangles[6] = {first, first + 1, first + 2, first + 2, first + 3, first};
+        int32_t triangles[6];
+        QuadTriangles(start + quad * 4, triangles);
         std::memcpy(indices + quad * 6, triangles, sizeof(triangles));
     }
 }
