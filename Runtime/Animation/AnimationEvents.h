@@ -56,6 +56,21 @@ void ConvertAnimationEventToScripting(const AnimationEvent& event, ScriptingObje
 // the clip loops and the window ends past its first cycle; 0 fires nothing.
 int64_t AnimationEventCycleCount(float toTime, float length, bool loops);
 
+// floor(value) held to [lowest, highest] before it becomes an integer, so a
+// quotient of event times far out of any cycle count (or NaN, which gives
+// whenNaN) never reaches an out-of-range conversion.
+inline int64_t FloorInRange(double value, int64_t lowest, int64_t highest, int64_t whenNaN)
+{
+    if (std::isnan(value))
+        return whenNaN;
+    const double floored = std::floor(value);
+    if (floored <= static_cast<double>(lowest))
+        return lowest;
+    if (floored >= static_cast<double>(highest))
+        return highest;
+    return static_cast<int64_t>(floored);
+}
+
 template <class Visit>
 void ForEachEventInWindow(const AnimationClip& clip, const ClipEventWindow& window, Visit visit)
 {
@@ -81,7 +96,7 @@ void ForEachEventInWindow(const AnimationClip& clip, const ClipEventWindow& wind
         // Cycles whose every event lies at or before the window's start fire nothing.
         int64_t first = 0;
         if (cycles > 1)
-            first = std::clamp(static_cast<int64_t>(std::floor((static_cast<double>(p) - latest) / length)), int64_t(0), cycles - 1);
+            first = FloorInRange((static_cast<double>(p) - latest) / length, 0, cycles - 1, 0);
         const int64_t last = std::min(cycles, first + kMaxEventCyclesPerWindow);
         for (int64_t i = first; i < last; ++i)
         {
@@ -104,7 +119,7 @@ void ForEachEventInWindow(const AnimationClip& clip, const ClipEventWindow& wind
         // Later cycles only move the events further down, below the window.
         int64_t last = cycles;
         if (cycles > 1)
-            last = std::clamp(static_cast<int64_t>(std::floor((static_cast<double>(latest) - t) / length)) + 1, int64_t(0), cycles);
+            last = FloorInRange((static_cast<double>(latest) - t) / length, -1, cycles - 1, cycles - 1) + 1;
         last = std::min(last, kMaxEventCyclesPerWindow);
         for (int64_t i = 0; i < last; ++i)
         {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <vector>
 
 #include "Runtime/Animation/AnimationEvents.h"
@@ -109,4 +110,16 @@ TEST_F(AnimationEventWindow, AClipWithoutEventsOrMuscleClipFiresNothing)
     event.time = 0.0f;
     clip->m_Events.push_back(event);
     EXPECT_EQ(Fired(-0.5f, 0.5f), (Times{0.0f})) << "length 0, one cycle";
+}
+
+TEST_F(AnimationEventWindow, EventsFarOutsideEveryCycleOrWithoutATimeStillLetTheOthersFire)
+{
+    // Over a clip a millionth long, these times are some 1e44 cycles away.
+    Shape(1e-6f, true, {3e38f});
+    EXPECT_EQ(Fired(0.0f, 1e6f), Times{});
+    Shape(1e-6f, true, {-3e38f});
+    EXPECT_EQ(Fired(1e6f, 0.5f, -1.0f), Times{});
+    // An event without a time fires never and leaves the latest time unknown.
+    Shape(1.0f, true, {std::numeric_limits<float>::quiet_NaN(), 0.5f});
+    EXPECT_EQ(Fired(0.2f, 2.7f), (Times{0.5f, 0.5f, 0.5f}));
 }
