@@ -1,5 +1,7 @@
 #include "Runtime/Animation/Gaitrix/Controller/TransitionConditions.h"
 
+#include <cmath>
+
 #include "Runtime/Animation/Gaitrix/Values/ValueNames.h"
 
 namespace gaitrix
@@ -25,13 +27,15 @@ bool ExitTimeFires(float exitTime, float before, float now, float& overshoot)
         overshoot = now - exitTime;
         return true;
     }
-    const float k = static_cast<float>(static_cast<int64_t>(before));
+    // The loops already done, as the integer part of the time: truncation in
+    // floating point, which a time beyond any integer (or NaN) survives.
+    const float k = std::trunc(before);
     if (before - k < exitTime && exitTime <= now - k)
     {
         overshoot = now - k - exitTime;
         return true;
     }
-    const float j = static_cast<float>(static_cast<int64_t>(now));
+    const float j = std::trunc(now);
     if (j != k && before - j < exitTime && exitTime <= now - j)
     {
         overshoot = now - j - exitTime;

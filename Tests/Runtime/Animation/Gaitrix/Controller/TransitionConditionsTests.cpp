@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "Runtime/Animation/Gaitrix/Controller/TransitionConditions.h"
 #include "Runtime/Animation/Gaitrix/Values/ValueArrayOps.h"
 #include "Tests/Support/Animation/CountingAllocator.h"
@@ -17,6 +19,7 @@ struct ExitTimeCase
 
 TEST(TransitionConditions, ExitTimesFireOncePerLoopOrOnceAfterTheFirst)
 {
+    constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
     const ExitTimeCase cases[] = {
         {0.9f, 0.85f, 1.05f, true, 0.15f},  // within the first loop
         {0.9f, 1.85f, 2.05f, true, 0.15f},  // the same fraction of a later loop
@@ -26,6 +29,9 @@ TEST(TransitionConditions, ExitTimesFireOncePerLoopOrOnceAfterTheFirst)
         {0.5f, 0.95f, 1.6f, true, 0.1f},    // crossing into the next loop past it
         {2.5f, 2.25f, 2.75f, true, 0.25f},  // beyond one loop: once, at that time
         {2.5f, 0.25f, 0.75f, false, 0.0f},  // not at its fraction of an earlier loop
+        {0.5f, 1e20f, 1e20f, false, 0.0f},  // a time beyond any loop count: still a time
+        {0.9f, kNaN, 1.0f, false, 0.0f},    // no time before
+        {0.9f, 0.5f, kNaN, false, 0.0f},    // no time now
     };
     for (const ExitTimeCase& c : cases)
     {
