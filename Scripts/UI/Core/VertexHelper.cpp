@@ -239,7 +239,8 @@ bool AppendQuadInPlace(VertexHelper_t* self, const UIVertex_t* quad, int32_t sta
         normals[i] = quad[i].normal;
         tangents[i] = quad[i].tangent;
     }
-    const int32_t triangles[6] = {start, start + 1, start + 2, start + 2, start + 3, start};
+    int32_t triangles[6];
+    QuadTriangles(start, triangles);
     std::copy(triangles, triangles + 6, indices);
     for (VurdelList* list : {self->m_PositionList, self->m_ColorList, self->m_Uv0List, self->m_Uv1List, self->m_Uv2List, self->m_Uv3List,
                              self->m_NormalList, self->m_TangentList})
