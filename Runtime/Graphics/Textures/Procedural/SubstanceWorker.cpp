@@ -65,6 +65,9 @@ void SubstanceSystem::LinkPending()
         return;
     LinkMaterials(*this, m_LinkList);
     const bool playing = IsWorldPlaying();
+    // A record posted back belongs to the main thread, which may apply and
+    // delete it at once: what is needed of the last one is read first.
+    const InstanceID lastMaterial = m_LinkList.back()->material;
     bool anyGenerateOutsideDeferred = false;
     for (ProceduralMaterialData* record : m_LinkList)
     {
@@ -81,7 +84,7 @@ void SubstanceSystem::LinkPending()
     {
         SubstanceCommand command;
         command.type = kSubstanceCommandQueueAfterBatch;
-        command.payload.material = m_LinkList.back()->material;
+        command.payload.material = lastMaterial;
         PostResult(command);
     }
     m_LinkList.clear();
