@@ -99,6 +99,16 @@ endfunction()
 # GoogleTest suite (TESTS) also the suites' precompiled header and options.
 function(kestu_build_speed target)
   cmake_parse_arguments(ARG "TESTS" "" "" ${ARGN})
+  # The programs of the AddressSanitizer build (suites, players, content
+  # builders, fuzz targets) link at a fixed address: a position-independent
+  # one carries a dynamic relocation for every address in its data (about a
+  # fifth of a suite's file), which its link writes and each of its runs
+  # applies. The engine's objects stay position-independent for the link
+  # check; a released program keeps the compiler's default.
+  get_target_property(type ${target} TYPE)
+  if(type STREQUAL "EXECUTABLE" AND (KESTU_SANITIZE OR KESTU_FUZZ))
+    target_link_options(${target} PRIVATE -no-pie)
+  endif()
   if(KESTU_BATCH_BUILD AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
     # GCC takes a source included by a batch for a header, and warns about a
     # class of a file whose members have file-local types: sound in a .cpp.
