@@ -7,7 +7,7 @@
 #include "Runtime/Camera/ShadowMapCache.h"
 #include "Runtime/Camera/StandIns/CameraOwnedParts.h"
 #include "Runtime/Core/GameObjects/Behaviour.h"
-#include "Runtime/Core/GameObjects/IntrusiveList.h"
+#include "Runtime/Core/Containers/IntrusiveList.h"
 #include "Runtime/Core/Math/Color.h"
 #include "Runtime/Core/Math/Matrix4x4.h"
 #include "Runtime/Core/Math/Rect.h"

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "Runtime/Camera/RenderLoops/LightProbeData.h"
+#include "Runtime/GI/LightProbeData.h"
 #include "Runtime/Core/Jobs/JobSystem.h"
 #include "Runtime/GI/LightProbes.h"
 

@@ -8,7 +8,7 @@
 #include "Runtime/Core/Objects/PPtr.h"
 #include "Runtime/GI/EnlightenSceneMapping.h"
 #include "Runtime/GI/LightmapData.h"
-#include "Runtime/GI/SharedLightmapSettingsData.h"
+#include "Runtime/Camera/Lighting/SharedLightmapSettingsData.h"
 
 class AwakeAfterLoadQueue;
 class BaseRenderer;

@@ -15,7 +15,7 @@
 #include "Runtime/Camera/Scene/RendererFlags.h"
 #include "Runtime/Core/Jobs/JobSystem.h"
 #include "Runtime/Core/Memory/Allocation.h"
-#include "Runtime/GI/SharedLightmapSettingsData.h"
+#include "Runtime/Camera/Lighting/SharedLightmapSettingsData.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GfxDeviceGlobals.h"
 #include "Runtime/Shaders/RuntimeShader.h"

@@ -6,7 +6,7 @@
 
 #include "Runtime/Camera/RenderLoops/BatchRenderer.h"
 #include "Runtime/Camera/RenderLoops/BuiltinPropertyWrites.h"
-#include "Runtime/Camera/RenderLoops/LightProbeData.h"
+#include "Runtime/GI/LightProbeData.h"
 #include "Runtime/Camera/RenderLoops/ProbeShaderProperties.h"
 #include "Runtime/Camera/RenderLoops/RenderLoopKeywords.h"
 #include "Runtime/Camera/Scene/LightingSnapshot.h"

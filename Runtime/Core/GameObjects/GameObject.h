@@ -4,7 +4,7 @@
 #include "Runtime/Core/Containers/dynamic_array.h"
 #include "Runtime/Core/GameObjects/Component.h"
 #include "Runtime/Core/GameObjects/GameObjectLimits.h"
-#include "Runtime/Core/GameObjects/IntrusiveList.h"
+#include "Runtime/Core/Containers/IntrusiveList.h"
 #include "Runtime/Core/Objects/ConstantString.h"
 #include "Runtime/Core/Objects/EditorExtension.h"
 #include "Runtime/Serialize/SerializeTraits.h"

@@ -13,7 +13,7 @@
 #include "Runtime/GI/Enlighten/Hash128Less.h"
 #include "Runtime/GI/Enlighten/MetaPassRendering.h"
 #include "Runtime/GI/Enlighten/RadiosityData.h"
-#include "Runtime/GI/IEnlighten.h"
+#include "Runtime/Core/Objects/IEnlighten.h"
 
 class EnlightenSceneMapping;
 class Texture2D;

@@ -2,8 +2,8 @@
 #include <cstdint>
 
 #include "Runtime/Core/GameObjects/Behaviour.h"
-#include "Runtime/Core/GameObjects/IntrusiveList.h"
-#include "Runtime/Graphics/RendererGroup/RendererGroupLimits.h"
+#include "Runtime/Core/Containers/IntrusiveList.h"
+#include "Runtime/Camera/Scene/RendererGroupLimits.h"
 
 class RendererGroup;
 using RendererGroupListNode = ListNode<RendererGroup>;
