@@ -68,8 +68,12 @@ class Tree:
         return None
 
     def includes(self, path):
-        with open(os.path.join(self.source_dir, path), "rb") as source:
-            content = source.read()
+        try:
+            with open(os.path.join(self.source_dir, path), "rb") as source:
+                content = source.read()
+        except FileNotFoundError:
+            # Removed since the configure listed it: it includes nothing now.
+            return
         for match in INCLUDE.finditer(content):
             line = content.count(b"\n", 0, match.start()) + 1
             yield line, match.group(1).decode("utf-8", "replace")

@@ -65,6 +65,8 @@ endfunction()
 # refuses an include of a higher layer's header (naming file and line) and
 # any cycle of libraries, by link or by include. It runs at configure and
 # again as a build step whenever a source changes, beside the compiles.
+get_filename_component(KESTU_LAYER_CHECK_SCRIPT ${CMAKE_CURRENT_LIST_DIR}/../Tools/check-layers.py ABSOLUTE)
+
 function(kestu_record_library_sources library)
   set_property(GLOBAL APPEND PROPERTY KESTU_RECORDED_LIBRARIES ${library})
   set_property(GLOBAL PROPERTY KESTU_LIBRARY_SOURCES_${library} ${ARGN})
@@ -101,7 +103,7 @@ function(kestu_check_includes)
   # Written only when it changes, so an unchanged configure does not make the
   # build step run again.
   file(CONFIGURE OUTPUT ${dir}/manifest.txt CONTENT "${manifest_lines}")
-  set(command ${Python3_EXECUTABLE} ${PROJECT_SOURCE_DIR}/Tools/check-layers.py
+  set(command ${Python3_EXECUTABLE} ${KESTU_LAYER_CHECK_SCRIPT}
       --source-dir ${PROJECT_SOURCE_DIR} --manifest ${dir}/manifest.txt --stamp ${dir}/passed.stamp)
   # The problems go straight to the console, one unwrapped line each.
   execute_process(COMMAND ${command} RESULT_VARIABLE result)
@@ -110,7 +112,7 @@ function(kestu_check_includes)
   endif()
   add_custom_command(OUTPUT ${dir}/passed.stamp
                      COMMAND ${command}
-                     DEPENDS ${PROJECT_SOURCE_DIR}/Tools/check-layers.py ${dir}/manifest.txt ${all_sources}
+                     DEPENDS ${KESTU_LAYER_CHECK_SCRIPT} ${dir}/manifest.txt ${all_sources}
                      COMMENT "Checking the includes against the layers"
                      VERBATIM)
   add_custom_target(kestu_layer_check ALL DEPENDS ${dir}/passed.stamp)
