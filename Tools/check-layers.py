@@ -105,14 +105,15 @@ def check(tree):
             if tree.layer_of[theirs] > tree.layer_of[library]:
                 problems.append(f'{where}: {tree.describe(library)} includes "{text}" of '
                                 f"{tree.describe(theirs)}, which lies above it")
-    for cycle in find_cycles(edges):
+    for group, cycle in find_cycles(edges):
         steps = " -> ".join(f"{a} ({edges[(a, b)]})" for a, b in zip(cycle, cycle[1:] + cycle[:1]))
-        problems.append(f"library cycle: {steps} -> {cycle[0]}")
+        others = "" if len(group) == len(cycle) else f"; all of {', '.join(group)} reach one another"
+        problems.append(f"library cycle: {steps} -> {cycle[0]}{others}")
     return problems
 
 
 def find_cycles(edges):
-    """One shortest cycle through each strongly connected group of libraries."""
+    """Each strongly connected group of libraries with one shortest cycle through it."""
     graph = collections.defaultdict(list)
     for a, b in sorted(edges):
         graph[a].append(b)
@@ -120,8 +121,10 @@ def find_cycles(edges):
     for group in strongly_connected(graph):
         if len(group) < 2:
             continue
-        start = min(group)
-        cycles.append(shortest_path_back(graph, start, set(group)))
+        # The shortest of the group's cycles reads best; groups are small.
+        members = set(group)
+        shortest = min((shortest_path_back(graph, start, members) for start in group), key=len)
+        cycles.append((group, shortest))
     return cycles
 
 
@@ -202,8 +205,8 @@ def main(argv):
     if problems:
         for problem in problems:
             print(f"Layering: {problem}", file=sys.stderr)
-        print(f"Layering: {len(problems)} problem(s); a lower layer reaches up only through a hook "
-              "(cmake/Layers.cmake)", file=sys.stderr)
+        print(f"Layering: {len(problems)} problem(s); a library reaches a higher layer, or one that uses it, "
+              "only through a hook (cmake/Layers.cmake)", file=sys.stderr)
         return 1
     if args.stamp:
         with open(args.stamp, "w", encoding="utf-8") as stamp:

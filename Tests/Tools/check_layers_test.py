@@ -114,6 +114,13 @@ CASES = [
           "High/High.cpp": "kestu_high"},
          links={"kestu_low_b": ["kestu_high"]},
          expected=("kestu_high (High/High.cpp:1", "kestu_low_a (LowA/LowA.cpp:1", "kestu_low_b (declared link)")),
+    case("a group larger than its shortest cycle is named whole",
+         {"LowA/LowA.cpp": '#include "LowB/LowB.h"\n', "LowB/LowB.cpp": '#include "LowA/LowA.h"\n',
+          "High/High.cpp": '#include "LowA/LowA.h"\n', **LOW_A_HEADER, **LOW_B_HEADER},
+         {"LowA/LowA.h": "kestu_low_a", "LowB/LowB.h": "kestu_low_b", "LowA/LowA.cpp": "kestu_low_a",
+          "LowB/LowB.cpp": "kestu_low_b", "High/High.cpp": "kestu_high"},
+         links={"kestu_low_b": ["kestu_high"]},
+         expected=("all of kestu_high, kestu_low_a, kestu_low_b reach one another",)),
 ]
 
 
