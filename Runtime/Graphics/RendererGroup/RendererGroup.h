@@ -1,9 +1,9 @@
 #pragma once
 #include <cstdint>
 
-#include "Runtime/Core/GameObjects/Behaviour.h"
-#include "Runtime/Core/Containers/IntrusiveList.h"
 #include "Runtime/Camera/Scene/RendererGroupLimits.h"
+#include "Runtime/Core/Containers/IntrusiveList.h"
+#include "Runtime/Core/GameObjects/Behaviour.h"
 
 class RendererGroup;
 using RendererGroupListNode = ListNode<RendererGroup>;
