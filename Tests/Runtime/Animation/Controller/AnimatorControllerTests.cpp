@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -163,6 +164,64 @@ TEST_F(AnimatorControllerTest, AConstantWithAnIndexOutsideItsTableIsRefusedAfter
         EXPECT_EQ(loaded.GetControllerConstant(), nullptr) << damage.name;
         EXPECT_EQ(loaded.GetClipSetBindings(), nullptr) << damage.name;
         EXPECT_EQ(log.CountContaining(std::string("The controller constant of 'Walker' is damaged (") + damage.field), 1u) << damage.name;
+    }
+}
+
+TEST_F(AnimatorControllerTest, AConstantWithANonFiniteOrNegativeTimeOrSpeedIsRefusedAfterLoading)
+{
+    constexpr float nan = std::numeric_limits<float>::quiet_NaN();
+    constexpr float inf = std::numeric_limits<float>::infinity();
+    auto transition = [](AnimatorController& c) -> TransitionConstant& { return *State(c, 0).m_TransitionConstantArray[0]; };
+    auto leaf = [](AnimatorController& c) -> BlendTreeNodeConstant& { return *State(c, 1).m_BlendTreeConstantArray[0]->m_NodeArray[2]; };
+    const Damage damages[] = {
+        {"a NaN transition duration", "m_TransitionDuration", [&](AnimatorController& c) { transition(c).m_TransitionDuration = nan; }},
+        {"a negative transition duration", "m_TransitionDuration", [&](AnimatorController& c) { transition(c).m_TransitionDuration = -0.5f; }},
+        {"an infinite transition duration", "m_TransitionDuration", [&](AnimatorController& c) { transition(c).m_TransitionDuration = inf; }},
+        {"an any-state duration", "m_TransitionDuration",
+         [&](AnimatorController& c) { Machine(c).m_AnyStateTransitionConstantArray[0]->m_TransitionDuration = nan; }},
+        {"a NaN transition offset", "m_TransitionOffset", [&](AnimatorController& c) { transition(c).m_TransitionOffset = nan; }},
+        {"an infinite exit time", "m_ExitTime", [&](AnimatorController& c) { transition(c).m_ExitTime = -inf; }},
+        {"an infinite state speed", "m_Speed", [](AnimatorController& c) { State(c, 0).m_Speed = inf; }},
+        {"a NaN state speed", "m_Speed", [](AnimatorController& c) { State(c, 1).m_Speed = nan; }},
+        {"a NaN cycle offset", "m_CycleOffset", [](AnimatorController& c) { State(c, 0).m_CycleOffset = nan; }},
+        {"a NaN condition threshold", "m_EventThreshold",
+         [](AnimatorController& c) { State(c, 1).m_TransitionConstantArray[0]->m_ConditionConstantArray[0]->m_EventThreshold = nan; }},
+        {"a NaN layer weight", "m_DefaultWeight", [](AnimatorController& c) { Constant(c).m_LayerArray[1]->m_DefaultWeight = nan; }},
+        {"a NaN leaf duration", "m_Duration", [&](AnimatorController& c) { leaf(c).m_Duration = nan; }},
+        {"a negative leaf duration", "m_Duration", [&](AnimatorController& c) { leaf(c).m_Duration = -1.0f; }},
+    };
+    for (const Damage& damage : damages)
+    {
+        AnimatorController& built = BuildController(TwoLayerDescription({11, 12}));
+        ASSERT_NE(built.GetControllerConstant(), nullptr) << damage.name;
+        damage.apply(built);
+        const std::vector<uint8_t> bytes = WriteObject(built);
+
+        AnimatorController& loaded = NewController();
+        ReadObject<StreamReadTransfer>(loaded, bytes);
+        CapturedLog log;
+        loaded.AwakeAfterLoad(0);
+        EXPECT_EQ(loaded.GetControllerConstant(), nullptr) << damage.name;
+        EXPECT_EQ(log.CountContaining(std::string("The controller constant of 'Walker' is damaged (") + damage.field), 1u) << damage.name;
+    }
+
+    // Large, zero and negative values that the evaluation handles stay.
+    const Damage kept[] = {
+        {"a zero duration", "", [&](AnimatorController& c) { transition(c).m_TransitionDuration = 0.0f; }},
+        {"a huge speed", "", [](AnimatorController& c) { State(c, 0).m_Speed = 1e30f; }},
+        {"a backward speed", "", [](AnimatorController& c) { State(c, 0).m_Speed = -2.0f; }},
+        {"a negative offset", "", [&](AnimatorController& c) { transition(c).m_TransitionOffset = -0.25f; }},
+    };
+    for (const Damage& edit : kept)
+    {
+        AnimatorController& built = BuildController(TwoLayerDescription({11, 12}));
+        edit.apply(built);
+        AnimatorController& loaded = NewController();
+        ReadObject<StreamReadTransfer>(loaded, WriteObject(built));
+        CapturedLog log;
+        loaded.AwakeAfterLoad(0);
+        EXPECT_NE(loaded.GetControllerConstant(), nullptr) << edit.name;
+        EXPECT_EQ(log.CountContaining("is damaged"), 0u) << edit.name;
     }
 }
 } // namespace
