@@ -47,9 +47,35 @@ GenericBinding FloatBinding(uint32_t attribute)
     return binding;
 }
 
+// A damage to a loaded constant that the check after loading must refuse.
+struct Damage
+{
+    const char* name;
+    const char* field; // the field the refusal names
+    std::function<void(AnimatorController&)> apply;
+};
+
 class AnimatorControllerTest : public ControllerObjectsTest
 {
 protected:
+    // Built from the description, damaged, written and read back: the
+    // constant is refused after loading with one error naming the field.
+    void ExpectRefusedAfterLoading(const controllerbuilder::Controller& description, const Damage& damage)
+    {
+        AnimatorController& built = BuildController(description);
+        ASSERT_NE(built.GetControllerConstant(), nullptr) << damage.name;
+        damage.apply(built);
+        const std::vector<uint8_t> bytes = WriteObject(built);
+
+        AnimatorController& loaded = NewController();
+        ReadObject<StreamReadTransfer>(loaded, bytes);
+        CapturedLog log;
+        loaded.AwakeAfterLoad(0);
+        EXPECT_EQ(loaded.GetControllerConstant(), nullptr) << damage.name;
+        EXPECT_EQ(loaded.GetClipSetBindings(), nullptr) << damage.name;
+        EXPECT_EQ(log.CountContaining(std::string("The controller constant of 'Walker' is damaged (") + damage.field), 1u) << damage.name;
+    }
+
     AnimatorController& BuildWalker()
     {
         idle = &NewClip("Idle");
@@ -115,13 +141,6 @@ TEST_F(AnimatorControllerTest, CleanupTellsTheUsersAndForgetsEverything)
     EXPECT_TRUE(controller.GetDependencies().empty());
 }
 
-// A damage to a loaded constant that the check after loading must refuse.
-struct Damage
-{
-    const char* name;
-    const char* field; // the field the refusal names
-    std::function<void(AnimatorController&)> apply;
-};
 
 ControllerConstant& Constant(AnimatorController& controller) { return *controller.m_Controller; }
 StateMachineConstant& Machine(AnimatorController& controller) { return *Constant(controller).m_StateMachineArray[0]; }
@@ -152,18 +171,7 @@ TEST_F(AnimatorControllerTest, AConstantWithAnIndexOutsideItsTableIsRefusedAfter
     {
         controllerbuilder::Controller description = TwoLayerDescription({11, 12});
         description.behaviours = {{0, "Idle", 7001}, {0, "Move", 7002}};
-        AnimatorController& built = BuildController(description);
-        ASSERT_NE(built.GetControllerConstant(), nullptr) << damage.name;
-        damage.apply(built);
-        const std::vector<uint8_t> bytes = WriteObject(built);
-
-        AnimatorController& loaded = NewController();
-        ReadObject<StreamReadTransfer>(loaded, bytes);
-        CapturedLog log;
-        loaded.AwakeAfterLoad(0);
-        EXPECT_EQ(loaded.GetControllerConstant(), nullptr) << damage.name;
-        EXPECT_EQ(loaded.GetClipSetBindings(), nullptr) << damage.name;
-        EXPECT_EQ(log.CountContaining(std::string("The controller constant of 'Walker' is damaged (") + damage.field), 1u) << damage.name;
+        ExpectRefusedAfterLoading(description, damage);
     }
 }
 
@@ -191,19 +199,7 @@ TEST_F(AnimatorControllerTest, AConstantWithANonFiniteOrNegativeTimeOrSpeedIsRef
         {"a negative leaf duration", "m_Duration", [&](AnimatorController& c) { leaf(c).m_Duration = -1.0f; }},
     };
     for (const Damage& damage : damages)
-    {
-        AnimatorController& built = BuildController(TwoLayerDescription({11, 12}));
-        ASSERT_NE(built.GetControllerConstant(), nullptr) << damage.name;
-        damage.apply(built);
-        const std::vector<uint8_t> bytes = WriteObject(built);
-
-        AnimatorController& loaded = NewController();
-        ReadObject<StreamReadTransfer>(loaded, bytes);
-        CapturedLog log;
-        loaded.AwakeAfterLoad(0);
-        EXPECT_EQ(loaded.GetControllerConstant(), nullptr) << damage.name;
-        EXPECT_EQ(log.CountContaining(std::string("The controller constant of 'Walker' is damaged (") + damage.field), 1u) << damage.name;
-    }
+        ExpectRefusedAfterLoading(TwoLayerDescription({11, 12}), damage);
 
     // Large, zero and negative values that the evaluation handles stay.
     const Damage kept[] = {

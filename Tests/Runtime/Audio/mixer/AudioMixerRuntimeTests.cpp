@@ -70,6 +70,29 @@ protected:
         return *mixer.GetRuntime();
     }
 
+    // The loudest left sample, after the first block, of a 0.25 clip played
+    // into the group tagged `tag` under the instance ID `group`.
+    float PeakThroughGroup(AudioMixer& mixer, uint8_t tag, InstanceID group)
+    {
+        RegisterAudioMixerGroup(group, mixer, GUIDOf(tag).data());
+        AudioClip& clip = MakeClip(std::vector<float>(48000, 0.25f));
+        auto& source = *static_cast<AudioSource*>(AddComponent(MakeGameObject("Speaker"), &NativeType::AudioSource));
+        const Keyframe flat(0.0f, 0.0f);
+        source.m_PanLevelCustomCurve.Assign(&flat, &flat + 1);
+        source.SetAudioClip(&clip);
+        source.m_OutputAudioMixerGroup.SetInstanceID(group);
+        source.Play();
+        const size_t from = MixedLeft().size();
+        manager->Update();
+        FMOD::Kestu_MixBlocks(manager->GetFMODSystem(), 5);
+        const std::vector<float> left = MixedLeft();
+        float peak = 0.0f;
+        for (size_t i = from + kTestBlockLength; i < left.size(); ++i)
+            peak = std::max(peak, std::fabs(left[i]));
+        UnregisterAudioMixerGroup(group);
+        return peak;
+    }
+
     std::vector<std::unique_ptr<std::vector<uint8_t>>> blobs;
     std::vector<std::unique_ptr<AudioMixer>> mixers;
 };
@@ -271,23 +294,7 @@ TEST_F(AudioMixerTest, AGroupVolumeReachesTheOutputOnceThroughTheGroupsFader)
     MixerConstantBuilder builder = FourGroups();
     builder.snapshots[0].values = {0.0f, -6.0206f, 1.0f};
     AudioMixer& mixer = MakeMixer(builder);
-    RegisterAudioMixerGroup(7004, mixer, GUIDOf(0x11).data());
-    AudioClip& clip = MakeClip(std::vector<float>(48000, 0.25f));
-    auto& source = *static_cast<AudioSource*>(AddComponent(MakeGameObject("Speaker"), &NativeType::AudioSource));
-    const Keyframe flat(0.0f, 0.0f);
-    source.m_PanLevelCustomCurve.Assign(&flat, &flat + 1);
-    source.SetAudioClip(&clip);
-    source.m_OutputAudioMixerGroup.SetInstanceID(7004);
-    source.Play();
-    const size_t from = MixedLeft().size();
-    manager->Update();
-    FMOD::Kestu_MixBlocks(manager->GetFMODSystem(), 5);
-    const std::vector<float> left = MixedLeft();
-    float peak = 0.0f;
-    for (size_t i = from + kTestBlockLength; i < left.size(); ++i)
-        peak = std::max(peak, std::fabs(left[i]));
-    EXPECT_NEAR(peak, 0.125f, 1e-3f);
-    UnregisterAudioMixerGroup(7004);
+    EXPECT_NEAR(PeakThroughGroup(mixer, 0x11, 7004), 0.125f, 1e-3f);
 }
 
 TEST_F(AudioMixerTest, WithSuspensionOnAndNothingPlayingANewMixerIsSuspendedAndAPlayingSourceWakesIt)
@@ -398,23 +405,7 @@ TEST_F(AudioMixerTest, AGroupWithoutAVolumeParameterPlaysAtUnity)
     AudioMixerMemory& memory = Runtime(mixer);
     ASSERT_EQ(builder.groups[3].volumeParameter, -1);
     EXPECT_EQ(memory.groupFaders[3].targetGain, 1.0f);
-    RegisterAudioMixerGroup(7005, mixer, GUIDOf(0x13).data());
-    AudioClip& clip = MakeClip(std::vector<float>(48000, 0.25f));
-    auto& source = *static_cast<AudioSource*>(AddComponent(MakeGameObject("Speaker"), &NativeType::AudioSource));
-    const Keyframe flat(0.0f, 0.0f);
-    source.m_PanLevelCustomCurve.Assign(&flat, &flat + 1);
-    source.SetAudioClip(&clip);
-    source.m_OutputAudioMixerGroup.SetInstanceID(7005);
-    source.Play();
-    const size_t from = MixedLeft().size();
-    manager->Update();
-    FMOD::Kestu_MixBlocks(manager->GetFMODSystem(), 5);
-    const std::vector<float> left = MixedLeft();
-    float peak = 0.0f;
-    for (size_t i = from + kTestBlockLength; i < left.size(); ++i)
-        peak = std::max(peak, std::fabs(left[i]));
-    EXPECT_NEAR(peak, 0.25f, 1e-3f);
-    UnregisterAudioMixerGroup(7005);
+    EXPECT_NEAR(PeakThroughGroup(mixer, 0x13, 7005), 0.25f, 1e-3f);
 }
 
 TEST_F(AudioMixerTest, EffectsGetTheirUnitsParametersDryPathsAndBypass)
