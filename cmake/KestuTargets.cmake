@@ -67,6 +67,7 @@ function(kestu_library name)
   foreach(pattern IN LISTS ARG_EXCLUDE)
     list(FILTER sources EXCLUDE REGEX "${pattern}")
   endforeach()
+  kestu_record_library_sources(${name} ${sources})
   add_library(${name} STATIC ${sources})
   # Deferred arguments are read when the call runs: bake the name in now.
   cmake_language(EVAL CODE "cmake_language(DEFER CALL kestu_finish_library_links ${name})")

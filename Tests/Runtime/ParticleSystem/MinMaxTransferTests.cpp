@@ -10,7 +10,7 @@
 #include "Runtime/Serialize/TypeTree/TypeTree.h"
 #include "Tests/Runtime/ParticleSystem/ParticleCurveTestSupport.h"
 #include "Tests/Runtime/ParticleSystem/ParticleTransferTestSupport.h"
-#include "Tests/Runtime/Serialize/TransferTestSupport.h"
+#include "Tests/Support/Serialize/TransferTestSupport.h"
 #include "Tools/SerializedFileWriter/TypeTrees/TypeTreeWriter.h"
 
 // Named: the batched build puts several suites in one translation unit.
