@@ -9,6 +9,7 @@
 #include "Scripts/Engine/Camera.h"
 #include "Scripts/Engine/Canvas.h"
 #include "Scripts/Engine/GameObject.h"
+#include "Scripts/Engine/Mathf.h"
 #include "Scripts/Engine/RectTransform.h"
 #include "Scripts/Engine/Screen.h"
 #include "Scripts/Engine/ScriptSupport.h"
@@ -272,7 +273,7 @@ void GraphicRaycaster_CastAtPoint(GraphicCaster* self, Vector2_t screenPoint, Vu
     Vector3_t eventPosition = Display_RelativeMouseAt(Vector3_t{screenPoint.x, screenPoint.y, 0.0f});
     if (eventPosition.x != 0.0f || eventPosition.y != 0.0f || eventPosition.z != 0.0f)
     {
-        if (static_cast<int32_t>(eventPosition.z) != displayIndex)
+        if (Mathf_ToInt32(eventPosition.z) != displayIndex)
             return;
     }
     else
