@@ -291,8 +291,8 @@ void GraphicRaycaster_CastAtPoint(GraphicCaster* self, Vector2_t screenPoint, Vu
         const Vector3_t viewport = CameraQueries_ScreenToViewportPoint(camera, eventPosition);
         normalised = Vector2_t{viewport.x, viewport.y};
     }
-    // Exactly 1 is still inside.
-    if (normalised.x < 0.0f || normalised.x > 1.0f || normalised.y < 0.0f || normalised.y > 1.0f)
+    // Exactly 1 is still inside; NaN (a position no screen has) is not.
+    if (!(normalised.x >= 0.0f && normalised.x <= 1.0f && normalised.y >= 0.0f && normalised.y <= 1.0f))
         return;
 
     const Ray_t ray = hasCamera ? Camera_ScreenPointToRay(camera, eventPosition) : Ray_t{};
