@@ -5,6 +5,7 @@
 #include "Runtime/Loading/AsyncOperation.h"
 #include "Runtime/Web/Requests/KestuWebRequest.h"
 #include "Runtime/Web/Requests/WebRequestScriptMethods.h"
+#include "Runtime/Web/RedirectTargets.h"
 #include "Runtime/Web/WebHandlers.h"
 #include "Runtime/Web/WebRequestCodes.h"
 
@@ -98,8 +99,27 @@ struct WebRequestSteps
     {
         KestuWebRequest& request = *static_cast<KestuWebRequest*>(userData);
         const core::string* location = request.responses.Current()->headers.Find("Location");
-        request.url = JoinRedirectUrl(request.url, location != nullptr ? *location : core::string(kMemWebRequest));
+        const core::string target = JoinRedirectUrl(request.url, location != nullptr ? *location : core::string(kMemWebRequest));
+        // An empty target (a failed join) goes on and fails in the platform.
+        if (!target.empty() && !IsRedirectTargetAllowed(request.url, target))
+        {
+            // The method step and the transfer parked behind the yield mark
+            // give way to the refusal: nothing is fetched from the target.
+            request.m_Continuation.pop_back();
+            request.m_Continuation.pop_back();
+            request.m_Continuation.push_back(&RefuseRedirect);
+        }
+        else
+            request.url = target;
         Reschedule(request);
+    }
+
+    // A redirect to a target the request may not go to ends it as one
+    // without a location it can follow.
+    static void RefuseRedirect(KestuWebRequest& request)
+    {
+        request.transport.WaitAndCheck();
+        SetCode(request, kWebRequestNoLocation);
     }
 
     static void RedirectMethod(KestuWebRequest& request)

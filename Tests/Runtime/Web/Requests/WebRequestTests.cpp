@@ -294,6 +294,53 @@ TEST_F(WebRequests, ARedirectWithoutLocationEndsFailedAndKeepsItsRecordLast)
     EXPECT_EQ(download.failures.load(), 1);
 }
 
+// A server the game talks to answers with a redirect of its choosing: only
+// the web's own schemes are followed, so it cannot have the request read the
+// player's files or anything else.
+TEST_F(WebRequests, RedirectsGoOnlyToTheWebsSchemes)
+{
+    TemporaryFolder folder;
+    std::ofstream(folder.Join("secret.txt"), std::ios::binary) << "the player's secret";
+    server.Route("/final", [](const auto&, auto& c) { Answer(c, 200, "final body"); });
+    struct Case
+    {
+        const char* name;
+        std::string location;
+        bool followed;
+    };
+    const Case cases[] = {
+        {"to a local file", "file://" + folder.Join("secret.txt"), false},
+        {"to a local file, upper case", "FILE://" + folder.Join("secret.txt"), false},
+        {"to ftp", "ftp://127.0.0.1:" + std::to_string(server.Port()) + "/final", false},
+        {"to data", "data:text/plain,stolen", false},
+        {"to http, absolute", server.URL("/final"), true},
+        {"to http, relative", "/final", true},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        server.Route("/jump", [&c](const auto&, auto& conn) { Answer(conn, 302, "redirect body", {{"Location", c.location}}); });
+        KestuWebRequest& request = Make(server.URL("/jump"));
+        BufferDownload& download = Download(request);
+        ASSERT_TRUE(Run(request));
+        if (c.followed)
+        {
+            EXPECT_EQ(request.GetState(), kWebRequestDone);
+            EXPECT_EQ(request.GetErrorCode(), kWebRequestOK);
+            EXPECT_EQ(download.body, "final body");
+            EXPECT_EQ(request.GetResponses().All().size(), 2u);
+            EXPECT_EQ(request.url, S(server.URL("/final")));
+            continue;
+        }
+        EXPECT_EQ(request.GetState(), kWebRequestFailed);
+        EXPECT_EQ(request.GetErrorCode(), kWebRequestNoLocation);
+        EXPECT_TRUE(download.body.empty()) << download.body;
+        ASSERT_EQ(request.GetResponses().All().size(), 1u) << "no transfer to the refused target";
+        EXPECT_EQ(LastStatus(request), 302);
+        EXPECT_EQ(request.url, S(server.URL("/jump")));
+    }
+}
+
 // Sends the head, then a byte every 40 ms until the release or 60 bytes.
 void RouteDrip(LoopbackHttpServer& server, std::atomic<bool>& release, int bytes)
 {
