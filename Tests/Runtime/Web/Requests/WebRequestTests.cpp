@@ -141,6 +141,41 @@ TEST_F(WebRequests, A200EndsDoneAndTheServerSawTheEngineVersion)
     EXPECT_GT(download.curlBlocksDuringTransfer, 0u) << "libcurl allocates through the memory manager";
 }
 
+// A value with a folded line is accepted, but no sender may put the fold on
+// the wire: it arrives as one line, the fold one space, and starts no header.
+TEST_F(WebRequests, AFoldedHeaderValueArrivesUnfolded)
+{
+    server.Route("/ok", [](const auto&, auto& c) { Answer(c, 200, "fine"); });
+    struct Case
+    {
+        const char* value;
+        const char* arrives;
+    };
+    const Case cases[] = {
+        {"a\r\n Evil: 2", "a Evil: 2"},
+        {"a\r\n\tb", "a b"},
+        {"x \r\n y\r\n z", "x y z"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.arrives);
+        const size_t before = server.Received().size();
+        KestuWebRequest& request = Make(server.URL("/ok"));
+        ASSERT_EQ(request.SetRequestHeader(S("X-Test"), S(c.value)), kWebRequestOK);
+        ASSERT_TRUE(Run(request));
+        EXPECT_EQ(request.GetState(), kWebRequestDone);
+        const auto received = server.Received();
+        ASSERT_EQ(received.size(), before + 1);
+        ASSERT_NE(received.back().Header("X-Test"), nullptr);
+        EXPECT_EQ(*received.back().Header("X-Test"), c.arrives);
+        for (const auto& [name, value] : received.back().headers)
+        {
+            EXPECT_NE(name.find("Evil"), 0u) << name;
+            EXPECT_EQ(name.find_first_of(" \t\r\n"), std::string::npos) << name;
+        }
+    }
+}
+
 TEST_F(WebRequests, A404EndsInHTTPErrorWithItsBodyAndNoCompletion)
 {
     server.Route("/missing", [](const auto&, auto& c) { Answer(c, 404, "not here"); });
