@@ -7,9 +7,12 @@
 #include "Runtime/Connect/CloudClock.h"
 #include "Runtime/Connect/CloudJobScheduler.h"
 #include "Runtime/Connect/CloudServiceEvent.h"
+#include "Runtime/Connect/JsonTextFragments.h"
 #include "Runtime/Connect/QueuedEvent.h"
 #include "Runtime/Connect/RestClient.h"
 #include "Runtime/Core/Hash/SpookyHash.h"
+#include "Runtime/Core/Logging/LogAssert.h"
+#include "Runtime/Core/Strings/Format.h"
 #include "Runtime/Files/FileSystem.h"
 #include "Runtime/Files/FileTypes.h"
 
@@ -474,8 +477,22 @@ EventBatch* DataDispatcher::FindNextArchived()
                 continue;
             }
             archiveBatch.Reset();
-            if (!archiveBatch.HasDeleteMarker(name) && archiveBatch.Load(name, readBuffer, readBufferSize))
+            if (archiveBatch.HasDeleteMarker(name))
+            {
+                DeleteArchived(name);
+                continue;
+            }
+            const char* damage = nullptr;
+            if (!archiveBatch.Load(name, readBuffer, readBufferSize))
+                damage = "neither its events (\"e\") nor its header (\"s\") could be read";
+            else if (!archiveBatch.header.empty() && !IsJsonObjectText(archiveBatch.header))
+                damage = "its header (\"s\") is not a JSON object";
+            else if (archiveBatch.GetEventCount() == 0)
+                damage = "its events (\"e\") are missing or hold no complete line";
+            else
                 return &archiveBatch;
+            // Told once: a folder that will not go is only deleted again later.
+            WarningString(Format("Analytics batch %s/%s is damaged and was deleted unsent: %s", archiveFolder.c_str(), name.c_str(), damage).c_str());
             DeleteArchived(name);
         }
     }

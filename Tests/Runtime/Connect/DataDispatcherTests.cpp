@@ -21,6 +21,7 @@
 #include "Runtime/Files/FileUtilities.h"
 #include "Runtime/Web/Requests/KestuWebRequestManager.h"
 #include "Tests/Runtime/Connect/ConnectTestSupport.h"
+#include "Tests/Support/CapturedLog.h"
 #include "Tests/Support/Web/LoopbackHttpServer.h"
 
 namespace
@@ -463,5 +464,55 @@ TEST_F(DataDispatcherTest, ResendsToAFailingServerBackOffOnATimer)
         ASSERT_GE(received.size(), c.resends.size() + 1);
         EXPECT_EQ(HeaderOf(received.back(), "data_retry_count"), std::to_string(c.resends.size() + 1));
         EXPECT_FALSE(dispatcher.IsIdle());
+    }
+}
+
+// A batch folder damaged on disk is told of once, with its name and what is
+// wrong, and deleted unsent: its header is never posted as it is. The good
+// batch beside it goes as usual.
+TEST_F(DataDispatcherTest, ADamagedBatchIsLoggedOnceAndNeverPosted)
+{
+    struct Case
+    {
+        const char* name;
+        const char* events; // null: no "e"
+        const char* header; // null: no "s"
+        const char* damage;
+    };
+    const Case cases[] = {
+        {"garbage header", "{\"a\":1}\n", "\x01\xfe garbage, not an object", "its header (\"s\") is not a JSON object"},
+        {"header cut short", "{\"a\":1}\n", "{\"s\":1", "its header (\"s\") is not a JSON object"},
+        {"empty events, no header", "", nullptr, "neither its events (\"e\") nor its header (\"s\") could be read"},
+        {"nothing at all", nullptr, nullptr, "neither its events (\"e\") nor its header (\"s\") could be read"},
+        {"no complete line", "{\"a\":1}", "{\"s\":1}", "its events (\"e\") are missing or hold no complete line"},
+    };
+    uint64_t counter = 1;
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        const size_t before = ReceivedCount();
+        const std::string damaged = RecentName(counter++);
+        const std::string good = RecentName(counter++);
+        TemporaryFolder::MakeFolder(m_Archive + "/" + damaged);
+        if (c.events != nullptr)
+            TemporaryFolder::WriteFile(InFolder(damaged, "e"), c.events);
+        if (c.header != nullptr)
+            TemporaryFolder::WriteFile(InFolder(damaged, "s"), c.header);
+        Archived(good, "{\"good\":1}\n");
+        CapturedLog log;
+        if (dispatcher.GetState() == DataDispatcher::kRunning)
+            ASSERT_TRUE(dispatcher.Kick());
+        else
+            ASSERT_TRUE(dispatcher.Start(&config));
+        ASSERT_TRUE(WaitForRequests(before + 1));
+        ASSERT_TRUE(Settle());
+        EXPECT_FALSE(Exists(damaged));
+        EXPECT_FALSE(Exists(good));
+        const auto received = server.Received();
+        ASSERT_EQ(received.size(), before + 1);
+        EXPECT_EQ(received.back().body, "{\"header\":{\"s\":1},\"events\":[{\"good\":1}]}");
+        EXPECT_EQ(log.CountContaining("Analytics batch"), 1u);
+        EXPECT_EQ(log.CountContaining(Archive().c_str() + std::string("/") + damaged + " is damaged and was deleted unsent: " + c.damage), 1u)
+            << log.Console();
     }
 }
