@@ -21,6 +21,7 @@ class NatPunchthroughClient;
 class RakPeer;
 struct Packet;
 struct RPCParameters;
+struct SocketDescriptor;
 }
 class ConnectionTester;
 class NetworkView;
@@ -250,7 +251,7 @@ private:
     void HandleNatPacket(uint8_t identifier, RakNet::Packet& packet);
     void HandleProxyServerInit(RakNet::Packet& packet);
     void HandleProxiedClientMessage(RakNet::Packet& packet);
-    bool StartPeerForClient();
+    bool StartPeerForClient(const RakNet::SocketDescriptor& socket);
     void DestroyConnectionTester();
     void SendStatePass();
     bool SendStateTo(const NetworkPlayerRecord& player, const RakNet::BitStream& stream, bool reliable);

@@ -8,6 +8,7 @@
 #include "Runtime/Core/GameObjects/GameObject.h"
 #include "Runtime/Core/GameObjects/Transform/Transform.h"
 #include "Runtime/Network/RemoteCallHeader.h"
+#include "Tests/PlatformLayer/RakNet/SocketBinding.h"
 #include "Tests/Support/Network/NetworkWorldTest.h"
 
 using namespace RakNet;
@@ -70,4 +71,20 @@ TEST_F(NetworkLoopbackTest, AClientWithTheWrongPasswordIsRefusedAndScriptsAreTol
         return false;
     }));
     EXPECT_TRUE(server.GetPlayerList().Empty());
+}
+
+// The server listens where its caller says, every interface by default; a
+// client connecting to it listens only on the interface its route leaves
+// through, here the loopback.
+TEST_F(NetworkLoopbackTest, AClientListensOnlyOnTheInterfaceItConnectsThrough)
+{
+    NetworkManager& server = MakeLoopbackServer("kestu-test-password");
+    NetworkManager& client = MakeManager(false);
+    ASSERT_EQ(client.Connect("127.0.0.1", AddressOf(server).port, "kestu-test-password"), kConnectionErrorNone);
+    ASSERT_TRUE(FramesUntil([&] { return client.GetPeer().IsConnected(AddressOf(server)); }));
+    const uint16_t serverPort = server.GetPeer().GetInternalID().port;
+    const uint16_t clientPort = client.GetPeer().GetInternalID().port;
+    EXPECT_FALSE(Bindable("127.0.0.2", serverPort)) << "the server is on every interface";
+    EXPECT_FALSE(Bindable("127.0.0.1", clientPort));
+    EXPECT_TRUE(Bindable("127.0.0.2", clientPort)) << "the client only on the loopback";
 }
