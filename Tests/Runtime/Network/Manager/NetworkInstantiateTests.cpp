@@ -289,3 +289,43 @@ TEST_F(NetworkInstantiateTest, AScriptComponentWithoutItsScriptIsReported)
     ASSERT_NE(Instantiate(server, stream), nullptr);
     EXPECT_EQ(log.CountContaining("Network instantiated object, Crate(Clone), has a missing script component attached"), 1u);
 }
+
+TEST_F(NetworkInstantiateTest, TheServersOwnInstantiateReachesEveryClientAndALateJoiner)
+{
+    NetworkManager& server = MakeServer();
+    NetworkManager& first = MakeClient(server, 1);
+    for (NetworkManager* manager : {&server, &first})
+        MakePrefab(*manager);
+    ScriptCalls().clear();
+    EXPECT_EQ(first.InstantiateOnServer(ShipArguments(IDs({1, 2, 3}))), nullptr) << "a client's goes through SendNetworkInstantiate";
+    GameObject* made = nullptr;
+    {
+        Object* clone = server.InstantiateOnServer(ShipArguments(IDs({1, 2, 3})));
+        ASSERT_NE(clone, nullptr);
+        made = GetTransformOfObject(*clone)->GetGameObjectPtr();
+    }
+    EXPECT_EQ(ViewIDAt(*made, {0}), AllocatedID(1));
+    for (int i = 0; i < 6; ++i)
+    {
+        Frame();
+        RunFrame();
+    }
+    // Both hear the server (0) made it.
+    EXPECT_EQ(ScriptCalls(), (std::vector<std::string>{"Ship(Clone):OnNetworkInstantiate(0)", "Ship(Clone):OnNetworkInstantiate(0)"}));
+    ASSERT_EQ(server.GetRPCBuffer().Count(), 1u);
+    EXPECT_EQ(server.GetRPCBuffer().Entries().front().playerIndex, 0) << "buffered under the server";
+
+    NetworkManager& late = MakeManager();
+    MakePrefab(late);
+    ScriptCalls().clear();
+    ASSERT_TRUE(Connect(late, server, nullptr, 200));
+    Enter(late, server, 2);
+    for (int i = 0; i < 6; ++i)
+    {
+        Frame();
+        RunFrame();
+    }
+    // The late joiner's clone, from the buffer; the others hear only that it joined.
+    EXPECT_EQ(std::count(ScriptCalls().begin(), ScriptCalls().end(), "Ship(Clone):OnNetworkInstantiate(0)"), 1)
+        << ::testing::PrintToString(ScriptCalls());
+}
