@@ -38,26 +38,37 @@ CloudRetryTimer::~CloudRetryTimer()
 void CloudRetryTimer::ArmAt(double deadline, Call call, void* userData)
 {
     std::lock_guard<std::mutex> guard(m_Lock);
+    // A cancel under way wins: what it stops stays stopped.
+    if (m_Quit)
+        return;
     m_Deadline = deadline;
     m_Call = call;
     m_UserData = userData;
     m_Armed = true;
-    m_Quit = false;
-    if (!m_Thread.IsRunning())
+    if (!m_Started)
+    {
         m_Thread.Run(&CloudRetryTimer::Run, this);
+        m_Started = true;
+    }
     m_Changed.notify_all();
 }
 
 void CloudRetryTimer::Cancel()
 {
+    bool started = false;
     {
         std::lock_guard<std::mutex> guard(m_Lock);
         m_Armed = false;
         m_Quit = true;
+        started = m_Started;
         m_Changed.notify_all();
     }
-    if (m_Thread.IsRunning())
+    // Joined even when it has already left its loop.
+    if (started)
         m_Thread.WaitForExit(false);
+    std::lock_guard<std::mutex> guard(m_Lock);
+    m_Started = false;
+    m_Quit = false;
 }
 
 bool CloudRetryTimer::IsArmed() const

@@ -26,7 +26,8 @@ public:
     // Replaces any pending call: call(userData) once the start-up clock
     // reads `deadline` seconds (at once when it already does).
     void ArmAt(double deadline, Call call, void* userData);
-    // Drops the pending call and ends the thread, after a call under way.
+    // Drops the pending call and ends the thread, after a call under way;
+    // an ArmAt racing with it is dropped too.
     void Cancel();
     bool IsArmed() const;
     // Calls made so far.
@@ -45,7 +46,9 @@ private:
     std::condition_variable m_Changed;
     Thread m_Thread;
     bool m_Armed = false;
+    // Set by Cancel until its join is done; ArmAt does nothing meanwhile.
     bool m_Quit = false;
+    bool m_Started = false;
     double m_Deadline = 0.0;
     Call m_Call = nullptr;
     void* m_UserData = nullptr;

@@ -18,7 +18,7 @@
 
 namespace
 {
-// One round of the fields the reader below takes, in its order.
+// One round of the fields, in the order the seeds write and the fuzzer reads them.
 struct Fields
 {
     bool b = false;
@@ -129,27 +129,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     StatePacker reader(stream, delta ? &next : nullptr, previousSize > 0 ? previous : nullptr, static_cast<int32_t>(previousSize), true);
     for (int round = 0; round < 64 && stream.GetNumberOfUnreadBits() > 0; ++round)
     {
-        bool b = false;
-        char c = 0;
-        int16_t s = 0;
-        int32_t i = 0;
-        float f = 0;
-        Vector3f v(0, 0, 0);
-        Quaternionf q(0, 0, 0, 1);
-        NetworkViewID id;
-        core::string text;
-        uint8_t bytes[5];
-        reader.SerializeBool(b);
-        reader.SerializeChar(c);
-        reader.SerializeShort(s);
-        reader.SerializeInt(i);
-        reader.SerializeFloat(f, 0.1f);
-        reader.SerializeVector3(v, 0.1f);
-        reader.SerializeQuaternion(q, 0.1f);
-        reader.SerializeViewID(id);
-        reader.SerializeString(text);
-        if (!delta)
-            reader.SerializeBytes(bytes, sizeof bytes);
+        Fields fields;
+        fields.Serialize(reader, delta);
         if (delta && next.size() > static_cast<size_t>(round + 1) * (1 + 1 + 2 + 4 + 4 * 8 + 12 + 4 + 4096))
             std::abort();
     }
