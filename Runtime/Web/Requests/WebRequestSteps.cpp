@@ -101,29 +101,26 @@ struct WebRequestSteps
         const core::string* location = request.responses.Current()->headers.Find("Location");
         const core::string target = JoinRedirectUrl(request.url, location != nullptr ? *location : core::string(kMemWebRequest));
         // An empty target (a failed join) goes on and fails in the platform.
+        // Only the request's own fields are touched here: the worker may not
+        // have let go of its continuation yet.
         if (!target.empty() && !IsRedirectTargetAllowed(request.url, target))
-        {
-            // The method step and the transfer parked behind the yield mark
-            // give way to the refusal: nothing is fetched from the target.
-            request.m_Continuation.pop_back();
-            request.m_Continuation.pop_back();
-            request.m_Continuation.push_back(&RefuseRedirect);
-        }
+            request.m_RedirectRefused = true;
         else
             request.url = target;
         Reschedule(request);
     }
 
-    // A redirect to a target the request may not go to ends it as one
-    // without a location it can follow.
-    static void RefuseRedirect(KestuWebRequest& request)
-    {
-        request.transport.WaitAndCheck();
-        SetCode(request, kWebRequestNoLocation);
-    }
-
     static void RedirectMethod(KestuWebRequest& request)
     {
+        if (request.m_RedirectRefused)
+        {
+            // A target the request may not go to ends it as a redirect
+            // without a location it can follow; the transfer step after this
+            // then fetches nothing.
+            request.transport.WaitAndCheck();
+            SetCode(request, kWebRequestNoLocation);
+            return;
+        }
         const int64_t status = request.transport.GetStatus();
         if (status == 302 || status == 303)
         {
