@@ -122,7 +122,7 @@ tsan: deps
 # the targets do not divide evenly among the jobs, so no core waits for the
 # last target. Each run's output is printed whole when it ends (in
 # build/test/fuzz/logs/ too).
-FUZZ_TARGETS := serializedfile sceneload archive mesh cookedmesh image shaderblob animationclip animatorcontroller gidata
+FUZZ_TARGETS := serializedfile sceneload archive mesh cookedmesh image shaderblob animationclip animatorcontroller gidata networkstate networkkit
 fuzz: deps
 	@$(CONFIGURE_TEST)
 	@cmake --build $(TEST_DIR) -j $(JOBS) --target kestu-content $(addprefix kestu-fuzz-,$(FUZZ_TARGETS))
