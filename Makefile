@@ -97,8 +97,7 @@ CONFIGURE_TEST = $(call configure,$(TEST_DIR),$(TEST_ARGS))
 test: deps
 	@$(CONFIGURE_TEST)
 	@cmake --build $(TEST_DIR) -j $(JOBS)
-	@LSAN_OPTIONS="suppressions=$(CURDIR)/cmake/lsan-suppressions.txt $$LSAN_OPTIONS" \
-	  ctest --test-dir $(TEST_DIR) --output-on-failure -j $(JOBS)
+	@ctest --test-dir $(TEST_DIR) --output-on-failure -j $(JOBS)
 
 # Every library linked as a shared object with -Wl,--no-undefined against
 # only the libraries it declares, from the test build's objects: a use a
@@ -123,7 +122,7 @@ tsan: deps
 # the targets do not divide evenly among the jobs, so no core waits for the
 # last target. Each run's output is printed whole when it ends (in
 # build/test/fuzz/logs/ too).
-FUZZ_TARGETS := serializedfile sceneload archive mesh cookedmesh image shaderblob animationclip animatorcontroller gidata
+FUZZ_TARGETS := serializedfile sceneload archive mesh cookedmesh image shaderblob animationclip animatorcontroller gidata networkstate networkkit
 fuzz: deps
 	@$(CONFIGURE_TEST)
 	@cmake --build $(TEST_DIR) -j $(JOBS) --target kestu-content $(addprefix kestu-fuzz-,$(FUZZ_TARGETS))

@@ -7,6 +7,7 @@
 
 #include <curl/curl.h>
 
+#include "PlatformLayer/Foundation/HeaderValueUnfolding.h"
 #include "PlatformLayer/Foundation/NSOperationQueue.h"
 
 namespace
@@ -309,7 +310,7 @@ struct NSURLConnection::Transfer
         for (const auto& [name, value] : request.allHTTPHeaderFields())
         {
             // "Name;" is libcurl's way to send a field with an empty value.
-            const std::string line = value.empty() ? name + ";" : name + ": " + value;
+            const std::string line = value.empty() ? name + ";" : name + ": " + UnfoldHeaderValue(value);
             list = curl_slist_append(list, line.c_str());
         }
         // No 100-continue round trip: the platform sends bodies at once.

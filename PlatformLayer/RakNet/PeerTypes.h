@@ -13,12 +13,14 @@ enum PacketPriority : uint8_t
 
 enum PacketReliability : uint8_t
 {
-    UNRELIABLE = 0,       // may be lost, never duplicated
+    UNRELIABLE = 0,           // may be lost, never duplicated
+    UNRELIABLE_SEQUENCED = 1, // may be lost; one older than the newest delivered of its channel is dropped
     RELIABLE = 2,         // arrives once, in any order
     RELIABLE_ORDERED = 3, // arrives once, in order within its channel
 };
 
-// Ordering channels of RELIABLE_ORDERED messages.
+// Ordering channels of RELIABLE_ORDERED and UNRELIABLE_SEQUENCED messages
+// (each kind numbers its channels on its own).
 inline constexpr uint8_t kOrderingChannelCount = 32;
 
 enum ConnectionState

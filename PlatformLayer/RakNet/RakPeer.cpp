@@ -4,7 +4,9 @@
 #include <cstring>
 #include <random>
 
+#include "PlatformLayer/Foundation/PlatformLogSink.h"
 #include "PlatformLayer/RakNet/DomainNameToIP.h"
+#include "PlatformLayer/RakNet/KitOwnIdentifiers.h"
 #include "PlatformLayer/RakNet/MessageIdentifiers.h"
 #include "PlatformLayer/RakNet/UdpTransport.h"
 
@@ -379,8 +381,19 @@ void RakPeer::HandleConnectedMessage(const SystemAddress& from, Connection& conn
         m_Connections.erase(from);
         return;
     }
-    if (connection.state == IS_CONNECTED)
-        PushPacket(from, connection.guid, data, length);
+    if (connection.state != IS_CONNECTED)
+        return;
+    if (IsKitOwnIdentifier(EffectiveIdentifier(data, length)))
+    {
+        // What the kit says about its connections comes from its own state,
+        // never from a peer: a peer that sends one is dropped from hearing.
+        char sender[32];
+        from.ToString(true, sender, sizeof sender);
+        PLATFORM_LOG_WARNING("Dropped a message with the networking kit's own identifier %u from %s", EffectiveIdentifier(data, length),
+                             sender);
+        return;
+    }
+    PushPacket(from, connection.guid, data, length);
 }
 
 void RakPeer::PushPacket(const SystemAddress& from, const RakNetGUID& guid, const uint8_t* data, uint32_t length)

@@ -27,6 +27,14 @@ bool ReliableChannel::Send(const uint8_t* data, uint32_t length, PacketReliabili
     datagram.reserve(length + kMaxHeaderSize);
     datagram.push_back(kDatagramData);
     datagram.push_back(reliability);
+    if (reliability == UNRELIABLE_SEQUENCED)
+    {
+        datagram.push_back(channel);
+        PutU32(datagram, m_NextSequenceIndex[channel]++);
+        datagram.insert(datagram.end(), data, data + length);
+        out(datagram.data(), static_cast<uint32_t>(datagram.size()));
+        return true;
+    }
     uint32_t number = 0;
     if (reliability != UNRELIABLE)
     {
@@ -73,6 +81,21 @@ void ReliableChannel::Receive(const uint8_t* data, uint32_t length, const Messag
     if (reliability == UNRELIABLE)
     {
         deliver(data + 2, length - 2);
+        return;
+    }
+    if (reliability == UNRELIABLE_SEQUENCED)
+    {
+        constexpr uint32_t kSequencedHeader = 7;
+        if (length < kSequencedHeader || data[2] >= kOrderingChannelCount)
+            return;
+        uint32_t& expected = m_ExpectedSequenceIndex[data[2]];
+        const uint32_t index = GetU32(data + 3);
+        // Older (within half the number range, so the count may wrap) than
+        // one already delivered: the state it carries is stale.
+        if (index - expected >= 0x80000000u)
+            return;
+        expected = index + 1;
+        deliver(data + kSequencedHeader, length - kSequencedHeader);
         return;
     }
     const uint32_t header = reliability == RELIABLE_ORDERED ? 11 : 6;

@@ -20,8 +20,11 @@ enum DatagramKind : uint8_t
 // The reliability layer of one connection: numbers reliable messages, keeps
 // them until acknowledged and sends them again, drops duplicates, holds
 // ordered messages back until the ones before them in their channel arrived.
-// Datagram layout: kind, reliability, [u32 number, [u8 channel, u32 order]],
-// payload; acks: kind, then u32 numbers. All big-endian.
+// Sequenced messages carry no number and are never resent; of those of one
+// channel, one older than the newest delivered is dropped.
+// Datagram layout: kind, reliability, [u32 number, [u8 channel, u32 order]]
+// or, sequenced, [u8 channel, u32 sequence], payload; acks: kind, then u32
+// numbers. All big-endian.
 class ReliableChannel
 {
 public:
@@ -64,6 +67,9 @@ private:
     uint32_t m_ReceivedBelow = 0;
     std::set<uint32_t> m_ReceivedAbove;
     uint32_t m_ExpectedOrderIndex[kOrderingChannelCount] = {};
+    uint32_t m_NextSequenceIndex[kOrderingChannelCount] = {};
+    // The lowest sequence index still delivered, per channel.
+    uint32_t m_ExpectedSequenceIndex[kOrderingChannelCount] = {};
     std::map<uint32_t, std::vector<uint8_t>> m_HeldBack[kOrderingChannelCount];
     uint64_t m_Resends = 0;
 };

@@ -7,10 +7,12 @@
 #include "Runtime/Connect/CloudClock.h"
 #include "Runtime/Connect/CloudJobScheduler.h"
 #include "Runtime/Connect/CloudServiceEvent.h"
+#include "Runtime/Connect/JsonTextFragments.h"
 #include "Runtime/Connect/QueuedEvent.h"
 #include "Runtime/Connect/RestClient.h"
 #include "Runtime/Core/Hash/SpookyHash.h"
-#include "Runtime/Core/Threads/Thread.h"
+#include "Runtime/Core/Logging/LogAssert.h"
+#include "Runtime/Core/Strings/Format.h"
 #include "Runtime/Files/FileSystem.h"
 #include "Runtime/Files/FileTypes.h"
 
@@ -19,8 +21,10 @@ namespace KestuEngine::CloudWebService
 namespace
 {
 constexpr uint32_t kDefaultRetrySeconds = 60;
-// The longest the retry check holds the worker before it looks again.
-constexpr double kRetryPollSeconds = 0.02;
+// Failures past the end of the retry intervals double the wait before the
+// resend, up to this (or the last interval, when that is longer): a server
+// that stays away costs a wake-up every half hour.
+constexpr double kRetryCeilingSeconds = 1800.0;
 
 core::string NumberText(uint64_t value)
 {
@@ -65,6 +69,13 @@ bool DataDispatcher::Initialize(const core::string& archivedEventsFolder, char* 
     archiveFolder = archivedEventsFolder;
     archiveBatch.root = archivedEventsFolder;
     client->SetDownloader(&downloader);
+    {
+        Mutex::AutoLock lock(retryMutex);
+        retryIndex = 0;
+        wait = 0;
+        consecutiveFailures = 0;
+        doublings = 0;
+    }
     state.store(kStopped, std::memory_order_release);
     return true;
 }
@@ -106,17 +117,27 @@ bool DataDispatcher::Shutdown()
     if (GetState() == kNotInitialized)
         return false;
     state.store(kNotInitialized, std::memory_order_release);
+    retryTimer.Cancel();
     scheduler = nullptr;
     return true;
 }
 
 void DataDispatcher::ResetRetry()
 {
-    Mutex::AutoLock lock(retryMutex);
-    retryIndex = 0;
-    if (wait != 0)
+    {
+        Mutex::AutoLock lock(retryMutex);
+        retryIndex = 0;
+        consecutiveFailures = 0;
+        doublings = 0;
+        if (wait == 0)
+            return;
         wait = config != nullptr && !config->retryIntervals.empty() ? config->retryIntervals[0] : kDefaultRetrySeconds;
+        retryDelay = wait;
+    }
+    ScheduleRetryCheck();
 }
+
+uint64_t DataDispatcher::GetRetryWakeCount() const { return retryTimer.GetCallCount(); }
 
 uint32_t DataDispatcher::GetRecordedWait()
 {
@@ -147,6 +168,8 @@ void DataDispatcher::OnDownloadFinished(RestDownloader* finished)
         Mutex::AutoLock lock(retryMutex);
         wait = 0;
         retryIndex = 0;
+        consecutiveFailures = 0;
+        doublings = 0;
     }
     if (ICloudJobScheduler* jobs = scheduler)
         jobs->Schedule(&AfterUploadJob, this);
@@ -157,10 +180,20 @@ void DataDispatcher::RecordFailure()
     {
         Mutex::AutoLock lock(retryMutex);
         const dynamic_array<uint32_t>& intervals = config->retryIntervals;
-        if (retryIndex + 1 < intervals.size())
+        const bool advanced = retryIndex + 1 < intervals.size();
+        if (advanced)
             ++retryIndex;
         failureTime = static_cast<uint32_t>(CurrentSecondsSinceStartup());
         wait = intervals.empty() ? kDefaultRetrySeconds : intervals[retryIndex];
+        // The intervals are the first steps of the back-off; each failure
+        // after the last of them doubles the wait.
+        ++consecutiveFailures;
+        if (advanced)
+            doublings = 0;
+        else if (consecutiveFailures > 1 && doublings < 32)
+            ++doublings;
+        const double ceiling = std::max<double>(kRetryCeilingSeconds, wait);
+        retryDelay = std::min(static_cast<double>(wait) * static_cast<double>(uint64_t{1} << doublings), ceiling);
     }
     ScheduleRetryCheck();
 }
@@ -171,20 +204,26 @@ void DataDispatcher::RecordWait(uint32_t seconds)
         Mutex::AutoLock lock(retryMutex);
         failureTime = static_cast<uint32_t>(CurrentSecondsSinceStartup());
         wait = seconds;
+        retryDelay = seconds;
     }
     ScheduleRetryCheck();
 }
 
 void DataDispatcher::ScheduleRetryCheck()
 {
-    ICloudJobScheduler* jobs = scheduler;
-    {
-        Mutex::AutoLock lock(retryMutex);
-        if (retryCheckScheduled || jobs == nullptr || GetState() != kRunning)
-            return;
-        retryCheckScheduled = true;
-    }
-    jobs->Schedule(&RetryJob, this);
+    // Armed under the lock, so the last wait recorded is the one it keeps.
+    Mutex::AutoLock lock(retryMutex);
+    if (scheduler.load() == nullptr || GetState() != kRunning || wait == 0)
+        return;
+    // The timer sleeps until the resend is due; nothing runs in between.
+    retryTimer.ArmAt(static_cast<double>(failureTime) + retryDelay, &RetryTimerCall, this);
+}
+
+void DataDispatcher::RetryTimerCall(void* userData)
+{
+    // A scheduler that refuses is stopping: the resend waits for the next Start.
+    if (ICloudJobScheduler* jobs = static_cast<DataDispatcher*>(userData)->scheduler)
+        jobs->Schedule(&RetryJob, userData);
 }
 
 void DataDispatcher::RetryJob(void* userData) { static_cast<DataDispatcher*>(userData)->RetryIfDue(); }
@@ -192,36 +231,18 @@ void DataDispatcher::RetryJob(void* userData) { static_cast<DataDispatcher*>(use
 void DataDispatcher::RetryIfDue()
 {
     bool due = false;
-    double remaining = 0.0;
     {
         Mutex::AutoLock lock(retryMutex);
         if (GetState() != kRunning || currentBatch == nullptr || wait == 0)
-        {
-            retryCheckScheduled = false;
             return;
-        }
-        remaining = static_cast<double>(failureTime) + wait - CurrentSecondsSinceStartup();
-        due = remaining <= 0.0;
+        due = static_cast<double>(failureTime) + retryDelay - CurrentSecondsSinceStartup() <= 0.0;
         if (due)
-        {
             wait = 0;
-            retryCheckScheduled = false;
-        }
     }
     if (due)
-    {
         SendWithHeaders();
-        return;
-    }
-    // Other cloud jobs run between the looks.
-    Thread::Sleep(std::min(remaining, kRetryPollSeconds));
-    if (ICloudJobScheduler* jobs = scheduler)
-        jobs->Schedule(&RetryJob, this);
     else
-    {
-        Mutex::AutoLock lock(retryMutex);
-        retryCheckScheduled = false;
-    }
+        ScheduleRetryCheck(); // the wait was reset or renewed meanwhile
 }
 
 void DataDispatcher::ArchiveJob(void* userData) { static_cast<DataDispatcher*>(userData)->DispatchArchived(); }
@@ -456,8 +477,22 @@ EventBatch* DataDispatcher::FindNextArchived()
                 continue;
             }
             archiveBatch.Reset();
-            if (!archiveBatch.HasDeleteMarker(name) && archiveBatch.Load(name, readBuffer, readBufferSize))
+            if (archiveBatch.HasDeleteMarker(name))
+            {
+                DeleteArchived(name);
+                continue;
+            }
+            const char* damage = nullptr;
+            if (!archiveBatch.Load(name, readBuffer, readBufferSize))
+                damage = "neither its events (\"e\") nor its header (\"s\") could be read";
+            else if (!archiveBatch.header.empty() && !IsJsonObjectText(archiveBatch.header))
+                damage = "its header (\"s\") is not a JSON object";
+            else if (archiveBatch.GetEventCount() == 0)
+                damage = "its events (\"e\") are missing or hold no complete line";
+            else
                 return &archiveBatch;
+            // Told once: a folder that will not go is only deleted again later.
+            WarningString(Format("Analytics batch %s/%s is damaged and was deleted unsent: %s", archiveFolder.c_str(), name.c_str(), damage).c_str());
             DeleteArchived(name);
         }
     }

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <map>
 
+#include "Runtime/Connect/CloudRetryTimer.h"
 #include "Runtime/Connect/DispatchConfig.h"
 #include "Runtime/Connect/EventBatch.h"
 #include "Runtime/Connect/EventBatcher.h"
@@ -19,7 +20,9 @@ class IRestClient;
 // "ArchivedEvents". Sent events are removed, empty batches deleted, old
 // folders dropped, undeletable ones reported once and marked. After a
 // failed upload or at the continuous-request limit it waits the recorded
-// time, then sends the same body again with its retry count raised.
+// time (failures past the retry intervals double it, to a ceiling) on a
+// timer that sleeps in between, then sends the same body again with its
+// retry count raised.
 // Its work runs as cloud jobs; the request's end arrives on the web
 // request's thread and only schedules the next job.
 class DataDispatcher : public IDataProducerListener, public IRestDownloaderListener
@@ -52,12 +55,15 @@ public:
     bool IsIdle() const { return idle.load(std::memory_order_acquire); }
     // The recorded wait in seconds, 0 when none.
     uint32_t GetRecordedWait();
+    // How often the retry timer has woken the dispatcher.
+    uint64_t GetRetryWakeCount() const;
     const core::string& GetArchiveFolder() const { return archiveFolder; }
 
 private:
     static void ArchiveJob(void* userData);
     static void AfterUploadJob(void* userData);
     static void RetryJob(void* userData);
+    static void RetryTimerCall(void* userData);
 
     void DispatchArchived();
     void AfterUpload();
@@ -95,7 +101,10 @@ private:
     uint64_t retryIndex = 0;
     uint32_t failureTime = 0;
     uint32_t wait = 0;
-    bool retryCheckScheduled = false;
+    // What the timer waits from failureTime: the wait, doubled by the back-off.
+    double retryDelay = 0.0;
+    uint32_t consecutiveFailures = 0;
+    uint32_t doublings = 0;
     uint32_t continuousCount = 0;
     uint32_t expiredDropped = 0;
     IRestClient* client;
@@ -105,5 +114,7 @@ private:
     std::atomic<EventBatch*> currentBatch{nullptr};
     EventBatch archiveBatch;
     std::map<core::string, uint32_t> undeletable;
+    // Last: its thread ends before anything it may call into goes.
+    CloudRetryTimer retryTimer;
 };
 } // namespace KestuEngine::CloudWebService

@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "PlatformLayer/RakNet/MessageIdentifiers.h"
+#include "PlatformLayer/RakNet/KitOwnIdentifiers.h"
 
 core::string NetworkViewID::ToString() const
 {
@@ -14,11 +14,4 @@ core::string NetworkViewID::ToString() const
     return core::string(buffer);
 }
 
-uint8_t EffectivePacketIdentifier(const uint8_t* data, uint32_t length)
-{
-    if (length == 0)
-        return 0;
-    if (data[0] == RakNet::ID_TIMESTAMP && length >= 10)
-        return data[9];
-    return data[0];
-}
+uint8_t EffectivePacketIdentifier(const uint8_t* data, uint32_t length) { return RakNet::EffectiveIdentifier(data, length); }

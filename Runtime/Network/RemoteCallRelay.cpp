@@ -39,6 +39,17 @@ void RemoteCallRelay::Relay(const char* name, int32_t mode, const NetworkViewID&
         m_Buffer.Add(name, m_Players.PlayerIndexForAddress(sender), viewID, group, arguments);
 }
 
+void RemoteCallRelay::RelayFromServer(const char* name, int32_t mode, const NetworkViewID& viewID, int32_t group,
+                                      const uint64_t* timestamp, NetworkPlayer serverPlayer, const RakNet::BitStream& arguments)
+{
+    if (!m_IsServer)
+        return;
+    if (((mode - 1) & 2) == 0)
+        Broadcast(name, arguments, RakNet::UNASSIGNED_SYSTEM_ADDRESS, timestamp, group);
+    if ((mode & kRPCBuffered) != 0)
+        m_Buffer.Add(name, serverPlayer, viewID, group, arguments);
+}
+
 void RemoteCallRelay::Broadcast(const char* name, const RakNet::BitStream& arguments,
                                 const RakNet::SystemAddress& excluded, const uint64_t* timestamp, int32_t group)
 {

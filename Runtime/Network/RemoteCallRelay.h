@@ -36,6 +36,10 @@ public:
     // player but the sender, modes 4 to 6 are buffered under the sender.
     void Relay(const char* name, int32_t mode, const NetworkViewID& viewID, int32_t group, const uint64_t* timestamp,
                const RakNet::SystemAddress& sender, const RakNet::BitStream& arguments);
+    // The server's own call: as Relay, but to every player, and buffered
+    // under the server's player index.
+    void RelayFromServer(const char* name, int32_t mode, const NetworkViewID& viewID, int32_t group, const uint64_t* timestamp,
+                         NetworkPlayer serverPlayer, const RakNet::BitStream& arguments);
     // A call for one player, stamped with the current kit time.
     void RelayToPlayer(const char* name, const RakNet::BitStream& arguments, NetworkPlayer playerIndex);
     // To every listed player but the excluded address, those whose send

@@ -32,33 +32,50 @@ bool ReadCompressedString(RakNet::BitStream& stream, core::string& value)
 
 StatePacker::StatePacker(RakNet::BitStream& stream_, dynamic_array<uint8_t>* deltaWrite_, const uint8_t* deltaReadData_,
                          int32_t deltaReadSize_, bool reading_)
-    : stream(stream_), deltaReadData(deltaReadData_), deltaReadSize(deltaReadData_ ? deltaReadSize_ : 0), deltaWrite(deltaWrite_),
+    : stream(stream_), deltaReadData(deltaReadData_), deltaReadSize(deltaReadData_ && deltaReadSize_ > 0 ? deltaReadSize_ : 0),
+      deltaWrite(deltaWrite_),
       reading(reading_)
 {
     if (deltaWrite != nullptr)
         deltaWritePos = static_cast<int32_t>(deltaWrite->size());
 }
 
+// A position past the end of the previous state reads the same as one at
+// its end (every later value is zero), so it is held there: a stored length
+// a peer wrote can then never carry the position into overflow.
+void StatePacker::AdvancePrevious(int32_t size)
+{
+    const int32_t left = deltaReadSize - deltaReadPos;
+    deltaReadPos = size >= left ? deltaReadSize : deltaReadPos + size;
+}
+
 template <typename T>
 T StatePacker::TakePrevious()
 {
     T previous{};
-    if (deltaReadData != nullptr && deltaReadPos >= 0 && deltaReadSize - deltaReadPos >= static_cast<int32_t>(sizeof(T)))
+    if (deltaReadData != nullptr && deltaReadSize - deltaReadPos >= static_cast<int32_t>(sizeof(T)))
         std::memcpy(&previous, deltaReadData + deltaReadPos, sizeof(T));
-    deltaReadPos += static_cast<int32_t>(sizeof(T));
+    AdvancePrevious(static_cast<int32_t>(sizeof(T)));
     return previous;
 }
 
 core::string StatePacker::TakePreviousString()
 {
-    if (deltaReadData == nullptr || deltaReadPos < 0 || deltaReadSize - deltaReadPos < 4)
+    if (deltaReadData == nullptr || deltaReadSize - deltaReadPos < 4)
         return core::string();
     int32_t length = 0;
     std::memcpy(&length, deltaReadData + deltaReadPos, 4);
-    const int32_t textStart = deltaReadPos + 4;
-    deltaReadPos = textStart + (length > 0 ? length : 0);
-    if (length <= 0 || length > deltaReadSize - textStart)
+    AdvancePrevious(4);
+    // The length is compared with what is left before it moves anything.
+    const int32_t textStart = deltaReadPos;
+    if (length <= 0)
         return core::string();
+    if (length > deltaReadSize - textStart)
+    {
+        AdvancePrevious(length);
+        return core::string();
+    }
+    AdvancePrevious(length);
     return core::string(reinterpret_cast<const char*>(deltaReadData + textStart), static_cast<size_t>(length));
 }
 

@@ -52,6 +52,7 @@ private:
     template <typename T>
     T TakePrevious();
     core::string TakePreviousString();
+    void AdvancePrevious(int32_t size);
     void Append(const void* bytes, int32_t size);
 
     RakNet::BitStream& stream;

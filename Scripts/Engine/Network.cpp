@@ -27,6 +27,24 @@ static_assert(offsetof(KestuEngine::BitStream_t, m_Ptr) == sizeof(VurdelObject),
 // hand to scripts: why the connection ended.
 VURDEL_TYPE("KestuEngine.dll", "public enum KestuEngine.NetworkDisconnection { Disconnected = 19, ConnectionLost = 20 }") {}
 
+// The value "OnFailedToConnect" and "OnFailedToConnectToMasterServer" hand
+// to scripts: the kit's identifier of the failure, or a negative code of the
+// engine's own.
+VURDEL_TYPE("KestuEngine.dll",
+            "public enum KestuEngine.NetworkConnectionError { NoAnswer = 15, AlreadyConnected = 16, TargetFull = 18, "
+            "PublicKeyMismatch = 21, Banned = 22, WrongPassword = 23, NatTargetNotConnected = 69, NatTargetLost = 71, "
+            "NatPunchthroughFailed = 73, SocketOrThreadFailed = -2, ConnectRefused = -3, DirectConnectFailed = -5 }")
+{
+}
+
+// The value "OnMasterServerEvent" hands to scripts: how a registration or a
+// host-list query at the master server went.
+VURDEL_TYPE("KestuEngine.dll",
+            "public enum KestuEngine.MasterServerEvent { RegistrationRefusedEmptyGameType = 0, RegistrationRefusedEmptyGameName = 1, "
+            "RegistrationRefusedServerNotRunning = 2, RegistrationSucceeded = 3, HostListReceived = 4 }")
+{
+}
+
 // Marks the script methods other peers may call.
 VURDEL_TYPE("KestuEngine.dll", "[AttributeUsage(AttributeTargets.Method, AllowMultiple = true)] public sealed class KestuEngine.RPC : Attribute") {}
 

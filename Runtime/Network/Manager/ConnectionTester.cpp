@@ -3,6 +3,7 @@
 #include <string>
 
 #include "PlatformLayer/RakNet/BitStream.h"
+#include "PlatformLayer/RakNet/ClientSocket.h"
 #include "PlatformLayer/RakNet/MessageIdentifiers.h"
 #include "PlatformLayer/RakNet/NatTypeDetectionClient.h"
 #include "PlatformLayer/RakNet/RakNetworkFactory.h"
@@ -39,7 +40,8 @@ int32_t ConnectionTester::Begin(double now)
     m_Status = kConnectionTestUndetermined;
     char host[32];
     m_TesterServer.ToString(false, host, sizeof host);
-    if ((!m_TesterPeer->IsActive() && !m_TesterPeer->Startup(1, RakNet::SocketDescriptor{})) ||
+    char local[16];
+    if ((!m_TesterPeer->IsActive() && !m_TesterPeer->Startup(1, RakNet::ClientSocketTowards(m_TesterServer, local))) ||
         !m_TesterPeer->Connect(host, m_TesterServer.port, nullptr, 0))
     {
         LogNetworkError(nullptr, "Failed to connect to connection tester at %s", AddressText(m_TesterServer).c_str());

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "PlatformLayer/RakNet/BitStream.h"
+#include "PlatformLayer/RakNet/ClientSocket.h"
 #include "PlatformLayer/RakNet/LightweightDatabaseClient.h"
 #include "PlatformLayer/RakNet/MessageIdentifiers.h"
 #include "PlatformLayer/RakNet/RakNetworkFactory.h"
@@ -113,7 +114,10 @@ void MasterServerInterface::ResolveAddress()
 bool MasterServerInterface::ConnectForQuery()
 {
     ResolveAddress();
-    RakNet::SocketDescriptor socket;
+    // Only ever connects out: it listens where the route to the master
+    // server leaves, not on every interface.
+    char local[16];
+    const RakNet::SocketDescriptor socket = RakNet::ClientSocketTowards(m_MasterServerAddress, local);
     if (!m_QueryPeer->IsActive() && !m_QueryPeer->Startup(1, socket))
         TellScripts(NetworkMessages::kOnFailedToConnectToMasterServer, -2);
     m_QueryPeer->AttachPlugin(m_QueryClient.get());

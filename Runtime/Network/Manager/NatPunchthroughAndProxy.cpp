@@ -4,6 +4,7 @@
 #include <string>
 
 #include "PlatformLayer/RakNet/BitStream.h"
+#include "PlatformLayer/RakNet/ClientSocket.h"
 #include "PlatformLayer/RakNet/DomainNameToIP.h"
 #include "PlatformLayer/RakNet/MessageIdentifiers.h"
 #include "PlatformLayer/RakNet/NatPunchthroughClient.h"
@@ -60,11 +61,13 @@ void NetworkManager::SetUseNat(bool use)
         m_Peer->DetachPlugin(m_NatClient.get());
 }
 
-bool NetworkManager::StartPeerForClient()
+// A client only connects out: it listens where the route to its first
+// target leaves (RakNet::ClientSocketTowards), not on every interface.
+bool NetworkManager::StartPeerForClient(const RakNet::SocketDescriptor& socket)
 {
     if (m_Peer->IsActive())
         return true;
-    if (m_Peer->Startup(kClientConnections, RakNet::SocketDescriptor{}))
+    if (m_Peer->Startup(kClientConnections, socket))
         return true;
     LogNetworkError(nullptr, "Failed to initialize network interface. Is the listen port already in use?");
     return false;
@@ -73,13 +76,15 @@ bool NetworkManager::StartPeerForClient()
 int32_t NetworkManager::Connect(const char* host, uint16_t port, const char* password)
 {
     SetUseNat(false);
-    if (!StartPeerForClient())
+    if (m_UseProxy)
+        ResolveDefaultHost(m_ProxyAddress, GetNetworkDefaultHosts().proxyHost.c_str(),
+                           "Cannot resolve proxy address, make sure you are connected to the internet before connecting to a server.");
+    char local[16];
+    if (!StartPeerForClient(m_UseProxy ? RakNet::ClientSocketTowards(m_ProxyAddress, local) : RakNet::ClientSocketTowards(host, port, local)))
         return kCreateSocketOrThreadFailure;
     const core::string secret = password != nullptr ? password : "";
     if (m_UseProxy)
     {
-        ResolveDefaultHost(m_ProxyAddress, GetNetworkDefaultHosts().proxyHost.c_str(),
-                           "Cannot resolve proxy address, make sure you are connected to the internet before connecting to a server.");
         const std::string proxy = AddressText(m_ProxyAddress);
         if (!m_Peer->Connect(AddressText(m_ProxyAddress, false).c_str(), m_ProxyAddress.port, m_ProxyPassword.c_str(),
                              PasswordLength(m_ProxyPassword)))
@@ -109,7 +114,8 @@ int32_t NetworkManager::Connect(const char* host, uint16_t port, const char* pas
 
 bool NetworkManager::ConnectThroughNat(const RakNet::RakNetGUID& target)
 {
-    if (!StartPeerForClient())
+    char local[16];
+    if (!StartPeerForClient(RakNet::ClientSocketTowards(m_FacilitatorAddress, local)))
         return false;
     m_NatTargetGUID = target;
     SetUseNat(true);
@@ -123,7 +129,8 @@ bool NetworkManager::ConnectThroughNat(const RakNet::RakNetGUID& target)
 
 void NetworkManager::PingNatTargets(const std::vector<RakNet::SystemAddress>& targets, double now)
 {
-    if (!StartPeerForClient())
+    char local[16];
+    if (!StartPeerForClient(RakNet::ClientSocketTowards(targets.empty() ? RakNet::UNASSIGNED_SYSTEM_ADDRESS : targets.front(), local)))
         return;
     for (const RakNet::SystemAddress& target : targets)
         m_Peer->Ping(AddressText(target, false).c_str(), target.port, false);

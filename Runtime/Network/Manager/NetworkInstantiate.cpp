@@ -123,6 +123,12 @@ RakNet::BitStream BuildInstantiateArguments(int32_t group, const GUID& asset, in
 
 Object* NetworkManager::InstantiateFromMessage(RakNet::BitStream& stream, const RakNet::SystemAddress& sender, const uint64_t* timestamp)
 {
+    return InstantiateFromMessageOf(stream, sender, timestamp, m_Players.PlayerIndexForAddress(sender));
+}
+
+Object* NetworkManager::InstantiateFromMessageOf(RakNet::BitStream& stream, const RakNet::SystemAddress& sender, const uint64_t* timestamp,
+                                                 NetworkPlayer senderPlayer)
+{
     StatePacker packer(stream, nullptr, nullptr, 0, true);
     int32_t group = 0;
     GUID guid;
@@ -175,7 +181,7 @@ Object* NetworkManager::InstantiateFromMessage(RakNet::BitStream& stream, const 
         origin.sender = sender;
         origin.hasTimestamp = timestamp != nullptr;
         origin.timestampMs = timestamp != nullptr ? *timestamp : 0;
-        origin.senderPlayer = m_Players.PlayerIndexForAddress(sender);
+        origin.senderPlayer = senderPlayer;
         CallOnNetworkInstantiate(*root, origin);
     }
     return clone;
@@ -201,6 +207,25 @@ void NetworkManager::HandleNetworkInstantiate(const RakNet::RPCParameters& call)
     stream = arguments;
     InstantiateFromMessage(stream, call.sender, timestamp);
     m_Relay->Relay(kInstantiateCallName, kModeEveryoneBuffered, NetworkViewID(), group, timestamp, call.sender, arguments);
+}
+
+Object* NetworkManager::InstantiateOnServer(const RakNet::BitStream& arguments)
+{
+    if (m_PeerType != kNetworkPeerServer)
+        return nullptr;
+    RakNet::BitStream stream = arguments;
+    int32_t group = 0;
+    if (!stream.ReadBigEndian(group) || group < 0 || group >= 32)
+    {
+        LogNetworkError(nullptr, "Refused a malformed Network.Instantiate");
+        return nullptr;
+    }
+    stream = arguments;
+    const uint64_t now = m_Peer->TimeMs();
+    Object* clone = InstantiateFromMessageOf(stream, m_Peer->GetInternalID(), &now, m_PlayerIndex);
+    if (clone != nullptr)
+        m_Relay->RelayFromServer(kInstantiateCallName, kModeEveryoneBuffered, NetworkViewID(), group, &now, m_PlayerIndex, arguments);
+    return clone;
 }
 
 bool NetworkManager::SendNetworkInstantiate(const RakNet::BitStream& arguments)

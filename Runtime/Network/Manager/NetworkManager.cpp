@@ -588,9 +588,9 @@ NetworkViewID NetworkManager::ValidateSceneViewID(const NetworkView& view, const
 
 bool NetworkManager::SendStateTo(const NetworkPlayerRecord& player, const RakNet::BitStream& stream, bool reliable)
 {
-    // The kit has no sequenced delivery: unreliable state may arrive out of
-    // order, and the receiver applies each full state as it comes.
-    const RakNet::PacketReliability reliability = reliable ? RakNet::RELIABLE_ORDERED : RakNet::UNRELIABLE;
+    // Unreliable state is sequenced: a state overtaken on the way would roll
+    // the view back to what it was before.
+    const RakNet::PacketReliability reliability = reliable ? RakNet::RELIABLE_ORDERED : RakNet::UNRELIABLE_SEQUENCED;
     if (!player.relayed)
         return m_Peer->Send(stream, RakNet::HIGH_PRIORITY, reliability, 0, player.address, false);
     RakNet::BitStream relayed;

@@ -6,7 +6,7 @@
 
 #include "PlatformLayer/RakNet/BitStream.h"
 #include "PlatformLayer/RakNet/SystemAddress.h"
-#include "Runtime/Core/GameObjects/IntrusiveList.h"
+#include "Runtime/Core/Containers/IntrusiveList.h"
 #include "Runtime/Core/Objects/GameManager.h"
 #include "Runtime/Core/Strings/String.h"
 #include "Runtime/Network/Manager/NetworkTransferTraits.h"
@@ -21,6 +21,7 @@ class NatPunchthroughClient;
 class RakPeer;
 struct Packet;
 struct RPCParameters;
+struct SocketDescriptor;
 }
 class ConnectionTester;
 class NetworkView;
@@ -142,6 +143,11 @@ public:
     // A client sends the arguments (BuildInstantiateArguments) to its server;
     // false when not a client or the call did not go.
     bool SendNetworkInstantiate(const RakNet::BitStream& arguments);
+    // The server's own instantiate: the clone here, its scripts told the
+    // server made it, and the call to every player, buffered under the
+    // server for those who join later. Null when not a server or nothing
+    // was cloned.
+    Object* InstantiateOnServer(const RakNet::BitStream& arguments);
 
     // ---- network destroy ----
     // "__RPCNetworkDestroy": the view's game object goes at once, and a
@@ -242,6 +248,9 @@ public:
     static void ForEachLive(const std::function<void(NetworkManager&)>& visit);
 
 private:
+    // InstantiateFromMessage with the player its scripts hear made it.
+    Object* InstantiateFromMessageOf(RakNet::BitStream& stream, const RakNet::SystemAddress& sender, const uint64_t* timestamp,
+                                     NetworkPlayer senderPlayer);
     void ProcessPacket(uint8_t identifier, RakNet::Packet& packet);
     void HandleDisconnection(uint8_t reason, const RakNet::SystemAddress& sender);
     // The facilitator's and the proxy's acceptances, punch-through outcomes,
@@ -250,7 +259,7 @@ private:
     void HandleNatPacket(uint8_t identifier, RakNet::Packet& packet);
     void HandleProxyServerInit(RakNet::Packet& packet);
     void HandleProxiedClientMessage(RakNet::Packet& packet);
-    bool StartPeerForClient();
+    bool StartPeerForClient(const RakNet::SocketDescriptor& socket);
     void DestroyConnectionTester();
     void SendStatePass();
     bool SendStateTo(const NetworkPlayerRecord& player, const RakNet::BitStream& stream, bool reliable);

@@ -100,6 +100,9 @@ private:
     std::atomic<bool> m_Begun{false};
     // A stack of steps; a null entry is a yield mark.
     dynamic_array<Step> m_Continuation{kMemWebRequest};
+    // Set on the main thread when the redirect target may not be followed,
+    // before the steps resume; the redirect method step then ends the request.
+    bool m_RedirectRefused = false;
     Mutex m_Lock;
     JobFence m_StepFence;
 };

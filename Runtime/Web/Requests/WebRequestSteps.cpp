@@ -5,6 +5,7 @@
 #include "Runtime/Loading/AsyncOperation.h"
 #include "Runtime/Web/Requests/KestuWebRequest.h"
 #include "Runtime/Web/Requests/WebRequestScriptMethods.h"
+#include "Runtime/Web/RedirectTargets.h"
 #include "Runtime/Web/WebHandlers.h"
 #include "Runtime/Web/WebRequestCodes.h"
 
@@ -98,12 +99,28 @@ struct WebRequestSteps
     {
         KestuWebRequest& request = *static_cast<KestuWebRequest*>(userData);
         const core::string* location = request.responses.Current()->headers.Find("Location");
-        request.url = JoinRedirectUrl(request.url, location != nullptr ? *location : core::string(kMemWebRequest));
+        const core::string target = JoinRedirectUrl(request.url, location != nullptr ? *location : core::string(kMemWebRequest));
+        // An empty target (a failed join) goes on and fails in the platform.
+        // Only the request's own fields are touched here: the worker may not
+        // have let go of its continuation yet.
+        if (!target.empty() && !IsRedirectTargetAllowed(request.url, target))
+            request.m_RedirectRefused = true;
+        else
+            request.url = target;
         Reschedule(request);
     }
 
     static void RedirectMethod(KestuWebRequest& request)
     {
+        if (request.m_RedirectRefused)
+        {
+            // A target the request may not go to ends it as a redirect
+            // without a location it can follow; the transfer step after this
+            // then fetches nothing.
+            request.transport.WaitAndCheck();
+            SetCode(request, kWebRequestNoLocation);
+            return;
+        }
         const int64_t status = request.transport.GetStatus();
         if (status == 302 || status == 303)
         {

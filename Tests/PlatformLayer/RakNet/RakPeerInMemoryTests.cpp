@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <set>
+
+#include "PlatformLayer/RakNet/ReliableChannel.h"
 
 #include "PeerTestSupport.h"
 
@@ -138,6 +141,80 @@ TEST(RakPeerInMemory, UnreliableMayBeLostButNeverDuplicated)
     EXPECT_LT(seen.size(), 500u);
     EXPECT_GT(seen.size(), 300u);
     EXPECT_EQ(server.ResendCount(), 0u);
+}
+
+// The network holds datagrams back at random, so later ones overtake
+// earlier ones: plain unreliable messages arrive out of order, sequenced
+// ones only ever newer than the last delivered, the overtaken ones dropped.
+TEST(RakPeerInMemory, SequencedDropsWhatAReorderedNetworkDeliversLate)
+{
+    struct Case
+    {
+        PacketReliability reliability;
+        bool inOrder;
+    };
+    const Case cases[] = {{UNRELIABLE, false}, {UNRELIABLE_SEQUENCED, true}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(int(c.reliability));
+        InMemoryPeers net(5);
+        ASSERT_TRUE(SendNumberedToClient(net, {0.0, 0, 60}, 300, c.reliability, HIGH_PRIORITY, 1));
+        net.Run(300);
+        std::vector<uint32_t> order;
+        for (const TakenPacket& p : net.WithId(1, kUserMessage))
+            order.push_back(NumberOf(p));
+        ASSERT_FALSE(order.empty());
+        const bool increasing = std::is_sorted(order.begin(), order.end()) && std::adjacent_find(order.begin(), order.end()) == order.end();
+        EXPECT_EQ(increasing, c.inOrder);
+        // Nothing is lost on this network: only the overtaken ones are dropped.
+        EXPECT_EQ(order.size() == 300u, !c.inOrder);
+        EXPECT_EQ(net.peers[0]->ResendCount(), 0u);
+    }
+}
+
+TEST(ReliableChannel, SequencedKeepsOnlyWhatIsNewerThanTheLastDelivered)
+{
+    struct Case
+    {
+        const char* name;
+        std::vector<int> arrival; // indices of the sent datagrams
+        std::vector<int> delivered;
+    };
+    const Case cases[] = {
+        {"in order", {0, 1, 2, 3}, {0, 1, 2, 3}},
+        {"one overtaken", {0, 2, 1, 3}, {0, 2, 3}},
+        {"newest first", {3, 0, 1, 2}, {3}},
+        {"a gap", {1, 3}, {1, 3}},
+        {"a duplicate", {0, 1, 1, 2}, {0, 1, 2}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        ReliableChannel sender, receiver;
+        std::vector<std::vector<uint8_t>> sent;
+        for (uint8_t i = 0; i < 4; ++i)
+        {
+            const uint8_t message[] = {kUserMessage, i};
+            ASSERT_TRUE(sender.Send(message, 2, UNRELIABLE_SEQUENCED, 1, 0, [&](const uint8_t* d, uint32_t n) { sent.emplace_back(d, d + n); }));
+        }
+        ASSERT_EQ(sent.size(), 4u);
+        // A sequenced message on another channel is counted on its own.
+        const uint8_t other[] = {kUserMessage, 9};
+        std::vector<uint8_t> otherChannel;
+        sender.Send(other, 2, UNRELIABLE_SEQUENCED, 2, 0, [&](const uint8_t* d, uint32_t n) { otherChannel.assign(d, d + n); });
+        std::vector<int> delivered;
+        auto take = [&](const uint8_t* d, uint32_t n) {
+            ASSERT_EQ(n, 2u);
+            delivered.push_back(d[1]);
+        };
+        for (int index : c.arrival)
+            receiver.Receive(sent[index].data(), static_cast<uint32_t>(sent[index].size()), take);
+        receiver.Receive(otherChannel.data(), static_cast<uint32_t>(otherChannel.size()), take);
+        std::vector<int> expected = c.delivered;
+        expected.push_back(9);
+        EXPECT_EQ(delivered, expected);
+        EXPECT_FALSE(sender.HasUnacknowledged());
+    }
 }
 
 namespace

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "Runtime/Connect/CloudClock.h"
+#include "Runtime/Connect/CloudRetryTimer.h"
 #include "Runtime/Connect/QueuedEvent.h"
 #include "Runtime/Files/FileSystem.h"
 #include "Tests/Support/TemporaryFolder.h"
@@ -19,6 +20,12 @@ protected:
     static inline std::atomic<double> s_Startup{100.0};
     static uint64_t Now() { return s_Now.load(); }
     static double Startup() { return s_Startup.load(); }
+    // Moves the start-up clock on and has the retry timers look at it.
+    static void MoveStartup(double seconds)
+    {
+        s_Startup = s_Startup.load() + seconds;
+        KestuEngine::CloudWebService::CloudRetryTimer::NotifyClockMoved();
+    }
 
     void SetUp() override
     {

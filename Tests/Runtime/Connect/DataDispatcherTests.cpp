@@ -7,6 +7,8 @@
 
 #include <atomic>
 #include <chrono>
+#include <functional>
+#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -19,6 +21,7 @@
 #include "Runtime/Files/FileUtilities.h"
 #include "Runtime/Web/Requests/KestuWebRequestManager.h"
 #include "Tests/Runtime/Connect/ConnectTestSupport.h"
+#include "Tests/Support/CapturedLog.h"
 #include "Tests/Support/Web/LoopbackHttpServer.h"
 
 namespace
@@ -209,10 +212,10 @@ TEST_F(DataDispatcherTest, TwentyFiveEventsSendTwentyAndTheLimitsWaitThenResumes
     EXPECT_FALSE(dispatcher.IsIdle());
     EXPECT_EQ(dispatcher.GetRecordedWait(), 60u);
 
-    s_Startup = s_Startup.load() + 59.0;
+    MoveStartup(59.0);
     std::this_thread::sleep_for(100ms);
     EXPECT_EQ(ReceivedCount(), 20u); // not yet
-    s_Startup = s_Startup.load() + 1.5;
+    MoveStartup(1.5);
     ASSERT_TRUE(WaitForRequests(25));
     ASSERT_TRUE(Settle());
     const auto received = server.Received();
@@ -297,7 +300,7 @@ TEST_F(DataDispatcherTest, ARefusalRemovesTheSentEventsAndAServerErrorKeepsThemU
 
     // Once the recorded wait has passed the same body goes again, counted as a retry.
     status = 200;
-    s_Startup = s_Startup.load() + 61.0;
+    MoveStartup(61.0);
     ASSERT_TRUE(WaitForRequests(5));
     ASSERT_TRUE(Settle());
     const auto received = server.Received();
@@ -378,3 +381,138 @@ TEST_F(DataDispatcherTest, StatesAndAMissingArchiveLeaveItIdle)
     EXPECT_FALSE(dispatcher.Kick());
 }
 } // namespace
+
+namespace
+{
+// Polls for the condition for up to two minutes: long enough for a loaded
+// machine, and a passing run never waits that long.
+bool WaitLong(const std::function<bool()>& condition)
+{
+    for (int i = 0; i < 120000 && !condition(); ++i)
+        std::this_thread::sleep_for(1ms);
+    return condition();
+}
+} // namespace
+
+// A server that only ever fails: the resends wait on a timer that sleeps
+// between them, and each failure past the retry intervals doubles the wait
+// to a ceiling of half an hour. The start-up clock moves a step at a time;
+// each resend must arrive exactly when its wait has passed, and the
+// dispatcher wakes once per resend and never in between.
+TEST_F(DataDispatcherTest, ResendsToAFailingServerBackOffOnATimer)
+{
+    struct Case
+    {
+        const char* name;
+        std::vector<uint32_t> intervals;
+        double step;
+        int steps;
+        std::vector<double> resends; // start-up seconds; the first send is at 100
+    };
+    const Case cases[] = {
+        {"default wait, four hours", {}, 60.0, 240, {160, 280, 520, 1000, 1960, 3760, 5560, 7360, 9160, 10960, 12760}},
+        {"the intervals first, then doubling", {5, 10}, 5.0, 60, {110, 130, 170, 250}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        std::mutex lock;
+        std::vector<double> arrivals;
+        server.Route("/collect", [&](const Request&, LoopbackHttpServer::Connection& connection) {
+            {
+                std::lock_guard<std::mutex> guard(lock);
+                arrivals.push_back(Startup());
+            }
+            connection.Respond(503, {}, "{}");
+        });
+        auto arrived = [&] {
+            std::lock_guard<std::mutex> guard(lock);
+            return arrivals.size();
+        };
+        dispatcher.Shutdown();
+        s_Startup = 100.0;
+        config.retryIntervals.clear();
+        for (uint32_t seconds : c.intervals)
+            config.retryIntervals.push_back(seconds);
+        ASSERT_TRUE(dispatcher.Initialize(Archive(), buffer, sizeof(buffer), &scheduler));
+        const uint64_t wakesBefore = dispatcher.GetRetryWakeCount();
+        Archived(RecentName(arrivals.size() + 1), "{\"a\":1}\n");
+        ASSERT_TRUE(dispatcher.Start(&config));
+
+        // After each send, its failure is recorded before the clock moves on.
+        size_t expected = 1;
+        ASSERT_TRUE(WaitLong([&] { return arrived() == expected && dispatcher.GetRecordedWait() != 0; }));
+        for (int step = 1; step <= c.steps; ++step)
+        {
+            MoveStartup(c.step);
+            if (expected - 1 < c.resends.size() && Startup() >= c.resends[expected - 1])
+            {
+                ++expected;
+                ASSERT_TRUE(WaitLong([&] { return arrived() == expected && dispatcher.GetRecordedWait() != 0; })) << Startup();
+            }
+        }
+        DrainCloudJobs(scheduler);
+        std::vector<double> resends;
+        {
+            std::lock_guard<std::mutex> guard(lock);
+            ASSERT_EQ(arrivals.front(), 100.0);
+            resends.assign(arrivals.begin() + 1, arrivals.end());
+        }
+        EXPECT_EQ(resends, c.resends);
+        EXPECT_EQ(dispatcher.GetRetryWakeCount() - wakesBefore, c.resends.size());
+        const auto received = server.Received();
+        ASSERT_GE(received.size(), c.resends.size() + 1);
+        EXPECT_EQ(HeaderOf(received.back(), "data_retry_count"), std::to_string(c.resends.size() + 1));
+        EXPECT_FALSE(dispatcher.IsIdle());
+    }
+}
+
+// A batch folder damaged on disk is told of once, with its name and what is
+// wrong, and deleted unsent: its header is never posted as it is. The good
+// batch beside it goes as usual.
+TEST_F(DataDispatcherTest, ADamagedBatchIsLoggedOnceAndNeverPosted)
+{
+    struct Case
+    {
+        const char* name;
+        const char* events; // null: no "e"
+        const char* header; // null: no "s"
+        const char* damage;
+    };
+    const Case cases[] = {
+        {"garbage header", "{\"a\":1}\n", "\x01\xfe garbage, not an object", "its header (\"s\") is not a JSON object"},
+        {"header cut short", "{\"a\":1}\n", "{\"s\":1", "its header (\"s\") is not a JSON object"},
+        {"empty events, no header", "", nullptr, "neither its events (\"e\") nor its header (\"s\") could be read"},
+        {"nothing at all", nullptr, nullptr, "neither its events (\"e\") nor its header (\"s\") could be read"},
+        {"no complete line", "{\"a\":1}", "{\"s\":1}", "its events (\"e\") are missing or hold no complete line"},
+    };
+    uint64_t counter = 1;
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        const size_t before = ReceivedCount();
+        const std::string damaged = RecentName(counter++);
+        const std::string good = RecentName(counter++);
+        TemporaryFolder::MakeFolder(m_Archive + "/" + damaged);
+        if (c.events != nullptr)
+            TemporaryFolder::WriteFile(InFolder(damaged, "e"), c.events);
+        if (c.header != nullptr)
+            TemporaryFolder::WriteFile(InFolder(damaged, "s"), c.header);
+        Archived(good, "{\"good\":1}\n");
+        CapturedLog log;
+        if (dispatcher.GetState() == DataDispatcher::kRunning)
+            ASSERT_TRUE(dispatcher.Kick());
+        else
+            ASSERT_TRUE(dispatcher.Start(&config));
+        ASSERT_TRUE(WaitForRequests(before + 1));
+        ASSERT_TRUE(Settle());
+        EXPECT_FALSE(Exists(damaged));
+        EXPECT_FALSE(Exists(good));
+        const auto received = server.Received();
+        ASSERT_EQ(received.size(), before + 1);
+        EXPECT_EQ(received.back().body, "{\"header\":{\"s\":1},\"events\":[{\"good\":1}]}");
+        EXPECT_EQ(log.CountContaining("Analytics batch"), 1u);
+        EXPECT_EQ(log.CountContaining(Archive().c_str() + std::string("/") + damaged + " is damaged and was deleted unsent: " + c.damage), 1u)
+            << log.Console();
+    }
+}

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstring>
+#include <initializer_list>
 
 #include "PlatformLayer/RakNet/BitStream.h"
 #include "Runtime/Core/Math/Quaternion.h"
@@ -261,4 +263,64 @@ TEST(StatePacker, BytesAndShortPreviousStates)
     int32_t zero = 0;
     delta.SerializeInt(zero);
     EXPECT_EQ(d.GetNumberOfBitsUsed(), 1u);
+}
+
+namespace
+{
+void AppendBytes(dynamic_array<uint8_t>& bytes, const void* data, size_t size)
+{
+    const size_t at = bytes.size();
+    bytes.resize_uninitialized(at + size);
+    std::memcpy(bytes.data() + at, data, size);
+}
+
+// Native words, then text, then more words: a previous state as it is stored.
+dynamic_array<uint8_t> Bytes(std::initializer_list<int32_t> words, const char* text = "", std::initializer_list<int32_t> after = {})
+{
+    dynamic_array<uint8_t> bytes;
+    for (int32_t word : words)
+        AppendBytes(bytes, &word, 4);
+    AppendBytes(bytes, text, std::strlen(text));
+    for (int32_t word : after)
+        AppendBytes(bytes, &word, 4);
+    return bytes;
+}
+} // namespace
+
+// A previous state is what a peer's earlier messages built: its stored string
+// lengths may be anything, and the values behind a bad one read as zero.
+TEST(StatePacker, StoredStringLengthsAreCheckedAgainstWhatIsLeft)
+{
+    struct Case
+    {
+        const char* name;
+        dynamic_array<uint8_t> previous;
+        const char* text;
+        int32_t after;
+    };
+    const Case cases[] = {
+        {"largest length", Bytes({0x7fffffff, 7}), "", 0},
+        {"length one past the end", Bytes({4}, "abc"), "", 0},
+        {"negative length", Bytes({-5, 7}), "", 7},
+        {"smallest negative length", Bytes({INT32_MIN, 7}), "", 7},
+        {"text that fits", Bytes({3}, "abc", {7}), "abc", 7},
+        {"fewer than four bytes", Bytes({}, "abc"), "", 0},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        BitStream s;
+        s.Write0();
+        s.Write0();
+        dynamic_array<uint8_t> next;
+        StatePacker reader(s, &next, c.previous.data(), static_cast<int32_t>(c.previous.size()), true);
+        core::string text = Text("unread");
+        int32_t after = -1;
+        reader.SerializeString(text);
+        reader.SerializeInt(after);
+        EXPECT_TRUE(reader.ReadOk());
+        EXPECT_EQ(text, Text(c.text));
+        EXPECT_EQ(after, c.after);
+        EXPECT_EQ(next.size(), 4 + std::strlen(c.text) + 4);
+    }
 }

@@ -7,8 +7,12 @@
 #include "PlatformLayer/RakNet/RakPeer.h"
 #include "Runtime/Core/GameObjects/GameObject.h"
 #include "Runtime/Core/GameObjects/Transform/Transform.h"
+#include "Runtime/Network/Manager/ConnectionTester.h"
+#include "Runtime/Network/Manager/MasterServerInterface.h"
 #include "Runtime/Network/RemoteCallHeader.h"
+#include "Tests/PlatformLayer/RakNet/SocketBinding.h"
 #include "Tests/Support/Network/NetworkWorldTest.h"
+#include "Tests/Support/ObjectModel/ObjectModelTestEnvironment.h"
 
 using namespace RakNet;
 
@@ -70,4 +74,79 @@ TEST_F(NetworkLoopbackTest, AClientWithTheWrongPasswordIsRefusedAndScriptsAreTol
         return false;
     }));
     EXPECT_TRUE(server.GetPlayerList().Empty());
+}
+
+// The server listens where its caller says, every interface by default; a
+// client connecting to it listens only on the interface its route leaves
+// through, here the loopback.
+TEST_F(NetworkLoopbackTest, AClientListensOnlyOnTheInterfaceItConnectsThrough)
+{
+    NetworkManager& server = MakeLoopbackServer("kestu-test-password");
+    NetworkManager& client = MakeManager(false);
+    ASSERT_EQ(client.Connect("127.0.0.1", AddressOf(server).port, "kestu-test-password"), kConnectionErrorNone);
+    ASSERT_TRUE(FramesUntil([&] { return client.GetPeer().IsConnected(AddressOf(server)); }));
+    const uint16_t serverPort = server.GetPeer().GetInternalID().port;
+    const uint16_t clientPort = client.GetPeer().GetInternalID().port;
+    EXPECT_FALSE(Bindable("127.0.0.2", serverPort)) << "the server is on every interface";
+    EXPECT_FALSE(Bindable("127.0.0.1", clientPort));
+    EXPECT_TRUE(Bindable("127.0.0.2", clientPort)) << "the client only on the loopback";
+}
+
+// Each peer that only connects out listens on the interface the route to its
+// target leaves through, here the loopback, and nowhere else.
+TEST_F(NetworkLoopbackTest, ThePeersThatOnlyConnectOutListenOnlyOnTheLoopback)
+{
+    SystemAddress target;
+    target.SetBinaryAddress("127.0.0.1");
+    target.port = 1; // nobody answers there
+    MasterServerInterface* msi = nullptr;
+    struct Case
+    {
+        const char* name;
+        std::function<uint16_t()> start;
+    };
+    const Case cases[] = {
+        {"client through the proxy",
+         [&] {
+             NetworkManager& client = MakeManager(false);
+             client.SetUseProxy(true);
+             client.SetProxyAddress(target);
+             EXPECT_EQ(client.Connect("127.0.0.1", 2, ""), kConnectionErrorNone);
+             return client.GetPeer().GetInternalID().port;
+         }},
+        {"NAT punch-through client",
+         [&] {
+             NetworkManager& client = MakeManager(false);
+             client.SetFacilitatorAddress(target);
+             RakNetGUID guid;
+             guid.g = 5;
+             EXPECT_TRUE(client.ConnectThroughNat(guid));
+             return client.GetPeer().GetInternalID().port;
+         }},
+        {"connection tester",
+         [&] {
+             NetworkManager& manager = MakeManager(false);
+             manager.SetTesterAddress(target);
+             ConnectionTester& tester = manager.CreateConnectionTester(1);
+             EXPECT_EQ(tester.Begin(0.0), kConnectionTestUndetermined);
+             return tester.GetPeer().GetInternalID().port;
+         }},
+        {"master-server query",
+         [&] {
+             msi = NewTestObject<MasterServerInterface>();
+             msi->SetMasterServerAddress(target);
+             msi->QueryHostList("kestu-arcade");
+             EXPECT_TRUE(msi->GetQueryPeer().IsActive());
+             return msi->GetQueryPeer().GetInternalID().port;
+         }},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        const uint16_t port = c.start();
+        ASSERT_NE(port, 0);
+        EXPECT_FALSE(Bindable("127.0.0.1", port)) << "the peer is there";
+        EXPECT_TRUE(Bindable("127.0.0.2", port)) << "and nowhere else";
+    }
+    Object::DestroyObjectImmediately(msi);
 }

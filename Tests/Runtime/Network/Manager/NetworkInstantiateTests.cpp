@@ -1,7 +1,16 @@
 #include <gtest/gtest.h>
 
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "PlatformLayer/RakNet/RakPeer.h"
@@ -14,7 +23,9 @@
 #include "Runtime/Core/GameObjects/Cloning/CloneObject.h"
 #include "Runtime/Network/Manager/NetworkInstantiate.h"
 #include "Runtime/Network/StatePacker.h"
+#include "Tests/Support/ChildProcess.h"
 #include "Tests/Support/Network/NetworkWorldTest.h"
+#include "Tests/Support/TemporaryFolder.h"
 
 using namespace RakNet;
 
@@ -288,4 +299,163 @@ TEST_F(NetworkInstantiateTest, AScriptComponentWithoutItsScriptIsReported)
     BitStream stream = BuildInstantiateArguments(0, asset, 255, Vector3f(), Quaternionf(0, 0, 0, 1), IDs({}));
     ASSERT_NE(Instantiate(server, stream), nullptr);
     EXPECT_EQ(log.CountContaining("Network instantiated object, Crate(Clone), has a missing script component attached"), 1u);
+}
+
+TEST_F(NetworkInstantiateTest, TheServersOwnInstantiateReachesEveryClientAndALateJoiner)
+{
+    NetworkManager& server = MakeServer();
+    NetworkManager& first = MakeClient(server, 1);
+    for (NetworkManager* manager : {&server, &first})
+        MakePrefab(*manager);
+    ScriptCalls().clear();
+    EXPECT_EQ(first.InstantiateOnServer(ShipArguments(IDs({1, 2, 3}))), nullptr) << "a client's goes through SendNetworkInstantiate";
+    GameObject* made = nullptr;
+    {
+        Object* clone = server.InstantiateOnServer(ShipArguments(IDs({1, 2, 3})));
+        ASSERT_NE(clone, nullptr);
+        made = GetTransformOfObject(*clone)->GetGameObjectPtr();
+    }
+    EXPECT_EQ(ViewIDAt(*made, {0}), AllocatedID(1));
+    for (int i = 0; i < 6; ++i)
+    {
+        Frame();
+        RunFrame();
+    }
+    // Both hear the server (0) made it.
+    EXPECT_EQ(ScriptCalls(), (std::vector<std::string>{"Ship(Clone):OnNetworkInstantiate(0)", "Ship(Clone):OnNetworkInstantiate(0)"}));
+    ASSERT_EQ(server.GetRPCBuffer().Count(), 1u);
+    EXPECT_EQ(server.GetRPCBuffer().Entries().front().playerIndex, 0) << "buffered under the server";
+
+    NetworkManager& late = MakeManager();
+    MakePrefab(late);
+    ScriptCalls().clear();
+    ASSERT_TRUE(Connect(late, server, nullptr, 200));
+    Enter(late, server, 2);
+    for (int i = 0; i < 6; ++i)
+    {
+        Frame();
+        RunFrame();
+    }
+    // The late joiner's clone, from the buffer; the others hear only that it joined.
+    EXPECT_EQ(std::count(ScriptCalls().begin(), ScriptCalls().end(), "Ship(Clone):OnNetworkInstantiate(0)"), 1)
+        << ::testing::PrintToString(ScriptCalls());
+}
+
+// ---- a server and its clients in processes of their own, over UDP on 127.0.0.1
+
+namespace
+{
+constexpr const char* kServerPortVariable = "KESTU_NETWORK_TEST_SERVER_PORT";
+constexpr const char* kClientCase = "NetworkInstantiateUdpTest.DISABLED_ClientInItsOwnProcess";
+// A bound on every wait for the other process, generous for a loaded
+// machine; a passing run never comes near it.
+constexpr auto kProcessWaitLimit = std::chrono::seconds(120);
+
+std::string OwnExecutable()
+{
+    char path[4096];
+    const ssize_t length = ::readlink("/proc/self/exe", path, sizeof path);
+    return length > 0 ? std::string(path, static_cast<size_t>(length)) : std::string();
+}
+
+// The managers run on the peers' own sockets and the system clock: each
+// frame also lets real time pass.
+class NetworkInstantiateUdpTest : public NetworkInstantiateTest
+{
+protected:
+    bool FramesUntil(const std::function<bool()>& done)
+    {
+        const auto end = std::chrono::steady_clock::now() + kProcessWaitLimit;
+        while (!done() && std::chrono::steady_clock::now() < end)
+        {
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+            Frame();
+            RunFrame();
+        }
+        return done();
+    }
+
+    // This binary, running only the client case against the server's port.
+    static int StartClient(uint16_t port, const std::string& output)
+    {
+        return StartChildProcess({"/usr/bin/env", std::string(kServerPortVariable) + "=" + std::to_string(port), OwnExecutable(),
+                                  "--gtest_also_run_disabled_tests", std::string("--gtest_filter=") + kClientCase},
+                                 output);
+    }
+
+    // Serves frames until the client process ends; its exit status, -1 when
+    // it had to be stopped.
+    int ServeUntilExit(int pid)
+    {
+        int status = 0;
+        bool reaped = false;
+        const bool ended = FramesUntil([&] { return reaped || (reaped = ::waitpid(pid, &status, WNOHANG) == pid); });
+        if (!ended)
+        {
+            ::kill(pid, SIGKILL);
+            ::waitpid(pid, &status, 0);
+            return -1;
+        }
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+};
+
+size_t Instantiated() { return static_cast<size_t>(std::count(ScriptCalls().begin(), ScriptCalls().end(), "Ship(Clone):OnNetworkInstantiate(0)")); }
+} // namespace
+
+// Run by the server case below in a process of its own: joins the server,
+// waits for the server's two ships, and checks what it cloned.
+TEST_F(NetworkInstantiateUdpTest, DISABLED_ClientInItsOwnProcess)
+{
+    const char* port = std::getenv(kServerPortVariable);
+    ASSERT_NE(port, nullptr) << "run by the server case only";
+    NetworkManager& client = MakeManager(false);
+    MakePrefab(client);
+    ScriptCalls().clear();
+    ASSERT_EQ(client.Connect("127.0.0.1", static_cast<uint16_t>(std::atoi(port)), ""), kConnectionErrorNone);
+    ASSERT_TRUE(FramesUntil([&] { return Instantiated() == 2; })) << ::testing::PrintToString(ScriptCalls());
+    EXPECT_EQ(client.GetPeerType(), kNetworkPeerClient);
+    std::vector<std::string> hulls;
+    dynamic_array<Object*> found(kMemTempAlloc);
+    Object::FindObjectsOfType(&NativeType::GameObject, found);
+    for (Object* object : found)
+    {
+        GameObject& gameObject = *static_cast<GameObject*>(object);
+        if (std::string(gameObject.GetName()) == "Ship(Clone)")
+            hulls.push_back(ViewIDAt(gameObject, {0}).ToString().c_str());
+    }
+    std::sort(hulls.begin(), hulls.end());
+    EXPECT_EQ(hulls, (std::vector<std::string>{"AllocatedID: 1", "AllocatedID: 4"}));
+    std::printf("client %d cloned %zu ships\n", client.GetPlayerIndex(), hulls.size());
+}
+
+// The server instantiates two ships while one client process is connected:
+// they reach it at once. A second client process that joins afterwards
+// receives both from the server's buffer while it joins.
+TEST_F(NetworkInstantiateUdpTest, AServersInstantiateReachesClientProcessesAndALateJoinerGetsTheBufferedCalls)
+{
+    NetworkManager& server = MakeLoopbackServer("");
+    MakePrefab(server);
+    const uint16_t port = server.GetPeer().GetInternalID().port;
+    TemporaryFolder folder;
+
+    const std::string firstOutput = folder.Join("first.txt");
+    const int first = StartClient(port, firstOutput);
+    ASSERT_GT(first, 0);
+    const bool joined = FramesUntil([&] { return server.GetPlayerList().Players().size() == 1; });
+    if (!joined)
+        ::kill(first, SIGKILL);
+    ASSERT_TRUE(joined) << TemporaryFolder::ReadFile(firstOutput);
+    ASSERT_NE(server.InstantiateOnServer(ShipArguments(IDs({1, 2, 3}))), nullptr);
+    ASSERT_NE(server.InstantiateOnServer(ShipArguments(IDs({4, 5, 6}))), nullptr);
+    EXPECT_EQ(ServeUntilExit(first), 0) << TemporaryFolder::ReadFile(firstOutput);
+    EXPECT_EQ(OutputLinesWith(TemporaryFolder::ReadFile(firstOutput), "client 1 cloned"),
+              std::vector<std::string>{"client 1 cloned 2 ships"});
+
+    EXPECT_EQ(server.GetRPCBuffer().Count(), 2u);
+    const std::string lateOutput = folder.Join("late.txt");
+    const int late = StartClient(port, lateOutput);
+    ASSERT_GT(late, 0);
+    EXPECT_EQ(ServeUntilExit(late), 0) << TemporaryFolder::ReadFile(lateOutput);
+    EXPECT_EQ(OutputLinesWith(TemporaryFolder::ReadFile(lateOutput), "client 2 cloned"), std::vector<std::string>{"client 2 cloned 2 ships"});
 }

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "PlatformLayer/Foundation/PlatformLogSink.h"
 #include "PlatformLayer/RakNet/MessageIdentifiers.h"
 #include "PlatformLayer/RakNet/RakPeer.h"
 #include "Runtime/Core/GameObjects/GameObject.h"
@@ -327,4 +328,37 @@ TEST_F(NetworkManagerTest, QuittingPutsEverySettingBack)
     EXPECT_EQ(server.GetProxyAddress().binaryAddress, 0u);
     EXPECT_EQ(server.GetProxyAddress().port, 10746);
     EXPECT_FALSE(server.GetPeer().IsActive());
+}
+
+namespace
+{
+std::vector<std::string> s_KitWarnings;
+void RecordKitWarning(PlatformLogLevel level, const char* message, int)
+{
+    if (level == PlatformLogLevel::kWarning)
+        s_KitWarnings.emplace_back(message);
+}
+} // namespace
+
+// A connected client that sends the kit's own notifications over its
+// connection does not end anybody's game: the server keeps the player.
+TEST_F(NetworkManagerTest, AClientForgingTheKitsNotificationsStaysAPlayer)
+{
+    NetworkManager& server = MakeServer();
+    NetworkManager& client = MakeClient(server, 1);
+    s_KitWarnings.clear();
+    const PlatformLogSink previous = SetPlatformLogSink(&RecordKitWarning);
+    const std::vector<std::vector<uint8_t>> forged = {
+        {ID_CONNECTION_LOST}, {ID_NEW_INCOMING_CONNECTION}, {ID_TIMESTAMP, 0, 0, 0, 0, 0, 0, 0, 1, ID_CONNECTION_LOST}};
+    for (const std::vector<uint8_t>& message : forged)
+        EXPECT_TRUE(client.GetPeer().Send(message.data(), static_cast<uint32_t>(message.size()), HIGH_PRIORITY, RELIABLE_ORDERED, 0,
+                                          AddressOf(server), false));
+    for (int i = 0; i < 20 && s_KitWarnings.size() < forged.size(); ++i)
+        Frame();
+    SetPlatformLogSink(previous);
+    EXPECT_EQ(s_KitWarnings.size(), forged.size());
+    ASSERT_EQ(server.GetPlayerList().Players().size(), 1u);
+    EXPECT_EQ(server.GetPlayerList().Players()[0].playerIndex, 1);
+    EXPECT_TRUE(server.GetPeer().IsConnected(AddressOf(client)));
+    EXPECT_EQ(client.GetPeerType(), kNetworkPeerClient);
 }

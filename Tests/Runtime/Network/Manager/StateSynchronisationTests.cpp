@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <vector>
+
 #include "PlatformLayer/RakNet/RakPeer.h"
 #include "Runtime/Core/GameObjects/GameObject.h"
 #include "Runtime/Core/GameObjects/Transform/Transform.h"
@@ -201,4 +204,27 @@ TEST_F(StateSynchronisationTest, AJoinerTakesTheLowestStateIndexFreed)
     EXPECT_TRUE(view.IsInScope(0));
     EXPECT_EQ(server->AllocateInitIndex(), 1);
     EXPECT_EQ(server->AllocateInitIndex(), 3);
+}
+
+// Unreliable state goes sequenced: on a network that reorders datagrams a
+// state overtaken on the way is dropped, so the view never rolls back to an
+// older one.
+TEST_F(StateSynchronisationTest, UnreliableStateNeverRollsAViewBackOnAReorderingNetwork)
+{
+    SetUpPair(2);
+    // The initial state goes reliably, apart from the updates: it is in first.
+    Frames(10);
+    ASSERT_TRUE(clientView->GetInitialStateReceived());
+    net.SetConditions({0.0, 0, 300});
+    std::vector<float> applied;
+    for (int frame = 1; frame <= 400; ++frame)
+    {
+        TransformOf(*serverView).SetLocalPosition(Vector3f(static_cast<float>(frame), 0.0f, 0.0f));
+        Frame();
+        const float x = TransformOf(*clientView).GetLocalPosition().x;
+        if (applied.empty() || applied.back() != x)
+            applied.push_back(x);
+    }
+    ASSERT_GE(applied.size(), 10u) << "states kept arriving";
+    EXPECT_TRUE(std::is_sorted(applied.begin(), applied.end())) << ::testing::PrintToString(applied);
 }

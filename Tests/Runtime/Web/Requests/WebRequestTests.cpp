@@ -141,6 +141,41 @@ TEST_F(WebRequests, A200EndsDoneAndTheServerSawTheEngineVersion)
     EXPECT_GT(download.curlBlocksDuringTransfer, 0u) << "libcurl allocates through the memory manager";
 }
 
+// A value with a folded line is accepted, but no sender may put the fold on
+// the wire: it arrives as one line, the fold one space, and starts no header.
+TEST_F(WebRequests, AFoldedHeaderValueArrivesUnfolded)
+{
+    server.Route("/ok", [](const auto&, auto& c) { Answer(c, 200, "fine"); });
+    struct Case
+    {
+        const char* value;
+        const char* arrives;
+    };
+    const Case cases[] = {
+        {"a\r\n Evil: 2", "a Evil: 2"},
+        {"a\r\n\tb", "a b"},
+        {"x \r\n y\r\n z", "x y z"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.arrives);
+        const size_t before = server.Received().size();
+        KestuWebRequest& request = Make(server.URL("/ok"));
+        ASSERT_EQ(request.SetRequestHeader(S("X-Test"), S(c.value)), kWebRequestOK);
+        ASSERT_TRUE(Run(request));
+        EXPECT_EQ(request.GetState(), kWebRequestDone);
+        const auto received = server.Received();
+        ASSERT_EQ(received.size(), before + 1);
+        ASSERT_NE(received.back().Header("X-Test"), nullptr);
+        EXPECT_EQ(*received.back().Header("X-Test"), c.arrives);
+        for (const auto& [name, value] : received.back().headers)
+        {
+            EXPECT_NE(name.find("Evil"), 0u) << name;
+            EXPECT_EQ(name.find_first_of(" \t\r\n"), std::string::npos) << name;
+        }
+    }
+}
+
 TEST_F(WebRequests, A404EndsInHTTPErrorWithItsBodyAndNoCompletion)
 {
     server.Route("/missing", [](const auto&, auto& c) { Answer(c, 404, "not here"); });
@@ -292,6 +327,53 @@ TEST_F(WebRequests, ARedirectWithoutLocationEndsFailedAndKeepsItsRecordLast)
     EXPECT_EQ(LastStatus(request), 301);
     EXPECT_TRUE(download.body.empty()) << "a redirect's body is not the answer's";
     EXPECT_EQ(download.failures.load(), 1);
+}
+
+// A server the game talks to answers with a redirect of its choosing: only
+// the web's own schemes are followed, so it cannot have the request read the
+// player's files or anything else.
+TEST_F(WebRequests, RedirectsGoOnlyToTheWebsSchemes)
+{
+    TemporaryFolder folder;
+    std::ofstream(folder.Join("secret.txt"), std::ios::binary) << "the player's secret";
+    server.Route("/final", [](const auto&, auto& c) { Answer(c, 200, "final body"); });
+    struct Case
+    {
+        const char* name;
+        std::string location;
+        bool followed;
+    };
+    const Case cases[] = {
+        {"to a local file", "file://" + folder.Join("secret.txt"), false},
+        {"to a local file, upper case", "FILE://" + folder.Join("secret.txt"), false},
+        {"to ftp", "ftp://127.0.0.1:" + std::to_string(server.Port()) + "/final", false},
+        {"to data", "data:text/plain,stolen", false},
+        {"to http, absolute", server.URL("/final"), true},
+        {"to http, relative", "/final", true},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        server.Route("/jump", [&c](const auto&, auto& conn) { Answer(conn, 302, "redirect body", {{"Location", c.location}}); });
+        KestuWebRequest& request = Make(server.URL("/jump"));
+        BufferDownload& download = Download(request);
+        ASSERT_TRUE(Run(request));
+        if (c.followed)
+        {
+            EXPECT_EQ(request.GetState(), kWebRequestDone);
+            EXPECT_EQ(request.GetErrorCode(), kWebRequestOK);
+            EXPECT_EQ(download.body, "final body");
+            EXPECT_EQ(request.GetResponses().All().size(), 2u);
+            EXPECT_EQ(request.url, S(server.URL("/final")));
+            continue;
+        }
+        EXPECT_EQ(request.GetState(), kWebRequestFailed);
+        EXPECT_EQ(request.GetErrorCode(), kWebRequestNoLocation);
+        EXPECT_TRUE(download.body.empty()) << download.body;
+        ASSERT_EQ(request.GetResponses().All().size(), 1u) << "no transfer to the refused target";
+        EXPECT_EQ(LastStatus(request), 302);
+        EXPECT_EQ(request.url, S(server.URL("/jump")));
+    }
 }
 
 // Sends the head, then a byte every 40 ms until the release or 60 bytes.
