@@ -44,8 +44,9 @@ class MTLTexture : public MTLObject
 public:
     explicit MTLTexture(const MTLTextureDescriptor& descriptor);
     // A one-level, one-sample 2D texture over memory it does not own, whose
-    // rows are packed; the owner keeps that memory alive for the texture.
-    // Null when the descriptor asks for more or the rows are not packed.
+    // rows start bytesPerRow apart (padding allowed); the owner keeps that
+    // memory alive for the texture. Null when the descriptor asks for more or
+    // a row is shorter than its texels or ends inside one.
     static MTLRef<MTLTexture> WrapMemory(const MTLTextureDescriptor& descriptor, uint8_t* bytes, size_t bytesPerRow, std::shared_ptr<void> owner);
 
     MTLTextureType textureType() const { return m_Type; }
@@ -88,6 +89,7 @@ private:
         MTLStorageMode storageMode;
         std::vector<std::vector<uint8_t>> images; // [slice * levels + level]
         uint8_t* external = nullptr;               // the single image of wrapped memory
+        size_t externalRowBytes = 0;               // its rows' pitch, padding included
         std::shared_ptr<void> externalOwner;
     };
 

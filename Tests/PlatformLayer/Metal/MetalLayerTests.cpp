@@ -153,7 +153,7 @@ TEST_F(MetalLayerTest, AWrappedTextureIsTheMemoryItWasGiven)
     texture.reset();
     EXPECT_TRUE(watched.expired());
 
-    // Only a packed, single-level, single-sample 2D image can be wrapped.
+    // Only a single-level, single-sample 2D image with whole rows can be wrapped.
     struct Refused
     {
         const char* name;
@@ -166,7 +166,8 @@ TEST_F(MetalLayerTest, AWrappedTextureIsTheMemoryItWasGiven)
         {"mipmapped", 2, 1, 1, MTLTextureType2D, 16, false},
         {"multisampled", 1, 4, 1, MTLTextureType2DMultisample, 16, false},
         {"an array", 1, 1, 2, MTLTextureType2DArray, 16, false},
-        {"padded rows", 1, 1, 1, MTLTextureType2D, 32, false},
+        {"rows shorter than the texels", 1, 1, 1, MTLTextureType2D, 12, false},
+        {"a row ending inside a texel", 1, 1, 1, MTLTextureType2D, 18, false},
         {"no memory", 1, 1, 1, MTLTextureType2D, 16, true},
     };
     std::vector<uint8_t> bytes(4 * 2 * 4 * 4);
@@ -179,6 +180,27 @@ TEST_F(MetalLayerTest, AWrappedTextureIsTheMemoryItWasGiven)
         asked->setTextureType(refused.type);
         EXPECT_FALSE(MTLTexture::WrapMemory(*asked, refused.noBytes ? nullptr : bytes.data(), refused.rowBytes, nullptr)) << refused.name;
     }
+}
+
+// Pixel buffers pad their rows: the texels of row y start y pitches in, and
+// copies and clears keep to the texels' columns of each row.
+TEST_F(MetalLayerTest, WrappedMemoryWithPaddedRowsIsAddressedByItsPitch)
+{
+    constexpr size_t kPitch = 64;
+    auto memory = std::make_shared<std::vector<uint8_t>>(kPitch * 3, 0xEE);
+    MTLRef<MTLTextureDescriptor> descriptor = MTLTextureDescriptor::texture2DDescriptorWithPixelFormat(MTLPixelFormatBGRA8Unorm, 5, 3, false);
+    MTLRef<MTLTexture> texture = MTLTexture::WrapMemory(*descriptor, memory->data(), kPitch, memory);
+    ASSERT_TRUE(texture);
+    EXPECT_EQ(kPitch, texture->LevelRowBytes(0));
+    const uint32_t value = 0x11223344;
+    texture->replaceRegion(MTLRegionMake2D(4, 2, 1, 1), 0, &value, 4);
+    uint32_t stored = 0;
+    std::memcpy(&stored, memory->data() + 2 * kPitch + 4 * 4, 4);
+    EXPECT_EQ(value, stored);
+    uint32_t read[5 * 3] = {};
+    texture->getBytes(read, 5 * 4, MTLRegionMake2D(0, 0, 5, 3), 0);
+    EXPECT_EQ(value, read[2 * 5 + 4]);
+    EXPECT_EQ(0xEEEEEEEEu, read[1 * 5 + 4]) << "row 1 read from its own pitch";
 }
 
 TEST_F(MetalLayerTest, ClearLoadActionAndResolveAverageRunOnTheGPU)
