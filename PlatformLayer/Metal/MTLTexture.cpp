@@ -98,7 +98,7 @@ MTLRef<MTLTexture> MTLTexture::WrapMemory(const MTLTextureDescriptor& descriptor
 MTLTexture::MTLTexture(MTLTexture& parent, MTLPixelFormat format, MTLTextureType type, NSRange levels, NSRange slices)
     : m_Storage(parent.m_Storage), m_Parent(&parent), m_Type(type), m_Format(format), m_Usage(parent.m_Usage),
       m_FirstLevel(parent.m_FirstLevel + levels.location), m_LevelCount(levels.length), m_FirstSlice(parent.m_FirstSlice + slices.location),
-      m_SliceCount(slices.length), m_ArrayLength(type == MTLTextureTypeCubeArray ? slices.length / 6 : slices.length)
+      m_SliceCount(slices.length), m_ArrayLength(type == MTLTextureTypeCubeArray ? slices.length / 6 : slices.length), m_UsageChecked(parent.m_UsageChecked)
 {
 }
 

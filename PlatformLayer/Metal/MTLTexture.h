@@ -58,6 +58,10 @@ public:
     uint32_t arrayLength() const { return m_ArrayLength; }
     uint32_t sampleCount() const { return m_Storage->samples; }
     MTLTextureUsage usage() const { return m_Usage; }
+    // Whether API validation holds the texture to its usage: set by a device
+    // of a system that has texture usage; views follow their parent.
+    bool usageChecked() const { return m_UsageChecked; }
+    void SetUsageChecked(bool checked) { m_UsageChecked = checked; }
     MTLStorageMode storageMode() const { return m_Storage->storageMode; }
     // The texture a view was made from; nil for a texture of its own.
     MTLTexture* parentTexture() const { return m_Parent.get(); }
@@ -104,4 +108,5 @@ private:
     uint32_t m_FirstLevel = 0, m_LevelCount;
     uint32_t m_FirstSlice = 0, m_SliceCount;
     uint32_t m_ArrayLength;
+    bool m_UsageChecked = false;
 };

@@ -11,6 +11,7 @@
 #include "PlatformLayer/Metal/MTLCommandEncoders.h"
 #include "PlatformLayer/Metal/MTLDevice.h"
 #include "PlatformLayer/Metal/MTLFrameworkBundle.h"
+#include "PlatformLayer/Metal/MTLPipelineState.h"
 #include "PlatformLayer/Metal/MTLRenderPass.h"
 #include "PlatformLayer/Metal/MTLSampler.h"
 #include "PlatformLayer/Metal/MTLTexture.h"
@@ -216,16 +217,20 @@ TEST_F(MetalLayerTest, ClearLoadActionAndResolveAverageRunOnTheGPU)
     pass->colorAttachments(0)->setStoreAction(MTLStoreActionStore);
     MTLRef<MTLCommandBuffer> clearing = queue->commandBuffer();
     MTLRef<MTLRenderCommandEncoder> encoder = clearing->renderCommandEncoderWithDescriptor(pass.get());
+    MTLRef<MTLRenderPipelineDescriptor> pipelineDescriptor = MTLMake<MTLRenderPipelineDescriptor>();
+    MTLRef<MTLRenderPipelineState> pipeline = MTLMake<MTLRenderPipelineState>(*pipelineDescriptor);
+    encoder->setRenderPipelineState(pipeline.get());
     encoder->drawPrimitives(3, 0, 3, 1);
     encoder->endEncoding();
-    encoder->drawPrimitives(3, 0, 3, 1); // after endEncoding: ignored
+    encoder->drawPrimitives(3, 0, 3, 1); // after endEncoding: refused
     clearing->commit();
     clearing->waitUntilCompleted();
-    ASSERT_EQ(3u, clearing->commandLog().size());
+    ASSERT_EQ(4u, clearing->commandLog().size());
     EXPECT_EQ("renderCommandEncoderWithDescriptor:", clearing->commandLog()[0].selector);
-    EXPECT_EQ("drawPrimitives:vertexStart:vertexCount:instanceCount:", clearing->commandLog()[1].selector);
-    EXPECT_EQ((std::vector<double>{3, 0, 3, 1}), clearing->commandLog()[1].values);
-    EXPECT_EQ("endEncoding", clearing->commandLog()[2].selector);
+    EXPECT_EQ("setRenderPipelineState:", clearing->commandLog()[1].selector);
+    EXPECT_EQ("drawPrimitives:vertexStart:vertexCount:instanceCount:", clearing->commandLog()[2].selector);
+    EXPECT_EQ((std::vector<double>{3, 0, 3, 1}), clearing->commandLog()[2].values);
+    EXPECT_EQ("endEncoding", clearing->commandLog()[3].selector);
 
     // Every sample was cleared; two samples of pixel (0, 0) then differ.
     for (uint32_t sample = 0; sample < 4; ++sample)
@@ -321,6 +326,7 @@ TEST_F(MetalLayerTest, QueueKeepsTheLogOfCommittedBuffers)
     EXPECT_EQ(MTLSamplerMinMagFilterLinear, sampler->descriptor().minFilter) << "a state keeps a copy of its descriptor";
     EXPECT_EQ("Sampler_flt1_wrap111", sampler->label());
 
+    queue->keepCommittedCalls(16);
     MTLRef<MTLCommandBuffer> buffer = queue->commandBuffer();
     MTLRef<MTLComputeCommandEncoder> compute = buffer->computeCommandEncoder();
     compute->setTexture(texture.get(), 2);
@@ -330,9 +336,9 @@ TEST_F(MetalLayerTest, QueueKeepsTheLogOfCommittedBuffers)
     const std::vector<MTLRecordedCall> log = queue->committedLog();
     ASSERT_EQ(3u, log.size());
     EXPECT_EQ("setTexture:atIndex:", log[0].selector);
-    EXPECT_EQ(texture.get(), log[0].objects[0].get());
+    EXPECT_EQ(texture.get(), log[0].identities[0]);
     EXPECT_EQ((std::vector<double>{2}), log[0].values);
-    EXPECT_EQ(sampler.get(), log[1].objects[0].get());
+    EXPECT_EQ(sampler.get(), log[1].identities[0]);
     buffer->waitUntilCompleted();
 }
 
@@ -360,7 +366,6 @@ TEST_F(MetalLayerTest, BlockFormatsSizeWholeBlocks)
 
 #include "PlatformLayer/Metal/CAMetalLayer.h"
 #include "PlatformLayer/Metal/MTLLibrary.h"
-#include "PlatformLayer/Metal/MTLPipelineState.h"
 
 namespace
 {
