@@ -113,6 +113,8 @@ public:
     void CollectAnimationEvents(dynamic_array<ClipEventWindow>& windows, float weight) override;
     // Itself, without walking its inputs.
     void CollectControllerPlayables(dynamic_array<AnimatorControllerPlayable*>& playables) override { playables.push_back(this); }
+    // The controller linked both ways with the owner, then the inputs' links.
+    void LinkReferences(ReferenceList& owner) override;
     // Start stage 1 becomes 2.
     void AdvanceStartStage();
     // Whether AdvanceStartStage would change the stage.

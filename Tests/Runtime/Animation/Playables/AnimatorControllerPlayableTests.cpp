@@ -798,3 +798,36 @@ TEST_F(AnimatorControllerPlayableTest, ACapturedMemoryIsOneBlockThatARestoreCopi
     EXPECT_EQ(playable->GetLayerStateMachineMemory(0)->m_CurrentStatePreviousTime, time);
 }
 } // namespace
+
+namespace
+{
+// The owner (an animator's list) hears of the controller's changes, whether
+// the controller playable is the root or sits below a mixer.
+TEST_F(AnimatorControllerPlayableTest, LinkingReferencesLinksTheControllerBothWaysWithTheOwner)
+{
+    AnimatorController& controller = LoadThreeLayers();
+    auto* mixer = graph->CreatePlayable<AnimationMixerPlayable>();
+    ASSERT_TRUE(ConnectPlayables(playable, mixer, 0, -1));
+    struct Case
+    {
+        const char* name;
+        AnimationPlayable* from;
+    } cases[] = {{"the controller playable", playable}, {"a mixer above it", mixer}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        const size_t usersBefore = controller.GetUsers().size();
+        {
+            ReferenceList owner;
+            c.from->LinkReferences(owner);
+            EXPECT_EQ(1u, owner.size());
+            EXPECT_EQ(usersBefore + 1, controller.GetUsers().size());
+        }
+        EXPECT_EQ(usersBefore, controller.GetUsers().size()) << "the owner's list undoes its links as it goes";
+    }
+    playable->SetAnimatorController(nullptr);
+    ReferenceList none;
+    mixer->LinkReferences(none);
+    EXPECT_EQ(0u, none.size()) << "no controller, nothing to link";
+}
+}
