@@ -174,8 +174,15 @@ void Animator::RecollectControllerPlayables()
             static_cast<AnimationPlayable*>(playable)->CollectControllerPlayables(m_ControllerPlayables);
     }
     m_HasStateMachineBehaviours = false;
+    // A controller parameter that a clip animates follows the clip: its
+    // curve is one of the animator's bound float curves.
+    const ClipSetBindings* clipSet = m_GenericBindings != nullptr ? m_GenericBindings->GetClipSet() : nullptr;
     for (AnimatorControllerPlayable* controller : m_ControllerPlayables)
     {
+        if (clipSet != nullptr)
+            controller->BindParameterCurves(clipSet->floatBindings, static_cast<size_t>(clipSet->floatBindingCount));
+        else
+            controller->BindParameterCurves(nullptr, 0);
         controller->SetMessageOwner(this);
         m_LargestLayerCount = std::max(m_LargestLayerCount, controller->GetLayerCount());
         m_HasStateMachineBehaviours |= controller->HasStateMachineBehaviours();

@@ -173,6 +173,13 @@ public:
     // parameter refuses writes. Null unbinds all.
     void BindParameterCurves(const GenericBinding* curves, size_t count);
     bool HasParameterCurves() const { return !m_CurveMap.empty(); }
+    // Every evaluation, on the animator's job: the controller's defaults of
+    // the curve-driven parameters into the curves' values before the pass
+    // (what an unanimated curve falls back to), then the values the pass
+    // sampled into the parameters (an integer truncated, a bool set when
+    // not 0). `curveValues` holds one float per bound float curve.
+    void ReadParameterCurveDefaults(float* curveValues, size_t count) const;
+    void WriteParameterCurves(const float* curveValues, size_t count);
 
     // ---- layers
     int32_t GetLayerCount() const;
