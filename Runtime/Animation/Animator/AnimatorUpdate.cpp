@@ -815,8 +815,10 @@ struct AnimatorUpdate
     // Without a transform hierarchy: the values as the skeleton's local pose,
     // the root's pose from the memory in its first node unless humanoid, made
     // global; the exposed transforms are placed from it and the skin
-    // matrices read its matrices.
-    static void WriteSkeletonPose(AnimatorJob& job)
+    // matrices read its matrices. After a humanoid's human stage the pose
+    // already holds the human's bones: the values place only the other
+    // nodes, and the root's pose goes into the first node as for any other.
+    static void WriteSkeletonPose(AnimatorJob& job, bool afterHumanStage = false)
     {
         Animator& animator = *job.animator;
         AnimatorAvatarData& avatar = animator.m_AvatarData;
@@ -832,8 +834,14 @@ struct AnimatorUpdate
         if (buffers.globalPose == nullptr)
             return;
         const auto* slots = reinterpret_cast<const gaitrix::XformValueSlots*>(job.context.nodeBindings);
-        gaitrix::WriteValuesToSkeletonPose(*skeleton, *restPose, *buffers.output->m_Values, slots, *local, nullptr, 0);
-        if (!job.context.IsHumanoid())
+        const gaitrix::AvatarConstant& constant = *avatar.constant;
+        const int32_t* humanNodes =
+            constant.m_HumanSkeletonReverseIndexCount == skeleton->m_NodeCount ? constant.m_HumanSkeletonReverseIndices.Get() : nullptr;
+        if (afterHumanStage && humanNodes == nullptr)
+            return;
+        gaitrix::WriteValuesToSkeletonPose(*skeleton, *restPose, *buffers.output->m_Values, slots, *local, afterHumanStage ? humanNodes : nullptr,
+                                           afterHumanStage ? 1 : 0);
+        if (!job.context.IsHumanoid() || afterHumanStage)
         {
             const Vector3f& t = avatar.rootPosition;
             const Quaternionf& q = avatar.rootRotation;
@@ -852,7 +860,9 @@ struct AnimatorUpdate
         Animator& animator = *job.animator;
         if (!animator.m_HasTransformHierarchy)
         {
-            WriteSkeletonPose(job);
+            // A humanoid's human stage wrote its pose already.
+            if (!job.context.humanoidPass)
+                WriteSkeletonPose(job);
             return;
         }
         animator.m_GenericBindings->WriteTransforms(TransformValues(*animator.m_UpdateBuffers), RootTransform(animator));
@@ -1202,6 +1212,11 @@ struct AnimatorUpdate
             if (!GetHumanIKPass(animator.m_AvatarData))
                 continue;
             SetHumanIKPass(animator.m_AvatarData, false);
+            if (!animator.m_HasTransformHierarchy)
+            {
+                WriteSkeletonPose(*humanoid.job, true);
+                continue;
+            }
             if (WriteSkeletonTransforms(animator.m_AvatarData, RootTransform(animator)))
                 animator.m_AvatarData.transformsWritten = true;
         }
