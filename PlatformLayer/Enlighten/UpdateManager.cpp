@@ -102,6 +102,7 @@ void BounceRows(CpuSystem& system, const std::vector<float>& clusterLight, float
     const InputWorkspace& workspace = *system.GetInputWorkspace();
     std::vector<float>& output = system.MutableOutput();
     const std::vector<float>& albedo = system.ClusterAlbedo();
+    const std::vector<float>& emission = system.ClusterEmission();
     for (size_t index = static_cast<size_t>(begin) * workspace.width; index < static_cast<size_t>(end) * workspace.width; ++index)
     {
         const InputTexel& texel = workspace.texels[index];
@@ -109,7 +110,10 @@ void BounceRows(CpuSystem& system, const std::vector<float>& clusterLight, float
         {
             const ClusterLink& link = workspace.links[texel.firstLink + l];
             for (int c = 0; c < 3; ++c)
-                output[index * 4 + c] += bounceScale * link.weight * albedo[link.cluster * 3 + c] * clusterLight[link.cluster * 3 + c];
+            {
+                const float leaving = albedo[link.cluster * 3 + c] * clusterLight[link.cluster * 3 + c] + emission[link.cluster * 3 + c];
+                output[index * 4 + c] += bounceScale * link.weight * leaving;
+            }
         }
     }
 }
@@ -482,6 +486,15 @@ void MultithreadCpuUpdateManager::EnqueueSetMaterialAlbedo(const SystemId& id, s
     });
 }
 
+void MultithreadCpuUpdateManager::EnqueueSetMaterialEmission(const SystemId& id, std::vector<float> emission)
+{
+    Enqueue("SetMaterialEmission " + IdToHex(id), [this, id, emission = std::move(emission)] {
+        auto system = m_Systems.find(Key(id));
+        if (system != m_Systems.end())
+            system->second->ClusterEmission() = emission;
+    });
+}
+
 void MultithreadCpuUpdateManager::Update()
 {
     Enqueue("Update", [this] { Solve(); });
@@ -529,6 +542,7 @@ void MultithreadCpuUpdateManager::Solve()
         // Pass 0 writes every channel of every texel.
         system.MutableOutput().resize(workspace.texels.size() * 4);
         system.ClusterAlbedo().resize(static_cast<size_t>(workspace.clusterCount) * 3, 0);
+        system.ClusterEmission().resize(static_cast<size_t>(workspace.clusterCount) * 3, 0);
         for (int32_t row = 0; row < workspace.height; ++row)
         {
             job.items.push_back({&system, row, job.partials.size()});
