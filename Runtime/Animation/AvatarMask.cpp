@@ -41,13 +41,5 @@ dynamic_array<AvatarMaskTransform> AvatarMask::GetTransformMask() const
     return transforms;
 }
 
-template <class TransferFunction>
-void AvatarMask::Transfer(TransferFunction& transfer)
-{
-    Super::Transfer(transfer);
-    transfer.Transfer(m_Mask, "m_Mask");
-    transfer.Transfer(m_Elements, "m_Elements");
-}
-
 KESTU_IMPLEMENT_TRANSFER(AvatarMask)
 KESTU_REGISTER_NATIVE_CLASS(AvatarMask);

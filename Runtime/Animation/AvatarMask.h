@@ -51,3 +51,12 @@ public:
     dynamic_array<uint32_t> m_Mask;
     dynamic_array<AvatarMaskElement> m_Elements;
 };
+
+// In the header so that every transfer back end, tests' included, can write it.
+template <class TransferFunction>
+void AvatarMask::Transfer(TransferFunction& transfer)
+{
+    Super::Transfer(transfer);
+    transfer.Transfer(m_Mask, "m_Mask");
+    transfer.Transfer(m_Elements, "m_Elements");
+}
