@@ -132,7 +132,8 @@ TEST_F(MetalValidationTest, EachMisuseIsRefusedWithItsError)
         {"commit twice",
          [&](MTLCommandBuffer& buffer) {
              buffer.commit();
-             buffer.waitUntilCompleted();
+             // Idle, not only completed: the GPU counts a buffer after its waiters wake.
+             MTLSimulatedGPU::WaitUntilIdle();
              const uint64_t completed = MTLSimulatedGPU::CompletedBufferCount();
              buffer.commit();
              MTLSimulatedGPU::WaitUntilIdle();
