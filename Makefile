@@ -97,8 +97,7 @@ CONFIGURE_TEST = $(call configure,$(TEST_DIR),$(TEST_ARGS))
 test: deps
 	@$(CONFIGURE_TEST)
 	@cmake --build $(TEST_DIR) -j $(JOBS)
-	@LSAN_OPTIONS="suppressions=$(CURDIR)/cmake/lsan-suppressions.txt $$LSAN_OPTIONS" \
-	  ctest --test-dir $(TEST_DIR) --output-on-failure -j $(JOBS)
+	@ctest --test-dir $(TEST_DIR) --output-on-failure -j $(JOBS)
 
 # Every library linked as a shared object with -Wl,--no-undefined against
 # only the libraries it declares, from the test build's objects: a use a

@@ -13,6 +13,7 @@
 #include "PlatformLayer/UIKit/UIDevice.h"
 #include "PlatformLayer/Foundation/PlatformLog.h"
 #include "Runtime/Core/Logging/LogAssert.h"
+#include "Runtime/Core/Memory/LeakCheckDefaults.h"
 #include "Runtime/Core/Utilities/EngineVersion.h"
 #include "Runtime/Settings/DeviceInformation.h"
 
@@ -32,17 +33,9 @@ extern "C" const char* __lsan_default_suppressions()
 {
     return "leak:libLLVM\nleak:swrast_dri.so\nleak:libdbus-1.so\n";
 }
-// The leak checker's record of the thread-local blocks of loaded libraries
-// (Mesa's shader compiler keeps one per thread) guesses each block's bounds
-// from the 16 bytes before it whenever the block starts 16 bytes into a page;
-// with this C library those bytes are the allocator's chunk header, so the
-// guess is a bogus range that crashes the check at exit, and where a block
-// lands depends only on what was allocated before. The C library takes those
-// blocks from the sanitized heap, where the checker finds them through each
-// thread's block table anyway, so the record is not needed.
 extern "C" const char* __lsan_default_options()
 {
-    return "intercept_tls_get_addr=0";
+    return kLeakCheckDefaultOptions;
 }
 #endif
 

@@ -1,12 +1,14 @@
 # The engine's layers, bottom first, with what each may know. A library may
 # use the libraries of its own layer and of the layers below, never one
-# above; kestu_library stops the configure otherwise (cmake/KestuLayerCheck.cmake).
+# above, by link or by include, and the libraries' links and includes form
+# no cycle; the configure stops otherwise (cmake/KestuLayerCheck.cmake).
 # A lower layer that must reach up declares a hook (a table of functions or a
 # factory) that the higher layer fills at start-up.
 #
-# The one link kept upward by design: the object model holds handles to the
-# managed counterparts of its objects and reaches the scripting runtime
-# through Runtime/Core/Scripting/ScriptingHooks.h, which the bridge fills.
+# The object model holds handles to the managed counterparts of its objects
+# and reaches the scripting runtime only through the hook table of
+# Runtime/Core/Scripting/ScriptingHooks.h, part of the core, which the bridge
+# fills: no include and no link goes up, and the checks make no exception.
 
 kestu_layer(platform
   "the stand-ins for the platform's frameworks: Debian libraries and one another; they report through PlatformLayer/Foundation/PlatformLogSink.h"

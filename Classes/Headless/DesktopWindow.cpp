@@ -73,10 +73,13 @@ std::unique_ptr<DesktopWindow> DesktopWindow::Open(std::string& error)
         error = std::string("no desktop window: ") + SDL_GetError();
         return nullptr;
     }
-    const CGRect bounds = UIScreen::mainScreen()->bounds();
+    // The window's pixels are the screen's: the game's frames show at the
+    // size they are drawn, not at the screen's size in points.
+    const UIScreen* screen = UIScreen::mainScreen();
+    const CGRect bounds = screen->bounds();
     std::unique_ptr<DesktopWindow> desktop(new DesktopWindow());
-    desktop->m_Width = static_cast<int32_t>(bounds.size.width);
-    desktop->m_Height = static_cast<int32_t>(bounds.size.height);
+    desktop->m_Width = static_cast<int32_t>(std::lround(bounds.size.width * screen->scale()));
+    desktop->m_Height = static_cast<int32_t>(std::lround(bounds.size.height * screen->scale()));
     // A plain window: EAGL draws into it, not SDL.
     desktop->m_Native->window = SDL_CreateWindow(kWindowTitle, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, desktop->m_Width,
                                                  desktop->m_Height, SDL_WINDOW_RESIZABLE | SDL_WINDOW_SHOWN);
@@ -293,12 +296,15 @@ void DesktopWindow::ApplySize(int32_t width, int32_t height)
     UIWindow* window = m_Controller != nullptr ? m_Controller->window() : nullptr;
     if (window == nullptr)
         return;
+    // A point of the view is as many of the window's pixels as the view's
+    // scale: the surface then has the window's pixels, one to one.
     KestuView* view = m_Controller->kestuView();
-    double viewWidth = width;
-    double viewHeight = height;
+    const double scale = view != nullptr && view->contentScaleFactor() > 0.0 ? view->contentScaleFactor() : UIScreen::mainScreen()->scale();
+    double viewWidth = width / scale;
+    double viewHeight = height / scale;
     const int32_t limit = GetGraphicsCaps().maxRenderTextureSize;
-    if (view != nullptr && FitViewToDeviceLimit(viewWidth, viewHeight, view->contentScaleFactor(), limit))
-        WarningString(FormatString("The window of %d x %d points needs a surface larger than the device's largest (%d pixels a side): "
+    if (FitViewToDeviceLimit(viewWidth, viewHeight, scale, limit))
+        WarningString(FormatString("The window of %d x %d pixels needs a surface larger than the device's largest (%d pixels a side): "
                                    "the view is made %.0f x %.0f points and its frames are scaled up to the window",
                                    width, height, limit, viewWidth, viewHeight)
                           .c_str());

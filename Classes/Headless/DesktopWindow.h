@@ -18,13 +18,14 @@ class UITouchScreen;
 bool FitViewToDeviceLimit(double& width, double& height, double scale, int32_t limit);
 
 // The desktop window of a windowed run: a resizable window of the main
-// screen's size in points on the X server that $DISPLAY names, opened
+// screen's size in pixels (its points times its scale) on the X server that $DISPLAY names, opened
 // through SDL2. The frames the main display presents are shown in it,
 // scaled to its size, and the splash picture before the first of them. Its
 // events become the platform's: keys are pressed on the hardware keyboard,
 // the left mouse button is one finger on the touch screen, losing and
 // gaining the focus resign and activate the application, a new size lays
-// the window's views out again (and so re-creates the main surface; a size
+// the window's views out again at the window's pixels divided by the view's
+// scale (and so re-creates the main surface at the window's pixels; a size
 // past the device's limit is clamped, with a warning, and the frames are
 // scaled up to the window) and closing ends the run. Main thread.
 class DesktopWindow
@@ -52,7 +53,7 @@ public:
     std::function<void()> onClose;
     bool closeRequested() const { return m_CloseRequested; }
 
-    // The window's size in points, which are its pixels.
+    // The window's size in its pixels.
     int32_t width() const { return m_Width; }
     int32_t height() const { return m_Height; }
     EAGLWindowSurface* surface() const { return m_Surface.get(); }
@@ -62,7 +63,7 @@ public:
 
     // Events as the window system sends them (tests): queued, handled by
     // the next pump. Keys are named as the window system names them
-    // ("Space", "Left Shift"); mouse positions are in window points.
+    // ("Space", "Left Shift"); mouse positions are in window pixels.
     void PushKey(const char* name, bool down);
     void PushMouseButton(bool down, int32_t x, int32_t y);
     void PushMouseMotion(int32_t x, int32_t y);

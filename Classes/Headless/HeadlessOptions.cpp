@@ -89,6 +89,15 @@ bool ParseText(const char* text, std::string& value)
     return true;
 }
 
+// An empty name would run without output and say nothing of it.
+bool ParseOutputPath(const char* text, std::string& value)
+{
+    if (*text == '\0')
+        return false;
+    value = text;
+    return true;
+}
+
 bool ParseFlag(const char*, bool& value)
 {
     value = true;
@@ -103,6 +112,7 @@ const char* const kSeedExpected = "a number from 0 to 4294967295";
 const char* const kWorkerCountExpected = "a number from 1 to 128";
 static_assert(kMaxJobWorkers == 128, "the worker count's texts give the job system's limit");
 const char* const kTextExpected = "";
+const char* const kOutputPathExpected = "a file name or a folder name ending in /";
 const char* const kFlagExpected = "";
 
 struct OptionRule
@@ -167,6 +177,9 @@ void AppendHelpLine(std::string& text, const std::string& left, const char* mean
 
 bool ParseHeadlessOptions(int argc, const char* const* argv, HeadlessOptions& options, std::string& error)
 {
+    // A second value would silently win over the first: the run would not be
+    // the one the command line seems to ask for.
+    std::vector<const OptionRule*> given;
     for (int i = 1; i < argc; ++i)
     {
         const char* name = argv[i];
@@ -178,6 +191,12 @@ bool ParseHeadlessOptions(int argc, const char* const* argv, HeadlessOptions& op
             error = std::string("unknown option ") + name;
             return false;
         }
+        if (std::find(given.begin(), given.end(), rule) != given.end())
+        {
+            error = std::string(rule->name) + " is given more than once";
+            return false;
+        }
+        given.push_back(rule);
         if (rule->value[0] == '\0')
         {
             rule->apply(options, "");
@@ -194,6 +213,13 @@ bool ParseHeadlessOptions(int argc, const char* const* argv, HeadlessOptions& op
             error = std::string(rule->name) + " needs " + rule->expected + ", not '" + value + "'";
             return false;
         }
+    }
+    // Frames are counted from 0, so the run's last is frames - 1.
+    if (options.frames >= 0 && !options.captureFrames.empty() && options.captureFrames.back() >= options.frames)
+    {
+        error = "--capture frame " + std::to_string(options.captureFrames.back()) + " is not below --frames " + std::to_string(options.frames) +
+                " (frames are counted from 0)";
+        return false;
     }
     return true;
 }

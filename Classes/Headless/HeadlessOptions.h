@@ -27,13 +27,13 @@ struct HeadlessOptions
 // The one table of the options: the parser, --help and the usage line all
 // come from it. OPTION(name, value, member, kind, meaning): the value's
 // placeholder in the help ("" for an option without value), the member of
-// HeadlessOptions it sets, how its value is read (Text, FrameCount,
-// FrameList, Seconds, Seed, WorkerCount, or Flag for none) and the help's one line.
+// HeadlessOptions it sets, how its value is read (Text, OutputPath (not
+// empty), FrameCount, FrameList, Seconds, Seed, WorkerCount, or Flag for none) and the help's one line.
 #define KESTU_HEADLESS_OPTIONS(OPTION)                                                                                                                   \
     OPTION("--bundle", "DIR", bundle, Text, "the folder holding Data/, or Data/ itself (default: the executable's folder)")                            \
     OPTION("--frames", "N", frames, FrameCount, "stop after N frames, headless back to back (default: run until a quit request, Ctrl-C or SIGTERM)")                          \
     OPTION("--input", "FILE", input, Text, "replay the input events of FILE")                                                                          \
-    OPTION("--output", "FILE|DIR/", output, Text, "headless, the audio as a WAV file; a folder (made when its name ends in /) gets audio.wav and last-frame.png") \
+    OPTION("--output", "FILE|DIR/", output, OutputPath, "headless, the audio as a WAV file; a folder (made when its name ends in /) gets audio.wav and last-frame.png") \
     OPTION("--capture", "N,M,...", captureFrames, FrameList, "also write these frames (from 0) as frame-NNNNNN.png into the --output folder")          \
     OPTION("--frame-step", "S", frameStep, Seconds, "every frame advances the engine's clock by exactly S seconds (default: the real clock)")         \
     OPTION("--seed", "N", seed, Seed, "the engine's random generator and the particle systems' seeds start from N (0 to 4294967295) instead of the wall clock")       \
@@ -46,11 +46,13 @@ struct HeadlessOptions
 
 // Reads the options into options. False with a one-line reason naming the
 // option when an argument begins with two dashes but is no option of the
-// table, or an option's value is missing (the next argument is absent or
+// table, an option is given twice, a capture frame is not below --frames,
+// or an option's value is missing (the next argument is absent or
 // is itself a double-dash option) or malformed: a frame count that is no
 // non-negative number, a frame step that is no positive number of seconds
 // (at most an hour), a seed that is no number from 0 to 4294967295, a worker count that is no number from 1 to 128,
-// a capture list that is no comma-separated list of frame counts. "-h" is --help.
+// a capture list that is no comma-separated list of frame counts, an empty
+// output name. "-h" is --help.
 bool ParseHeadlessOptions(int argc, const char* const* argv, HeadlessOptions& options, std::string& error);
 
 // Whether the display link paces the frames: a headless run with a frame

@@ -1,6 +1,10 @@
 #include "PlatformLayer/EAGL/EGLDisplayConnection.h"
 
+#include <dlfcn.h>
+#include <link.h>
+
 #include <atomic>
+#include <cstdlib>
 #include <cstring>
 #include <mutex>
 
@@ -32,6 +36,35 @@ EGLDisplay OpenSurfacelessPlatformDisplay()
     if (getPlatformDisplay == nullptr)
         return EGL_NO_DISPLAY;
     return getPlatformDisplay(EGL_PLATFORM_SURFACELESS_MESA, EGL_DEFAULT_DISPLAY, nullptr);
+}
+
+// Terminating the display unloads the driver, and with it the static data
+// that holds the driver's own allocations: they would then look leaked. The
+// process is ending anyway, so the driver (and what it loaded) stays mapped.
+int KeepDriverLoaded(dl_phdr_info* info, size_t, void*)
+{
+    if (info->dlpi_name != nullptr && std::strstr(info->dlpi_name, "/dri/") != nullptr)
+        dlopen(info->dlpi_name, RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
+    return 0;
+}
+
+// Run by exit(), before the static destructors of the libraries and before the
+// leak checker's scan. Mesa's llvmpipe keeps its rasteriser and compute
+// threads until the screen goes, and the screen goes only when the display is
+// terminated with no context current: left alive, those threads sit in the
+// process while it ends, and a thread scan at exit can trip over them.
+void TerminateDisplayAtExit()
+{
+    const EGLDisplayConnection& connection = GetEGLDisplayConnection();
+    if (connection.display == EGL_NO_DISPLAY)
+        return;
+    // Contexts current on this thread in either client API.
+    for (EGLenum api : {EGL_OPENGL_ES_API, EGL_OPENGL_API})
+        if (eglBindAPI(api) == EGL_TRUE)
+            eglMakeCurrent(connection.display, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
+    eglReleaseThread();
+    dl_iterate_phdr(&KeepDriverLoaded, nullptr);
+    eglTerminate(connection.display);
 }
 
 bool Initialize(EGLDisplay display)
@@ -105,6 +138,8 @@ const EGLDisplayConnection& GetEGLDisplayConnection()
     std::call_once(once, [] {
         s_DisplayMade.store(true);
         connection = OpenDisplay();
+        if (connection.display != EGL_NO_DISPLAY)
+            std::atexit(TerminateDisplayAtExit);
     });
     return connection;
 }

@@ -6,6 +6,7 @@
 #include <gc/gc_gcj.h>
 #include <gc/gc_mark.h>
 #include <gc/gc_typed.h>
+#include <gc/javaxfc.h>
 
 #include <pthread.h>
 #include <sys/syscall.h>
@@ -300,6 +301,14 @@ void StopFinalizerThread()
     }
     state.wake.notify_one();
     thread.join();
+}
+
+void FinalizeAll()
+{
+    if (!IsInitialised())
+        return;
+    threads::EnsureCurrentThreadAttached();
+    GC_finalize_all();
 }
 
 bool IsFinalizerThread()

@@ -115,6 +115,10 @@ void vurdel_shutdown()
     if (!settings.initialised)
         return;
     vurdel::collector::StopFinalizerThread();
+    // The collector never finalises what is still reachable (statics, live
+    // handles) nor what its conservative scan still sees: without this pass
+    // the native records those wrappers own would outlive the runtime.
+    vurdel::collector::FinalizeAll();
     settings.initialised = false;
 }
 

@@ -54,4 +54,9 @@ void StopFinalizerThread();
 bool IsFinalizerThread();
 bool IsFinalizerThreadRunning();
 void WaitForPendingFinalizers();
+// Runs, on the calling thread, the finaliser of every object that still has
+// one, reachable or not: the end of the managed world, when the native records
+// that wrappers own must go back before the process ends. No managed code may
+// run after it.
+void FinalizeAll();
 }

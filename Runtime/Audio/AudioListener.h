@@ -7,7 +7,7 @@
 #include <cstdint>
 
 #include "Runtime/Audio/AudioBehaviour.h"
-#include "Runtime/Core/GameObjects/IntrusiveList.h"
+#include "Runtime/Core/Containers/IntrusiveList.h"
 #include "Runtime/Core/Math/Matrix4x4.h"
 #include "Runtime/Core/Math/Vector3.h"
 

@@ -12,7 +12,7 @@
 #include "PlatformLayer/FMOD/FMOD.h"
 #include "Runtime/Audio/AudioEffectHost.h"
 #include "Runtime/Audio/AudioLimits.h"
-#include "Runtime/Core/GameObjects/IntrusiveList.h"
+#include "Runtime/Core/Containers/IntrusiveList.h"
 #include "Runtime/Core/Objects/GameManager.h"
 #include "Runtime/Core/Strings/String.h"
 

@@ -14,7 +14,7 @@
 #include "Runtime/Audio/SampleRingBuffer.h"
 #include "Runtime/Audio/sound/SoundChannel.h"
 #include "Runtime/Core/Containers/dynamic_array.h"
-#include "Runtime/Core/GameObjects/IntrusiveList.h"
+#include "Runtime/Core/Containers/IntrusiveList.h"
 #include "Runtime/Serialize/SerializeTraitsAnimationCurve.h"
 #include "Runtime/Core/Objects/PPtr.h"
 

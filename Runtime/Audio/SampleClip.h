@@ -9,7 +9,7 @@
 #include "Runtime/Audio/sound/SoundChannel.h"
 #include "Runtime/Audio/sound/SoundHandle.h"
 #include "Runtime/Audio/sound/WeakPtr.h"
-#include "Runtime/Core/GameObjects/IntrusiveList.h"
+#include "Runtime/Core/Containers/IntrusiveList.h"
 #include "Runtime/Core/Objects/NamedObject.h"
 #include "Runtime/Serialize/StreamedResource.h"
 

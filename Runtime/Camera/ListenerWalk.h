@@ -1,5 +1,5 @@
 #pragma once
-#include "Runtime/Core/GameObjects/IntrusiveList.h"
+#include "Runtime/Core/Containers/IntrusiveList.h"
 
 // Calls call(owner) once for every node of the list, while the calls may add
 // and remove nodes: the list is moved aside and each node is put back before

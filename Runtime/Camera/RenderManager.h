@@ -1,9 +1,9 @@
 #pragma once
 #include <cstdint>
 
+#include "Runtime/Core/Containers/IntrusiveList.h"
 #include "Runtime/Core/Containers/dynamic_array.h"
 #include "Runtime/Core/Containers/vector_map.h"
-#include "Runtime/Core/GameObjects/IntrusiveList.h"
 #include "Runtime/Core/Objects/InstanceID.h"
 
 class Object;

@@ -14,3 +14,6 @@ constexpr int kPrefilledPlayableHandleNodes = 128;
 // The version of a handle node made on demand (and of the null handle);
 // pre-filled playable nodes start one above.
 constexpr uint32_t kHandleNodeFirstVersion = 10;
+// Inputs one playable may have: the count sizes the ports (16 bytes each) and
+// each kind's per-input records, so a script's count past this is refused.
+constexpr int32_t kMaxPlayableInputCount = 65536;

@@ -6,6 +6,7 @@
 #include <cstdio>
 
 #include "Runtime/Core/Logging/LogAssert.h"
+#include "Runtime/Director/DirectorLimits.h"
 #include "Runtime/Director/DirectorManager.h"
 #include "Runtime/Director/PlayableGraph.h"
 #include "Runtime/Director/PlayableScriptCallbacks.h"
@@ -363,7 +364,7 @@ void Playable::DisconnectFromConsumers()
 
 bool Playable::SetInputCount(int32_t count)
 {
-    if (count < 0)
+    if (count < 0 || count > kMaxPlayableInputCount)
         return false;
     NotePlayableTreeChange();
     dynamic_array<PlayablePort>& inputs = m_Connections->inputs;

@@ -103,7 +103,8 @@ public:
     void Disconnect(int32_t index);
     void DisconnectAllInputs();
     void DisconnectFromConsumers();
-    // False for a negative count (the script call raises then).
+    // False for a negative count or one past kMaxPlayableInputCount (the
+    // script call raises then).
     bool SetInputCount(int32_t count);
     int32_t GetInputCount() const { return static_cast<int32_t>(m_Connections->inputs.size()); }
     Playable* GetInput(int32_t index) const

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "Runtime/Camera/RenderLoops/LightProbeData.h"
 #include "Runtime/Core/Jobs/JobSystem.h"
+#include "Runtime/GI/LightProbeData.h"
 #include "Runtime/GI/LightProbes.h"
 
 uint32_t ComputeProxyVolumeAutomaticResolution(float worldSize, float density)

@@ -1,10 +1,10 @@
 #pragma once
 #include <cstdint>
 
-#include "Runtime/Camera/RenderLoops/LightProbeData.h"
 #include "Runtime/Core/Containers/dynamic_array.h"
 #include "Runtime/Core/Math/SphericalHarmonicsL2.h"
 #include "Runtime/Core/Objects/NamedObject.h"
+#include "Runtime/GI/LightProbeData.h"
 
 struct LightingSnapshot;
 

@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 
+#include "Runtime/Camera/Lighting/SharedLightmapSettingsData.h"
 #include "Runtime/Core/Containers/dynamic_array.h"
 #include "Runtime/Core/Math/Vector4.h"
 #include "Runtime/Core/Objects/GameManager.h"
@@ -8,7 +9,6 @@
 #include "Runtime/Core/Objects/PPtr.h"
 #include "Runtime/GI/EnlightenSceneMapping.h"
 #include "Runtime/GI/LightmapData.h"
-#include "Runtime/GI/SharedLightmapSettingsData.h"
 
 class AwakeAfterLoadQueue;
 class BaseRenderer;

@@ -6,7 +6,7 @@
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Core/Strings/Format.h"
 #include "Runtime/GI/LightmapSettings.h"
-#include "Runtime/GI/IEnlighten.h"
+#include "Runtime/Core/Objects/IEnlighten.h"
 #include "Runtime/Core/Objects/ModuleInterfaces.h"
 #include "Runtime/Graphics/Renderers/Renderer.h"
 #include "Runtime/Core/Objects/AwakeAfterLoadQueue.h"

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "Runtime/Core/Math/FiniteValues.h"
 #include "Runtime/Core/Memory/Allocation.h"
 
 namespace
@@ -43,6 +44,21 @@ MinMaxCurve::MinMaxCurve()
 }
 
 MinMaxCurve::~MinMaxCurve() { FreeCurves(); }
+
+void MinMaxCurve::ClampScalar(float low, float high)
+{
+    m_Scalar = Clamp(m_Scalar, low, high);
+    RebuildReady();
+}
+
+void MinMaxCurve::DropNonFiniteValues()
+{
+    m_Scalar = FiniteOr(m_Scalar, 0.0f);
+    m_MinScalar = FiniteOr(m_MinScalar, 0.0f);
+    for (MinMaxCurveBlock* block : {m_MinCurve, m_MaxCurve})
+        if (block != nullptr)
+            block->curve.RemoveNonFiniteKeys();
+}
 
 MinMaxCurve::MinMaxCurve(const MinMaxCurve& other) : MinMaxCurve() { CopyFrom(other); }
 

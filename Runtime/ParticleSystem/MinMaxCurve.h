@@ -70,6 +70,13 @@ public:
     float GetMinScalar() const { return m_MinScalar; }
     void SetScalar(float value) { m_Scalar = value; }
     void SetMinScalar(float value) { m_MinScalar = value; }
+    // For the modules' consistency checks: the scalar held in [low, high],
+    // NaN going to low, and the ready bit rebuilt.
+    void ClampScalar(float low, float high);
+    // For reads: a non-finite constant becomes 0, the type's default, and
+    // the curves drop their keys of non-finite time or value, as every key
+    // assigned in code is dropped. The ready bit is the caller's to rebuild.
+    void DropNonFiniteValues();
 
     // The value for four particles at normalized times t with random values r.
     simd::Float4 Evaluate4(simd::Float4 t, simd::Float4 r) const;

@@ -56,6 +56,7 @@ struct SerializeTraits<MinMaxCurve>
                 data.SetMinScalar(unusedMin.GetKeyCount() > 0 ? unusedMin.GetKey(0).value * scalar : 0.0f);
                 data.SetScalar(unusedMax.GetKeyCount() > 0 ? unusedMax.GetKey(0).value * scalar : 0.0f);
             }
+            data.DropNonFiniteValues();
             data.RebuildReady();
         }
     }

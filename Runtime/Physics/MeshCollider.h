@@ -1,5 +1,5 @@
 #pragma once
-#include "Runtime/Core/GameObjects/IntrusiveList.h"
+#include "Runtime/Core/Containers/IntrusiveList.h"
 #include "Runtime/Core/Math/Matrix3x3.h"
 #include "Runtime/Graphics/Geometry/Mesh.h"
 #include "Runtime/Physics/Collider.h"

@@ -5,7 +5,7 @@
 #include "PlatformLayer/PhysX/PxQueryReport.h"
 #include "PlatformLayer/PhysX/PxSimulationEventCallback.h"
 #include "Runtime/Core/Containers/dynamic_array.h"
-#include "Runtime/Core/GameObjects/IntrusiveList.h"
+#include "Runtime/Core/Containers/IntrusiveList.h"
 #include "Runtime/Core/Math/Quaternion.h"
 #include "Runtime/Core/Math/Vector3.h"
 #include "Runtime/Core/Objects/GameManager.h"

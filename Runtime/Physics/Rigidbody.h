@@ -2,7 +2,7 @@
 #include <cstdint>
 
 #include "Runtime/Core/GameObjects/Component.h"
-#include "Runtime/Core/GameObjects/IntrusiveList.h"
+#include "Runtime/Core/Containers/IntrusiveList.h"
 #include "Runtime/Core/Math/Quaternion.h"
 #include "Runtime/Core/Math/Vector3.h"
 #include "Runtime/Physics/PhysicsLimits.h"

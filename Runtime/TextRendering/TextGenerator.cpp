@@ -4,6 +4,7 @@
 #include <cfloat>
 #include <cmath>
 
+#include "Runtime/Core/Math/FiniteValues.h"
 #include "Runtime/Core/Strings/UTF16String.h"
 #include "Runtime/TextRendering/Font.h"
 #include "Runtime/TextRendering/TextLimits.h"
@@ -16,10 +17,17 @@ namespace
 // Keeps limits slightly above the extents against rounding.
 constexpr float kExtentsSlack = 0.0001f;
 
-int32_t FloorClamped(double value)
+// A script may hand in any float; each one the layout multiplies, floors or
+// divides by is finite, or the setting's default.
+TextGenerationSettings FiniteSettings(const TextGenerationSettings& s)
 {
-    const double f = std::floor(value);
-    return f > 2147483647.0 ? INT32_MAX : f < -2147483648.0 ? INT32_MIN : static_cast<int32_t>(f);
+    const TextGenerationSettings defaults;
+    TextGenerationSettings finite = s;
+    finite.scaleFactor = FiniteOr(s.scaleFactor, defaults.scaleFactor);
+    finite.lineSpacing = FiniteOr(s.lineSpacing, defaults.lineSpacing);
+    finite.extents = Vector2f(FiniteOr(s.extents.x, defaults.extents.x), FiniteOr(s.extents.y, defaults.extents.y));
+    finite.pivot = Vector2f(FiniteOr(s.pivot.x, defaults.pivot.x), FiniteOr(s.pivot.y, defaults.pivot.y));
+    return finite;
 }
 
 // Where the text rectangle goes so that the anchor sits on the pivot.
@@ -46,9 +54,10 @@ void TextGenerator::Populate(const core::string& text, FontImpl* font, const Tex
     Populate(characterText.GetText(), characterText.GetLength(), text.size(), font, s, errors);
 }
 
-void TextGenerator::Populate(const uint16_t* text, int32_t length, size_t utf8Length, FontImpl* font, const TextGenerationSettings& s,
+void TextGenerator::Populate(const uint16_t* text, int32_t length, size_t utf8Length, FontImpl* font, const TextGenerationSettings& settings,
                              uint32_t& errors)
 {
+    const TextGenerationSettings s = FiniteSettings(settings);
     errors = 0;
     valid = false;
     if (font == nullptr)
@@ -58,8 +67,9 @@ void TextGenerator::Populate(const uint16_t* text, int32_t length, size_t utf8Le
     }
     const int32_t alignment = s.anchor >= 0 && s.anchor <= 8 ? s.anchor % 3 : 0;
 
-    const float width = s.extents.x * s.scaleFactor + kExtentsSlack;
-    const float height = s.extents.y * s.scaleFactor + kExtentsSlack;
+    // Finite factors can still overflow to infinity; the limits stay numbers.
+    const float width = Clamp(s.extents.x * s.scaleFactor + kExtentsSlack, -FLT_MAX, FLT_MAX);
+    const float height = Clamp(s.extents.y * s.scaleFactor + kExtentsSlack, -FLT_MAX, FLT_MAX);
     const float widthLimit = s.horizontalOverflow == 1 ? FLT_MAX : width;
     const float heightLimit = s.verticalOverflow == 1 ? FLT_MAX : height;
 
@@ -68,9 +78,9 @@ void TextGenerator::Populate(const uint16_t* text, int32_t length, size_t utf8Le
         fontSize = font->GetOwner().m_FontSize;
 
     const bool bestFit = s.bestFit && !(s.verticalOverflow == 1 && s.horizontalOverflow == 1);
-    int32_t hi = std::min(kMaxFontPixelSize, FloorClamped(static_cast<double>(std::max(s.bestFitMinSize, s.bestFitMaxSize)) * s.scaleFactor));
-    int32_t lo = std::min(kMaxFontPixelSize, FloorClamped(static_cast<double>(s.bestFitMinSize) * s.scaleFactor));
-    const int32_t requested = std::min(kMaxFontPixelSize, FloorClamped(static_cast<double>(fontSize) * s.scaleFactor));
+    int32_t hi = std::min(kMaxFontPixelSize, FloorToInt32Saturated(static_cast<double>(std::max(s.bestFitMinSize, s.bestFitMaxSize)) * s.scaleFactor));
+    int32_t lo = std::min(kMaxFontPixelSize, FloorToInt32Saturated(static_cast<double>(s.bestFitMinSize) * s.scaleFactor));
+    const int32_t requested = std::min(kMaxFontPixelSize, FloorToInt32Saturated(static_cast<double>(fontSize) * s.scaleFactor));
     int32_t size = bestFit ? std::clamp(requested, std::min(lo, hi), std::max(lo, hi)) : requested;
 
     const int64_t vertexTotal = static_cast<int64_t>(utf8Length) * 4 + 4;

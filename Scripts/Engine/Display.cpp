@@ -4,6 +4,7 @@
 #include "Runtime/Scripting/Bindings/ApplicationAndInputBindings.h"
 #include "Runtime/Scripting/InternalCalls/InternalCallCaller.h"
 #include "Scripts/Engine/Camera.h"
+#include "Scripts/Engine/Mathf.h"
 #include "Scripts/Engine/ScriptSupport.h"
 
 namespace KestuEngine
@@ -91,7 +92,9 @@ Vector3_t Display_RelativeMouseAt(Vector3_t position)
 {
     VURDEL_METHOD_FRAME(Display_RelativeMouseAt);
     int32_t relativeX = 0, relativeY = 0;
-    const int32_t index = Display_RelativeMouseAtImpl(static_cast<int32_t>(position.x), static_cast<int32_t>(position.y), &relativeX, &relativeY);
+    // A position is any float a script or an event gives: saturated, NaN
+    // as 0, never converted out of range.
+    const int32_t index = Display_RelativeMouseAtImpl(Mathf_ToInt32(position.x), Mathf_ToInt32(position.y), &relativeX, &relativeY);
     return Vector3_t{static_cast<float>(relativeX), static_cast<float>(relativeY), static_cast<float>(index)};
 }
 

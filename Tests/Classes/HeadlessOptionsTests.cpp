@@ -138,6 +138,14 @@ TEST(HeadlessOptions, OnlyTheTablesDoubleDashOptionsAreAccepted)
         {{"--help"}, ""},
         {{"-h"}, ""},
         {{"--version"}, ""},
+        {{"--output", ""}, "--output needs a file name or a folder name ending in /, not ''"},
+        {{"--frames", "3", "--frames", "4"}, "--frames is given more than once"},
+        {{"--window", "--window"}, "--window is given more than once"},
+        {{"-h", "--help"}, "--help is given more than once"},
+        {{"--frames", "3", "--capture", "0,2"}, ""},
+        {{"--frames", "3", "--capture", "2,3"}, "--capture frame 3 is not below --frames 3 (frames are counted from 0)"},
+        {{"--capture", "9", "--frames", "0"}, "--capture frame 9 is not below --frames 0 (frames are counted from 0)"},
+        {{"--capture", "9"}, ""},  // a run until quit may reach any frame
     };
     for (const Case& c : cases)
     {

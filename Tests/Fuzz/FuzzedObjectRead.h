@@ -8,7 +8,7 @@
 
 #include "Runtime/Core/Objects/Object.h"
 #include "Runtime/Core/Objects/TransferBackEnds.h"
-#include "Tests/Runtime/Serialize/TransferTestSupport.h"
+#include "Tests/Support/Serialize/TransferTestSupport.h"
 #include "Tests/Support/TemporaryFolder.h"
 
 enum FuzzReader : uint8_t

@@ -217,6 +217,7 @@ std::vector<GameSound> MakeGameMusic(int levels)
 
 void ApplyGameAudioSettings(AudioManager& manager)
 {
+    manager.m_Volume = kGameMasterVolume;
     manager.m_SampleRate = kGameSampleRate;
     manager.m_DSPBufferSize = kGameDSPBufferSize;
 }

@@ -32,7 +32,14 @@ const std::array<int, kGameClipCount>& GameClipEffects();
 std::vector<GameSound> MakeGameMusic(int levels);
 
 // 48 kHz output in blocks of 800 frames: a sixtieth of a second per block,
-// so every headless frame mixes exactly one block.
+// so every headless frame mixes exactly one block. The master volume is the
+// mix's headroom: each effect is made at up to 0.8 of full scale and plays
+// at up to its full volume, and nothing bounds their sum, so at the game's
+// loudest moments (the last piece of a level breaking over the level's end,
+// its explosions, hits and the music) the sounds add up to nearly three
+// times full scale. Scaling the whole mix keeps the sounds' loudness one to
+// another and the output within full scale.
 void ApplyGameAudioSettings(AudioManager& manager);
+constexpr float kGameMasterVolume = 0.3f;
 constexpr int32_t kGameSampleRate = 48000;
 constexpr int32_t kGameDSPBufferSize = 800;

@@ -1,4 +1,5 @@
-// kestu-content --out DIR [--archive] [--splash] [--development] [--first-level camera|shadow|particles|canvas|ui|game|placeholder]:
+// kestu-content --out DIR [--archive] [--splash] [--development] [--first-level camera|shadow|particles|canvas|ui|game|placeholder]
+// (or --help, or --version: the engine version, as kestu-player --version prints it):
 // writes the player's data into DIR/Data/, with --archive packed into
 // DIR/Data/data.kestu3d; --splash shows the engine's splash screen before the
 // first scene, --development makes a development build (its watermark
@@ -20,6 +21,7 @@
 #include "Runtime/Core/Jobs/JobSystem.h"
 #include "Runtime/Core/Objects/MessageHandler.h"
 #include "Runtime/Core/Objects/TypeRegistry.h"
+#include "Runtime/Core/Utilities/EngineVersion.h"
 #include "Runtime/Files/AsyncReadManager.h"
 #include "Runtime/Graphics/Geometry/MeshVertexFormat.h"
 #include "Runtime/Player/EngineStartup.h"
@@ -54,7 +56,8 @@ constexpr const char kHelp[] =
     "               shadow, a particle fountain, a canvas of UI components, a UI\n"
     "               canvas with a panel and a text, the game's play scene\n"
     "               itself, or plain objects with a body, sound and meshes\n"
-    "  --help, -h   print this help and exit\n";
+    "  --help, -h   print this help and exit\n"
+    "  --version    print the engine version and exit\n";
 
 int Usage(const char* problem)
 {
@@ -108,6 +111,13 @@ int main(int argc, char** argv)
         if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0)
         {
             std::printf("%s\n%s", kUsage, kHelp);
+            return 0;
+        }
+        // The player's --version prints the same version: data and player
+        // built from one tree say so alike.
+        if (std::strcmp(argv[i], "--version") == 0)
+        {
+            std::printf("kestu-content %s\n", GetEngineVersionString());
             return 0;
         }
         if (std::strcmp(argv[i], "--out") == 0)

@@ -10,7 +10,7 @@
 #include "Runtime/GfxDevice/Programs/GpuProgram.h"
 #include "Runtime/Serialize/TransferFunctions/StreamReadTransfer.h"
 #include "Runtime/Shaders/Shader.h"
-#include "Tests/Runtime/Serialize/TransferTestSupport.h"
+#include "Tests/Support/Serialize/TransferTestSupport.h"
 #include "Tests/Support/GfxDevice/RecordingGfxDevice.h"
 #include "Tools/ShaderWriter/ShaderSource.h"
 

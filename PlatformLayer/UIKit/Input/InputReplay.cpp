@@ -178,6 +178,25 @@ bool Numbers(LineReader& reader, size_t first, size_t count, InputReplayEvent& e
     return true;
 }
 
+// A touch this far out is a damaged line, not a finger: screens are some
+// thousands of points, and past this the engine's float positions and their
+// conversions to whole pixels lose their meaning.
+constexpr double kLargestTouchPoint = 1e6;
+
+// The touch's x and y, each within kLargestTouchPoint of the origin.
+bool TouchPoint(LineReader& reader, size_t first, InputReplayEvent& event)
+{
+    if (!Numbers(reader, first, 2, event))
+        return false;
+    static const char* const kNames[] = {"x", "y"};
+    for (size_t i = 0; i < 2; ++i)
+    {
+        if (std::fabs(event.values[i]) > kLargestTouchPoint)
+            return reader.Fail(std::string(kNames[i]) + " '" + reader.Word(first + i) + "' is not between -1000000 and 1000000");
+    }
+    return true;
+}
+
 bool ParseTouch(LineReader& reader, InputReplayEvent& event)
 {
     if (reader.Count() < 4)
@@ -193,12 +212,12 @@ bool ParseTouch(LineReader& reader, InputReplayEvent& event)
     if (Is(phase, "moved"))
     {
         event.kind = InputReplayKind::TouchMoved;
-        return reader.WordCount(6, 6) && Numbers(reader, 4, 2, event);
+        return reader.WordCount(6, 6) && TouchPoint(reader, 4, event);
     }
     if (!Is(phase, "began"))
         return reader.Fail("unknown touch phase '" + phase + "'");
     event.kind = InputReplayKind::TouchBegan;
-    if (reader.Count() < 6 || !Numbers(reader, 4, 2, event))
+    if (reader.Count() < 6 || !TouchPoint(reader, 4, event))
         return reader.Fail("too few fields");
     for (size_t i = 6; i < reader.Count(); ++i)
     {

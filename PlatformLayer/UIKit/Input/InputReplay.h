@@ -31,7 +31,8 @@ class GCController;
 //     heading <magnetic> <true> [<x> <y> <z>]        location-failed
 //     keyboard type <text to the end of the line>
 //     keyboard backspace|return|done|cancel|hide
-// Touch points are in the touch view's points, y down. Words are matched
+// Touch points are in the touch view's points, y down, each of x and y from
+// -1000000 to 1000000 (numbers are finite everywhere). Words are matched
 // without regard to case. A line that does not parse is reported with its
 // line number and skipped.
 

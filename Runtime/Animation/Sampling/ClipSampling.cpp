@@ -75,7 +75,8 @@ void EvaluateDenseClip(const DenseClip& dense, float time, float* out, uint32_t 
     }
     const float u = (time - dense.m_BeginTime) * dense.m_SampleRate;
     const float whole = std::trunc(u);
-    const float fraction = u - whole; // same sign as u
+    // An infinite time lies on the last or first frame: inf - inf would be NaN.
+    const float fraction = std::isfinite(u) ? u - whole : 0.0f; // same sign as u
     const int32_t last = dense.m_FrameCount - 1;
     const int32_t first = LimitFrame(whole, last);
     const int32_t second = LimitFrame(whole + 1.0f, last);

@@ -90,7 +90,9 @@ AudioMixer* FindAudioMixerOfGroup(InstanceID group)
 
 AudioMixer::AudioMixer(const AudioMixerSettings& settings) : m_Settings(settings)
 {
-    m_Constant.Validate(settings.constant, settings.constantSize);
+    // A mixer without data is left to the operations' own error.
+    if (!m_Constant.Validate(settings.constant, settings.constantSize) && settings.constant != nullptr)
+        ErrorString(Format("The constant of mixer '%s' is damaged (%s) and is not loaded", settings.name.c_str(), m_Constant.Problem()).c_str());
     if (AudioManager* manager = GetAudioManagerPtr())
         manager->AddMixer(*this);
 }

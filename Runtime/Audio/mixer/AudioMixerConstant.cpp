@@ -1,5 +1,6 @@
 #include "Runtime/Audio/mixer/AudioMixerConstant.h"
 
+#include <cmath>
 #include <cstring>
 
 namespace
@@ -92,7 +93,17 @@ bool AreValidNames(const Block& block, const uint8_t* names, uint32_t groups)
     return true;
 }
 
-// Each snapshot holds a value per parameter, and its overrides name parameters.
+// Volumes, pitches and levels become gains and kit settings; a non-finite one
+// has no meaning there.
+bool AreFiniteValues(const uint8_t* values, uint32_t count)
+{
+    for (uint32_t i = 0; i < count; ++i)
+        if (!std::isfinite(Read<float>(values + static_cast<size_t>(i) * 4)))
+            return false;
+    return true;
+}
+
+// Each snapshot holds a finite value per parameter, and its overrides name parameters.
 bool AreValidSnapshots(const Block& block, const uint8_t* records, uint32_t snapshots, uint32_t parameters)
 {
     for (uint32_t s = 0; s < snapshots; ++s)
@@ -102,10 +113,24 @@ bool AreValidSnapshots(const Block& block, const uint8_t* records, uint32_t snap
         const uint32_t overrides = Read<uint32_t>(block.Data() + record + 20);
         const uint8_t *valueArray, *types, *targets;
         if (values < parameters || !block.Array(record + 8, values, 4, valueArray) || !block.Array(record + 24, overrides, 4, types) ||
-            !block.Array(record + 32, overrides, 4, targets) || !IndicesIn(targets, overrides, parameters, false))
+            !block.Array(record + 32, overrides, 4, targets) || !IndicesIn(targets, overrides, parameters, false) ||
+            !AreFiniteValues(valueArray, parameters))
             return false;
     }
     return true;
+}
+
+// Ducking, return and plug-in effects are the ones a side-chain buffer can go
+// to, so no more buffers than they number are ever used.
+uint32_t BufferableEffectCount(const uint8_t* records, uint32_t effects)
+{
+    uint32_t count = 0;
+    for (uint32_t e = 0; e < effects; ++e)
+    {
+        const int32_t type = Read<int32_t>(records + static_cast<size_t>(e) * kMixerEffectRecordSize);
+        count += type == kMixerEffectDuckVolume || type == kMixerEffectReceive || type == 0 || type >= kMixerEffectFirstPlugin ? 1 : 0;
+    }
+    return count;
 }
 
 // Only group 0 is a root, parameters exist, and every chain of parents ends at group 0.
@@ -152,27 +177,35 @@ bool AudioMixerConstantView::Validate(const void* data, size_t size)
 {
     *this = AudioMixerConstantView();
     if (data == nullptr)
-        return false;
+        return Refuse("there is no data");
     const Block block(static_cast<const uint8_t*>(data), size);
     uint32_t groups = 0, effects = 0, sideChains = 0, snapshots = 0, exposed = 0;
     if (!block.Has(0, kMixerConstantHeaderSize) || !block.U32(kMixerGroupCount, groups) || !block.U32(kMixerEffectCount, effects) ||
         !block.U32(kMixerSideChainBufferCount, sideChains) || !block.U32(kMixerSnapshotCount, snapshots) || !block.U32(kMixerExposedCount, exposed))
-        return false;
+        return Refuse("the header is cut short");
     if (groups == 0 || snapshots == 0)
-        return false;
+        return Refuse("it holds no group or no snapshot");
     const uint8_t *groupRecords, *guids, *effectRecords, *snapshotRecords, *exposedIndices, *names;
     if (!block.Array(kMixerGroupsOffset, groups, kMixerGroupRecordSize, groupRecords) ||
         !block.Array(kMixerGroupGUIDsOffset, groups, kMixerGUIDSize, guids) ||
         !block.Array(kMixerEffectsOffset, effects, kMixerEffectRecordSize, effectRecords) ||
         !block.Array(kMixerSnapshotsOffset, snapshots, kMixerSnapshotRecordSize, snapshotRecords) ||
         !block.Array(kMixerExposedOffset, exposed, 4, exposedIndices) || !block.Array(kMixerGroupNamesOffset, 1, 1, names))
-        return false;
+        return Refuse("a table lies outside the data");
     // The first snapshot's value count is the parameter count.
     const uint32_t parameters = Read<uint32_t>(snapshotRecords + 4);
-    if (!AreValidNames(block, names, groups) || !AreValidSnapshots(block, snapshotRecords, snapshots, parameters) ||
-        !AreValidGroups(groupRecords, groups, parameters) || !AreValidEffects(block, effectRecords, effects, groups, parameters) ||
-        !IndicesIn(exposedIndices, exposed, parameters, false))
-        return false;
+    if (!AreValidNames(block, names, groups))
+        return Refuse("a group name runs past the data");
+    if (!AreValidSnapshots(block, snapshotRecords, snapshots, parameters))
+        return Refuse("a snapshot lacks a value, holds one that is not a finite number, or overrides no parameter");
+    if (!AreValidGroups(groupRecords, groups, parameters))
+        return Refuse("a group's parent or parameter does not exist");
+    if (!AreValidEffects(block, effectRecords, effects, groups, parameters))
+        return Refuse("an effect's group, target or parameter does not exist");
+    if (!IndicesIn(exposedIndices, exposed, parameters, false))
+        return Refuse("an exposed parameter does not exist");
+    if (sideChains > BufferableEffectCount(effectRecords, effects))
+        return Refuse("it asks for more side-chain buffers than its effects can take");
 
     m_Data = block.Data();
     m_Groups = groupRecords;
@@ -188,6 +221,12 @@ bool AudioMixerConstantView::Validate(const void* data, size_t size)
     m_SideChainBufferCount = sideChains;
     m_ExposedCount = exposed;
     return true;
+}
+
+bool AudioMixerConstantView::Refuse(const char* problem)
+{
+    m_Problem = problem;
+    return false;
 }
 
 MixerGroupRecord AudioMixerConstantView::Group(uint32_t index) const

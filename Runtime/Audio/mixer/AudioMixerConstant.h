@@ -71,10 +71,14 @@ struct MixerSnapshotRecord
 class AudioMixerConstantView
 {
 public:
-    // False (and nothing readable) unless every record lies inside the block
-    // and every index names something that exists.
+    // False (and nothing readable) unless every record lies inside the block,
+    // every index names something that exists, every snapshot value is a
+    // finite number and no more side-chain buffers are asked for than the
+    // effects that take one number.
     bool Validate(const void* data, size_t size);
     bool IsValid() const { return m_Data != nullptr; }
+    // What the last Validate refused, or null.
+    const char* Problem() const { return m_Problem; }
 
     uint32_t GroupCount() const { return m_GroupCount; }
     uint32_t EffectCount() const { return m_EffectCount; }
@@ -91,6 +95,9 @@ public:
     int32_t ExposedParameter(uint32_t index) const;
 
 private:
+    bool Refuse(const char* problem);
+
+    const char* m_Problem = nullptr;
     const uint8_t* m_Data = nullptr;
     const uint8_t* m_Groups = nullptr;
     const uint8_t* m_GUIDs = nullptr;

@@ -9,6 +9,7 @@
 #include "Runtime/Audio/mixer/MixerLimits.h"
 #include "Runtime/Audio/sound/AudioKitErrors.h"
 #include "Runtime/Core/Logging/LogAssert.h"
+#include "Runtime/Core/Math/FloatMath.h"
 #include "Runtime/Core/Memory/Allocation.h"
 #include "Runtime/Core/Strings/Format.h"
 
@@ -48,6 +49,14 @@ EffectDefinitionHolder* PluginHolder(const MixerPluginNames& names, int32_t type
 {
     const char* name = PluginName(names, type);
     return name != nullptr ? FindEffectDefinitionByName(name) : nullptr;
+}
+
+bool TakesSideChain(int32_t type, const MixerPluginNames& names)
+{
+    if (!IsPlugin(type))
+        return type == kMixerEffectDuckVolume || type == kMixerEffectReceive;
+    EffectDefinitionHolder* holder = PluginHolder(names, type);
+    return holder != nullptr && holder->GetDefinition() != nullptr && (holder->GetDefinition()->flags & kEffectFlagSideChain) != 0;
 }
 
 FMOD::DSP* CreateEngineUnit(const EffectDefinition& definition, FMOD::System* system, void* effectData, float* sideChain, void* owner)
@@ -135,9 +144,10 @@ namespace AudioMixerRuntime
 {
 float DecibelsToGain(float decibels, float factor)
 {
-    float y = decibels * factor * 3.322996f;
-    if (y < -127.0f)
-        y = -127.0f;
+    // Held below at 2^-127 as the conversion is written, and above at 2^127
+    // so that the exponent stays an int and the gain a finite number; NaN
+    // goes to the bottom.
+    const float y = Clamp(decibels * factor * 3.322996f, -127.0f, 127.0f);
     const float whole = std::floor(y);
     const float f = y - whole;
     return std::ldexp(1.0f, static_cast<int>(whole)) * (1.0f + 0.6822701f * f + 0.31772992f * f * f);
@@ -208,22 +218,19 @@ AudioMixerMemory* Create(const AudioMixerConstantView& constant, FMOD::System* s
             MIXER_CHECK(parent->addGroup(memory->groupChannelGroups[g]));
     }
 
-    // One block of length × channels floats per buffered effect, in effect order.
+    // One block of length × channels floats per buffered effect, in effect
+    // order; only as many blocks as effects take one are made, whatever the
+    // count asks.
     const size_t block = static_cast<size_t>(bufferLength) * static_cast<size_t>(channels > 0 ? channels : 0);
-    memory->sideChainBuffers = AllocateZeroed<float>(allocator, block * constant.SideChainBufferCount());
+    uint32_t bufferedEffects = 0;
+    for (uint32_t e = 0; e < effects; ++e)
+        bufferedEffects += TakesSideChain(constant.Effect(e).type, pluginNames) ? 1 : 0;
+    const uint32_t blocks = std::min(bufferedEffects, constant.SideChainBufferCount());
+    memory->sideChainBuffers = blocks != 0 ? AllocateZeroed<float>(allocator, block * blocks) : nullptr;
     uint32_t nextBuffer = 0;
     for (uint32_t e = 0; e < effects && memory->sideChainBuffers != nullptr; ++e)
-    {
-        const int32_t type = constant.Effect(e).type;
-        bool buffered = type == kMixerEffectDuckVolume || type == kMixerEffectReceive;
-        if (IsPlugin(type))
-        {
-            EffectDefinitionHolder* holder = PluginHolder(pluginNames, type);
-            buffered = holder != nullptr && holder->GetDefinition() != nullptr && (holder->GetDefinition()->flags & kEffectFlagSideChain) != 0;
-        }
-        if (buffered && nextBuffer < constant.SideChainBufferCount())
+        if (TakesSideChain(constant.Effect(e).type, pluginNames) && nextBuffer < blocks)
             memory->effects[e].sideChain = memory->sideChainBuffers + block * nextBuffer++;
-    }
 
     for (uint32_t e = 0; e < effects; ++e)
     {
@@ -332,6 +339,14 @@ AudioMixerMemory* Create(const AudioMixerConstantView& constant, FMOD::System* s
     for (uint32_t i = 0; i < parameters; ++i)
         memory->startValues[i] = first.Value(i);
 
+    // A group without a volume parameter (-1) plays at unity: no update ever
+    // sets its fader, which would otherwise hold its zeroed gain. Set while
+    // the units are still bypassed, before the mixer thread reads them.
+    for (uint32_t g = 0; g < groups; ++g)
+        if (constant.Group(g).volumeParameter < 0)
+            for (FaderMeterState* fader : {&memory->embeddedFaders[g], &memory->groupFaders[g]})
+                if ((fader->flags & kFaderApplyGain) != 0)
+                    fader->targetGain = fader->currentGain = 1.0f;
     for (uint32_t e = 0; e < effects; ++e)
         if (memory->effects[e].unit != nullptr)
             MIXER_CHECK(memory->effects[e].unit->setBypass(false));

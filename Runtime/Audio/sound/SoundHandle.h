@@ -7,7 +7,7 @@
 #include "PlatformLayer/FMOD/FMOD.h"
 #include "Runtime/Audio/sound/SoundUserData.h"
 #include "Runtime/Audio/sound/WeakPtr.h"
-#include "Runtime/Core/GameObjects/IntrusiveList.h"
+#include "Runtime/Core/Containers/IntrusiveList.h"
 #include "Runtime/Serialize/StreamedResource.h"
 
 class SampleClip;

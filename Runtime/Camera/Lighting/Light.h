@@ -2,8 +2,8 @@
 #include <cstdint>
 
 #include "Runtime/Camera/Lighting/SharedLightData.h"
+#include "Runtime/Core/Containers/IntrusiveList.h"
 #include "Runtime/Core/GameObjects/Behaviour.h"
-#include "Runtime/Core/GameObjects/IntrusiveList.h"
 #include "Runtime/Core/Objects/ObjectTransfer.h"
 #include "Runtime/Core/Objects/PPtr.h"
 #include "Runtime/Core/Utilities/BitField.h"

@@ -2,8 +2,8 @@
 #include <cstdint>
 
 #include "Runtime/Camera/Lighting/SharedLightData.h"
+#include "Runtime/Core/Containers/IntrusiveList.h"
 #include "Runtime/Core/Containers/dynamic_array.h"
-#include "Runtime/Core/GameObjects/IntrusiveList.h"
 #include "Runtime/Core/GameObjects/Transform/TransformChangeDispatch.h"
 
 class Light;

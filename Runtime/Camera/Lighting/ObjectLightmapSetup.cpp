@@ -1,11 +1,11 @@
 #include "Runtime/Camera/Lighting/ObjectLightmapSetup.h"
 
 #include "Runtime/Camera/Lighting/SharedLightData.h"
+#include "Runtime/Camera/Lighting/SharedLightmapSettingsData.h"
 #include "Runtime/Camera/Scene/RenderNode.h"
 #include "Runtime/Camera/Scene/RendererFlags.h"
 #include "Runtime/Camera/Scene/SceneLimits.h"
 #include "Runtime/Core/Math/Matrix4x4.h"
-#include "Runtime/GI/SharedLightmapSettingsData.h"
 #include "Runtime/GfxDevice/BuiltinShaderParams.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GfxDeviceGlobals.h"

@@ -1,5 +1,5 @@
 #include "Runtime/Core/Objects/ModuleInterfaces.h"
-#include "Runtime/GI/IEnlighten.h"
+#include "Runtime/Core/Objects/IEnlighten.h"
 #include "Runtime/Camera/Lighting/SharedLightData.h"
 
 #include <algorithm>

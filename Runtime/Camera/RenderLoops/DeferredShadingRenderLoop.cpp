@@ -34,7 +34,7 @@
 #include "Runtime/Core/Jobs/JobSystem.h"
 #include "Runtime/Core/Memory/Allocation.h"
 #include "Runtime/GI/LightmapSettings.h"
-#include "Runtime/GI/SharedLightmapSettingsData.h"
+#include "Runtime/Camera/Lighting/SharedLightmapSettingsData.h"
 #include "Runtime/GfxDevice/BuiltinShaderParams.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GfxDeviceGlobals.h"

@@ -6,12 +6,12 @@
 
 #include "Runtime/Camera/RenderLoops/BatchRenderer.h"
 #include "Runtime/Camera/RenderLoops/BuiltinPropertyWrites.h"
-#include "Runtime/Camera/RenderLoops/LightProbeData.h"
 #include "Runtime/Camera/RenderLoops/ProbeShaderProperties.h"
 #include "Runtime/Camera/RenderLoops/RenderLoopKeywords.h"
 #include "Runtime/Camera/Scene/LightingSnapshot.h"
 #include "Runtime/Camera/Scene/RenderNode.h"
 #include "Runtime/Camera/Scene/RendererFlags.h"
+#include "Runtime/GI/LightProbeData.h"
 #include "Runtime/GfxDevice/DefaultTextures.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Shaders/ShaderPassContext.h"

@@ -2,10 +2,10 @@
 // a probe cell or of a renderer's own probe, and a light's occlusion there.
 #include <cstring>
 
-#include "Runtime/Camera/RenderLoops/LightProbeData.h"
 #include "Runtime/Camera/RenderLoops/PerObjectLighting.h"
 #include "Runtime/Camera/RenderLoops/ProbeLookups.h"
 #include "Runtime/Camera/Scene/RenderNode.h"
+#include "Runtime/GI/LightProbeData.h"
 #include "Runtime/GI/LightProbes.h"
 
 namespace

@@ -1,7 +1,7 @@
 #pragma once
 #include <cstdint>
 
-#include "Runtime/Graphics/RendererGroup/RendererGroupLimits.h"
+#include "Runtime/Camera/Scene/RendererGroupLimits.h"
 
 // The renderer flag word (24 bits) that every renderer carries and every
 // render node copies, and the renderer numbers around it.

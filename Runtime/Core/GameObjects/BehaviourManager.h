@@ -1,9 +1,9 @@
 #pragma once
 #include <cstdint>
 
+#include "Runtime/Core/Containers/IntrusiveList.h"
 #include "Runtime/Core/Containers/dynamic_array.h"
 #include "Runtime/Core/GameObjects/BehaviourDirectCalls.h"
-#include "Runtime/Core/GameObjects/IntrusiveList.h"
 
 class Behaviour;
 

@@ -1,10 +1,10 @@
 #pragma once
 #include <cstdint>
 
+#include "Runtime/Core/Containers/IntrusiveList.h"
 #include "Runtime/Core/Containers/dynamic_array.h"
 #include "Runtime/Core/GameObjects/Component.h"
 #include "Runtime/Core/GameObjects/GameObjectLimits.h"
-#include "Runtime/Core/GameObjects/IntrusiveList.h"
 #include "Runtime/Core/Objects/ConstantString.h"
 #include "Runtime/Core/Objects/EditorExtension.h"
 #include "Runtime/Serialize/SerializeTraits.h"

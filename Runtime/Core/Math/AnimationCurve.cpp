@@ -249,6 +249,15 @@ T AnimationCurveTpl<T>::Evaluate(float t, Cache* cache) const
     const size_t count = m_Curve.size();
     if (count == 1)
         return m_Curve[0].value;
+    // An infinite time would meet an infinite cache bound in the cubic
+    // (inf - inf) and no wrap has a place for it: it holds the end it lies
+    // past, and NaN the first key.
+    if (count > 1 && !IsFinite(t))
+    {
+        if (!IsFinite(m_Curve[0].time) || !IsFinite(m_Curve.back().time))
+            return CurveComponents<T>::Zero();
+        return t > 0.0f ? m_Curve.back().value : m_Curve[0].value;
+    }
     if (cache->time <= t && t < cache->timeEnd)
         return EvaluateCubic<T>(*cache, t);
     if (count == 0)

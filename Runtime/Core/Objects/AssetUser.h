@@ -1,5 +1,5 @@
 #pragma once
-#include "Runtime/Core/GameObjects/IntrusiveList.h"
+#include "Runtime/Core/Containers/IntrusiveList.h"
 
 // Something that uses an asset's data and must hear when the asset goes
 // away before it does: it joins the asset's user list and is told through

@@ -7,13 +7,13 @@
 #include "PlatformLayer/Enlighten/UpdateManager.h"
 #include "Runtime/Core/Hash/Hash128.h"
 #include "Runtime/Core/Math/Vector3.h"
+#include "Runtime/Core/Objects/IEnlighten.h"
 #include "Runtime/Core/Strings/String.h"
 #include "Runtime/GI/Enlighten/AtlasTextureSet.h"
 #include "Runtime/GI/Enlighten/GILightSet.h"
 #include "Runtime/GI/Enlighten/Hash128Less.h"
 #include "Runtime/GI/Enlighten/MetaPassRendering.h"
 #include "Runtime/GI/Enlighten/RadiosityData.h"
-#include "Runtime/GI/IEnlighten.h"
 
 class EnlightenSceneMapping;
 class Texture2D;

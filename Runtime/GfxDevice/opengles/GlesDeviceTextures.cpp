@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 #include <map>
+#include <memory>
 
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Core/Memory/Allocation.h"
@@ -213,6 +214,10 @@ void GlesDeviceTextures::UploadLevels(GlesTexture& record, GraphicsFormat format
     // A 3D texture's level is one image of all its slices; faces and array
     // slices are images of their own.
     const int32_t images = cube ? 6 : layered ? depth : 1;
+    // Zeros for every level the given bytes do not cover: storage made from
+    // null data holds whatever the driver leaves there. Level 0 is the
+    // largest, so one block serves them all.
+    std::unique_ptr<TemporaryLevel> zeros;
     for (int32_t image = 0; image < images; ++image)
     {
         uint64_t consumed = static_cast<uint64_t>(image) * sliceSize;
@@ -224,12 +229,16 @@ void GlesDeviceTextures::UploadLevels(GlesTexture& record, GraphicsFormat format
             const int32_t d = volume ? std::max(1, depth >> level) : 1;
             const uint64_t sourceSize = ComputeTextureSize(w, h, d, format);
             const uint64_t uploadSize = ComputeTextureSize(w, h, d, uploadFormat);
-            // A level the given bytes do not cover is allocated without contents, never read past the data.
+            // A level the given bytes do not cover uploads cleared, never read past the data.
             if (source != nullptr && sourceSize > dataSize - consumed)
                 source = nullptr;
             if (source == nullptr)
+            {
+                if (zeros == nullptr)
+                    zeros = std::make_unique<TemporaryLevel>(ComputeTextureSize(width, height, volume ? depth : 1, uploadFormat));
                 m_Layer.UploadTextureImage(record.name, record.target, image, uploadFormat, level, w, h, d, static_cast<uint32_t>(uploadSize),
-                                           nullptr);
+                                           zeros->Get());
+            }
             else if (convert)
             {
                 TemporaryLevel converted(uploadSize);

@@ -43,4 +43,27 @@ void MeshTransferAccess::CheckLoadedSubMeshes(Mesh& mesh)
     }
 }
 
+void MeshTransferAccess::CheckLoadedSkin(Mesh& mesh)
+{
+    SharedMeshData& data = *mesh.m_SharedData;
+    if (data.m_Skin.empty())
+        return;
+    const uint32_t vertexCount = data.GetVertexCount();
+    const size_t boneCount = data.m_BindPose.size();
+    core::string problem;
+    if (data.m_Skin.size() != vertexCount)
+        problem = FormatString("%zu skin records for %u vertices", data.m_Skin.size(), vertexCount);
+    for (size_t v = 0; v < data.m_Skin.size() && problem.empty(); ++v)
+        for (int32_t bone : data.m_Skin[v].boneIndex)
+            if (bone < 0 || static_cast<size_t>(bone) >= boneCount)
+            {
+                problem = FormatString("vertex %zu names bone %d of %zu", v, bone, boneCount);
+                break;
+            }
+    if (problem.empty())
+        return;
+    ErrorStringObject(FormatString("Mesh '%s': %s; the skin is left out", mesh.GetName(), problem.c_str()), mesh.GetInstanceID());
+    data.m_Skin.clear_dealloc();
+}
+
 KESTU_IMPLEMENT_TRANSFER(Mesh)

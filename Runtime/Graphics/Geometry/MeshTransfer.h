@@ -89,6 +89,10 @@ struct MeshTransferAccess
     // Sub-meshes whose range passes the index buffer or whose indices reach
     // the vertex count are emptied (logged), so nothing reads outside.
     static void CheckLoadedSubMeshes(Mesh& mesh);
+    // A skin that is not one record per vertex, or that names a bone outside
+    // the bind poses, is logged and dropped: the skinning kernels index the
+    // bone palette with it unchecked.
+    static void CheckLoadedSkin(Mesh& mesh);
 };
 
 template <class TransferFunction>
@@ -233,6 +237,7 @@ void Mesh::Transfer(TransferFunction& transfer)
             m_BakedCollision[kBakedTriangleMesh] =
                 CreateCollisionMeshFromCookedData(kBakedTriangleMesh, triangles.data(), static_cast<uint32_t>(triangles.size()));
         MeshTransferAccess::CheckLoadedSubMeshes(*this);
+        MeshTransferAccess::CheckLoadedSkin(*this);
         m_State |= kMeshVerticesDirty | kMeshIndicesDirty;
     }
     else if (colorsInDeviceOrder)

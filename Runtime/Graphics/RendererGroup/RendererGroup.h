@@ -1,9 +1,9 @@
 #pragma once
 #include <cstdint>
 
+#include "Runtime/Camera/Scene/RendererGroupLimits.h"
+#include "Runtime/Core/Containers/IntrusiveList.h"
 #include "Runtime/Core/GameObjects/Behaviour.h"
-#include "Runtime/Core/GameObjects/IntrusiveList.h"
-#include "Runtime/Graphics/RendererGroup/RendererGroupLimits.h"
 
 class RendererGroup;
 using RendererGroupListNode = ListNode<RendererGroup>;

@@ -1,8 +1,8 @@
 #pragma once
 #include <cstdint>
 
+#include "Runtime/Core/Containers/IntrusiveList.h"
 #include "Runtime/Core/Containers/dynamic_array.h"
-#include "Runtime/Core/GameObjects/IntrusiveList.h"
 #include "Runtime/Graphics/RendererGroup/RendererGroup.h"
 
 class BaseRenderer;

@@ -2,7 +2,7 @@
 #include <cstdint>
 
 #include "Runtime/Core/Containers/dynamic_array.h"
-#include "Runtime/Core/GameObjects/IntrusiveList.h"
+#include "Runtime/Core/Containers/IntrusiveList.h"
 #include "Runtime/Core/Math/Geometry/AABB.h"
 #include "Runtime/Core/Objects/NamedObject.h"
 #include "Runtime/Core/Objects/ObjectTransfer.h"

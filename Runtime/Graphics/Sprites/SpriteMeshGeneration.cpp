@@ -6,6 +6,7 @@
 
 #include "Runtime/Core/Jobs/JobSystem.h"
 #include "Runtime/Core/Logging/LogAssert.h"
+#include "Runtime/Core/Math/FiniteValues.h"
 #include "Runtime/Core/Memory/Allocation.h"
 #include "Runtime/Core/Strings/Format.h"
 #include "Runtime/Graphics/Geometry/SharedMeshData.h"
@@ -258,9 +259,12 @@ void CountSpriteMeshGeometry(const SpriteMeshLayoutInput& input, const SpriteMes
     }
 }
 
-bool GenerateNineSliceSpriteMesh(JobFence& fence, SharedMeshData* meshData, const Vector2f& size, int32_t drawMode, bool adaptive, const Sprite& sprite,
-                                 float threshold)
+bool GenerateNineSliceSpriteMesh(JobFence& fence, SharedMeshData* meshData, const Vector2f& requestedSize, int32_t drawMode, bool adaptive,
+                                 const Sprite& sprite, float threshold)
 {
+    // A size from a file or a script may be NaN or infinite; such a side
+    // collapses to 0 rather than give the quad non-finite corners.
+    const Vector2f size(FiniteOr(requestedSize.x, 0.0f), FiniteOr(requestedSize.y, 0.0f));
     const float ppu = sprite.m_PixelsToUnits;
     SpriteMeshLayoutInput input;
     input.rectSize = Vector2f(sprite.m_Rect.width / ppu, sprite.m_Rect.height / ppu);

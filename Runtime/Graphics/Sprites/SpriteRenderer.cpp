@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "Runtime/Camera/GraphicsSettings.h"
+#include "Runtime/Core/Math/FiniteValues.h"
 #include "Runtime/Core/GameObjects/GameObject.h"
 #include "Runtime/Core/GameObjects/GameObjectLimits.h"
 #include "Runtime/Core/Callbacks/RuntimeInitializeAndCleanup.h"
@@ -186,8 +187,10 @@ AABB SpriteRenderer::GetLocalBounds(int32_t drawMode) const
         return sprite->GetBounds(Vector2f(0.0f, 0.0f), m_FlipX, m_FlipY);
     const float sx = m_FlipX ? -1.0f : 1.0f, sy = m_FlipY ? -1.0f : 1.0f;
     const Vector2f& pivot = sprite->m_Pivot;
-    const float x0 = sx * m_Size.x * (1.0f - pivot.x), x1 = -sx * m_Size.x * pivot.x;
-    const float y0 = sy * m_Size.y * (1.0f - pivot.y), y1 = -sy * m_Size.y * pivot.y;
+    // A non-finite side counts as 0, as the generated mesh has it.
+    const Vector2f size(FiniteOr(m_Size.x, 0.0f), FiniteOr(m_Size.y, 0.0f));
+    const float x0 = sx * size.x * (1.0f - pivot.x), x1 = -sx * size.x * pivot.x;
+    const float y0 = sy * size.y * (1.0f - pivot.y), y1 = -sy * size.y * pivot.y;
     return AABB(Vector3f((x0 + x1) * 0.5f, (y0 + y1) * 0.5f, 0.0f), Vector3f(std::fabs(x0 - x1) * 0.5f, std::fabs(y0 - y1) * 0.5f, 0.1f));
 }
 

@@ -1,6 +1,6 @@
 #pragma once
 // Shared by the render-texture sources only.
-#include "Runtime/Core/GameObjects/IntrusiveList.h"
+#include "Runtime/Core/Containers/IntrusiveList.h"
 
 class RenderTexture;
 struct RenderSurfaceBase;

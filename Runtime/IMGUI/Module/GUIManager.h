@@ -2,7 +2,7 @@
 #include <cstdint>
 
 #include "Runtime/Core/Containers/dynamic_array.h"
-#include "Runtime/Core/GameObjects/IntrusiveList.h"
+#include "Runtime/Core/Containers/IntrusiveList.h"
 #include "Runtime/Core/Objects/InstanceID.h"
 #include "Runtime/Input/GUI/InputEvent.h"
 #include "Runtime/Input/InputLimits.h"

@@ -6,7 +6,7 @@
 
 #include "PlatformLayer/RakNet/BitStream.h"
 #include "PlatformLayer/RakNet/SystemAddress.h"
-#include "Runtime/Core/GameObjects/IntrusiveList.h"
+#include "Runtime/Core/Containers/IntrusiveList.h"
 #include "Runtime/Core/Objects/GameManager.h"
 #include "Runtime/Core/Strings/String.h"
 #include "Runtime/Network/Manager/NetworkTransferTraits.h"

@@ -4,7 +4,7 @@
 #include "PlatformLayer/RakNet/SystemAddress.h"
 #include "Runtime/Core/Containers/dynamic_array.h"
 #include "Runtime/Core/GameObjects/Behaviour.h"
-#include "Runtime/Core/GameObjects/IntrusiveList.h"
+#include "Runtime/Core/Containers/IntrusiveList.h"
 #include "Runtime/Core/Objects/PPtr.h"
 #include "Runtime/Network/NetworkTypes.h"
 #include "Runtime/Network/NetworkViewPlayerBits.h"

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "Runtime/Core/Math/FiniteValues.h"
 #include "Runtime/Core/Utilities/CRC32.h"
 #include "Runtime/ParticleSystem/MinMaxCurve.h"
 #include "Runtime/ParticleSystem/Modules/ParticleModuleSet.h"
@@ -42,16 +43,7 @@ uint32_t ParticleFloatToUnsigned(float value)
     return static_cast<uint32_t>(value);
 }
 
-int32_t ParticleFloatToSigned(float value)
-{
-    if (std::isnan(value))
-        return 0;
-    if (value >= 2147483648.0f)
-        return INT32_MAX;
-    if (value <= -2147483648.0f)
-        return INT32_MIN;
-    return static_cast<int32_t>(value);
-}
+int32_t ParticleFloatToSigned(float value) { return TruncateToInt32Saturated(static_cast<double>(value)); }
 
 ParticleModulePropertyBindings::ParticleModulePropertyBindings(ParticleModuleBindingsId module) : m_Module(module) {}
 

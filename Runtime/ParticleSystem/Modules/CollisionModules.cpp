@@ -1,30 +1,26 @@
 #include <algorithm>
 
+#include "Runtime/Core/Math/FiniteValues.h"
+
 #include "Runtime/ParticleSystem/Modules/CollisionModule.h"
 #include "Runtime/ParticleSystem/Modules/TriggerModule.h"
 
 namespace
 {
 constexpr float kMinRadiusScale = 0.01f;
-
-// Only the scalar is clamped; the optimized form follows it.
-void ClampCurveScalar(MinMaxCurve& curve, float low, float high)
-{
-    curve.SetScalar(std::clamp(curve.GetScalar(), low, high));
-    curve.RebuildReady();
-}
 } // namespace
 
 void CollisionModule::CheckConsistency()
 {
-    ClampCurveScalar(m_Dampen, 0.0f, 1.0f);
-    ClampCurveScalar(m_Bounce, 0.0f, 2.0f);
-    ClampCurveScalar(m_EnergyLossOnCollision, 0.0f, 1.0f);
-    maxKillSpeed = std::max(maxKillSpeed, 0.0f);
-    minKillSpeed = std::min(minKillSpeed, maxKillSpeed);
-    radiusScale = std::max(radiusScale, kMinRadiusScale);
+    m_Dampen.ClampScalar(0.0f, 1.0f);
+    m_Bounce.ClampScalar(0.0f, 2.0f);
+    m_EnergyLossOnCollision.ClampScalar(0.0f, 1.0f);
+    // Max with the bound first sends NaN to the bound; std::max would keep it.
+    maxKillSpeed = Max(0.0f, maxKillSpeed);
+    minKillSpeed = Min(maxKillSpeed, FiniteOr(minKillSpeed, 0.0f));
+    radiusScale = Max(kMinRadiusScale, radiusScale);
     maxCollisionShapes = std::max(maxCollisionShapes, 0);
-    colliderForce = std::max(colliderForce, 0.0f);
+    colliderForce = Max(0.0f, colliderForce);
 }
 
-void TriggerModule::CheckConsistency() { radiusScale = std::max(radiusScale, kMinRadiusScale); }
+void TriggerModule::CheckConsistency() { radiusScale = Max(kMinRadiusScale, radiusScale); }

@@ -51,11 +51,6 @@ uint8_t Tint(uint8_t channel, uint8_t tint)
     return static_cast<uint8_t>((p + (p >> 8)) >> 8);
 }
 
-void ClampScalar(MinMaxCurve& curve, float low, float high)
-{
-    curve.SetScalar(std::clamp(curve.GetScalar(), low, high));
-    curve.RebuildReady();
-}
 void DrawStartValues(InitialModule& m, const ParticleBuffer& buffer, float t, StartDraws& d)
 {
     SampleLanes(m.random, m.startSize, t, d.size);
@@ -96,14 +91,14 @@ void ClearModuleValues(ParticleBuffer& buffer, size_t i)
 
 void InitialModule::CheckConsistency()
 {
-    ClampScalar(startLifetime, 0.05f, 100000.0f);
-    ClampScalar(startSpeed, -100000.0f, 100000.0f);
+    startLifetime.ClampScalar(0.05f, 100000.0f);
+    startSpeed.ClampScalar(-100000.0f, 100000.0f);
     for (MinMaxCurve* size : {&startSize, &startSizeY, &startSizeZ})
-        ClampScalar(*size, 0.0f, 100000.0f);
-    ClampScalar(gravityModifier, -100000.0f, 100000.0f);
+        size->ClampScalar(0.0f, 100000.0f);
+    gravityModifier.ClampScalar(-100000.0f, 100000.0f);
     // The cap keeps every size computed from the budget far inside 32 bits.
     maxNumParticles = std::clamp(maxNumParticles, 0, kMaxParticlesCap);
-    randomizeRotationDirection = std::clamp(randomizeRotationDirection, 0.0f, 1.0f);
+    randomizeRotationDirection = Clamp01(randomizeRotationDirection);
 }
 
 Vector3f InitialModule::GetGravity() const

@@ -23,12 +23,6 @@ float Fraction(float x)
         floor -= 1.0f;
     return x - floor;
 }
-
-void ClampCurveScalar(MinMaxCurve& curve)
-{
-    curve.SetScalar(std::clamp(curve.GetScalar(), 0.0f, kLastCurveValue));
-    curve.RebuildReady();
-}
 } // namespace
 
 void UVModule::CheckConsistency()
@@ -40,10 +34,10 @@ void UVModule::CheckConsistency()
     const float whole = std::trunc(cycles);
     cycles = whole >= 1.0f ? whole : 1.0f;
     rowIndex = std::clamp(rowIndex, 0, tilesY - 1);
-    ClampCurveScalar(frameOverTime);
-    ClampCurveScalar(startFrame);
-    flipU = std::clamp(flipU, 0.0f, 1.0f);
-    flipV = std::clamp(flipV, 0.0f, 1.0f);
+    frameOverTime.ClampScalar(0.0f, kLastCurveValue);
+    startFrame.ClampScalar(0.0f, kLastCurveValue);
+    flipU = Clamp01(flipU);
+    flipV = Clamp01(flipV);
 }
 
 int64_t UVModule::GridFrameCount() const { return static_cast<int64_t>(ClampTiles(tilesX)) * ClampTiles(tilesY); }

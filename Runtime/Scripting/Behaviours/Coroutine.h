@@ -2,7 +2,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "Runtime/Core/GameObjects/IntrusiveList.h"
+#include "Runtime/Core/Containers/IntrusiveList.h"
 #include "Runtime/Core/Scripting/ScriptingObjectHandle.h"
 #include "Runtime/Core/Scripting/ScriptingTypes.h"
 

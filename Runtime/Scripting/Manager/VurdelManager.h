@@ -4,7 +4,6 @@
 #include "Runtime/Core/Containers/dynamic_array.h"
 #include "Runtime/Core/Objects/PPtr.h"
 #include "Runtime/Core/Strings/String.h"
-#include "Runtime/Scripting/Behaviours/VurdelScript.h"
 #include "Runtime/Scripting/Manager/ScriptingManager.h"
 #include "Runtime/Serialize/SerializeTraits.h"
 

@@ -10,6 +10,7 @@
 #include "PlatformLayer/Vurdel/VurdelCorlib.h"
 #include "PlatformLayer/Vurdel/VurdelDeclare.h"
 #include "PlatformLayer/Vurdel/VurdelRuntime.h"
+#include "Runtime/TextRendering/TextLimits.h"
 #include "Scripts/Engine/Application.h"
 #include "Scripts/Engine/Behaviour.h"
 #include "Scripts/Engine/IMGUI/GUIEvent.h"
@@ -57,6 +58,15 @@ bool IsLiveAndInteractable(InputField_t* self) { return UIComponent_IsLive(self)
 bool HasSelection(InputField_t* self) { return InputField_get_liveAnchorIndex(self) != InputField_get_liveFocusIndex(self); }
 int32_t ValueLength(InputField_t* self) { return TextLength(self->m_CurrentText); }
 void StoreValue(InputField_t* self, const std::u16string& value) { self->m_CurrentText = NewText(value); }
+// The most characters the field keeps: its own limit, and never more than
+// the text generator lays out (past that it would cut the label alone, and
+// the caret, the scroll and the value would no longer agree with it).
+int32_t KeptLimit(InputField_t* self) { return self->m_MaxChars > 0 ? std::min(self->m_MaxChars, kMaxTextMeshCharacters) : kMaxTextMeshCharacters; }
+void CutToKeptLimit(InputField_t* self, std::u16string& value)
+{
+    if (value.size() > static_cast<size_t>(KeptLimit(self)))
+        value.resize(static_cast<size_t>(KeptLimit(self)));
+}
 
 template <typename Function>
 Function SourceCall(EventSystems::InputSource_t* source, const char* name, int32_t parameterCount)
@@ -154,7 +164,7 @@ void PutChar(InputField_t* self, char16_t ch)
     if (self->m_ReadOnlyMode)
         return;
     InputField_RemoveSelection(self);
-    if (self->m_MaxChars > 0 && ValueLength(self) >= self->m_MaxChars)
+    if (ValueLength(self) >= KeptLimit(self))
         return;
     std::u16string value(TextView(self->m_CurrentText));
     value.insert(static_cast<size_t>(std::clamp(self->m_AnchorIndex, 0, static_cast<int32_t>(value.size()))), 1, ch);
@@ -241,8 +251,7 @@ bool TakeKeyboardText(InputField_t* self, VurdelString* keyboardText)
         if (ch != 0)
             built.push_back(ch);
     }
-    if (self->m_MaxChars > 0 && static_cast<int32_t>(built.size()) > self->m_MaxChars)
-        built.resize(static_cast<size_t>(self->m_MaxChars));
+    CutToKeptLimit(self, built);
     StoreValue(self, built);
     if (TouchScreenKeyboard_get_canGetSelection(self->m_NativeKeyboard))
         PullCaretFromKeyboard(self);
@@ -411,15 +420,14 @@ void InputField_set_currentText(InputField_t* self, VurdelString* value)
     if (!HasValidator(self))
     {
         std::u16string stored = incoming;
-        if (self->m_MaxChars > 0 && static_cast<int32_t>(stored.size()) > self->m_MaxChars)
-            stored.resize(static_cast<size_t>(self->m_MaxChars));
+        CutToKeptLimit(self, stored);
         StoreValue(self, stored);
     }
     else
     {
         std::u16string built;
         self->m_AnchorIndex = self->m_FocusIndex = static_cast<int32_t>(incoming.size());
-        const size_t count = self->m_MaxChars > 0 ? std::min(incoming.size(), static_cast<size_t>(self->m_MaxChars)) : incoming.size();
+        const size_t count = std::min(incoming.size(), static_cast<size_t>(KeptLimit(self)));
         for (size_t i = 0; i < count; ++i)
         {
             const char16_t ch = Validate(self, NewText(built), static_cast<int32_t>(built.size()), incoming[i]);

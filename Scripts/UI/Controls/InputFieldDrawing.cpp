@@ -140,7 +140,11 @@ void ScrollMultiLine(InputField_t* self, TextGenerator_t* generator, int32_t ind
 
 void ScrollOneLine(InputField_t* self, TextGenerator_t* generator, int32_t index, float width)
 {
-    const int32_t visible = TextGenerator_get_characterCountVisible(generator);
+    // Only what the generator laid out has widths: a composition past its
+    // limit is cut there, and the caret scrolls to the last it produced.
+    const int32_t visible = std::max(0, TextGenerator_get_characterCountVisible(generator));
+    index = std::clamp(index, 0, visible);
+    self->m_VisibleStart = std::clamp(self->m_VisibleStart, 0, visible);
     self->m_VisibleEnd = std::min(self->m_VisibleEnd, visible);
     float sum = 0;
     if (index > self->m_VisibleEnd || (index == self->m_VisibleEnd && self->m_VisibleStart > 0))
@@ -450,7 +454,13 @@ void InputField_RefreshLabel(InputField_t* self)
     Text_t* text = self->m_DisplayText;
     if (IsGone(text) || IsGone(Text_get_font(text)) || self->m_LabelUpdateGuard)
         return;
-    self->m_LabelUpdateGuard = true;
+    // Lifted however the refresh ends: a guard left set would freeze the label.
+    struct Guard
+    {
+        InputField_t* field;
+        explicit Guard(InputField_t* owner) : field(owner) { field->m_LabelUpdateGuard = true; }
+        ~Guard() { field->m_LabelUpdateGuard = false; }
+    } guard(self);
     std::u16string full(TextView(self->m_CurrentText));
     const std::u16string_view composition = TextView(InputField_get_liveComposition(self));
     if (!composition.empty())
@@ -483,7 +493,6 @@ void InputField_RefreshLabel(InputField_t* self)
     }
     Text_set_text(text, NewText(shown));
     InputField_MarkCaretDirty(self);
-    self->m_LabelUpdateGuard = false;
 }
 
 void InputField_MarkCaretDirty(InputField_t* self) { CanvasRebuildRegistry_QueueGraphicRebuild(self); }

@@ -9,6 +9,7 @@
 #include "Scripts/Engine/Camera.h"
 #include "Scripts/Engine/Canvas.h"
 #include "Scripts/Engine/GameObject.h"
+#include "Scripts/Engine/Mathf.h"
 #include "Scripts/Engine/RectTransform.h"
 #include "Scripts/Engine/Screen.h"
 #include "Scripts/Engine/ScriptSupport.h"
@@ -272,7 +273,7 @@ void GraphicRaycaster_CastAtPoint(GraphicCaster* self, Vector2_t screenPoint, Vu
     Vector3_t eventPosition = Display_RelativeMouseAt(Vector3_t{screenPoint.x, screenPoint.y, 0.0f});
     if (eventPosition.x != 0.0f || eventPosition.y != 0.0f || eventPosition.z != 0.0f)
     {
-        if (static_cast<int32_t>(eventPosition.z) != displayIndex)
+        if (Mathf_ToInt32(eventPosition.z) != displayIndex)
             return;
     }
     else
@@ -290,8 +291,8 @@ void GraphicRaycaster_CastAtPoint(GraphicCaster* self, Vector2_t screenPoint, Vu
         const Vector3_t viewport = CameraQueries_ScreenToViewportPoint(camera, eventPosition);
         normalised = Vector2_t{viewport.x, viewport.y};
     }
-    // Exactly 1 is still inside.
-    if (normalised.x < 0.0f || normalised.x > 1.0f || normalised.y < 0.0f || normalised.y > 1.0f)
+    // Exactly 1 is still inside; NaN (a position no screen has) is not.
+    if (!(normalised.x >= 0.0f && normalised.x <= 1.0f && normalised.y >= 0.0f && normalised.y <= 1.0f))
         return;
 
     const Ray_t ray = hasCamera ? Camera_ScreenPointToRay(camera, eventPosition) : Ray_t{};

@@ -7,6 +7,7 @@
 #include "PlatformLayer/Vurdel/VurdelRuntime.h"
 #include "Scripts/Engine/Camera.h"
 #include "Scripts/Engine/GameObject.h"
+#include "Scripts/Engine/Mathf.h"
 #include "Scripts/Engine/ScriptSupport.h"
 #include "Scripts/Engine/Transform.h"
 #include "Scripts/Engine/Vector.h"
@@ -111,7 +112,8 @@ VurdelClass* Physics2DRaycasterClass() { return vurdel::ClassOf<Physics2DRaycast
 int32_t PhysicsRaycaster_get_cameraDepth(PhysicsCaster* self)
 {
     Camera_t* camera = RaycasterBase_get_castCamera(self);
-    return Object_op_Inequality(camera, nullptr) ? static_cast<int32_t>(Camera_get_depth(camera)) : kNoCameraDepth;
+    // A camera's depth is any float its data gives: saturated, NaN as 0.
+    return Object_op_Inequality(camera, nullptr) ? Mathf_ToInt32(Camera_get_depth(camera)) : kNoCameraDepth;
 }
 
 int32_t PhysicsRaycaster_get_effectiveLayers(PhysicsCaster* self)

@@ -6,6 +6,7 @@
 
 #include "PlatformLayer/Vurdel/VurdelClassBuilder.h"
 #include "PlatformLayer/Vurdel/VurdelDeclare.h"
+#include "Scripts/Engine/Mathf.h"
 
 namespace KestuEngine::UI
 {
@@ -13,8 +14,10 @@ namespace
 {
 using Grid = GridLayoutGroup_t;
 
-int32_t CeilToInt(float value) { return static_cast<int32_t>(std::ceil(value)); }
-int32_t FloorToInt(float value) { return static_cast<int32_t>(std::floor(value)); }
+// Sizes from a damaged layout may be infinite or NaN: the counts saturate
+// as the runtime converts, instead of converting out of range.
+int32_t CeilToInt(float value) { return Mathf_CeilToInt(value); }
+int32_t FloorToInt(float value) { return Mathf_FloorToInt(value); }
 // The int32 clamp tests the lower bound first.
 int32_t ClampInt(int32_t value, int32_t low, int32_t high) { return value < low ? low : (value > high ? high : value); }
 

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -79,6 +80,40 @@ constexpr int kWholeGameFrames = 4000;
 // gems, level 1's accuracy and pickup tallies at its multiplier of 13.
 constexpr const char* kFinalScore = "16890";
 
+// The largest magnitude of the samples of the player's float WAV file (its
+// 44-byte header, then interleaved 32-bit floats) and the sample frame it is
+// in; -1 when the file cannot be read.
+float LoudestWavSample(const std::string& path, size_t& frame)
+{
+    std::FILE* file = std::fopen(path.c_str(), "rb");
+    if (file == nullptr)
+        return -1.0f;
+    uint8_t header[44];
+    std::vector<float> samples;
+    if (std::fread(header, 1, sizeof(header), file) == sizeof(header))
+    {
+        float block[4096];
+        for (size_t n; (n = std::fread(block, sizeof(float), 4096, file)) > 0;)
+            samples.insert(samples.end(), block, block + n);
+    }
+    std::fclose(file);
+    if (samples.empty())
+        return -1.0f;
+    const uint32_t channels = header[22] | (header[23] << 8);
+    if (channels == 0)
+        return -1.0f;
+    float loudest = 0.0f;
+    for (size_t i = 0; i < samples.size(); ++i)
+    {
+        if (std::fabs(samples[i]) > loudest)
+        {
+            loudest = std::fabs(samples[i]);
+            frame = i / channels;
+        }
+    }
+    return loudest;
+}
+
 // A game service that knows only its local player, as a first run leaves it.
 constexpr const char* kFreshServiceDocument = R"({"localPlayer": {"playerID": "G:0000000001", "alias": "Player", "underage": false, "friends": []}})";
 
@@ -125,7 +160,9 @@ size_t FindHeadingLine(const std::string& log, size_t from)
 // they do with it, and the log is the same): level 1 played to its end and
 // its tallies, level 2 with the enemy, the four lives lost, the final score
 // reported to the local game service, back in the menu the leaderboard.
-// Run twice, the logs agree line for line but for timings.
+// Run twice, the logs agree line for line but for timings. The game's mix
+// stays within full scale all the way (the level's ends, where the last
+// piece breaks among explosions and the music, are its loudest moments).
 TEST(GameFrameProcess, TheFirstGamesReplayPlaysBothLevelsToTheLastLifesScoreOnTheLeaderboard)
 {
     const TemporaryFolder bundle;
@@ -140,13 +177,18 @@ TEST(GameFrameProcess, TheFirstGamesReplayPlaysBothLevelsToTheLastLifesScoreOnTh
         ASSERT_NE(file, nullptr);
         std::fputs(kFreshServiceDocument, file);
         std::fclose(file);
+        const std::string audio = output.Join("audio-" + std::to_string(run) + ".wav");
         const ChildProcessResult played =
             RunChildProcess({KESTU_PLAYER_BINARY, "--bundle", bundle.Path(), "--frames", std::to_string(kWholeGameFrames), "--frame-step", "0.0166666667",
                              "--seed", "1", "--game-service", store, "--input", std::string(KESTU_SOURCE_DIR) + "/Content/Replays/first-game.txt",
-                             "-batchmode"},
+                             "--output", audio, "-batchmode"},
                             output.Join("player-" + std::to_string(run) + ".log"));
         ASSERT_EQ(played.status, 0) << played.output;
         logs.push_back(played.output);
+        size_t loudestFrame = 0;
+        const float loudest = LoudestWavSample(audio, loudestFrame);
+        EXPECT_GT(loudest, 0.1f) << "the game is heard";
+        EXPECT_LT(loudest, 1.0f) << "at sample frame " << loudestFrame << ", in game frame " << loudestFrame / 800;
 
         // Level 1 begins; its shots count from 1, and from 1 again once the
         // tallies have started level 2.

@@ -137,7 +137,7 @@ TEST_F(PlayerProcess, AHeadlessRunKeepsItsSessionInThePreferencesAndSendsNothing
 TEST_F(PlayerProcess, FramesArePresentedThroughTheOpenGLESDeviceAndTheLastOneIsWritten)
 {
     const TemporaryFolder output;
-    const ChildProcessResult player = RunPlayer({"--frames", "3", "--output", output.Path(), "--capture", "0,2,3"});
+    const ChildProcessResult player = RunPlayer({"--frames", "3", "--output", output.Path(), "--capture", "0,2"});
     EXPECT_EQ(player.status, 0) << player.output;
     EXPECT_TRUE(Contains(player.output, "Creating OpenGL ES 3")) << player.output;
     // The main screen's 568 x 320 points at two pixels a point.
@@ -313,6 +313,13 @@ TEST_F(PlayerProcess, ABadCommandLineEndsBeforeTheEngineStartsWithItsReason)
         {{"--capture", "1,,2"}, 2, "kestu-player: --capture needs frame numbers separated by commas, not '1,,2'", true},
         {{"--input"}, 2, "kestu-player: --input needs a value", true},
         {{"--output", "--frames", "3"}, 2, "kestu-player: --output needs a value", true},
+        {{"--frames", "3", "--output", ""}, 2, "kestu-player: --output needs a file name or a folder name ending in /, not ''", true},
+        {{"--frames", "3", "--frames", "4"}, 2, "kestu-player: --frames is given more than once", true},
+        {{"--bundle", noData.Path(), "--frames", "3"}, 2, "kestu-player: --bundle is given more than once", true},
+        {{"--frames", "3", "--output", m_Logs.Join("run/"), "--capture", "1,3"}, 2,
+         "kestu-player: --capture frame 3 is not below --frames 3 (frames are counted from 0)", true},
+        {{"--capture", "40", "--output", m_Logs.Join("run/"), "--frames", "3"}, 2,
+         "kestu-player: --capture frame 40 is not below --frames 3 (frames are counted from 0)", true},
         {{"--frames", "3"}, 1,
          "kestu-player: no Data/ folder in " + noData.Path() + ": write one with kestu-content --out " + noData.Path() + ", or pass --bundle DIR",
          false, noData.Path()},
@@ -335,6 +342,7 @@ TEST_F(PlayerProcess, ABadCommandLineEndsBeforeTheEngineStartsWithItsReason)
             EXPECT_EQ(FirstLine(player.output.substr(player.output.find('\n') + 1)), usage) << player.output;
         EXPECT_FALSE(Contains(player.output, "-> applicationDidFinishLaunching()")) << player.output;
         EXPECT_FALSE(std::filesystem::exists(wavFile)) << "the check leaves no file behind";
+        EXPECT_FALSE(std::filesystem::exists(m_Logs.Join("run"))) << "a refused run makes no output folder";
     }
 
     // A replay file that cannot be read ends the run before the engine starts.
@@ -363,7 +371,12 @@ TEST_F(PlayerProcess, HelpAndVersionPrintTheirTextAndEndWithZero)
     const ChildProcessResult run = RunPlayer({"--frames", "1"});
     const size_t at = run.output.find("Initialize engine version: ");
     ASSERT_NE(at, std::string::npos) << run.output;
-    EXPECT_EQ(version.output, "kestu-player " + FirstLine(run.output.substr(at + std::strlen("Initialize engine version: "))) + "\n");
+    const std::string engineVersion = FirstLine(run.output.substr(at + std::strlen("Initialize engine version: ")));
+    EXPECT_EQ(version.output, "kestu-player " + engineVersion + "\n");
+    // The content builder says the same version.
+    const ChildProcessResult content = RunChildProcess({KESTU_CONTENT_BINARY, "--version"}, m_Logs.Join("content-version.log"));
+    EXPECT_EQ(content.status, 0) << content.output;
+    EXPECT_EQ(content.output, "kestu-content " + engineVersion + "\n");
 }
 
 TEST_F(PlayerProcess, TheDataFolderItselfServesAsTheBundleAndAnOutputFolderIsMade)

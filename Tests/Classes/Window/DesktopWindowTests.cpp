@@ -137,8 +137,9 @@ TEST(DesktopWindow, TheWindowShowsTheFramesAndHandsItsEventsToTheApplication)
     std::unique_ptr<DesktopWindow> desktop = DesktopWindow::Open(error);
     ASSERT_TRUE(desktop) << error;
     EXPECT_TRUE(EAGLHasWindowSystemDisplay());
-    EXPECT_EQ(desktop->width(), 568);
-    EXPECT_EQ(desktop->height(), 320);
+    // The screen's pixels: 568 x 320 points at two pixels a point.
+    EXPECT_EQ(desktop->width(), 1136);
+    EXPECT_EQ(desktop->height(), 640);
     desktop->surface()->setKeepsShownFrames(true);
 
     KestuAppController controller;
@@ -184,8 +185,11 @@ TEST(DesktopWindow, TheWindowShowsTheFramesAndHandsItsEventsToTheApplication)
     int32_t shownWidth = 0;
     int32_t shownHeight = 0;
     desktop->surface()->GetSize(shownWidth, shownHeight);
-    EXPECT_EQ(shownWidth, 568);
-    EXPECT_EQ(shownHeight, 320);
+    EXPECT_EQ(shownWidth, 1136);
+    EXPECT_EQ(shownHeight, 640);
+    const KestuDisplaySurfaceBase* surface = controller.mainDisplay()->surface();
+    EXPECT_EQ(surface->renderWidth, 1136u) << "the frames are drawn at the window's pixels";
+    EXPECT_EQ(surface->renderHeight, 640u);
     // The scene's main camera clears to its default background (no skybox material).
     const std::vector<uint8_t> centre = CentrePixel(*desktop->surface());
     ASSERT_EQ(centre.size(), 4u);
@@ -202,15 +206,15 @@ TEST(DesktopWindow, TheWindowShowsTheFramesAndHandsItsEventsToTheApplication)
     ASSERT_TRUE(TurnUntil([&] { return !input.GetKey(kSpaceKey); }));
     EXPECT_FALSE(input.GetKey(kLeftShiftKey));
 
-    // The left button is one finger, in the view's points.
-    desktop->PushMouseButton(true, 284, 160);
+    // The left button is one finger, in the view's points (half the window's pixels).
+    desktop->PushMouseButton(true, 568, 320);
     ASSERT_TRUE(TurnUntil([&] { return touches.IsDown(0); }));
     const CGPoint down = touches.GetTouch(0)->locationInView(controller.kestuView());
     EXPECT_DOUBLE_EQ(down.x, 284.0);
     EXPECT_DOUBLE_EQ(down.y, 160.0);
     ASSERT_TRUE(TurnUntil([&] { return GetTouchCount() == 1; })) << "the finger reaches the engine";
-    desktop->PushMouseMotion(300, 170);
-    desktop->PushMouseButton(false, 300, 170);
+    desktop->PushMouseMotion(600, 340);
+    desktop->PushMouseButton(false, 600, 340);
     ASSERT_TRUE(TurnUntil([&] { return !touches.IsDown(0); }));
     const CGPoint up = touches.GetTouch(0)->locationInView(controller.kestuView());
     EXPECT_DOUBLE_EQ(up.x, 300.0);
@@ -236,30 +240,50 @@ TEST(DesktopWindow, TheWindowShowsTheFramesAndHandsItsEventsToTheApplication)
     // focus is not a step of the first frame back.
     EXPECT_LT(GetTimeManager().GetCurTime() - timeResigned, 0.1) << "the pause's 0.3 s reached the game";
 
-    // A new size lays the views out again and the surface is made anew for it.
-    desktop->Resize(400, 300);
-    ASSERT_TRUE(TurnUntil([&] { return desktop->width() == 400 && desktop->height() == 300; }));
-    const KestuDisplaySurfaceBase* surface = controller.mainDisplay()->surface();
+    // A new size lays the views out again and the surface is made anew for
+    // it, at the window's pixels: the view's points are a pixel times its scale.
     const uint32_t scale = static_cast<uint32_t>(controller.kestuView()->contentScaleFactor());
-    ASSERT_TRUE(TurnUntil([&] { return surface->renderWidth == 400 * scale; }));
-    EXPECT_EQ(surface->renderHeight, 300 * scale);
+    ASSERT_EQ(scale, 2u);
+    desktop->Resize(800, 600);
+    ASSERT_TRUE(TurnUntil([&] { return desktop->width() == 800 && desktop->height() == 600; }));
+    ASSERT_TRUE(TurnUntil([&] { return surface->renderWidth == 800; }));
+    EXPECT_EQ(surface->renderHeight, 600u);
+    EXPECT_EQ(controller.kestuView()->bounds().size.width, 400.0);
+    EXPECT_EQ(controller.kestuView()->bounds().size.height, 300.0);
     ASSERT_TRUE(TurnUntil([&] {
         desktop->surface()->GetSize(shownWidth, shownHeight);
-        return shownWidth == 400 && shownHeight == 300;
+        return shownWidth == 800 && shownHeight == 600;
     }));
+    // The finger still lands where the mouse is, in the new view's points.
+    desktop->PushMouseButton(true, 200, 100);
+    ASSERT_TRUE(TurnUntil([&] { return touches.IsDown(0); }));
+    const CGPoint resizedDown = touches.GetTouch(0)->locationInView(controller.kestuView());
+    EXPECT_DOUBLE_EQ(resizedDown.x, 100.0);
+    EXPECT_DOUBLE_EQ(resizedDown.y, 50.0);
+    desktop->PushMouseButton(false, 200, 100);
+    ASSERT_TRUE(TurnUntil([&] { return !touches.IsDown(0); }));
 
     // A size past the device's largest surface: the view keeps the window's
     // shape within the limit, with a warning, and the window shows it scaled.
+    // The device's limit is taken down for it, so the window stays a few
+    // megabytes (the real one is 16384 pixels a side).
     {
         CapturedLog log;
-        desktop->Resize(9000, 7000);
-        ASSERT_TRUE(TurnUntil([&] { return desktop->width() == 9000 && desktop->height() == 7000; }));
-        const uint32_t limit = static_cast<uint32_t>(GetGraphicsCaps().maxRenderTextureSize);
-        ASSERT_GT(limit, 0u);
-        ASSERT_TRUE(TurnUntil([&] { return surface->renderWidth != 400 * scale; }));
+        const int32_t deviceLimit = GetGraphicsCaps().maxRenderTextureSize;
+        ASSERT_GT(deviceLimit, 1024);
+        GetGraphicsCaps().maxRenderTextureSize = 1024;
+        struct RestoreLimit
+        {
+            int32_t limit;
+            ~RestoreLimit() { GetGraphicsCaps().maxRenderTextureSize = limit; }
+        } restoreLimit{deviceLimit};
+        desktop->Resize(1800, 1400);
+        ASSERT_TRUE(TurnUntil([&] { return desktop->width() == 1800 && desktop->height() == 1400; }));
+        const uint32_t limit = 1024;
+        ASSERT_TRUE(TurnUntil([&] { return surface->renderWidth != 800; }));
         EXPECT_LE(surface->renderWidth, limit);
         EXPECT_LE(surface->renderHeight, limit);
-        EXPECT_NEAR(static_cast<double>(surface->renderWidth) / surface->renderHeight, 9000.0 / 7000.0, 0.01);
+        EXPECT_NEAR(static_cast<double>(surface->renderWidth) / surface->renderHeight, 1800.0 / 1400.0, 0.01);
         EXPECT_EQ(log.CountContaining("needs a surface larger than the device's largest"), 1u);
         const uint64_t presents = layer->presentCount();
         ASSERT_TRUE(TurnUntil([&] { return layer->presentCount() > presents + 2; })) << "frames go on at the clamped size";

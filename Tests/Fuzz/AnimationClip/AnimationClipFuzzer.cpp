@@ -13,7 +13,7 @@
 #include "Runtime/Core/Objects/TransferBackEnds.h"
 #include "Runtime/Serialize/TransferFunctions/AllTransferBackEnds.h"
 #include "Tests/Fuzz/FuzzedObjectRead.h"
-#include "Tests/Runtime/Serialize/TransferTestSupport.h"
+#include "Tests/Support/Serialize/TransferTestSupport.h"
 #include "Tests/Support/CapturedLog.h"
 #include "Tests/Support/ObjectModel/ObjectModelTestEnvironment.h"
 

@@ -20,7 +20,7 @@
 #include "Runtime/Director/PlayableGraph.h"
 #include "Runtime/Serialize/TransferFunctions/AllTransferBackEnds.h"
 #include "Tests/Fuzz/FuzzedObjectRead.h"
-#include "Tests/Runtime/Serialize/TransferTestSupport.h"
+#include "Tests/Support/Serialize/TransferTestSupport.h"
 #include "Tests/Support/CapturedLog.h"
 #include "Tests/Support/ObjectModel/ObjectModelTestEnvironment.h"
 #include "Tools/ControllerBuilder/ControllerBuilder.h"

@@ -2,7 +2,7 @@
 #include "Runtime/Serialize/TypeTree/TypeTree.h"
 #include "Tests/Runtime/Camera/CameraTestSupport.h"
 #include "Tests/Runtime/Camera/CameraTransferSupport.h"
-#include "Tests/Runtime/Serialize/SwappingWriteTransfer.h"
+#include "Tests/Support/Serialize/SwappingWriteTransfer.h"
 #include "Tests/Runtime/Serialize/TransferTestClasses.h"
 #include "Tests/Support/ObjectModel/ObjectTransferSupport.h"
 

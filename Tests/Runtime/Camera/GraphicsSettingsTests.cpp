@@ -5,7 +5,7 @@
 #include "Runtime/Shaders/Shader.h"
 #include "Tests/Runtime/Camera/CameraTestSupport.h"
 #include "Tests/Runtime/Camera/CameraTransferSupport.h"
-#include "Tests/Runtime/Serialize/SwappingWriteTransfer.h"
+#include "Tests/Support/Serialize/SwappingWriteTransfer.h"
 #include "Tests/Runtime/Serialize/TransferTestClasses.h"
 #include "Tests/Support/ObjectModel/ObjectTransferSupport.h"
 

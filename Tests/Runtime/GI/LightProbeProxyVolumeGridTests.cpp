@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "Runtime/Camera/RenderLoops/LightProbeData.h"
+#include "Runtime/GI/LightProbeData.h"
 #include "Runtime/Core/Jobs/JobSystem.h"
 #include "Runtime/GI/LightProbeProxyVolumeGrid.h"
 

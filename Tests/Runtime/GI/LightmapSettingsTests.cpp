@@ -6,7 +6,7 @@
 
 #include "Runtime/Camera/Scene/SceneLimits.h"
 #include "Runtime/Core/Strings/Format.h"
-#include "Runtime/Camera/RenderLoops/LightProbeData.h"
+#include "Runtime/GI/LightProbeData.h"
 #include "Runtime/Camera/Scene/LightingSnapshot.h"
 #include "Runtime/GI/LightProbes.h"
 #include "Runtime/GI/LightmapSettings.h"

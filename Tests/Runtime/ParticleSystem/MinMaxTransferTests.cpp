@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
+#include <limits>
 #include <vector>
 
 #include "Runtime/ParticleSystem/MinMaxCurveTransfer.h"
@@ -8,7 +10,7 @@
 #include "Runtime/Serialize/TypeTree/TypeTree.h"
 #include "Tests/Runtime/ParticleSystem/ParticleCurveTestSupport.h"
 #include "Tests/Runtime/ParticleSystem/ParticleTransferTestSupport.h"
-#include "Tests/Runtime/Serialize/TransferTestSupport.h"
+#include "Tests/Support/Serialize/TransferTestSupport.h"
 #include "Tools/SerializedFileWriter/TypeTrees/TypeTreeWriter.h"
 
 // Named: the batched build puts several suites in one translation unit.
@@ -204,6 +206,57 @@ TEST(MinMaxCurveTransfer, UnknownStateReadsAsACurveWithItsMaxCurve)
         EXPECT_TRUE(read.value.IsReady()) << how;
         EXPECT_FLOAT_EQ(read.value.Evaluate(1.0f, 0.0f), 6.0f) << how;
     });
+}
+
+TEST(MinMaxCurveTransfer, NonFiniteConstantsReadAsZeroAndNonFiniteKeysAreDropped)
+{
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float inf = std::numeric_limits<float>::infinity();
+    struct Case
+    {
+        const char* name;
+        uint16_t state;
+        float scalar;
+        float minScalar;
+        Keyframe bad;      // added to both stored curves beside two good keys
+        float scalarRead;
+        float minScalarRead;
+    };
+    const Case cases[] = {
+        {"NaN constant", kMinMaxCurveConstant, nan, 1.0f, Keyframe(0.5f, 1.0f), 0.0f, 1.0f},
+        {"infinite constants", kMinMaxCurveTwoConstants, inf, -inf, Keyframe(0.5f, 1.0f), 0.0f, 0.0f},
+        {"huge constants stay", kMinMaxCurveTwoConstants, 1e38f, -1e38f, Keyframe(0.5f, 1.0f), 1e38f, -1e38f},
+        {"a key of NaN value", kMinMaxCurveTwoCurves, 2.0f, 1.0f, Keyframe(0.5f, nan), 2.0f, 1.0f},
+        {"a key of infinite value", kMinMaxCurveCurve, 2.0f, 1.0f, Keyframe(0.5f, -inf), 2.0f, 1.0f},
+        {"a key of NaN time", kMinMaxCurveTwoCurves, nan, nan, Keyframe(nan, 1.0f), 0.0f, 0.0f},
+        {"a key of infinite time", kMinMaxCurveCurve, 2.0f, 1.0f, Keyframe(inf, 5.0f), 2.0f, 1.0f},
+    };
+    for (const Case& c : cases)
+    {
+        StoredHolder<StoredCurve> stored;
+        stored.value.state = c.state;
+        stored.value.scalar = c.scalar;
+        stored.value.minScalar = c.minScalar;
+        for (AnimationCurve* curve : {&stored.value.maxCurve, &stored.value.minCurve})
+        {
+            SetKeys(*curve, {Keyframe(0.0f, 1.0f), Keyframe(1.0f, 2.0f)});
+            curve->AddKey(c.bad);
+        }
+        ForEveryReader<CurveHolder>(stored, [&](CurveHolder& read, const char* how) {
+            EXPECT_EQ(read.value.GetScalar(), c.scalarRead) << c.name << ", " << how;
+            EXPECT_EQ(read.value.GetMinScalar(), c.minScalarRead) << c.name << ", " << how;
+            for (const AnimationCurve* curve : {read.value.FindMaxCurve(), read.value.FindMinCurve()})
+            {
+                if (curve == nullptr)
+                    continue;
+                const size_t goodKeys = IsFinite(c.bad.time) && IsFinite(c.bad.value) ? 3u : 2u;
+                EXPECT_EQ(curve->GetKeyCount(), goodKeys) << c.name << ", " << how;
+            }
+            for (float t : {0.0f, 0.25f, 0.5f, 1.0f})
+                for (float r : {0.0f, 0.5f, 1.0f})
+                    EXPECT_TRUE(std::isfinite(read.value.Evaluate(t, r))) << c.name << ", " << how << " at " << t << ", " << r;
+        });
+    }
 }
 
 TEST(MinMaxGradientTransfer, RoundTripsThroughEveryBackEnd)

@@ -5,7 +5,7 @@
 
 #include "Runtime/Serialize/TransferFunctions/SwappedStreamReadTransfer.h"
 #include "Runtime/Serialize/TypeTree/TypeTree.h"
-#include "Tests/Runtime/Serialize/TransferTestSupport.h"
+#include "Tests/Support/Serialize/TransferTestSupport.h"
 #include "Tools/SerializedFileWriter/TypeTrees/TypeTreeWriter.h"
 
 namespace particle_transfer_test

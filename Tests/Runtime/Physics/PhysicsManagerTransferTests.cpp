@@ -6,7 +6,7 @@
 #include "Runtime/Core/Objects/TransferBackEnds.h"
 #include "Runtime/Physics/PhysicsManager.h"
 #include "Runtime/Serialize/TransferFunctions/SwappedStreamReadTransfer.h"
-#include "Tests/Runtime/Serialize/TransferTestSupport.h"
+#include "Tests/Support/Serialize/TransferTestSupport.h"
 #include "Tests/Support/CapturedLog.h"
 #include "Tests/Support/ObjectModel/ObjectModelTestEnvironment.h"
 #include "Tests/Support/ObjectModel/ObjectTransferSupport.h"

@@ -9,7 +9,7 @@
 #include "Runtime/Serialize/CachedStreamReader.h"
 #include "Runtime/Serialize/CachedStreamWriter.h"
 #include "Runtime/Serialize/MemoryCacherReadBlocks.h"
-#include "Tests/Runtime/Serialize/ByteCacher.h"
+#include "Tests/Support/Serialize/ByteCacher.h"
 #include "Tests/Support/CapturedLog.h"
 
 namespace

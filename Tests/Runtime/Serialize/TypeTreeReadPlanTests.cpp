@@ -8,7 +8,7 @@
 #include "Runtime/Serialize/TransferFunctions/TypeTreeReadPlan.h"
 #include "Runtime/Serialize/TransferFunctions/TypeTreeReadTransfer.h"
 #include "Tests/Runtime/Serialize/TransferTestClasses.h"
-#include "Tests/Runtime/Serialize/TransferTestSupport.h"
+#include "Tests/Support/Serialize/TransferTestSupport.h"
 #include "Tests/Support/CapturedLog.h"
 
 // The read plan must give what the per-field search gives: every case reads

@@ -6,7 +6,7 @@
 
 #include "Runtime/Serialize/TransferFunctions/TypeTreeReadTransfer.h"
 #include "Tests/Runtime/Serialize/TransferTestClasses.h"
-#include "Tests/Runtime/Serialize/TransferTestSupport.h"
+#include "Tests/Support/Serialize/TransferTestSupport.h"
 #include "Tests/Runtime/Serialize/TypeTreeBytes.h"
 #include "Tests/Support/CapturedLog.h"
 

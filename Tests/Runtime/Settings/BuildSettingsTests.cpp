@@ -7,7 +7,7 @@
 #include "Runtime/Core/Utilities/EngineVersion.h"
 #include "Runtime/Settings/BuildSettings.h"
 #include "Runtime/Settings/SceneNames.h"
-#include "Tests/Runtime/Serialize/TransferTestSupport.h"
+#include "Tests/Support/Serialize/TransferTestSupport.h"
 #include "Tests/Runtime/Serialize/TypeTreeBytes.h"
 #include "Tests/Support/CapturedLog.h"
 #include "Tests/Support/ObjectModel/ObjectModelTestEnvironment.h"

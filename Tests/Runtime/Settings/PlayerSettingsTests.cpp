@@ -12,7 +12,7 @@
 #include "Runtime/Settings/PlayerSettings.h"
 #include "Runtime/Input/GUI/DefaultCursor.h"
 #include "Runtime/GfxDevice/GfxDeviceGlobals.h"
-#include "Tests/Runtime/Serialize/TransferTestSupport.h"
+#include "Tests/Support/Serialize/TransferTestSupport.h"
 #include "Tests/Runtime/Serialize/TypeTreeBytes.h"
 #include "Tests/Support/CapturedLog.h"
 #include "Tests/Support/GfxDevice/RecordingGfxDevice.h"

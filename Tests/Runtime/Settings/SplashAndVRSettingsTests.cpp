@@ -6,7 +6,7 @@
 #include "Runtime/Settings/SplashScreenSettings.h"
 #include "Runtime/Settings/VRSettings.h"
 #include "Tests/Runtime/Serialize/TransferTestClasses.h"
-#include "Tests/Runtime/Serialize/TransferTestSupport.h"
+#include "Tests/Support/Serialize/TransferTestSupport.h"
 
 namespace
 {

@@ -2,6 +2,8 @@
 
 #include <cfloat>
 #include <cmath>
+#include <functional>
+#include <limits>
 
 #include "Runtime/TextRendering/TextGenerator.h"
 #include "Runtime/TextRendering/TextMeshGenerator.h"
@@ -210,5 +212,68 @@ TEST_F(GeneratorTest, AStaticFontAtSizeZeroMeasuresItsOwnLineHeightPerLine)
     const TextGenerator two = Populate(&font, "a\na", settings, errors);
     ASSERT_TRUE(two.valid);
     EXPECT_FLOAT_EQ(two.extentsHeight, 24.0f);
+}
+} // namespace
+
+namespace
+{
+bool AllFinite(const TextGenerator& generator)
+{
+    for (const UIVertex& v : generator.vertices)
+        if (!std::isfinite(v.position.x) || !std::isfinite(v.position.y) || !std::isfinite(v.position.z))
+            return false;
+    for (const UICharInfo& c : generator.characters)
+        if (!std::isfinite(c.cursorPos.x) || !std::isfinite(c.cursorPos.y) || !std::isfinite(c.charWidth))
+            return false;
+    return std::isfinite(generator.extentsWidth) && std::isfinite(generator.extentsHeight);
+}
+
+TEST_F(GeneratorTest, NonFiniteAndHugeFloatsFromAScriptLayOutAsTheirDefaultsOrAtTheSizeLimit)
+{
+    Font& font = MakeDejaVu(16);
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float inf = std::numeric_limits<float>::infinity();
+    struct Case
+    {
+        const char* name;
+        std::function<void(TextGenerationSettings&)> edit;
+        int32_t sizeUsed;  // -1: the same as the untouched settings
+        size_t lines = 2;  // extents of 0 (the default) hold no line
+    };
+    const Case cases[] = {
+        {"NaN scale factor", [&](TextGenerationSettings& s) { s.scaleFactor = nan; }, -1},
+        {"infinite scale factor", [&](TextGenerationSettings& s) { s.scaleFactor = inf; }, -1},
+        {"minus infinite scale factor", [&](TextGenerationSettings& s) { s.scaleFactor = -inf; }, -1},
+        {"huge scale factor", [&](TextGenerationSettings& s) { s.scaleFactor = 3e38f; }, 500},
+        {"NaN scale factor with best fit", [&](TextGenerationSettings& s) {
+             s.scaleFactor = nan;
+             s.bestFit = true;
+             s.bestFitMinSize = 10;
+             s.bestFitMaxSize = 12;
+         }, 12},
+        {"NaN extents", [&](TextGenerationSettings& s) { s.extents = Vector2f(nan, nan); }, -1, 0},
+        {"infinite extents", [&](TextGenerationSettings& s) { s.extents = Vector2f(inf, -inf); }, -1, 0},
+        {"zero extents, for comparison", [&](TextGenerationSettings& s) { s.extents = Vector2f(0, 0); }, -1, 0},
+        {"NaN pivot", [&](TextGenerationSettings& s) { s.pivot = Vector2f(nan, inf); }, -1},
+        {"NaN line spacing", [&](TextGenerationSettings& s) { s.lineSpacing = nan; }, -1},
+    };
+    const TextGenerationSettings plain = [] {
+        TextGenerationSettings s = Box(400, 200);
+        s.fontSize = 16;
+        s.horizontalOverflow = 1;
+        return s;
+    }();
+    uint32_t errors = 0;
+    const int32_t plainSize = Populate(&font, "two\nlines", plain, errors).fontSizeUsed;
+    for (const Case& c : cases)
+    {
+        TextGenerationSettings settings = plain;
+        c.edit(settings);
+        const TextGenerator generator = Populate(&font, "two\nlines", settings, errors);
+        EXPECT_TRUE(generator.valid) << c.name;
+        EXPECT_EQ(generator.fontSizeUsed, c.sizeUsed < 0 ? plainSize : c.sizeUsed) << c.name;
+        EXPECT_EQ(generator.lines.size(), c.lines) << c.name;
+        EXPECT_TRUE(AllFinite(generator)) << c.name;
+    }
 }
 } // namespace

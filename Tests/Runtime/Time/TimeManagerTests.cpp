@@ -3,7 +3,7 @@
 #include "Runtime/Time/TimeManager.h"
 #include "Tests/Runtime/Time/ManualClock.h"
 #include "Tests/Support/ObjectModel/ObjectModelTestEnvironment.h"
-#include "Tests/Runtime/Serialize/TransferTestSupport.h"
+#include "Tests/Support/Serialize/TransferTestSupport.h"
 
 namespace
 {

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -35,8 +36,9 @@ void CameraHandlers_Second(Camera_t*) { CameraCalls().push_back("second"); }
 int32_t RecordedRelativeMouseAtImpl(int32_t x, int32_t y, int32_t* relativeX, int32_t* relativeY)
 {
     CameraCalls().push_back(std::to_string(x) + "," + std::to_string(y));
-    *relativeX = x + 10;
-    *relativeY = y + 20;
+    // Wide sums: the saturated ends stay defined (and wrap, as C++20 converts).
+    *relativeX = static_cast<int32_t>(static_cast<int64_t>(x) + 10);
+    *relativeY = static_cast<int32_t>(static_cast<int64_t>(y) + 20);
     return 1;
 }
 }
@@ -142,6 +144,33 @@ TEST_F(CameraAndDisplayClasses, RelativeMouseAtTruncatesTowardZeroAndIgnoresZ)
     EXPECT_EQ(relative.x, 10.0f);
     EXPECT_EQ(relative.y, 23.0f);
     EXPECT_EQ(relative.z, 1.0f);
+}
+
+// Positions no screen has (a far replay touch, a script's NaN) reach the
+// display as the runtime converts them: saturated, NaN as 0.
+TEST_F(CameraAndDisplayClasses, RelativeMouseAtSaturatesFarAndNonFinitePositions)
+{
+    const float infinity = std::numeric_limits<float>::infinity();
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    struct Case
+    {
+        float x, y;
+        const char* passed;
+    };
+    const Case cases[] = {
+        {1e30f, -1e30f, "2147483647,-2147483648"},
+        {nan, infinity, "0,2147483647"},
+        {-infinity, 3e9f, "-2147483648,2147483647"},
+        {2147483520.0f, -2147483648.0f, "2147483520,-2147483648"},
+        {1e6f, -1e6f, "1000000,-1000000"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.passed);
+        CameraCalls().clear();
+        Display_RelativeMouseAt(Vector3_t{c.x, c.y, 0.0f});
+        EXPECT_EQ(CameraCalls(), (std::vector<std::string>{c.passed}));
+    }
 }
 
 // One case: the statics are the class's for the process, so the order of

@@ -6,7 +6,7 @@
 
 #include "Runtime/Core/Objects/Object.h"
 #include "Runtime/Core/Objects/TransferBackEnds.h"
-#include "Tests/Runtime/Serialize/TransferTestSupport.h"
+#include "Tests/Support/Serialize/TransferTestSupport.h"
 
 // Objects written, read, described and remapped through their own virtual
 // transfer entry points with the real back ends.

@@ -1,5 +1,7 @@
 #include "Runtime/Animation/Gaitrix/Controller/ControllerConstantChecks.h"
 
+#include <cmath>
+
 #include "Runtime/Animation/Gaitrix/Checks/ConstantChecker.h"
 #include "Runtime/Animation/Gaitrix/Checks/ConstantChecks.h"
 #include "Runtime/Animation/Gaitrix/Controller/ControllerConstant.h"
@@ -18,6 +20,26 @@ bool Below(ConstantChecker& checker, uint32_t index, uint32_t count, const char*
     return true;
 }
 
+// The evaluation divides by durations and multiplies times by speeds: a
+// non-finite one never settles, and a negative duration overshoots for ever.
+bool FiniteField(ConstantChecker& checker, float value, const char* field)
+{
+    if (checker.Failed())
+        return false;
+    if (!std::isfinite(value))
+        return checker.Fail(field, FormatString("holds %g, not a finite number", static_cast<double>(value)).c_str());
+    return true;
+}
+
+bool FiniteNotNegativeField(ConstantChecker& checker, float value, const char* field)
+{
+    if (!FiniteField(checker, value, field))
+        return false;
+    if (value < 0.0f)
+        return checker.Fail(field, FormatString("holds %g, below 0", static_cast<double>(value)).c_str());
+    return true;
+}
+
 // The records of a blob array, each required; null when the array fails.
 template <class T, class Visit>
 void ForEachRecord(ConstantChecker& checker, uint32_t count, const OffsetPtr<OffsetPtr<T>>& array, const char* field, Visit visit)
@@ -32,7 +54,10 @@ void ForEachRecord(ConstantChecker& checker, uint32_t count, const OffsetPtr<Off
 
 void CheckConditions(ConstantChecker& checker, uint32_t count, const OffsetPtr<OffsetPtr<ConditionConstant>>& conditions)
 {
-    ForEachRecord(checker, count, conditions, "m_ConditionConstantArray", [](const ConditionConstant&, uint32_t) {});
+    ForEachRecord(checker, count, conditions, "m_ConditionConstantArray", [&](const ConditionConstant& condition, uint32_t) {
+        FiniteField(checker, condition.m_EventThreshold, "m_EventThreshold");
+        FiniteField(checker, condition.m_ExitTime, "m_ExitTime");
+    });
 }
 
 void CheckDestination(ConstantChecker& checker, uint32_t destination, const StateMachineConstant& machine, const char* field)
@@ -49,6 +74,9 @@ void CheckTransitions(ConstantChecker& checker, uint32_t count, const OffsetPtr<
     ForEachRecord(checker, count, transitions, field, [&](const TransitionConstant& transition, uint32_t) {
         CheckConditions(checker, transition.m_ConditionConstantCount, transition.m_ConditionConstantArray);
         CheckDestination(checker, transition.m_DestinationState, machine, "m_DestinationState");
+        FiniteNotNegativeField(checker, transition.m_TransitionDuration, "m_TransitionDuration");
+        FiniteField(checker, transition.m_TransitionOffset, "m_TransitionOffset");
+        FiniteField(checker, transition.m_ExitTime, "m_ExitTime");
     });
 }
 
@@ -92,10 +120,14 @@ void CheckBlendTreeNode(ConstantChecker& checker, const BlendTreeNodeConstant& n
         checker.Array(data->m_ChildBlendEventIDCount, data->m_ChildBlendEventIDArray, "m_ChildBlendEventIDArray");
     if (node.m_ClipID != kNoBlendClip)
         Below(checker, node.m_ClipID, clipCount, "m_ClipID");
+    FiniteNotNegativeField(checker, node.m_Duration, "m_Duration");
+    FiniteField(checker, node.m_CycleOffset, "m_CycleOffset");
 }
 
 void CheckState(ConstantChecker& checker, const StateConstant& state, const StateMachineConstant& machine, uint32_t clipCount)
 {
+    FiniteField(checker, state.m_Speed, "m_Speed");
+    FiniteField(checker, state.m_CycleOffset, "m_CycleOffset");
     CheckTransitions(checker, state.m_TransitionConstantCount, state.m_TransitionConstantArray, machine, "m_TransitionConstantArray");
     const int32_t* indices = checker.Array(state.m_BlendTreeConstantIndexCount, state.m_BlendTreeConstantIndexArray, "m_BlendTreeConstantIndexArray");
     for (uint32_t i = 0; indices != nullptr && i < state.m_BlendTreeConstantIndexCount; ++i)
@@ -143,6 +175,7 @@ void CheckControllerConstant(ConstantChecker& checker, const ControllerConstant&
     ForEachRecord(checker, constant.m_StateMachineCount, constant.m_StateMachineArray, "m_StateMachineArray",
                   [&](const StateMachineConstant& machine, uint32_t) { CheckStateMachine(checker, machine, constant.m_LayerCount, clipCount); });
     ForEachRecord(checker, constant.m_LayerCount, constant.m_LayerArray, "m_LayerArray", [&](const LayerConstant& layer, uint32_t) {
+        FiniteField(checker, layer.m_DefaultWeight, "m_DefaultWeight");
         if (const SkeletonMask* mask = checker.Target(layer.m_SkeletonMask, "m_SkeletonMask"))
             CheckSkeletonMask(checker, *mask, "m_SkeletonMask");
         if (!Below(checker, layer.m_StateMachineIndex, constant.m_StateMachineCount, "m_StateMachineIndex") || machines == nullptr)

@@ -28,9 +28,13 @@ constexpr GoalChain kGoalChains[kHumanGoalCount] = {
     {kLeftUpperLeg, kLeftLowerLeg, kLeftFoot}, {kRightUpperLeg, kRightLowerLeg, kRightFoot},
     {kLeftUpperArm, kLeftLowerArm, kLeftHand}, {kRightUpperArm, kRightLowerArm, kRightHand}};
 
-float Clamp01(float v) { return std::clamp(v, 0.0f, 1.0f); }
+// NaN, from a script's weight, counts as 0.
+float Clamp01(float v) { return v > 0.0f ? (v < 1.0f ? v : 1.0f) : 0.0f; }
 
 int32_t Node(const HumanConstant& human, int32_t bone) { return human.humanBoneNode[bone]; }
+
+bool IsFiniteTarget(const float4& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
+bool IsFiniteRotation(const float4& v) { return IsFiniteTarget(v) && std::isfinite(v.w); }
 
 const SkeletonAxes* FrameOf(const Skeleton* skeleton, int32_t node)
 {
@@ -306,14 +310,16 @@ void SolveHumanIK(const HumanConstant& human, const HumanPose& pose, SkeletonPos
 {
     const Skeleton* skeleton = human.m_Skeleton.Get();
     const float4& look = pose.m_LookAtWeight;
-    if (look.x > 0.0f || look.y > 0.0f || look.z > 0.0f || look.w > 0.0f)
+    // Targets come from scripts: one that is not finite would turn every
+    // bone it reaches into NaN, so its pass is left out.
+    if ((look.x > 0.0f || look.y > 0.0f || look.z > 0.0f || look.w > 0.0f) && IsFiniteTarget(pose.m_LookAtPosition))
         LookAt(human, pose, local, global);
     const int32_t hips = Node(human, kHips);
     for (int32_t g = 0; g < kHumanGoalCount; ++g)
     {
         const HumanGoal& goal = pose.m_GoalArray[g];
         const int32_t t = Node(human, kGoalChains[g].top), m = Node(human, kGoalChains[g].middle), n = Node(human, kGoalChains[g].end);
-        if (goal.m_WeightT > 0.0f)
+        if (goal.m_WeightT > 0.0f && IsFiniteTarget(goal.m_X.t))
         {
             const float d = Clamp01(goal.m_WeightT);
             LocalToGlobalChain(skeleton, &local, &global, n, hips);
@@ -322,7 +328,7 @@ void SolveHumanIK(const HumanConstant& human, const HumanPose& pose, SkeletonPos
             LocalToGlobalChain(skeleton, &local, &global, n, t);
             SolveTwoBoneIK(skeleton, t, m, n, goal.m_X.t, local, global, d);
         }
-        if (goal.m_HintWeightT > 0.0f)
+        if (goal.m_HintWeightT > 0.0f && IsFiniteTarget(goal.m_HintT))
         {
             LocalToGlobalChain(skeleton, &local, &global, n, t);
             ApplyLimbHint(skeleton, t, m, n, goal.m_HintT, local, global, Clamp01(goal.m_HintWeightT), kHintActivation);
@@ -331,7 +337,7 @@ void SolveHumanIK(const HumanConstant& human, const HumanPose& pose, SkeletonPos
     for (int32_t g = 0; g < kHumanGoalCount; ++g)
     {
         const HumanGoal& goal = pose.m_GoalArray[g];
-        if (!(goal.m_WeightR > 0.0f))
+        if (!(goal.m_WeightR > 0.0f) || !IsFiniteRotation(goal.m_X.q))
             continue;
         const int32_t n = Node(human, kGoalChains[g].end);
         LocalToGlobalChain(skeleton, &local, &global, n, hips);

@@ -1,5 +1,6 @@
 #include "Runtime/Scripting/Bindings/Playables/PlayableValidation.h"
 
+#include "Runtime/Director/DirectorLimits.h"
 #include "Runtime/Director/Playable.h"
 #include "Runtime/Scripting/InternalCalls/InternalCallExceptions.h"
 
@@ -54,6 +55,8 @@ void SetPlayableInputCountOrRaise(Playable& playable, int32_t count)
 {
     if (count < 0)
         RaiseArgumentException("Playable Input Count cannot be a negative number.");
+    if (count > kMaxPlayableInputCount)
+        RaiseArgumentException("Playable Input Count cannot be more than %d.", kMaxPlayableInputCount);
     playable.SetInputCount(count);
 }
 

@@ -11,6 +11,7 @@
 #include "Runtime/Scripting/Bindings/Rendering/RenderingBindings.h"
 #include "Runtime/Scripting/CommonScriptingClasses.h"
 #include "Runtime/Scripting/CoreModuleScriptingClasses.h"
+#include "Runtime/Scripting/InternalCalls/InternalCallExceptions.h"
 #include "Runtime/Scripting/InternalCalls/InternalCallSelf.h"
 #include "Runtime/Scripting/Manager/ScriptingWrappers.h"
 #include "Runtime/Scripting/ScriptingArrays.h"
@@ -43,6 +44,29 @@ ChannelElement ChannelElementOf(int32_t channel, int32_t type, int32_t dimension
         case 3: return ChannelElement{classes.vector3, size};
         case 4: return ChannelElement{classes.vector4, size};
         default: return ChannelElement{};
+    }
+}
+
+// The bytes of one value the mesh reads from a channel's array: the
+// channel's own element (positions and normals three floats, tangents four,
+// colours 8-bit or float), a texture coordinate's dimension. The public
+// setters pass the right dimension; the internal call is open to any script,
+// so a dimension outside 2 to 4 is refused for the other channels too, and
+// does nothing for texture coordinates (nothing is read).
+size_t ChannelValueSize(int32_t channel, int32_t type, int32_t dimension)
+{
+    const bool uv = channel >= kShaderChannelTexCoord0 && channel <= kShaderChannelTexCoord3;
+    if (uv)
+        return dimension >= 2 && dimension <= 4 ? sizeof(float) * static_cast<size_t>(dimension) : 0;
+    if (channel != kShaderChannelColor && (dimension < 2 || dimension > 4))
+        RaiseArgumentException("The dimension %d of channel %d is not 2, 3 or 4.", dimension, channel);
+    switch (channel)
+    {
+        case kShaderChannelVertex:
+        case kShaderChannelNormal: return sizeof(Vector3f);
+        case kShaderChannelTangent: return sizeof(Vector4f);
+        case kShaderChannelColor: return type != 0 ? sizeof(ColorRGBA32) : sizeof(ColorRGBAf);
+        default: return 0;
     }
 }
 
@@ -92,7 +116,7 @@ void MeshBindings::SetArrayForChannelImpl(ScriptingObjectPtr self, int32_t chann
                                           int32_t count)
 {
     Mesh& mesh = SelfMesh(self);
-    const void* data = ArrayValuesOrRaise(values, count, ChannelElementOf(channel, type, dimension).size);
+    const void* data = ArrayValuesOrRaise(values, count, ChannelValueSize(channel, type, dimension));
     Mesh_SetArrayForChannel(mesh, channel, type, dimension, data, static_cast<uint32_t>(count));
 }
 

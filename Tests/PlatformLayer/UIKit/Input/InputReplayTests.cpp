@@ -108,16 +108,32 @@ TEST(InputReplayParse, BadLinesAreReportedWithTheirLineNumbersAndSkipped)
         "1 keyboard type\n"
         "1 keyboard dance\n"
         "1 touch ended 1 extra\n"
+        "1 touch began 1 1e30 20\n"
+        "1 touch began 1 10 -1e308\n"
+        "1 touch moved 1 1000000.5 20\n"
+        "1 touch began 1 inf 20\n"
+        "1 touch began 1 1e400 20\n"
+        "1 touch moved 1 -1000000 1000000\n"
         "2 touch ended 1\n";
     CapturedLog log;
     const InputReplay replay = InputReplay::Parse(text, "bad.replay");
-    ASSERT_EQ(replay.GetEvents().size(), 2u);
-    EXPECT_EQ(replay.GetEvents()[1].line, 20);
+    ASSERT_EQ(replay.GetEvents().size(), 3u);
+    // The edges of the touch range are still points.
+    EXPECT_EQ(replay.GetEvents()[1].line, 25);
+    EXPECT_EQ(replay.GetEvents()[1].values[0], -1000000.0);
+    EXPECT_EQ(replay.GetEvents()[1].values[1], 1000000.0);
+    EXPECT_EQ(replay.GetEvents()[2].line, 26);
     std::vector<int32_t> lines;
     for (const InputReplayDiagnostic& diagnostic : replay.GetDiagnostics())
         lines.push_back(diagnostic.line);
-    EXPECT_EQ(lines, (std::vector<int32_t>{2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19}));
+    EXPECT_EQ(lines, (std::vector<int32_t>{2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21, 22, 23, 24}));
     EXPECT_EQ(log.CountContaining("Input replay bad.replay line 6: unknown key 'Hyper'; the line is skipped"), 1u);
+    // A touch far off any screen is refused as the other bad lines are.
+    for (const char* message : {"line 20: x '1e30' is not between -1000000 and 1000000; the line is skipped",
+                                "line 21: y '-1e308' is not between -1000000 and 1000000; the line is skipped",
+                                "line 22: x '1000000.5' is not between -1000000 and 1000000; the line is skipped",
+                                "line 23: bad x 'inf'; the line is skipped", "line 24: bad x '1e400'; the line is skipped"})
+        EXPECT_EQ(log.CountContaining(message), 1u) << message;
     ASSERT_EQ(log.Entries().size(), lines.size());
     EXPECT_EQ(log.Entries()[0].type, kLogTypeWarning);
 }

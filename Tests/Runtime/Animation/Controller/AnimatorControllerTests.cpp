@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -46,9 +47,35 @@ GenericBinding FloatBinding(uint32_t attribute)
     return binding;
 }
 
+// A damage to a loaded constant that the check after loading must refuse.
+struct Damage
+{
+    const char* name;
+    const char* field; // the field the refusal names
+    std::function<void(AnimatorController&)> apply;
+};
+
 class AnimatorControllerTest : public ControllerObjectsTest
 {
 protected:
+    // Built from the description, damaged, written and read back: the
+    // constant is refused after loading with one error naming the field.
+    void ExpectRefusedAfterLoading(const controllerbuilder::Controller& description, const Damage& damage)
+    {
+        AnimatorController& built = BuildController(description);
+        ASSERT_NE(built.GetControllerConstant(), nullptr) << damage.name;
+        damage.apply(built);
+        const std::vector<uint8_t> bytes = WriteObject(built);
+
+        AnimatorController& loaded = NewController();
+        ReadObject<StreamReadTransfer>(loaded, bytes);
+        CapturedLog log;
+        loaded.AwakeAfterLoad(0);
+        EXPECT_EQ(loaded.GetControllerConstant(), nullptr) << damage.name;
+        EXPECT_EQ(loaded.GetClipSetBindings(), nullptr) << damage.name;
+        EXPECT_EQ(log.CountContaining(std::string("The controller constant of 'Walker' is damaged (") + damage.field), 1u) << damage.name;
+    }
+
     AnimatorController& BuildWalker()
     {
         idle = &NewClip("Idle");
@@ -114,13 +141,6 @@ TEST_F(AnimatorControllerTest, CleanupTellsTheUsersAndForgetsEverything)
     EXPECT_TRUE(controller.GetDependencies().empty());
 }
 
-// A damage to a loaded constant that the check after loading must refuse.
-struct Damage
-{
-    const char* name;
-    const char* field; // the field the refusal names
-    std::function<void(AnimatorController&)> apply;
-};
 
 ControllerConstant& Constant(AnimatorController& controller) { return *controller.m_Controller; }
 StateMachineConstant& Machine(AnimatorController& controller) { return *Constant(controller).m_StateMachineArray[0]; }
@@ -151,18 +171,53 @@ TEST_F(AnimatorControllerTest, AConstantWithAnIndexOutsideItsTableIsRefusedAfter
     {
         controllerbuilder::Controller description = TwoLayerDescription({11, 12});
         description.behaviours = {{0, "Idle", 7001}, {0, "Move", 7002}};
-        AnimatorController& built = BuildController(description);
-        ASSERT_NE(built.GetControllerConstant(), nullptr) << damage.name;
-        damage.apply(built);
-        const std::vector<uint8_t> bytes = WriteObject(built);
+        ExpectRefusedAfterLoading(description, damage);
+    }
+}
 
+TEST_F(AnimatorControllerTest, AConstantWithANonFiniteOrNegativeTimeOrSpeedIsRefusedAfterLoading)
+{
+    constexpr float nan = std::numeric_limits<float>::quiet_NaN();
+    constexpr float inf = std::numeric_limits<float>::infinity();
+    auto transition = [](AnimatorController& c) -> TransitionConstant& { return *State(c, 0).m_TransitionConstantArray[0]; };
+    auto leaf = [](AnimatorController& c) -> BlendTreeNodeConstant& { return *State(c, 1).m_BlendTreeConstantArray[0]->m_NodeArray[2]; };
+    const Damage damages[] = {
+        {"a NaN transition duration", "m_TransitionDuration", [&](AnimatorController& c) { transition(c).m_TransitionDuration = nan; }},
+        {"a negative transition duration", "m_TransitionDuration", [&](AnimatorController& c) { transition(c).m_TransitionDuration = -0.5f; }},
+        {"an infinite transition duration", "m_TransitionDuration", [&](AnimatorController& c) { transition(c).m_TransitionDuration = inf; }},
+        {"an any-state duration", "m_TransitionDuration",
+         [&](AnimatorController& c) { Machine(c).m_AnyStateTransitionConstantArray[0]->m_TransitionDuration = nan; }},
+        {"a NaN transition offset", "m_TransitionOffset", [&](AnimatorController& c) { transition(c).m_TransitionOffset = nan; }},
+        {"an infinite exit time", "m_ExitTime", [&](AnimatorController& c) { transition(c).m_ExitTime = -inf; }},
+        {"an infinite state speed", "m_Speed", [](AnimatorController& c) { State(c, 0).m_Speed = inf; }},
+        {"a NaN state speed", "m_Speed", [](AnimatorController& c) { State(c, 1).m_Speed = nan; }},
+        {"a NaN cycle offset", "m_CycleOffset", [](AnimatorController& c) { State(c, 0).m_CycleOffset = nan; }},
+        {"a NaN condition threshold", "m_EventThreshold",
+         [](AnimatorController& c) { State(c, 1).m_TransitionConstantArray[0]->m_ConditionConstantArray[0]->m_EventThreshold = nan; }},
+        {"a NaN layer weight", "m_DefaultWeight", [](AnimatorController& c) { Constant(c).m_LayerArray[1]->m_DefaultWeight = nan; }},
+        {"a NaN leaf duration", "m_Duration", [&](AnimatorController& c) { leaf(c).m_Duration = nan; }},
+        {"a negative leaf duration", "m_Duration", [&](AnimatorController& c) { leaf(c).m_Duration = -1.0f; }},
+    };
+    for (const Damage& damage : damages)
+        ExpectRefusedAfterLoading(TwoLayerDescription({11, 12}), damage);
+
+    // Large, zero and negative values that the evaluation handles stay.
+    const Damage kept[] = {
+        {"a zero duration", "", [&](AnimatorController& c) { transition(c).m_TransitionDuration = 0.0f; }},
+        {"a huge speed", "", [](AnimatorController& c) { State(c, 0).m_Speed = 1e30f; }},
+        {"a backward speed", "", [](AnimatorController& c) { State(c, 0).m_Speed = -2.0f; }},
+        {"a negative offset", "", [&](AnimatorController& c) { transition(c).m_TransitionOffset = -0.25f; }},
+    };
+    for (const Damage& edit : kept)
+    {
+        AnimatorController& built = BuildController(TwoLayerDescription({11, 12}));
+        edit.apply(built);
         AnimatorController& loaded = NewController();
-        ReadObject<StreamReadTransfer>(loaded, bytes);
+        ReadObject<StreamReadTransfer>(loaded, WriteObject(built));
         CapturedLog log;
         loaded.AwakeAfterLoad(0);
-        EXPECT_EQ(loaded.GetControllerConstant(), nullptr) << damage.name;
-        EXPECT_EQ(loaded.GetClipSetBindings(), nullptr) << damage.name;
-        EXPECT_EQ(log.CountContaining(std::string("The controller constant of 'Walker' is damaged (") + damage.field), 1u) << damage.name;
+        EXPECT_NE(loaded.GetControllerConstant(), nullptr) << edit.name;
+        EXPECT_EQ(log.CountContaining("is damaged"), 0u) << edit.name;
     }
 }
 } // namespace

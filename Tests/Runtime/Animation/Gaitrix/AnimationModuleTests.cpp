@@ -6,7 +6,7 @@
 #include "Runtime/Animation/Gaitrix/Human/HumanCurveNameTable.h"
 #include "Runtime/Animation/Gaitrix/NameID.h"
 #include "Runtime/Serialize/TransferFunctions/FieldRenames.h"
-#include "Tests/Runtime/Serialize/TransferTestSupport.h"
+#include "Tests/Support/Serialize/TransferTestSupport.h"
 #include "Tests/Support/Animation/CountingAllocator.h"
 #include "Tests/Support/Animation/TestSkeletons.h"
 

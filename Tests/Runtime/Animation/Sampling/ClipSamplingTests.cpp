@@ -141,6 +141,29 @@ TEST_F(ClipSamplingTest, DenseCurvesInterpolateBetweenFramesAndHoldThePastEnd)
     }
 }
 
+TEST_F(ClipSamplingTest, DenseCurvesAtNonFiniteOrHugeTimesHoldTheirFirstOrLastFrame)
+{
+    ClipSampleBuilder builder;
+    const Clip& clip = builder.Dense(2, 10.0f, 0.5f, {0.0f, 1.0f, 5.0f, 6.0f, 9.0f, 91.0f}).Constants({-3.0f}).Build();
+    Prepare(clip);
+    const float inf = std::numeric_limits<float>::infinity();
+    struct Case
+    {
+        const char* name;
+        float time;
+        std::vector<float> values;
+    };
+    const Case cases[] = {
+        {"+inf", inf, {9.0f, 91.0f, -3.0f}},
+        {"-inf", -inf, {0.0f, 1.0f, -3.0f}},
+        {"NaN", std::numeric_limits<float>::quiet_NaN(), {0.0f, 1.0f, -3.0f}},
+        {"huge", 3e38f, {9.0f, 91.0f, -3.0f}},
+        {"hugely negative", -3e38f, {0.0f, 1.0f, -3.0f}},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(Sample(clip, c.time), c.values) << c.name;
+}
+
 TEST_F(ClipSamplingTest, CurvesComeStreamedThenDenseThenConstant)
 {
     ClipSampleBuilder builder;

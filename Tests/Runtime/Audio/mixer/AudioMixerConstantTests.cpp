@@ -2,6 +2,7 @@
 
 #include <cstring>
 #include <functional>
+#include <limits>
 #include <vector>
 
 #include "Runtime/Audio/mixer/AudioMixerConstant.h"
@@ -147,6 +148,14 @@ TEST(AudioMixerConstant, OffsetsOutsideTheBlockAndIndicesOfNothingAreRefused)
         {"a snapshot with too few values", [](MixerConstantBuilder& m) { m.snapshots[1].values.pop_back(); }, nullptr},
         {"an override of no parameter", [](MixerConstantBuilder& m) { m.snapshots[1].overrideParameters[0] = 3; }, nullptr},
         {"an exposed parameter out of range", [](MixerConstantBuilder& m) { m.exposed[0] = -1; }, nullptr},
+        {"a NaN snapshot value", [](MixerConstantBuilder& m) { m.snapshots[0].values[0] = std::numeric_limits<float>::quiet_NaN(); }, nullptr},
+        {"an infinite snapshot value", [](MixerConstantBuilder& m) { m.snapshots[1].values[2] = -std::numeric_limits<float>::infinity(); }, nullptr},
+        {"side-chain buffers without an effect to take them", [](MixerConstantBuilder& m) { m.sideChainBuffers = 1; }, nullptr},
+        {"a huge side-chain buffer count", [](MixerConstantBuilder& m) {
+             m.effects[0].type = -5;
+             m.effects[0].parameters.clear();
+             m.sideChainBuffers = 0x7F7F7F7Fu;
+         }, nullptr},
     };
     for (const Case& c : cases)
     {
@@ -159,6 +168,44 @@ TEST(AudioMixerConstant, OffsetsOutsideTheBlockAndIndicesOfNothingAreRefused)
         AudioMixerConstantView view;
         EXPECT_FALSE(view.Validate(bytes.data(), bytes.size())) << c.what;
         EXPECT_FALSE(view.IsValid()) << c.what;
+        EXPECT_NE(view.Problem(), nullptr) << c.what;
+    }
+}
+
+TEST(AudioMixerConstant, EachRefusalSaysWhatIsWrongAndAValidBlockSaysNothing)
+{
+    struct Case
+    {
+        const char* what;
+        std::function<void(MixerConstantBuilder&)> edit;
+        const char* problem;
+    };
+    const Case cases[] = {
+        {"valid", [](MixerConstantBuilder&) {}, nullptr},
+        {"huge but finite values", [](MixerConstantBuilder& m) { m.snapshots[1].values = {3e38f, -3e38f, 1e30f}; }, nullptr},
+        {"a buffer for each effect that can take one", [](MixerConstantBuilder& m) {
+             m.effects[0].type = -4;
+             m.sideChainBuffers = 1;
+         }, nullptr},
+        {"a NaN value", [](MixerConstantBuilder& m) { m.snapshots[1].values[1] = std::numeric_limits<float>::quiet_NaN(); },
+         "a snapshot lacks a value, holds one that is not a finite number, or overrides no parameter"},
+        {"more buffers than ducking, return and plug-in effects", [](MixerConstantBuilder& m) {
+             m.effects[0].type = -4;
+             m.sideChainBuffers = 1000000;
+         }, "it asks for more side-chain buffers than its effects can take"},
+        {"a group of no parent", [](MixerConstantBuilder& m) { m.groups[1].parent = 5; }, "a group's parent or parameter does not exist"},
+    };
+    for (const Case& c : cases)
+    {
+        MixerConstantBuilder builder = TwoGroups();
+        c.edit(builder);
+        const std::vector<uint8_t> bytes = builder.Build();
+        AudioMixerConstantView view;
+        EXPECT_EQ(view.Validate(bytes.data(), bytes.size()), c.problem == nullptr) << c.what;
+        if (c.problem == nullptr)
+            EXPECT_EQ(view.Problem(), nullptr) << c.what;
+        else
+            EXPECT_STREQ(view.Problem(), c.problem) << c.what;
     }
 }
 } // namespace

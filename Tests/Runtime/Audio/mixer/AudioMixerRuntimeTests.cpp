@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
+#include <limits>
 #include <memory>
 #include <vector>
 
@@ -13,6 +15,7 @@
 #include "Runtime/Core/GameObjects/AddingComponents.h"
 #include "Tests/Runtime/Audio/AudioTestSupport.h"
 #include "Tests/Support/CapturedLog.h"
+#include "Tests/Support/LargestAllocation.h"
 #include "Tests/Support/MixerConstantBuilder.h"
 
 namespace
@@ -67,6 +70,29 @@ protected:
         return *mixer.GetRuntime();
     }
 
+    // The loudest left sample, after the first block, of a 0.25 clip played
+    // into the group tagged `tag` under the instance ID `group`.
+    float PeakThroughGroup(AudioMixer& mixer, uint8_t tag, InstanceID group)
+    {
+        RegisterAudioMixerGroup(group, mixer, GUIDOf(tag).data());
+        AudioClip& clip = MakeClip(std::vector<float>(48000, 0.25f));
+        auto& source = *static_cast<AudioSource*>(AddComponent(MakeGameObject("Speaker"), &NativeType::AudioSource));
+        const Keyframe flat(0.0f, 0.0f);
+        source.m_PanLevelCustomCurve.Assign(&flat, &flat + 1);
+        source.SetAudioClip(&clip);
+        source.m_OutputAudioMixerGroup.SetInstanceID(group);
+        source.Play();
+        const size_t from = MixedLeft().size();
+        manager->Update();
+        FMOD::Kestu_MixBlocks(manager->GetFMODSystem(), 5);
+        const std::vector<float> left = MixedLeft();
+        float peak = 0.0f;
+        for (size_t i = from + kTestBlockLength; i < left.size(); ++i)
+            peak = std::max(peak, std::fabs(left[i]));
+        UnregisterAudioMixerGroup(group);
+        return peak;
+    }
+
     std::vector<std::unique_ptr<std::vector<uint8_t>>> blobs;
     std::vector<std::unique_ptr<AudioMixer>> mixers;
 };
@@ -101,6 +127,32 @@ TEST(AudioMixerRuntimeMath, DecibelsToGainFollowsTenPerTwentyDecibels)
     EXPECT_NEAR(AudioMixerRuntime::DecibelsToGain(-10.0f, 0.1f), 0.1004704f, 1e-6f);
     // Clamped at 2^-127 far down.
     EXPECT_GT(AudioMixerRuntime::DecibelsToGain(-100000.0f), 0.0f);
+}
+
+TEST(AudioMixerRuntimeMath, DecibelsToGainOfNonFiniteAndHugeValuesIsAFiniteGain)
+{
+    const float inf = std::numeric_limits<float>::infinity();
+    struct Case
+    {
+        const char* name;
+        float decibels;
+        float factor;
+        float gain;
+    };
+    const float top = std::ldexp(1.0f, 127), bottom = std::ldexp(1.0f, -127);
+    const Case cases[] = {
+        {"NaN", std::numeric_limits<float>::quiet_NaN(), 0.05f, bottom},
+        {"+inf", inf, 0.05f, top},
+        {"-inf", -inf, 0.05f, bottom},
+        {"2.8e37 dB from a snapshot", 2.8e37f, 0.05f, top},
+        {"the threshold's factor at +inf", inf, 0.1f, top},
+    };
+    for (const Case& c : cases)
+    {
+        const float gain = AudioMixerRuntime::DecibelsToGain(c.decibels, c.factor);
+        EXPECT_TRUE(std::isfinite(gain)) << c.name;
+        EXPECT_NEAR(gain / c.gain, 1.0f, 1e-3f) << c.name;
+    }
 }
 
 TEST_F(AudioMixerTest, ASnapshotTransitionMovesEveryParameterByItsShapeAndOverrides)
@@ -242,23 +294,7 @@ TEST_F(AudioMixerTest, AGroupVolumeReachesTheOutputOnceThroughTheGroupsFader)
     MixerConstantBuilder builder = FourGroups();
     builder.snapshots[0].values = {0.0f, -6.0206f, 1.0f};
     AudioMixer& mixer = MakeMixer(builder);
-    RegisterAudioMixerGroup(7004, mixer, GUIDOf(0x11).data());
-    AudioClip& clip = MakeClip(std::vector<float>(48000, 0.25f));
-    auto& source = *static_cast<AudioSource*>(AddComponent(MakeGameObject("Speaker"), &NativeType::AudioSource));
-    const Keyframe flat(0.0f, 0.0f);
-    source.m_PanLevelCustomCurve.Assign(&flat, &flat + 1);
-    source.SetAudioClip(&clip);
-    source.m_OutputAudioMixerGroup.SetInstanceID(7004);
-    source.Play();
-    const size_t from = MixedLeft().size();
-    manager->Update();
-    FMOD::Kestu_MixBlocks(manager->GetFMODSystem(), 5);
-    const std::vector<float> left = MixedLeft();
-    float peak = 0.0f;
-    for (size_t i = from + kTestBlockLength; i < left.size(); ++i)
-        peak = std::max(peak, std::fabs(left[i]));
-    EXPECT_NEAR(peak, 0.125f, 1e-3f);
-    UnregisterAudioMixerGroup(7004);
+    EXPECT_NEAR(PeakThroughGroup(mixer, 0x11, 7004), 0.125f, 1e-3f);
 }
 
 TEST_F(AudioMixerTest, WithSuspensionOnAndNothingPlayingANewMixerIsSuspendedAndAPlayingSourceWakesIt)
@@ -307,6 +343,69 @@ TEST_F(AudioMixerTest, ARefusedConstantGivesNoRuntimeAndTheOperationsSaySo)
     EXPECT_EQ(mixer.GetGroupChannelGroup(GUIDOf(0x10).data()), nullptr);
     EXPECT_EQ(log.CountContaining("Mixer is not initialized"), 3u);
     EXPECT_EQ(mixer.GetRuntime(), nullptr);
+}
+
+TEST_F(AudioMixerTest, ADamagedConstantIsRefusedWithItsProblemAndAllocatesNothingLarge)
+{
+    struct Case
+    {
+        const char* name;
+        std::function<void(MixerConstantBuilder&)> edit;
+        const char* problem;
+    };
+    const Case cases[] = {
+        {"a side-chain count of 0x7F7F7F7F", [](MixerConstantBuilder& m) { m.sideChainBuffers = 0x7F7F7F7Fu; },
+         "it asks for more side-chain buffers than its effects can take"},
+        {"a million side-chain buffers for one ducking effect",
+         [](MixerConstantBuilder& m) {
+             MixerConstantBuilder::Effect duck;
+             duck.type = -5;
+             duck.group = 1;
+             m.effects = {duck};
+             m.sideChainBuffers = 1000000;
+         },
+         "it asks for more side-chain buffers than its effects can take"},
+        {"a NaN snapshot value",
+         [](MixerConstantBuilder& m) { m.snapshots[0].values[1] = std::numeric_limits<float>::quiet_NaN(); },
+         "a snapshot lacks a value, holds one that is not a finite number, or overrides no parameter"},
+    };
+    for (const Case& c : cases)
+    {
+        MixerConstantBuilder builder = FourGroups();
+        c.edit(builder);
+        CapturedLog log;
+        log.SetSuppressConsole(true);
+        bool made = true;
+        const size_t largest = LargestAllocationDuring([&] {
+            AudioMixer& mixer = MakeMixer(builder);
+            made = mixer.EnsureRuntime();
+        });
+        EXPECT_FALSE(made) << c.name;
+        EXPECT_LT(largest, size_t{4} << 20) << c.name;
+        EXPECT_EQ(log.CountContaining(std::string("The constant of mixer 'TestMixer' is damaged (") + c.problem + ") and is not loaded"), 1u) << c.name;
+    }
+}
+
+TEST_F(AudioMixerTest, AHugeSnapshotVolumeGivesAFiniteGain)
+{
+    MixerConstantBuilder builder = FourGroups();
+    builder.snapshots[0].values = {2.8e37f, -3e38f, 1.0f};
+    AudioMixer& mixer = MakeMixer(builder);
+    AudioMixerMemory& memory = Runtime(mixer);
+    EXPECT_TRUE(std::isfinite(memory.groupFaders[0].targetGain));
+    EXPECT_GT(memory.groupFaders[0].targetGain, 1e38f);
+    EXPECT_EQ(memory.groupFaders[1].targetGain, 0.0f) << "far below -80 dB is silent";
+}
+
+TEST_F(AudioMixerTest, AGroupWithoutAVolumeParameterPlaysAtUnity)
+{
+    AddComponent(MakeGameObject("Ear"), &NativeType::AudioListener);
+    MixerConstantBuilder builder = FourGroups();
+    AudioMixer& mixer = MakeMixer(builder);
+    AudioMixerMemory& memory = Runtime(mixer);
+    ASSERT_EQ(builder.groups[3].volumeParameter, -1);
+    EXPECT_EQ(memory.groupFaders[3].targetGain, 1.0f);
+    EXPECT_NEAR(PeakThroughGroup(mixer, 0x13, 7005), 0.25f, 1e-3f);
 }
 
 TEST_F(AudioMixerTest, EffectsGetTheirUnitsParametersDryPathsAndBypass)

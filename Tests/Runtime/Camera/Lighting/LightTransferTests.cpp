@@ -3,7 +3,7 @@
 
 #include "Runtime/Serialize/TypeTree/TypeTree.h"
 #include "Tests/Runtime/Camera/Lighting/LightTestSupport.h"
-#include "Tests/Runtime/Serialize/SwappingWriteTransfer.h"
+#include "Tests/Support/Serialize/SwappingWriteTransfer.h"
 #include "Tests/Support/ObjectModel/ObjectTransferSupport.h"
 
 namespace

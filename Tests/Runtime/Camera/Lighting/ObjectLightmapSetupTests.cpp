@@ -8,7 +8,7 @@
 #include "Runtime/Camera/Scene/RenderNode.h"
 #include "Runtime/Camera/Scene/RendererFlags.h"
 #include "Runtime/Core/Math/Matrix4x4.h"
-#include "Runtime/GI/SharedLightmapSettingsData.h"
+#include "Runtime/Camera/Lighting/SharedLightmapSettingsData.h"
 #include "Runtime/GfxDevice/BuiltinShaderParams.h"
 #include "Runtime/GfxDevice/GfxDeviceGlobals.h"
 #include "Runtime/Settings/QualitySettings.h"

@@ -16,7 +16,7 @@
 #include "Runtime/Shaders/GrabCamera.h"
 #include "Runtime/Shaders/PassApplication.h"
 #include "Tests/Runtime/Camera/RenderLoops/ForwardRenderFixture.h"
-#include "Tests/Support/Shaders/ContentShaderSupport.h"
+#include "Tests/Support/ObjectModel/ContentShaderSupport.h"
 
 namespace
 {

@@ -6,7 +6,7 @@
 
 #include "Runtime/Camera/GraphicsSettings.h"
 #include "Runtime/Camera/RenderLoops/BatchRenderer.h"
-#include "Runtime/Camera/RenderLoops/LightProbeData.h"
+#include "Runtime/GI/LightProbeData.h"
 #include "Runtime/GI/LightProbes.h"
 #include "Runtime/GfxDevice/DefaultTextures.h"
 #include "Runtime/Camera/RenderLoops/PerObjectLighting.h"

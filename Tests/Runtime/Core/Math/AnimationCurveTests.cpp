@@ -129,7 +129,12 @@ INSTANTIATE_TEST_SUITE_P(
                       WrapCase{"PostNegativeRepeats", 2, -7, 1.6f, 0.6f}, WrapCase{"PreClamp", 2, 2, -0.25f, 0.0f},
                       WrapCase{"PreClampFar", 2, 2, -5000.0f, 0.0f}, WrapCase{"PreRepeat", 1, 2, -0.25f, 0.75f},
                       WrapCase{"PreRepeatTwice", 1, 2, -1.75f, 0.25f}, WrapCase{"PrePingPong", 0, 2, -0.25f, 0.25f},
-                      WrapCase{"PrePingPongBack", 0, 2, -1.25f, 0.75f}, WrapCase{"PreOtherRepeats", 5, 2, -0.25f, 0.75f}),
+                      WrapCase{"PrePingPongBack", 0, 2, -1.25f, 0.75f}, WrapCase{"PreOtherRepeats", 5, 2, -0.25f, 0.75f},
+                      // Infinite times hold the end they lie past in every mode; NaN the first key.
+                      WrapCase{"PostClampInfinity", 2, 2, kFloatInfinity, 1.0f}, WrapCase{"PreClampInfinity", 2, 2, -kFloatInfinity, 0.0f},
+                      WrapCase{"PostRepeatInfinity", 2, 1, kFloatInfinity, 1.0f}, WrapCase{"PrePingPongInfinity", 0, 2, -kFloatInfinity, 0.0f},
+                      WrapCase{"NaNTime", 1, 1, __builtin_nanf(""), 0.0f}, WrapCase{"PostClampHuge", 2, 2, 3e38f, 1.0f},
+                      WrapCase{"PreClampHuge", 2, 2, -3e38f, 0.0f}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(AnimationCurveTest, ScriptWrapModes)

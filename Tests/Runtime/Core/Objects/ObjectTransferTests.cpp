@@ -15,7 +15,7 @@
 #include "Runtime/Serialize/SerializeTraitsStdVector.h"
 #include "Tests/Runtime/Core/Objects/TestClasses.h"
 #include "Tests/Runtime/Serialize/TransferTestClasses.h"
-#include "Tests/Runtime/Serialize/TransferTestSupport.h"
+#include "Tests/Support/Serialize/TransferTestSupport.h"
 #include "Tests/Runtime/Serialize/TypeTreeBytes.h"
 #include "Tests/Support/ObjectModel/ObjectTransferSupport.h"
 

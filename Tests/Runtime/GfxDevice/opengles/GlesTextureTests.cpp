@@ -335,6 +335,55 @@ TEST_F(GlesTextureTest, LevelsPastTheGivenBytesAreMadeWithoutReadingThem)
     EXPECT_TRUE(layer.CheckError("short first level", "", 0));
 }
 
+// Whether a traced image upload hands the driver a null pointer: its last argument.
+bool UploadsFromNull(const core::string& call)
+{
+    const std::string text(call.c_str());
+    const bool upload = text.rfind("glTexImage", 0) == 0 || text.rfind("glTexSubImage", 0) == 0 || text.rfind("glCompressedTex", 0) == 0;
+    return upload && text.size() > 3 && text.compare(text.size() - 3, 3, " 0)") == 0;
+}
+
+TEST_F(GlesTextureTest, LevelsTheBytesDoNotCoverUploadZerosNotNullData)
+{
+    struct Case
+    {
+        const char* name;
+        int32_t size;
+        size_t bytes;     // given, of the level chain
+        int32_t levels;
+    };
+    const Case cases[] = {
+        {"a 2D level 0 short by one byte", 16, 16 * 16 * 4 - 1, 1},
+        {"no bytes for levels 1 to 4", 16, 16 * 16 * 4, 5},
+        {"no bytes at all", 8, 0, 4},
+    };
+    for (const Case& c : cases)
+    {
+        // Bytes of 0x77 where given, so a level read from them is not zero.
+        const std::vector<uint8_t> texels(std::max<size_t>(c.bytes, 1), 0x77);
+        // Scratch of the level's size, filled and given back first: a level
+        // uploaded from it unzeroed would show it.
+        for (int i = 0; i < 4; ++i)
+        {
+            void* stale = KESTU_MALLOC(kMemTempAlloc, static_cast<size_t>(c.size) * c.size * 4);
+            std::memset(stale, 0xA5, static_cast<size_t>(c.size) * c.size * 4);
+            KESTU_FREE(kMemTempAlloc, stale);
+        }
+        const TextureID id = NewId();
+        GlesCallTrace trace(layer);
+        textures->UploadTexture2D(id, kTexDim2D, c.bytes != 0 ? texels.data() : nullptr, c.bytes, c.size, c.size, kRGBA8, c.levels);
+        for (const core::string& call : trace.GetCalls())
+            EXPECT_FALSE(UploadsFromNull(call)) << c.name << ": " << call.c_str();
+        const GlesTexture* record = GlesDeviceTextures::Find(id);
+        ASSERT_NE(record, nullptr) << c.name;
+        EXPECT_EQ(record->mipCount, c.levels) << c.name;
+        const std::vector<uint8_t> level0 = ReadTextureLevel0(layer, record->name, c.size, c.size);
+        const bool covered = c.bytes >= static_cast<size_t>(c.size) * c.size * 4;
+        EXPECT_EQ(level0, std::vector<uint8_t>(static_cast<size_t>(c.size) * c.size * 4, covered ? 0x77 : 0)) << c.name;
+        EXPECT_TRUE(layer.CheckError(c.name, "", 0));
+    }
+}
+
 TEST_F(GlesTextureTest, AFormatTheDeviceCannotSampleIsConvertedLevelByLevel)
 {
     // Pretend RGBA16F cannot be sampled: its fallback chain ends at RGBA32F.

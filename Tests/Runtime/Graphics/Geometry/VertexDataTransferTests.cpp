@@ -5,7 +5,7 @@
 #include "Runtime/Graphics/Geometry/VertexDataTransfer.h"
 #include "Runtime/Serialize/TransferFunctions/AllTransferBackEnds.h"
 #include "Tests/Runtime/Graphics/Geometry/GeometryTestSupport.h"
-#include "Tests/Runtime/Serialize/TransferTestSupport.h"
+#include "Tests/Support/Serialize/TransferTestSupport.h"
 #include "Tests/Runtime/Serialize/TypeTreeBytes.h"
 #include "Tests/Support/CapturedLog.h"
 

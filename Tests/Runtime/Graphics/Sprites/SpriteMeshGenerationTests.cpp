@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -217,5 +219,40 @@ TEST_F(SpriteMeshJobTest, AZeroSizeRectangleFallsBackAtItsPivot)
     EXPECT_FALSE(Generate(Vector2f(2, 2), 1));
     ExpectNear(Position(0), Vector2f(-1, -1));
     ExpectNear(Position(2), Vector2f(1, 1));
+}
+
+TEST_F(SpriteMeshJobTest, NonFiniteSizesCollapseThatSideInsteadOfGivingNonFiniteCorners)
+{
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float inf = std::numeric_limits<float>::infinity();
+    sprite.m_Pivot = Vector2f(0.5f, 0.5f);
+    struct Case
+    {
+        const char* name;
+        Vector2f size;
+        int32_t drawMode;
+        Vector2f lowCorner, highCorner;  // vertices 0 and 2
+    };
+    const Case cases[] = {
+        {"NaN width, sliced", Vector2f(nan, 2), 1, Vector2f(0, -1), Vector2f(0, 1)},
+        {"NaN height, tiled", Vector2f(2, nan), 2, Vector2f(-1, 0), Vector2f(1, 0)},
+        {"infinite width, tiled", Vector2f(inf, 2), 2, Vector2f(0, -1), Vector2f(0, 1)},
+        {"minus infinite height, sliced", Vector2f(2, -inf), 1, Vector2f(-1, 0), Vector2f(1, 0)},
+        {"both NaN", Vector2f(nan, nan), 1, Vector2f(0, 0), Vector2f(0, 0)},
+    };
+    for (const Case& c : cases)
+    {
+        log.Clear();
+        Generate(c.size, c.drawMode);
+        ASSERT_EQ(mesh->GetVertexCount(), 4u) << c.name;
+        for (uint32_t v = 0; v < 4; ++v)
+        {
+            EXPECT_TRUE(std::isfinite(Position(v).x) && std::isfinite(Position(v).y)) << c.name << ", vertex " << v;
+            EXPECT_TRUE(std::isfinite(UV(v).x) && std::isfinite(UV(v).y)) << c.name << ", vertex " << v;
+        }
+        ExpectNear(Position(0), c.lowCorner);
+        ExpectNear(Position(2), c.highCorner);
+        EXPECT_EQ(log.Entries().size(), 0u) << c.name;
+    }
 }
 } // namespace

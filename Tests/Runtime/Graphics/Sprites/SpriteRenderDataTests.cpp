@@ -5,7 +5,7 @@
 #include "Runtime/Graphics/Sprites/SpriteRenderDataTransfer.h"
 #include "Runtime/Serialize/SerializeTraitsStdVector.h"
 #include "Tests/Runtime/Graphics/Sprites/SpriteTestSupport.h"
-#include "Tests/Runtime/Serialize/TransferTestSupport.h"
+#include "Tests/Support/Serialize/TransferTestSupport.h"
 
 namespace
 {

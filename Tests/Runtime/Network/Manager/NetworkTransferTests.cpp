@@ -12,7 +12,7 @@
 #include "Runtime/Serialize/TransferFunctions/GenerateIDFunctor.h"
 #include "Runtime/Serialize/TransferFunctions/TypeTreeBuildTransfer.h"
 #include "Runtime/Serialize/TypeTree/TypeTree.h"
-#include "Tests/Runtime/Serialize/TransferTestSupport.h"
+#include "Tests/Support/Serialize/TransferTestSupport.h"
 #include "Tests/Support/Network/NetworkWorldTest.h"
 
 namespace

@@ -15,7 +15,7 @@
 #include "Runtime/Scripting/Manager/VurdelManager.h"
 #include "Runtime/Scripting/Serialization/ScriptTransferTables.h"
 #include "Runtime/Serialize/TransferFunctions/AllTransferBackEnds.h"
-#include "Tests/Runtime/Serialize/TransferTestSupport.h"
+#include "Tests/Support/Serialize/TransferTestSupport.h"
 #include "Tests/Support/ObjectModel/ObjectModelTestEnvironment.h"
 #include "Tests/Support/Vurdel/EngineImage/TestEngineImage.h"
 #include "Tests/Support/Vurdel/VurdelTestSupport.h"

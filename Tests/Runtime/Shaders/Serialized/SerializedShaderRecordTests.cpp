@@ -6,7 +6,7 @@
 
 #include "Runtime/Shaders/Serialized/SerializedShaderTransfer.h"
 #include "Runtime/Serialize/TransferFunctions/SwappedStreamReadTransfer.h"
-#include "Tests/Runtime/Serialize/TransferTestSupport.h"
+#include "Tests/Support/Serialize/TransferTestSupport.h"
 
 namespace
 {

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "Runtime/Shaders/Serialized/SerializedShader.h"
-#include "Tests/Runtime/Serialize/TransferTestSupport.h"
+#include "Tests/Support/Serialize/TransferTestSupport.h"
 #include "Tests/Runtime/Serialize/TypeTreeBytes.h"
 
 namespace

@@ -15,6 +15,7 @@
 #include "Scripts/UI/Core/Text.h"
 #include "Scripts/UI/Events/EventRecords.h"
 #include "Tests/Scripts/UI/Controls/InputFieldTest.h"
+#include "Tests/Support/CapturedLog.h"
 
 using namespace KestuEngine;
 using namespace KestuEngine::UI;
@@ -227,5 +228,106 @@ TEST_F(InputFieldDrawingTest, AScreenPointReachesTheLabelsLocalSpaceOnAnOverlayA
     EXPECT_EQ(none.x, 0);
     EXPECT_EQ(none.y, 0);
     canvas->SetRenderMode(mode);
+}
+}
+
+namespace
+{
+using Journal = std::vector<std::string>;
+constexpr int32_t kBackspaceKey = 8;
+// The text generator lays out at most this many characters.
+constexpr size_t kGeneratorLimit = 16382;
+
+// Letters that name their place, so a label shows which part of the value it is.
+std::string Alphabet(size_t count)
+{
+    std::string text(count, 'a');
+    for (size_t i = 0; i < count; ++i)
+        text[i] = static_cast<char>('a' + i % 26);
+    return text;
+}
+
+bool EndsWith(const std::string& text, const std::string& end)
+{
+    return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
+}
+
+// A value longer than the text generator lays out is cut once, where the
+// field keeps it: the label, the caret, the scroll and the events then agree
+// with the value, and the label goes on following edits.
+TEST_F(InputFieldDrawingTest, AValuePastTheTextGeneratorsLimitIsKeptCutAtItAndTheLabelCaretAndEventsAgree)
+{
+    struct Case
+    {
+        const char* what;
+        int32_t maxChars;
+        int32_t lineMode;
+        bool masked;
+        size_t kept;
+    };
+    const Case cases[] = {
+        {"no limit", 0, kOneLine, false, kGeneratorLimit},
+        {"a limit past the generator's", 20000, kOneLine, false, kGeneratorLimit},
+        {"a limit just past the generator's", 16390, kOneLine, false, kGeneratorLimit},
+        {"a limit below the generator's", 100, kOneLine, false, 100},
+        {"masked", 0, kOneLine, true, kGeneratorLimit},
+        {"several lines", 0, kMultiNewline, false, kGeneratorLimit},
+    };
+    const std::string assigned = Alphabet(16400);
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        CapturedLog log;
+        NewField("");
+        InputField_set_maxChars(field, c.maxChars);
+        InputField_set_lineMode(field, c.lineMode);
+        if (c.masked)
+        {
+            InputField_set_contentKind(field, kSecretText);
+            InputField_set_maskChar(field, u'#');
+        }
+        ControlJournal().clear();
+        InputField_set_currentText(field, vurdel::NewString(assigned.c_str()));
+        const std::string kept = assigned.substr(0, c.kept);
+        ASSERT_EQ(Value(), kept);
+        EXPECT_EQ(ControlJournal(), Journal({"changed:" + kept})) << "one event, with the value kept";
+
+        // The caret asked for past the end stands at the value's end, in view.
+        EditWithCaretAt(16400);
+        EXPECT_EQ(InputField_get_liveAnchorIndex(field), static_cast<int32_t>(c.kept));
+        EXPECT_EQ(InputField_get_liveFocusIndex(field), static_cast<int32_t>(c.kept));
+        EXPECT_FALSE(field->m_LabelUpdateGuard);
+        EXPECT_LE(field->m_VisibleStart, field->m_VisibleEnd);
+        EXPECT_EQ(field->m_VisibleEnd, static_cast<int32_t>(c.kept));
+        const std::string shownValue = c.masked ? std::string(c.kept, '#') : kept;
+        ASSERT_FALSE(Label().empty());
+        EXPECT_TRUE(EndsWith(shownValue, Label())) << Label();
+        if (c.lineMode == kOneLine)
+        {
+            EXPECT_EQ(Label().size(), 20u) << "the rect's twenty glyphs up to the caret";
+            const std::vector<Vector3_t> caret = CaretCorners();
+            ASSERT_EQ(caret.size(), 4u);
+            EXPECT_FLOAT_EQ(caret[0].x, 100) << "at the rect's right edge";
+        }
+
+        // No room for another character: nothing changes and nothing is sent.
+        ControlJournal().clear();
+        Type("z");
+        EXPECT_EQ(Value(), kept);
+        EXPECT_TRUE(ControlJournal().empty());
+
+        // Erasing goes on as anywhere else, and the label follows.
+        Key(kBackspaceKey);
+        const std::string erased = kept.substr(0, c.kept - 1);
+        ASSERT_EQ(Value(), erased);
+        EXPECT_EQ(ControlJournal(), Journal({"changed:" + erased}));
+        EXPECT_EQ(InputField_get_liveFocusIndex(field), static_cast<int32_t>(c.kept - 1));
+        RunCanvasPass();
+        EXPECT_FALSE(field->m_LabelUpdateGuard);
+        ASSERT_FALSE(Label().empty());
+        EXPECT_TRUE(EndsWith(c.masked ? std::string(c.kept - 1, '#') : erased, Label())) << Label();
+        EXPECT_EQ(log.CountContaining("String too long for TextMeshGenerator"), 0u) << "the generator never cuts the kept value again";
+        EXPECT_EQ(log.CountContaining("ArgumentOutOfRange"), 0u);
+    }
 }
 }

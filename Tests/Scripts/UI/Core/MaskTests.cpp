@@ -18,8 +18,8 @@
 #include "Scripts/UI/Core/StencilMaterialCache.h"
 #include "Scripts/UI/Core/UIMaterialProperties.h"
 #include "Tests/Scripts/UI/Core/MaskingTest.h"
-#include "Tests/Runtime/Serialize/TransferTestSupport.h"
-#include "Tests/Support/Shaders/ContentShaderSupport.h"
+#include "Tests/Support/Serialize/TransferTestSupport.h"
+#include "Tests/Support/ObjectModel/ContentShaderSupport.h"
 #include "Tests/Support/Vurdel/VurdelTestSupport.h"
 
 using namespace KestuEngine;

@@ -18,7 +18,7 @@
 #include "Scripts/UI/Core/CanvasRebuildRegistry.h"
 #include "Scripts/UI/Core/StencilMaterialCache.h"
 #include "Scripts/UI/Core/UIMaterialProperties.h"
-#include "Tests/Support/Shaders/ContentShaderSupport.h"
+#include "Tests/Support/ObjectModel/ContentShaderSupport.h"
 #include "Tests/Support/Vurdel/VurdelTestSupport.h"
 
 using namespace KestuEngine;

@@ -2,6 +2,7 @@
 
 #include <climits>
 #include <cmath>
+#include <limits>
 #include <vector>
 
 #include "PlatformLayer/Vurdel/VurdelCollector.h"
@@ -217,6 +218,13 @@ TEST_F(GraphicRaycasting, TheScreensFarEdgesAreInsideAndAnythingBeyondIsNot)
         {800.5f, 300, false},
         {-0.5f, 300, false},
         {400, 600.5f, false},
+        // Far and non-finite points (a damaged replay, a script's NaN) hit nothing.
+        {1e30f, 300, false},
+        {-1e30f, -1e30f, false},
+        {std::numeric_limits<float>::quiet_NaN(), 300, false},
+        {400, std::numeric_limits<float>::quiet_NaN(), false},
+        {std::numeric_limits<float>::infinity(), 300, false},
+        {400, -std::numeric_limits<float>::infinity(), false},
     };
     for (const Case& c : cases)
         EXPECT_EQ(Cast(raycaster, c.x, c.y).size(), c.hit ? 1u : 0u) << c.x << ", " << c.y;
@@ -362,7 +370,14 @@ TEST_F(CameraCanvasRaycasting, OnlyPointsInsideTheCamerasViewportHitItsCanvas)
         float x, y;
         bool hit;
     };
-    const Case cases[] = {{200, 300, true}, {10, 590, true}, {600, 300, false}, {799, 10, false}};
+    const Case cases[] = {{200, 300, true},
+                          {10, 590, true},
+                          {600, 300, false},
+                          {799, 10, false},
+                          {1e30f, 300, false},
+                          {200, -1e30f, false},
+                          {std::numeric_limits<float>::quiet_NaN(), 300, false},
+                          {200, std::numeric_limits<float>::infinity(), false}};
     for (const Case& c : cases)
     {
         const std::vector<RaycastResult_t> hits = Cast(raycaster, c.x, c.y);

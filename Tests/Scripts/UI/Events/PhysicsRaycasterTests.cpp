@@ -58,6 +58,20 @@ TEST_F(PhysicsRaycasting, WithoutACameraOfItsOwnTheMainCameraCastsAndWithoutEith
     EXPECT_EQ(hits[0].screenPoint.x, 400.0f);
     EXPECT_EQ(hits[0].graphicDepth, 0);
     EXPECT_EQ(PhysicsRaycaster_get_cameraDepth(raycaster), 0);
+    // A depth from damaged data converts saturating, NaN as 0.
+    struct DepthCase
+    {
+        float depth;
+        int32_t converted;
+    };
+    const DepthCase depths[] = {{-3.75f, -3}, {1e30f, INT32_MAX}, {-std::numeric_limits<float>::infinity(), INT32_MIN},
+                                {std::numeric_limits<float>::quiet_NaN(), 0}};
+    for (const DepthCase& c : depths)
+    {
+        main.SetDepth(c.depth);
+        EXPECT_EQ(PhysicsRaycaster_get_cameraDepth(raycaster), c.converted) << c.depth;
+    }
+    main.SetDepth(0.0f);
 
     main.GetGameObject().SetTag(0);
     EXPECT_EQ(RaycasterBase_get_castCamera(raycaster), nullptr);

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <vector>
 
 #include "PlatformLayer/Vurdel/VurdelDeclare.h"
@@ -107,6 +108,9 @@ TEST_F(GridLayoutGroup, AFreeGridWhoseCellsTakeNoWidthPutsEveryChildInOneRow)
         {"cells of no width", 0.0f, 0.0f},
         {"a gap taking back the cell's width", 100.0f, -100.0f},
         {"a gap taking back more than the cell's width", 50.0f, -80.0f},
+        // So narrow that the columns which fit are past any integer: they saturate.
+        {"cells too narrow to count", 1e-30f, 0.0f},
+        {"the narrowest cells", std::numeric_limits<float>::denorm_min(), 0.0f},
     };
     for (const Case& c : cases)
     {

@@ -5,7 +5,7 @@
 
 #include "Runtime/Animation/Gaitrix/Avatar/Avatar.h"
 #include "Runtime/Animation/Gaitrix/Human/HumanPose.h"
-#include "Tests/Runtime/Serialize/TransferTestSupport.h"
+#include "Tests/Support/Serialize/TransferTestSupport.h"
 #include "Tests/Runtime/Serialize/TypeTreeBytes.h"
 #include "Tests/Support/Animation/CountingAllocator.h"
 #include "Tests/Support/Animation/ReferenceHumanoid.h"

@@ -2,6 +2,8 @@
 
 #include <cmath>
 #include <cstring>
+#include <functional>
+#include <limits>
 
 #include "Runtime/Animation/Gaitrix/Human/HumanConstant.h"
 #include "Runtime/Animation/Gaitrix/Human/HumanIK.h"
@@ -238,5 +240,49 @@ TEST(HumanIK, AHumanWithoutEyesLooksFromItsHead)
     for (SkeletonPose* p : {work, global, local})
         DestroySkeletonPose(p, allocator);
     gaitrix::testing::DestroyReferenceHumanoid(humanoid, allocator);
+}
+
+TEST(HumanIK, NonFiniteOrHugeGoalsFromAScriptLeaveEveryBoneFinite)
+{
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float inf = std::numeric_limits<float>::infinity();
+    struct Case
+    {
+        const char* name;
+        std::function<void(HumanPose&)> edit;
+    };
+    const Case cases[] = {
+        {"a NaN foot goal", [&](HumanPose& p) { p.m_GoalArray[0].m_X.t = float4{nan, 0, 0, 0}; p.m_GoalArray[0].m_WeightT = 1; }},
+        {"an infinite hand goal", [&](HumanPose& p) { p.m_GoalArray[2].m_X.t = float4{0, inf, 0, 0}; p.m_GoalArray[2].m_WeightT = 1; }},
+        {"a huge hand goal", [&](HumanPose& p) { p.m_GoalArray[3].m_X.t = float4{1e30f, -1e30f, 1e30f, 0}; p.m_GoalArray[3].m_WeightT = 1; }},
+        {"a NaN goal rotation", [&](HumanPose& p) { p.m_GoalArray[1].m_X.q = float4{nan, 0, 0, 1}; p.m_GoalArray[1].m_WeightR = 1; }},
+        {"an infinite goal rotation", [&](HumanPose& p) { p.m_GoalArray[2].m_X.q = float4{0, 0, -inf, 1}; p.m_GoalArray[2].m_WeightR = 0.5f; }},
+        {"a NaN hint", [&](HumanPose& p) { p.m_GoalArray[0].m_HintT = float4{0, nan, 0, 0}; p.m_GoalArray[0].m_HintWeightT = 1; }},
+        {"a NaN weight", [&](HumanPose& p) { p.m_GoalArray[0].m_X.t = float4{0.3f, 0.2f, 0, 0}; p.m_GoalArray[0].m_WeightT = nan; }},
+        {"an infinite weight", [&](HumanPose& p) { p.m_GoalArray[2].m_X.t = float4{0.3f, 1.2f, 0.4f, 0}; p.m_GoalArray[2].m_WeightT = inf; }},
+        {"a NaN look-at target", [&](HumanPose& p) { p.m_LookAtPosition = float4{nan, 1, 1, 0}; p.m_LookAtWeight = float4{1, 1, 1, 1}; }},
+        {"an infinite look-at target", [&](HumanPose& p) { p.m_LookAtPosition = float4{0, 0, inf, 0}; p.m_LookAtWeight = float4{1, 0.5f, 1, 0}; }},
+        {"a NaN look-at weight", [&](HumanPose& p) { p.m_LookAtPosition = float4{1, 1, 1, 0}; p.m_LookAtWeight = float4{nan, nan, nan, nan}; }},
+    };
+    for (const Case& c : cases)
+    {
+        CountingAllocator allocator;
+        gaitrix::testing::TestHumanoid humanoid = gaitrix::testing::CreateReferenceHumanoid(allocator);
+        SkeletonPose* local = CreateSkeletonPose(humanoid.skeleton, allocator);
+        SkeletonPose* global = CreateSkeletonPose(humanoid.skeleton, allocator);
+        SkeletonPose* work = CreateSkeletonPose(humanoid.skeleton, allocator);
+        SkeletonPoseCopy(humanoid.restPose, local);
+        LocalToGlobal(humanoid.skeleton, local, global);
+        HumanPose pose;
+        HumanPose::Init(pose);
+        c.edit(pose);
+        SolveHumanIK(*humanoid.human, pose, *local, *global, *work);
+        EXPECT_TRUE(Finite(*local)) << c.name;
+        LocalToGlobal(humanoid.skeleton, local, global);
+        EXPECT_TRUE(Finite(*global)) << c.name;
+        for (SkeletonPose* p : {work, global, local})
+            DestroySkeletonPose(p, allocator);
+        gaitrix::testing::DestroyReferenceHumanoid(humanoid, allocator);
+    }
 }
 } // namespace

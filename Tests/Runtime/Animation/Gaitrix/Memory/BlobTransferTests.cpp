@@ -9,7 +9,7 @@
 #include "Runtime/Serialize/BlobSizeTransfer.h"
 #include "Runtime/Serialize/BlobWriteTransfer.h"
 #include "Tests/Support/Animation/CountingAllocator.h"
-#include "Tests/Runtime/Serialize/TransferTestSupport.h"
+#include "Tests/Support/Serialize/TransferTestSupport.h"
 
 namespace
 {

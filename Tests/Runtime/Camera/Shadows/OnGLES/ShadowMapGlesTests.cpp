@@ -29,7 +29,7 @@
 #include "Tests/Runtime/Camera/RenderLoops/MeshNodeSupport.h"
 #include "Tests/Support/GfxDevice/OpenGLES/Content/GlesContentTest.h"
 #include "Tests/Support/Images/GoldenImage.h"
-#include "Tests/Support/Shaders/ContentShaderSupport.h"
+#include "Tests/Support/ObjectModel/ContentShaderSupport.h"
 
 // A cube above a plane under a sun shining straight down, on Mesa's OpenGL
 // ES: the shadow code draws the cube into a depth-compare map through the

@@ -20,7 +20,7 @@
 #include "Runtime/GI/Enlighten/MetaPassRendering.h"
 #include "Runtime/GI/EnlightenSceneMapping.h"
 #include "Runtime/GI/LightmapSettings.h"
-#include "Runtime/GI/SharedLightmapSettingsData.h"
+#include "Runtime/Camera/Lighting/SharedLightmapSettingsData.h"
 #include "Runtime/GfxDevice/BuiltinShaderParams.h"
 #include "Runtime/GfxDevice/Formats/TextureFormat.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
+#include <string>
 #include <vector>
 
 #include "Runtime/Graphics/Geometry/MeshTransfer.h"
@@ -364,6 +366,48 @@ TEST_F(MeshTransfer, SubMeshesReadingOutsideAreEmptiedWithAnErrorNamingTheMesh)
         EXPECT_TRUE(read.GetVertexStreams(streams, kShaderChannelMaskVertex, nullptr, 0));
         EXPECT_EQ(read.GetSubMeshDrawRange(c.emptiedSubMesh, false).indexCount, 0u);
     }
+}
+
+TEST_F(MeshTransfer, ASkinNamingABoneOutsideTheBindPosesOrNotOnePerVertexIsDroppedWithAnError)
+{
+    struct Case
+    {
+        const char* name;
+        std::function<void(Mesh&)> corrupt;
+        const char* problem;
+    };
+    const Case cases[] = {
+        {"a bone at the bind-pose count", [](Mesh& m) { m.GetWritableSkin()[2].boneIndex[3] = 2; }, "vertex 2 names bone 2 of 2"},
+        {"a negative bone", [](Mesh& m) { m.GetWritableSkin()[0].boneIndex[1] = -1; }, "vertex 0 names bone -1 of 2"},
+        {"a huge bone of zero weight", [](Mesh& m) { m.GetWritableSkin()[3].boneIndex[2] = 0x7FFFFFFF; }, "vertex 3 names bone 2147483647 of 2"},
+        {"no bind poses", [](Mesh& m) { m.GetWritableBindPoses().clear(); }, "vertex 0 names bone 0 of 0"},
+        {"fewer records than vertices", [](Mesh& m) { m.GetWritableSkin().resize_uninitialized(3); }, "3 skin records for 4 vertices"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        Mesh& source = NewMesh("Skinned");
+        FillFixtureMesh(source);
+        c.corrupt(source);
+        const std::vector<uint8_t> bytes = WriteObject(source);
+        Mesh& read = NewMesh();
+        CapturedLog log;
+        ReadObject<StreamReadTransfer>(read, bytes);
+        ASSERT_EQ(log.Entries().size(), 1u);
+        EXPECT_EQ(log.Entries()[0].message, std::string("Mesh 'Skinned': ") + c.problem + "; the skin is left out");
+        EXPECT_EQ(log.Entries()[0].instanceID, read.GetInstanceID());
+        EXPECT_TRUE(read.GetSharedMeshData().m_Skin.empty());
+        EXPECT_EQ(read.GetBoneInfluences(4), nullptr);
+        EXPECT_EQ(read.GetVertexCount(), 4u) << "the rest of the mesh stays";
+    }
+    // The intact fixture keeps its skin, silently.
+    Mesh& source = NewMesh("Skinned");
+    FillFixtureMesh(source);
+    Mesh& read = NewMesh();
+    CapturedLog log;
+    ReadObject<StreamReadTransfer>(read, WriteObject(source));
+    EXPECT_TRUE(log.Entries().empty());
+    EXPECT_EQ(read.GetSharedMeshData().m_Skin.size(), 4u);
 }
 
 TEST_F(MeshTransfer, AVertexCountWithoutChannelsReadsAsEmpty)

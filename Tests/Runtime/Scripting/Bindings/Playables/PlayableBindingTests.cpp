@@ -10,6 +10,7 @@
 #include "PlatformLayer/Vurdel/VurdelDeclare.h"
 #include "PlatformLayer/Vurdel/VurdelRuntime.h"
 #include "Runtime/Core/Memory/Allocation.h"
+#include "Runtime/Director/DirectorLimits.h"
 #include "Runtime/Director/PlayableOutput.h"
 #include "Runtime/Scripting/Bindings/Playables/PlayableValidation.h"
 #include "Runtime/Scripting/Bindings/Playables/PlayablesBindings.h"
@@ -18,6 +19,7 @@
 #include "Runtime/Scripting/ScriptingObjects.h"
 #include "Runtime/Scripting/ScriptingStrings.h"
 #include "Tests/Runtime/Director/DirectorTestSupport.h"
+#include "Tests/Support/LargestAllocation.h"
 #include "Tests/Support/Scripting/InternalCallTestSupport.h"
 #include "Tests/Support/Scripting/MissingEngineEntries.h"
 
@@ -252,6 +254,26 @@ TEST_F(PlayableBindings, ANegativeInputCountRaisesAndZeroEmptiesTheInputs)
     EXPECT_EQ(playable->GetInputWeight(2), 0.0f);
     PlayableHandleBindings::INTERNAL_CALL_SetInputCountInternal(&handle, 0);
     EXPECT_EQ(PlayableHandleBindings::INTERNAL_CALL_GetInputCountInternal(&handle), 0);
+}
+
+TEST_F(PlayableBindings, AnInputCountPastTheLimitRaisesAndAllocatesNothing)
+{
+    const PlayableHandle handle = playable->GetHandle();
+    for (int32_t count : {kMaxPlayableInputCount + 1, 1 << 30, INT32_MAX})
+    {
+        CaughtScriptingException caught;
+        const size_t largest = LargestAllocationDuring(
+            [&] { caught = CatchScriptingException([&] { PlayableHandleBindings::INTERNAL_CALL_SetInputCountInternal(&handle, count); }); });
+        EXPECT_EQ(caught.className, "System.ArgumentException") << count;
+        EXPECT_EQ(caught.message, "Playable Input Count cannot be more than 65536.") << count;
+        EXPECT_EQ(playable->GetInputCount(), 2) << count;
+        EXPECT_LT(largest, size_t{4} << 20) << count;
+    }
+    // The limit itself is a count like any other.
+    PlayableHandleBindings::INTERNAL_CALL_SetInputCountInternal(&handle, kMaxPlayableInputCount);
+    EXPECT_EQ(playable->GetInputCount(), kMaxPlayableInputCount);
+    EXPECT_FALSE(playable->SetInputCount(kMaxPlayableInputCount + 1));
+    EXPECT_EQ(playable->GetInputCount(), kMaxPlayableInputCount);
 }
 
 TEST_F(PlayableBindings, TheTypeOfAPlayableIsItsScriptClassOrThePlayableClass)

@@ -376,6 +376,44 @@ TEST_F(RenderingBindings, EveryChannelRoundTripsBetweenAScriptArrayAndTheMesh)
     EXPECT_EQ(ScriptingArrayLength(MeshBindings::GetAllocArrayFromChannelImpl(managed, 1, 0, 3)), 4u);
 }
 
+TEST_F(RenderingBindings, AChannelReadsItsOwnElementSizeWhateverDimensionTheScriptPasses)
+{
+    Mesh& mesh = MakeAsset<Mesh>("Quad");
+    const Vector3f vertices[4] = {Vector3f(0, 0, 0), Vector3f(1, 0, 0), Vector3f(0, 1, 0), Vector3f(1, 1, 0)};
+    mesh.SetVertices(vertices, 4);
+    ScriptingObjectPtr managed = Wrap(mesh);
+    const CoreModuleScriptingClasses& classes = GetCoreModuleScriptingClasses();
+    // Two 8-byte elements: 16 bytes, short of four positions, normals or tangents.
+    ScriptingArrayPtr pairs = ScriptingArrayNew(classes.vector2, 2);
+    struct Case
+    {
+        const char* name;
+        int32_t channel, dimension, count;
+        const char* exception;  // null: nothing raised
+    };
+    const Case cases[] = {
+        {"positions at dimension 0", 0, 0, 1000, "System.ArgumentException"},
+        {"normals at dimension 5", 1, 5, 1000, "System.ArgumentException"},
+        {"tangents at dimension 1", 7, 1, 4, "System.ArgumentException"},
+        {"normals at dimension 2 read as three floats", 1, 2, 4, "System.ArgumentOutOfRangeException"},
+        {"tangents at dimension 2 read as four floats", 7, 2, 4, "System.ArgumentOutOfRangeException"},
+        {"texture coordinates at dimension 5 do nothing", 3, 5, 1000, nullptr},
+        {"texture coordinates at dimension 0 do nothing", 4, 0, 1000, nullptr},
+    };
+    for (const Case& c : cases)
+    {
+        const CaughtScriptingException caught =
+            CatchScriptingException([&] { MeshBindings::SetArrayForChannelImpl(managed, c.channel, 0, c.dimension, pairs, c.count); });
+        if (c.exception == nullptr)
+            EXPECT_FALSE(caught.Raised()) << c.name << ": " << caught.message;
+        else
+            EXPECT_EQ(caught.className, c.exception) << c.name;
+        EXPECT_EQ(mesh.GetVertexCount(), 4u) << c.name;
+        EXPECT_FALSE(MeshBindings::HasChannel(managed, c.channel == 0 ? 1 : c.channel)) << c.name;
+    }
+    EXPECT_EQ(log.CountContaining("out of bounds"), 0u) << log.Console();
+}
+
 TEST_F(RenderingBindings, CreatingATextureWithInvalidParametersDestroysItAndRaises)
 {
     ScriptingObjectPtr holder = NewHolder();

@@ -11,7 +11,7 @@
 #include "Runtime/Shaders/Shader.h"
 #include "Runtime/Shaders/ShaderPassContext.h"
 #include "Tests/Support/ObjectModel/ObjectModelTestEnvironment.h"
-#include "Tests/Support/Shaders/ContentShaderSupport.h"
+#include "Tests/Support/ObjectModel/ContentShaderSupport.h"
 
 void GlesContentTest::SetUp()
 {

@@ -1,10 +1,10 @@
 #pragma once
 #include <cstdint>
 
+#include "Runtime/Camera/Lighting/LightmapsMode.h"
 #include "Runtime/Core/Containers/dynamic_array.h"
 #include "Runtime/Core/Threads/ThreadSharedObject.h"
 #include "Runtime/GfxDevice/GfxDeviceTypes.h"
-#include "Runtime/GI/GILimits.h"
 
 // The texture IDs of one lightmap entry. Baked entries: colour, directional,
 // shadow mask. Real-time entries: the GI output's irradiance, directionality

@@ -8,8 +8,8 @@
 #include "Runtime/Serialize/TransferFunctions/StreamWriteTransfer.h"
 #include "Runtime/Serialize/TransferFunctions/TypeTreeBuildTransfer.h"
 #include "Runtime/Serialize/TransferFunctions/TypeTreeReadTransfer.h"
-#include "Tests/Runtime/Serialize/ByteCacher.h"
-#include "Tests/Runtime/Serialize/SwappingWriteTransfer.h"
+#include "Tests/Support/Serialize/ByteCacher.h"
+#include "Tests/Support/Serialize/SwappingWriteTransfer.h"
 
 // Writing, reading and describing test values with the real back ends.
 

@@ -1,4 +1,4 @@
-#include "Runtime/GI/SharedLightmapSettingsData.h"
+#include "Runtime/Camera/Lighting/SharedLightmapSettingsData.h"
 
 SharedLightmapSettingsData* SharedLightmapSettingsData::Clone() const
 {

@@ -5,7 +5,7 @@
 // has a head node of its own; an empty list's head points at itself twice. A
 // node is in at most one list and has null links while it is in none.
 // Linking and unlinking never allocate. Not thread-safe: each list belongs
-// to one thread (the main thread for every list of this folder).
+// to one thread (the main thread for every list of the object model).
 template <class T>
 struct ListNode
 {
