@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <cstdlib>
 #include <fstream>
 #include <map>
 #include <string>
@@ -254,9 +253,6 @@ struct PlayedFlows
 
     PlayedFlows()
     {
-        // The suites' leak suppressions: four scene loads leave UI texts whose
-        // generators wait for a collection that the player's end comes before.
-        setenv("LSAN_OPTIONS", "suppressions=" KESTU_SOURCE_DIR "/cmake/lsan-suppressions.txt:intercept_tls_get_addr=0", 1);
         writer = RunChildProcess({KESTU_CONTENT_BINARY, "--out", bundle.Path()}, bundle.Join("content.log"));
         if (writer.status != 0)
             return;
@@ -316,6 +312,15 @@ void CheckFrames(const FlowRun& run, const std::vector<FrameCheck>& checks)
     }
 }
 
+// The data written, the run ended well with every frame, each frame as its check says.
+void CheckRun(const FlowRun& run, const std::vector<FrameCheck>& checks)
+{
+    ASSERT_EQ(Flows().writer.status, 0) << Flows().writer.output;
+    EXPECT_EQ(run.result.status, 0) << run.result.output;
+    ASSERT_EQ(run.missing, "") << run.result.output;
+    CheckFrames(run, checks);
+}
+
 size_t Count(const std::string& text, const std::string& part)
 {
     size_t count = 0;
@@ -332,12 +337,10 @@ struct LogCount
 
 TEST(GameFlowInPlayer, EveryMenuPanelAndPauseDialogueDrawsItsButtonsAndEachTapDoesWhatItSays)
 {
-    const PlayedFlows& flows = Flows();
-    ASSERT_EQ(flows.writer.status, 0) << flows.writer.output;
-    const FlowRun& run = flows.menuAndPause;
-    EXPECT_EQ(run.result.status, 0) << run.result.output;
-    ASSERT_EQ(run.missing, "") << run.result.output;
-    CheckFrames(run, kMenuAndPauseChecks);
+    const FlowRun& run = Flows().menuAndPause;
+    CheckRun(run, kMenuAndPauseChecks);
+    if (HasFatalFailure())
+        return;
 
     const std::string& log = run.result.output;
     const std::vector<LogCount> counts = {
@@ -357,12 +360,10 @@ TEST(GameFlowInPlayer, EveryMenuPanelAndPauseDialogueDrawsItsButtonsAndEachTapDo
 
 TEST(GameFlowInPlayer, AGameLostToItsLastLifeLeadsBackToTheMenuWherePlayStartsAgain)
 {
-    const PlayedFlows& flows = Flows();
-    ASSERT_EQ(flows.writer.status, 0) << flows.writer.output;
-    const FlowRun& run = flows.gameOver;
-    EXPECT_EQ(run.result.status, 0) << run.result.output;
-    ASSERT_EQ(run.missing, "") << run.result.output;
-    CheckFrames(run, kGameOverChecks);
+    const FlowRun& run = Flows().gameOver;
+    CheckRun(run, kGameOverChecks);
+    if (HasFatalFailure())
+        return;
 
     const std::string& log = run.result.output;
     EXPECT_EQ(Count(log, "Arena extent 22 for level 1"), 2u) << log;
