@@ -245,7 +245,7 @@ KESTU_FORCE_INLINE inline void BoxLanes(RandomState4& generator, int type, const
     {
         // The lerp form a (1 - u) + b u from 0.5 to -0.5, not 0.5 - u: the
         // two round apart in the last bit for about one draw in five, and
-        // this one gives the same positions bit for bit.
+        // the box's places must match the reference placements bit for bit.
         p.x[l] = 0.5f * (1.0f - u1[l]) - 0.5f * u1[l];
         p.y[l] = 0.5f * (1.0f - u2[l]) - 0.5f * u2[l];
         p.z[l] = 0.5f * (1.0f - u3[l]) - 0.5f * u3[l];
