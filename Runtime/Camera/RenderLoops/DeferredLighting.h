@@ -8,6 +8,7 @@
 #include "Runtime/Core/Containers/dynamic_array.h"
 #include "Runtime/Core/Objects/InstanceID.h"
 
+class BuildSettings;
 class Camera;
 class GfxDevice;
 class Material;
@@ -16,6 +17,7 @@ class RenderTexture;
 struct ActiveLight;
 struct ActiveLights;
 struct CullResults;
+struct QualitySetting;
 struct RenderLoopContext;
 struct RenderNode;
 struct ShaderPassContext;
@@ -123,6 +125,14 @@ struct DeferredLightPass
     void (*activateTarget)(void* userData) = nullptr;
     void* userData = nullptr;
 };
+// The shadow side of a light pass: the fade distances and far clip of the
+// shadow cull (left at zero without one), and the quality level's shadow
+// projection and soft shadows, which a build without soft shadows turns off.
+void SetDeferredPassShadows(DeferredLightPass& pass, const CullResults& cullResults, const QualitySetting* quality, const BuildSettings* build);
+// Every shadow light, then the main one, into the light buffer; their
+// shadows are let go after the last.
+void RenderDeferredLights(const RenderLoopContext& context, const LightLayerStencil& layers, DeferredShadowLights& lights, const DeferredLightPass& pass,
+                          ShaderPassContext& passContext);
 // Prepares a stencil-only draw of a volume with the stencil-write shader:
 // colour writes off, no culling, the volume bit inverted where it fails the
 // depth test. The caller draws the volume and puts colour writes back.

@@ -613,22 +613,10 @@ void DoDeferredShadingRenderLoop(RenderLoopContext& context, const dynamic_array
         pass.material = deferred;
         pass.hdr = hdr;
         pass.remainderReceivesShadows = loop->remainderReceivers.load() != 0;
-        if (cullResults.shadowCullInfo != nullptr)
-        {
-            const ShadowFadeParams fade = GetShadowFadeParams(*cullResults.shadowCullInfo);
-            pass.shadowFade[0] = fade.shadowDistance;
-            pass.shadowFade[1] = fade.fadeDistance;
-            pass.farClip = cullResults.shadowCullInfo->farClip;
-        }
-        pass.shadowProjection = quality != nullptr ? quality->shadowProjection : 0;
-        pass.softShadows = (build == nullptr || (build->hasShadows && build->hasSoftShadows)) && quality != nullptr && quality->shadows == 2 &&
-                           quality->shadowDistance > 0.0f;
+        SetDeferredPassShadows(pass, cullResults, quality, build);
         pass.activateTarget = &ActivateLightBuffer;
         pass.userData = &targetData;
-        for (DeferredShadowLight& entry : shadowLights.lights)
-            RenderDeferredLight(context, loop->layers, entry, pass, passContext);
-        RenderDeferredLight(context, loop->layers, shadowLights.main, pass, passContext);
-        ForwardLoopClearShadows(passContext);
+        RenderDeferredLights(context, loop->layers, shadowLights, pass, passContext);
         device.SetStencilState(GetDisabledStencilState(device), 0);
         RunCameraEvent(camera, kCameraEventAfterLighting, passContext, *context.renderNodeQueue);
         GfxMatrixSnapshot::Restore(matrices);

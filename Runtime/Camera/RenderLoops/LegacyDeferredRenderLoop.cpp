@@ -306,22 +306,10 @@ void RenderPrepassLights(LegacyContext& legacy, Material& material, CullResults&
     pass.shadowmaskKeywords = false;
     pass.hdr = legacy.hdr;
     pass.remainderReceivesShadows = legacy.forwardReceivesShadows;
-    if (cullResults.shadowCullInfo != nullptr)
-    {
-        const ShadowFadeParams fade = GetShadowFadeParams(*cullResults.shadowCullInfo);
-        pass.shadowFade[0] = fade.shadowDistance;
-        pass.shadowFade[1] = fade.fadeDistance;
-        pass.farClip = cullResults.shadowCullInfo->farClip;
-    }
-    pass.shadowProjection = quality != nullptr ? quality->shadowProjection : 0;
-    pass.softShadows = (build == nullptr || (build->hasShadows && build->hasSoftShadows)) && quality != nullptr && quality->shadows == 2 &&
-                       quality->shadowDistance > 0.0f;
+    SetDeferredPassShadows(pass, cullResults, quality, build);
     pass.activateTarget = &ActivateLegacyLightBuffer;
     pass.userData = &target;
-    for (DeferredShadowLight& entry : shadowLights.lights)
-        RenderDeferredLight(context, legacy.layers, entry, pass, passContext);
-    RenderDeferredLight(context, legacy.layers, shadowLights.main, pass, passContext);
-    ForwardLoopClearShadows(passContext);
+    RenderDeferredLights(context, legacy.layers, shadowLights, pass, passContext);
     BuiltinShaderParamValues& builtins = device.GetBuiltinParamValues();
     const Vector4f fade = ComputeShadowFadeScaleBias(pass.farClip, 1.0f, pass.shadowFade[0], pass.shadowFade[1]);
     builtins.Vector(kShaderVecLightmapFade) = Vector4f(fade.x, fade.y, 1.0f, 1.0f);
