@@ -430,7 +430,7 @@ void DoLegacyDeferredRenderLoop(RenderLoopContext& context, dynamic_array<Render
     const GraphicsCaps& caps = GetGraphicsCaps();
     ShaderPassContext& passContext = GetGlobalPassContext();
 
-    // 1-3: set-up, the in-place sort, built-ins.
+    // Set-up, the in-place sort, built-ins.
     LegacyContext legacy(context);
     legacy.state = state;
     legacy.hdr = state->hdr;
@@ -451,10 +451,10 @@ void DoLegacyDeferredRenderLoop(RenderLoopContext& context, dynamic_array<Render
     BuildLightLayerStencil(cullResults.activeLights, legacy.layers);
     passContext.passesSetStencil = false;
 
-    // 4: base pass.
+    // Base pass.
     RenderPrepassBase(legacy, objects, remainder, passContext);
 
-    // 5: receivers and shadow lights.
+    // Receivers and shadow lights.
     if (legacy.receiverMin.x <= legacy.receiverMax.x)
     {
         legacy.receiverMin = legacy.receiverMin - Vector3f(0.01f, 0.01f, 0.01f);
@@ -463,7 +463,7 @@ void DoLegacyDeferredRenderLoop(RenderLoopContext& context, dynamic_array<Render
     DeferredShadowLights shadowLights;
     SetupDeferredShadowLights(context, cullResults, legacy.receiverMin, legacy.receiverMax, shadowLights);
 
-    // 6: depth.
+    // Depth.
     RenderTexture* depthTexture = cameraTarget;
     const GfxDeviceRenderer renderer = device.GetRenderer();
     const ActiveLight* mainLight = cullResults.activeLights.GetMainLight();
@@ -504,15 +504,15 @@ void DoLegacyDeferredRenderLoop(RenderLoopContext& context, dynamic_array<Render
         }
     }
 
-    // 7-8: lights, with the legacy lighting material only.
+    // Lights, with the legacy lighting material only.
     if (Material* lighting = KeptBuiltinMaterial(s_LegacyMaterial, kBuiltinShaderLegacyDeferred, 2, false))
         RenderPrepassLights(legacy, *lighting, cullResults, shadowLights, depthTexture, passContext);
 
-    // 9-10: final pass.
+    // Final pass.
     passContext.passesSetStencil = true;
     RenderPrepassFinal(legacy, objects, passContext);
 
-    // 11: depth-normals, then the camera's target again.
+    // Depth-normals, then the camera's target again.
     if ((camera.GetDepthTextureMode() & 2) != 0)
         result.depthNormalsTexture = CombineDepthNormalsTexture(passContext, state);
     RenderTexture::SetActive(cameraTarget, 0, -1, 0, 0);
