@@ -158,7 +158,8 @@ private:
         return true;
     }
 
-    bool Records()
+    // Every image is named.
+    bool ValidImages()
     {
         const Tables& t = m_Tables;
         for (size_t i = 0; i < t.images.size(); ++i)
@@ -166,7 +167,12 @@ private:
             if (!String(t.images[i].name) || t.strings[t.images[i].name] == '\0')
                 return Corrupt("image", i, "no name");
         }
+        return true;
+    }
 
+    bool ValidTypeReferences()
+    {
+        const Tables& t = m_Tables;
         // References only name earlier references, so resolving one never
         // loops; their nesting is bounded.
         std::vector<uint32_t> depth(t.typeReferences.size(), 1);
@@ -215,12 +221,25 @@ private:
             if (depth[i] > kMaxTypeReferenceDepth)
                 return Corrupt("type reference", i, "nested too deeply");
         }
+        return true;
+    }
+
+    bool ValidTypeLists()
+    {
+        const Tables& t = m_Tables;
         for (size_t i = 0; i < t.typeLists.size(); ++i)
         {
             if (!Ref(t.typeLists[i]))
                 return Corrupt("type list entry", i, "names no type reference");
         }
+        return true;
+    }
 
+    // Types in order: each takes the next fields and methods, and its parent and
+    // interfaces are built before it.
+    bool ValidTypes()
+    {
+        const Tables& t = m_Tables;
         uint32_t nextField = 0;
         uint32_t nextMethod = 0;
         std::vector<uint32_t> hierarchy(t.types.size(), 1);
@@ -279,7 +298,12 @@ private:
         }
         if (nextField != t.fields.size() || nextMethod != t.methods.size())
             return Fail("corrupt: fields or methods that belong to no type");
+        return true;
+    }
 
+    bool ValidFields()
+    {
+        const Tables& t = m_Tables;
         for (size_t i = 0; i < t.fields.size(); ++i)
         {
             const FieldRecord& field = t.fields[i];
@@ -294,6 +318,13 @@ private:
             if (!Attributes("field", i, field.firstAttribute, field.attributeCount))
                 return false;
         }
+        return true;
+    }
+
+    // After the types, which say whose each method is.
+    bool ValidMethods()
+    {
+        const Tables& t = m_Tables;
         for (size_t i = 0; i < t.methods.size(); ++i)
         {
             const MethodRecord& method = t.methods[i];
@@ -311,16 +342,34 @@ private:
             if (method.code != kNone && !intrinsic && (method.code >= m_Code.methods.size() || m_Code.methods[method.code]->body == nullptr))
                 return Corrupt("method", i, "names no body of this program");
         }
+        return true;
+    }
+
+    bool ValidParameters()
+    {
+        const Tables& t = m_Tables;
         for (size_t i = 0; i < t.parameters.size(); ++i)
         {
             if (!String(t.parameters[i].name) || !Ref(t.parameters[i].type))
                 return Corrupt("parameter", i, "a name or type outside its table");
         }
+        return true;
+    }
+
+    bool ValidGenericParameters()
+    {
+        const Tables& t = m_Tables;
         for (size_t i = 0; i < t.genericParameters.size(); ++i)
         {
             if (!String(t.genericParameters[i].name))
                 return Corrupt("generic parameter", i, "a name outside the string heap");
         }
+        return true;
+    }
+
+    bool ValidAttributes()
+    {
+        const Tables& t = m_Tables;
         for (size_t i = 0; i < t.attributes.size(); ++i)
         {
             const AttributeRecord& attribute = t.attributes[i];
@@ -328,11 +377,23 @@ private:
                 !InRange(attribute.firstNamed, attribute.namedCount, t.namedArguments.size()))
                 return Corrupt("attribute", i, "a class, argument or named argument outside its table");
         }
+        return true;
+    }
+
+    bool ValidNamedArguments()
+    {
+        const Tables& t = m_Tables;
         for (size_t i = 0; i < t.namedArguments.size(); ++i)
         {
             if (!String(t.namedArguments[i].name) || t.namedArguments[i].constant >= t.constants.size())
                 return Corrupt("named argument", i, "a name or value outside its table");
         }
+        return true;
+    }
+
+    bool ValidConstants()
+    {
+        const Tables& t = m_Tables;
         for (size_t i = 0; i < t.constants.size(); ++i)
         {
             const ConstantRecord& constant = t.constants[i];
@@ -357,6 +418,14 @@ private:
             }
         }
         return true;
+    }
+
+    // One check per table, in the order later tables rely on earlier ones;
+    // the first fault found is the one reported.
+    bool Records()
+    {
+        return ValidImages() && ValidTypeReferences() && ValidTypeLists() && ValidTypes() && ValidFields() && ValidMethods() && ValidParameters() &&
+               ValidGenericParameters() && ValidAttributes() && ValidNamedArguments() && ValidConstants();
     }
 
     const uint8_t* m_Data;
