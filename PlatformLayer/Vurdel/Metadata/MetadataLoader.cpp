@@ -64,7 +64,8 @@ public:
     {
     }
 
-    bool Run() { return Header() && Sections() && Records(); }
+    // Each table's check relies on those before it.
+    bool Run() { return Header() && Sections() && ValidImagesAndReferences() && ValidTypes() && ValidMembers() && ValidAttachedValues(); }
 
 private:
     bool Fail(const std::string& what)
@@ -158,8 +159,7 @@ private:
         return true;
     }
 
-    // Every image is named.
-    bool ValidImages()
+    bool ValidImagesAndReferences()
     {
         const Tables& t = m_Tables;
         for (size_t i = 0; i < t.images.size(); ++i)
@@ -167,12 +167,6 @@ private:
             if (!String(t.images[i].name) || t.strings[t.images[i].name] == '\0')
                 return Corrupt("image", i, "no name");
         }
-        return true;
-    }
-
-    bool ValidTypeReferences()
-    {
-        const Tables& t = m_Tables;
         // References only name earlier references, so resolving one never
         // loops; their nesting is bounded.
         std::vector<uint32_t> depth(t.typeReferences.size(), 1);
@@ -221,12 +215,6 @@ private:
             if (depth[i] > kMaxTypeReferenceDepth)
                 return Corrupt("type reference", i, "nested too deeply");
         }
-        return true;
-    }
-
-    bool ValidTypeLists()
-    {
-        const Tables& t = m_Tables;
         for (size_t i = 0; i < t.typeLists.size(); ++i)
         {
             if (!Ref(t.typeLists[i]))
@@ -235,8 +223,7 @@ private:
         return true;
     }
 
-    // Types in order: each takes the next fields and methods, and its parent and
-    // interfaces are built before it.
+    // Each type takes the next fields and methods; its bases come before it.
     bool ValidTypes()
     {
         const Tables& t = m_Tables;
@@ -301,7 +288,7 @@ private:
         return true;
     }
 
-    bool ValidFields()
+    bool ValidMembers()
     {
         const Tables& t = m_Tables;
         for (size_t i = 0; i < t.fields.size(); ++i)
@@ -318,13 +305,6 @@ private:
             if (!Attributes("field", i, field.firstAttribute, field.attributeCount))
                 return false;
         }
-        return true;
-    }
-
-    // After the types, which say whose each method is.
-    bool ValidMethods()
-    {
-        const Tables& t = m_Tables;
         for (size_t i = 0; i < t.methods.size(); ++i)
         {
             const MethodRecord& method = t.methods[i];
@@ -342,23 +322,11 @@ private:
             if (method.code != kNone && !intrinsic && (method.code >= m_Code.methods.size() || m_Code.methods[method.code]->body == nullptr))
                 return Corrupt("method", i, "names no body of this program");
         }
-        return true;
-    }
-
-    bool ValidParameters()
-    {
-        const Tables& t = m_Tables;
         for (size_t i = 0; i < t.parameters.size(); ++i)
         {
             if (!String(t.parameters[i].name) || !Ref(t.parameters[i].type))
                 return Corrupt("parameter", i, "a name or type outside its table");
         }
-        return true;
-    }
-
-    bool ValidGenericParameters()
-    {
-        const Tables& t = m_Tables;
         for (size_t i = 0; i < t.genericParameters.size(); ++i)
         {
             if (!String(t.genericParameters[i].name))
@@ -367,7 +335,7 @@ private:
         return true;
     }
 
-    bool ValidAttributes()
+    bool ValidAttachedValues()
     {
         const Tables& t = m_Tables;
         for (size_t i = 0; i < t.attributes.size(); ++i)
@@ -377,23 +345,11 @@ private:
                 !InRange(attribute.firstNamed, attribute.namedCount, t.namedArguments.size()))
                 return Corrupt("attribute", i, "a class, argument or named argument outside its table");
         }
-        return true;
-    }
-
-    bool ValidNamedArguments()
-    {
-        const Tables& t = m_Tables;
         for (size_t i = 0; i < t.namedArguments.size(); ++i)
         {
             if (!String(t.namedArguments[i].name) || t.namedArguments[i].constant >= t.constants.size())
                 return Corrupt("named argument", i, "a name or value outside its table");
         }
-        return true;
-    }
-
-    bool ValidConstants()
-    {
-        const Tables& t = m_Tables;
         for (size_t i = 0; i < t.constants.size(); ++i)
         {
             const ConstantRecord& constant = t.constants[i];
@@ -418,14 +374,6 @@ private:
             }
         }
         return true;
-    }
-
-    // One check per table, in the order later tables rely on earlier ones;
-    // the first fault found is the one reported.
-    bool Records()
-    {
-        return ValidImages() && ValidTypeReferences() && ValidTypeLists() && ValidTypes() && ValidFields() && ValidMethods() && ValidParameters() &&
-               ValidGenericParameters() && ValidAttributes() && ValidNamedArguments() && ValidConstants();
     }
 
     const uint8_t* m_Data;
