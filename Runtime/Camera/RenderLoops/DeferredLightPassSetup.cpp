@@ -1,6 +1,12 @@
+#include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/CullResults.h"
+#include "Runtime/Camera/RenderLoops/BatchRenderer.h"
+#include "Runtime/Camera/RenderLoops/CameraEvents.h"
 #include "Runtime/Camera/RenderLoops/DeferredLighting.h"
+#include "Runtime/Camera/RenderLoops/RenderLoopContext.h"
 #include "Runtime/Camera/ShadowReceiverVolume.h"
+#include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/GfxDevice/GfxDeviceGlobals.h"
 #include "Runtime/Settings/BuildSettings.h"
 #include "Runtime/Settings/QualitySetting.h"
 
@@ -27,4 +33,22 @@ void RenderDeferredLights(const RenderLoopContext& context, const LightLayerSten
         RenderDeferredLight(context, layers, entry, pass, passContext);
     RenderDeferredLight(context, layers, lights.main, pass, passContext);
     ForwardLoopClearShadows(passContext);
+}
+
+void BeginDeferredLighting(const RenderLoopContext& context, DeferredLightingState& state, ShaderPassContext& passContext)
+{
+    GfxDevice& device = GetGfxDevice();
+    state.wireframe = device.GetWireframe();
+    device.SetWireframe(false);
+    SetFrontFaceSign(device, false);
+    GfxMatrixSnapshot::Capture(state.matrices, device);
+    device.SetWorldMatrix(Matrix4x4f::identity);
+    RunCameraEvent(*context.camera, kCameraEventBeforeLighting, passContext, *context.renderNodeQueue);
+}
+
+void EndDeferredLighting(const RenderLoopContext& context, const DeferredLightingState& state, ShaderPassContext& passContext)
+{
+    RunCameraEvent(*context.camera, kCameraEventAfterLighting, passContext, *context.renderNodeQueue);
+    GfxMatrixSnapshot::Restore(state.matrices);
+    GetGfxDevice().SetWireframe(state.wireframe);
 }

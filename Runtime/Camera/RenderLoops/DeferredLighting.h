@@ -4,6 +4,7 @@
 // lights, and one light's draw into the light buffer. Main thread.
 #include <cstdint>
 
+#include "Runtime/Camera/BuiltinTempTextures.h"
 #include "Runtime/Camera/RenderLoops/ForwardLoopTypes.h"
 #include "Runtime/Core/Containers/dynamic_array.h"
 #include "Runtime/Core/Objects/InstanceID.h"
@@ -129,6 +130,16 @@ struct DeferredLightPass
 // shadow cull (left at zero without one), and the quality level's shadow
 // projection and soft shadows, which a build without soft shadows turns off.
 void SetDeferredPassShadows(DeferredLightPass& pass, const CullResults& cullResults, const QualitySetting* quality, const BuildSettings* build);
+// The state both loops draw their lights in, between the lighting camera
+// events: wireframe off, the front face unflipped and the world matrix the
+// identity; the end puts the wireframe and the matrices back.
+struct DeferredLightingState
+{
+    bool wireframe = false;
+    GfxMatrixSnapshot matrices;
+};
+void BeginDeferredLighting(const RenderLoopContext& context, DeferredLightingState& state, ShaderPassContext& passContext);
+void EndDeferredLighting(const RenderLoopContext& context, const DeferredLightingState& state, ShaderPassContext& passContext);
 // Every shadow light, then the main one, into the light buffer; their
 // shadows are let go after the last.
 void RenderDeferredLights(const RenderLoopContext& context, const LightLayerStencil& layers, DeferredShadowLights& lights, const DeferredLightPass& pass,

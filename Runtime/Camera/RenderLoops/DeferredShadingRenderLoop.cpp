@@ -575,7 +575,6 @@ void RenderDeferredLighting(RenderLoopContext& context, DeferredRenderLoop& loop
                             GBuffer& gbuffer, Material& deferred, bool hdr, const QualitySetting* quality, const BuildSettings* build,
                             ShaderPassContext& passContext)
 {
-    Camera& camera = *context.camera;
     GfxDevice& device = GetGfxDevice();
     BuiltinShaderParamValues& builtins = device.GetBuiltinParamValues();
     if (cullResults.shadowCullInfo != nullptr)
@@ -589,13 +588,8 @@ void RenderDeferredLighting(RenderLoopContext& context, DeferredRenderLoop& loop
         passContext.properties->SetTexture(TexturePropertyKey(RenderLoopShaderProperties::kCameraNormalsTexture), gbuffer.targets[2]);
         passContext.properties->SetTexture(TexturePropertyKey(RenderLoopShaderProperties::kLastCameraNormalsTexture), gbuffer.targets[2]);
     }
-    const bool wireframe = device.GetWireframe();
-    device.SetWireframe(false);
-    SetFrontFaceSign(device, false);
-    GfxMatrixSnapshot matrices;
-    GfxMatrixSnapshot::Capture(matrices, device);
-    device.SetWorldMatrix(Matrix4x4f::identity);
-    RunCameraEvent(camera, kCameraEventBeforeLighting, passContext, *context.renderNodeQueue);
+    DeferredLightingState lightingState;
+    BeginDeferredLighting(context, lightingState, passContext);
     LoadDeferredLightMeshes();
     LightTargetData targetData{&gbuffer};
     DeferredLightPass pass;
@@ -607,9 +601,7 @@ void RenderDeferredLighting(RenderLoopContext& context, DeferredRenderLoop& loop
     pass.userData = &targetData;
     RenderDeferredLights(context, loop.layers, shadowLights, pass, passContext);
     device.SetStencilState(GetDisabledStencilState(device), 0);
-    RunCameraEvent(camera, kCameraEventAfterLighting, passContext, *context.renderNodeQueue);
-    GfxMatrixSnapshot::Restore(matrices);
-    device.SetWireframe(wireframe);
+    EndDeferredLighting(context, lightingState, passContext);
 }
 
 // An HDR camera already renders into the light buffer; otherwise the light

@@ -272,7 +272,6 @@ void RenderPrepassLights(LegacyContext& legacy, Material& material, CullResults&
                          ShaderPassContext& passContext)
 {
     RenderLoopContext& context = legacy.context;
-    Camera& camera = *context.camera;
     GfxDevice& device = GetGfxDevice();
     const BuildSettings* build = GetBuildSettingsPtr();
     const QualitySetting* quality = LegacyQualityLevel();
@@ -290,13 +289,8 @@ void RenderPrepassLights(LegacyContext& legacy, Material& material, CullResults&
             passContext.properties->SetTexture(TexturePropertyKey(RenderLoopShaderProperties::kLastCameraNormalsTexture), legacy.normals);
         }
     }
-    const bool wireframe = device.GetWireframe();
-    device.SetWireframe(false);
-    SetFrontFaceSign(device, false);
-    GfxMatrixSnapshot matrices;
-    GfxMatrixSnapshot::Capture(matrices, device);
-    device.SetWorldMatrix(Matrix4x4f::identity);
-    RunCameraEvent(camera, kCameraEventBeforeLighting, passContext, *context.renderNodeQueue);
+    DeferredLightingState lightingState;
+    BeginDeferredLighting(context, lightingState, passContext);
 
     LegacyLightTarget target{&legacy};
     DeferredLightPass pass;
@@ -331,9 +325,7 @@ void RenderPrepassLights(LegacyContext& legacy, Material& material, CullResults&
             RenderTexture::SetActiveSurfaces(1, &color, legacy.cameraDepth, legacy.lightBuffer, 0, -1, 0, 0);
         }
     }
-    RunCameraEvent(camera, kCameraEventAfterLighting, passContext, *context.renderNodeQueue);
-    GfxMatrixSnapshot::Restore(matrices);
-    device.SetWireframe(wireframe);
+    EndDeferredLighting(context, lightingState, passContext);
 }
 
 void RenderPrepassFinal(LegacyContext& legacy, const dynamic_array<RenderObjectData>& objects, ShaderPassContext& passContext)
