@@ -17,6 +17,7 @@ class Mesh;
 class RenderTexture;
 struct ActiveLight;
 struct ActiveLights;
+struct CameraRenderingState;
 struct CullResults;
 struct QualitySetting;
 struct RenderLoopContext;
@@ -130,6 +131,23 @@ struct DeferredLightPass
 // shadow cull (left at zero without one), and the quality level's shadow
 // projection and soft shadows, which a build without soft shadows turns off.
 void SetDeferredPassShadows(DeferredLightPass& pass, const CullResults& cullResults, const QualitySetting* quality, const BuildSettings* build);
+// The shadow receivers' box, grown a little so receivers on its faces stay
+// inside, and each light's shadows over it.
+void SetupDeferredShadowsOver(const RenderLoopContext& context, CullResults& cullResults, Vector3f& receiverMin, Vector3f& receiverMax,
+                              DeferredShadowLights& out);
+// The forward remainder's depth, where the camera asks for a depth texture
+// or the main directional light casts shadows onto it; true when drawn.
+bool RenderDeferredRemainderDepth(const RenderLoopContext& context, const CullResults& cullResults, const dynamic_array<RenderObjectData>& remainder,
+                                  ShaderPassContext& passContext);
+// Devices that cannot sample the depth they render into read a copy; null
+// on the others, or without the copy's texture.
+RenderTexture* CopyDeferredDepth(CameraRenderingState& state);
+// The end of both loops: depth-normals when the camera asks for them
+// (into the result), then the camera's target, view matrix and front face
+// again, and the shadow lights let go.
+struct DeferredRenderLoopResult;
+void FinishDeferredLoop(const RenderLoopContext& context, CameraRenderingState* state, RenderTexture* cameraTarget, DeferredShadowLights& shadowLights,
+                        DeferredRenderLoopResult& result, ShaderPassContext& passContext);
 // The state both loops draw their lights in, between the lighting camera
 // events: wireframe off, the front face unflipped and the world matrix the
 // identity; the end puts the wireframe and the matrices back.

@@ -504,12 +504,7 @@ DeferredRenderLoop* StartDeferredLoop(RenderLoopContext& context, const dynamic_
 void SetupDeferredShadows(RenderLoopContext& context, DeferredRenderLoop& loop, CullResults& cullResults, DeferredShadowLights& shadowLights)
 {
     SyncFence(loop.splitFence);
-    if (loop.receiverMin.x <= loop.receiverMax.x)
-    {
-        loop.receiverMin = loop.receiverMin - Vector3f(0.01f, 0.01f, 0.01f);
-        loop.receiverMax = loop.receiverMax + Vector3f(0.01f, 0.01f, 0.01f);
-    }
-    SetupDeferredShadowLights(context, cullResults, loop.receiverMin, loop.receiverMax, shadowLights);
+    SetupDeferredShadowsOver(context, cullResults, loop.receiverMin, loop.receiverMax, shadowLights);
 }
 
 // The forward remainder's depth (for a depth texture, or for the main
@@ -519,40 +514,15 @@ void PublishDeferredDepth(RenderLoopContext& context, const dynamic_array<Render
                           CameraRenderingState& state, GBuffer& gbuffer, bool hdr, DeferredRenderLoopResult& result, ShaderPassContext& passContext)
 {
     Camera& camera = *context.camera;
-    GfxDevice& device = GetGfxDevice();
     const GraphicsCaps& caps = GetGraphicsCaps();
-    const ActiveLight* mainLight = cullResults.activeLights.GetMainLight();
-    const bool depthAsked = (camera.GetDepthTextureMode() & 1) != 0;
-    const bool mainDirectionalShadows = mainLight != nullptr && mainLight->type == kLightDirectional && mainLight->light != nullptr &&
-                                        mainLight->light->CastsShadows();
-    if (caps.hasNativeDepthTexture && (depthAsked || mainDirectionalShadows) && !remainder.empty())
-    {
-        dynamic_array<RenderObjectData> depthObjects(kMemTempAlloc);
-        for (const RenderObjectData& object : remainder)
-        {
-            if (depthAsked || (context.nodes[object.nodeIndex].flags & kRendererReceiveShadowsBit) != 0)
-                depthObjects.push_back(object);
-        }
-        RenderDepthPass(depthObjects, *context.renderNodeQueue, ReplacementShaderTag(), 0, passContext);
-        if (hdr)
-            ActivateLightBuffer(&gbuffer);
-    }
+    if (RenderDeferredRemainderDepth(context, cullResults, remainder, passContext) && hdr)
+        ActivateLightBuffer(&gbuffer);
     RenderTexture* depthTexture = camera.GetCurrentTargetTexture();
-    const GfxDeviceRenderer renderer = device.GetRenderer();
-    // These devices cannot sample the depth they render into: a copy is read.
-    if (renderer == kGfxRendererOpenGLES3x || renderer == kGfxRendererOpenGLCore)
+    if (RenderTexture* copy = CopyDeferredDepth(state))
     {
-        RenderTexture* copy = GetBuiltinTempRenderTexture(state, kBuiltinTempDeferredDepth, -1, -1, 2, 1, 4, 1, 1);
-        if (copy != nullptr)
-        {
-            copy->SetFilterMode(0);
-            copy->SetName("Deferred Depth");
-            copy->Create();
-            device.ResolveDepthIntoTexture(copy->GetColorSurfaceHandle(), copy->GetDepthSurfaceHandle());
-            depthTexture = copy;
-            result.depthTexture = copy;
-            result.depthFlag = 1;
-        }
+        depthTexture = copy;
+        result.depthTexture = copy;
+        result.depthFlag = 1;
     }
     if (caps.hasNativeDepthTexture && passContext.properties != nullptr && depthTexture != nullptr)
     {
@@ -640,14 +610,12 @@ void RenderDeferredFinalPass(RenderLoopContext& context, RenderTexture* cameraTa
 void DoDeferredShadingRenderLoop(RenderLoopContext& context, const dynamic_array<RenderObjectData>& objects, dynamic_array<RenderObjectData>& remainder,
                                  CullResults& cullResults, DeferredRenderLoopResult& result)
 {
-    GfxDevice* devicePtr = GetGfxDevicePtr();
-    if (devicePtr == nullptr || context.camera == nullptr)
+    if (GetGfxDevicePtr() == nullptr || context.camera == nullptr)
         return;
     CameraRenderingState* state = &DeferredRenderingState(*context.camera);
     Material* deferred = KeptBuiltinMaterial(s_DeferredMaterial, kBuiltinShaderDeferred, 2, false);
     if (deferred == nullptr)
         return;
-    GfxDevice& device = *devicePtr;
     Camera& camera = *context.camera;
     ShaderPassContext& passContext = GetGlobalPassContext();
     const ShaderKeywordSet savedKeywords = passContext.keywords;
@@ -675,13 +643,7 @@ void DoDeferredShadingRenderLoop(RenderLoopContext& context, const dynamic_array
         RenderDeferredReflections(*loop, *state, gbuffer, *reflections, hdr, passContext);
     RenderDeferredLighting(context, *loop, cullResults, shadowLights, gbuffer, *deferred, hdr, quality, build, passContext);
     RenderDeferredFinalPass(context, cameraTarget, gbuffer, *deferred, hdr, passContext);
-    if ((camera.GetDepthTextureMode() & 2) != 0)
-        result.depthNormalsTexture = CombineDepthNormalsTexture(passContext, state);
-
-    RenderTexture::SetActive(cameraTarget, 0, -1, 0, 0);
-    device.SetViewMatrix(context.snapshot.worldToCamera);
-    SetFrontFaceSign(device, false);
-    ReleaseDeferredShadowLights(shadowLights);
+    FinishDeferredLoop(context, state, cameraTarget, shadowLights, result, passContext);
     loop->Release();
     passContext.keywords = savedKeywords;
 }

@@ -419,7 +419,6 @@ void DoLegacyDeferredRenderLoop(RenderLoopContext& context, dynamic_array<Render
     CameraRenderingState* state = &DeferredRenderingState(*context.camera);
     GfxDevice& device = *devicePtr;
     Camera& camera = *context.camera;
-    const GraphicsCaps& caps = GetGraphicsCaps();
     ShaderPassContext& passContext = GetGlobalPassContext();
 
     // Set-up, the in-place sort, built-ins.
@@ -447,22 +446,12 @@ void DoLegacyDeferredRenderLoop(RenderLoopContext& context, dynamic_array<Render
     RenderPrepassBase(legacy, objects, remainder, passContext);
 
     // Receivers and shadow lights.
-    if (legacy.receiverMin.x <= legacy.receiverMax.x)
-    {
-        legacy.receiverMin = legacy.receiverMin - Vector3f(0.01f, 0.01f, 0.01f);
-        legacy.receiverMax = legacy.receiverMax + Vector3f(0.01f, 0.01f, 0.01f);
-    }
     DeferredShadowLights shadowLights;
-    SetupDeferredShadowLights(context, cullResults, legacy.receiverMin, legacy.receiverMax, shadowLights);
+    SetupDeferredShadowsOver(context, cullResults, legacy.receiverMin, legacy.receiverMax, shadowLights);
 
     // Depth.
     RenderTexture* depthTexture = cameraTarget;
-    const GfxDeviceRenderer renderer = device.GetRenderer();
-    const ActiveLight* mainLight = cullResults.activeLights.GetMainLight();
-    const bool depthAsked = (camera.GetDepthTextureMode() & 1) != 0;
-    const bool mainDirectionalShadows = mainLight != nullptr && mainLight->type == kLightDirectional && mainLight->light != nullptr &&
-                                        mainLight->light->CastsShadows();
-    if (renderer == kGfxRendererOpenGLES20)
+    if (device.GetRenderer() == kGfxRendererOpenGLES20)
     {
         if (RenderTexture* baseDepth = RenderPrepassBaseDepth(legacy, objects, passContext))
         {
@@ -471,29 +460,12 @@ void DoLegacyDeferredRenderLoop(RenderLoopContext& context, dynamic_array<Render
             result.depthFlag = 1;
         }
     }
-    if (caps.hasNativeDepthTexture && (depthAsked || mainDirectionalShadows) && !remainder.empty())
+    RenderDeferredRemainderDepth(context, cullResults, remainder, passContext);
+    if (RenderTexture* copy = CopyDeferredDepth(*state))
     {
-        dynamic_array<RenderObjectData> depthObjects(kMemTempAlloc);
-        for (const RenderObjectData& object : remainder)
-        {
-            if (depthAsked || (context.nodes[object.nodeIndex].flags & kRendererReceiveShadowsBit) != 0)
-                depthObjects.push_back(object);
-        }
-        RenderDepthPass(depthObjects, *context.renderNodeQueue, ReplacementShaderTag(), 0, passContext);
-    }
-    if (renderer == kGfxRendererOpenGLES3x || renderer == kGfxRendererOpenGLCore)
-    {
-        RenderTexture* copy = GetBuiltinTempRenderTexture(*state, kBuiltinTempDeferredDepth, -1, -1, 2, 1, 4, 1, 1);
-        if (copy != nullptr)
-        {
-            copy->SetFilterMode(0);
-            copy->SetName("Deferred Depth");
-            copy->Create();
-            device.ResolveDepthIntoTexture(copy->GetColorSurfaceHandle(), copy->GetDepthSurfaceHandle());
-            depthTexture = copy;
-            result.depthTexture = copy;
-            result.depthFlag = 1;
-        }
+        depthTexture = copy;
+        result.depthTexture = copy;
+        result.depthFlag = 1;
     }
 
     // Lights, with the legacy lighting material only.
@@ -504,13 +476,7 @@ void DoLegacyDeferredRenderLoop(RenderLoopContext& context, dynamic_array<Render
     passContext.passesSetStencil = true;
     RenderPrepassFinal(legacy, objects, passContext);
 
-    // Depth-normals, then the camera's target again.
-    if ((camera.GetDepthTextureMode() & 2) != 0)
-        result.depthNormalsTexture = CombineDepthNormalsTexture(passContext, state);
-    RenderTexture::SetActive(cameraTarget, 0, -1, 0, 0);
-    device.SetViewMatrix(context.snapshot.worldToCamera);
-    SetFrontFaceSign(device, false);
-    ReleaseDeferredShadowLights(shadowLights);
+    FinishDeferredLoop(context, state, cameraTarget, shadowLights, result, passContext);
     if (legacy.lightmaps != nullptr)
         legacy.lightmaps->Release();
 }
