@@ -228,8 +228,18 @@ struct AnimatorUpdate
     static bool Alive(const AnimatorJob& job) { return Object::IDToPointer(job.animatorID) == job.animator; }
     static bool StillBound(const AnimatorJob& job) { return Alive(job) && StillBound(*job.animator); }
 
-    // Steps 1 to 7 of collecting: one job per animator, its controller
-    // playable first among its inputs.
+    // One job per animator, its controller playable first among its inputs.
+    // Output by output, collecting
+    //   1. passes over an output without a target or a source playable;
+    //   2. passes over a disabled animator unless forced;
+    //   3. passes over an animator that cannot prepare;
+    //   4. passes over a culled one: in the controller step an invisible one
+    //      that culls completely (unless its avatar forces updates), in the
+    //      evaluation step any invisible one;
+    //   5. passes over an output without an animation playable, or whose
+    //      animator has no buffers;
+    //   6. finds the animator's job, or starts one with its slice of slots;
+    //   7. adds the output's playable to the job's inputs.
     static void CollectJobs(const dynamic_array<PlayableOutput*>& outputs, bool controllerStep, bool force, dynamic_array<AnimatorJob>& jobs,
                             dynamic_array<WeightedPlayable>& inputSlots)
     {

@@ -288,7 +288,9 @@ private:
     const gaitrix::StateMachineConstant* LayerStateMachine(int32_t layer) const;
     // The parameter's index among the constant's values, -1 for none.
     int32_t FindParameter(uint32_t id) const;
-    // Steps 1 to 4 of every parameter access; the slot on success.
+    // Every parameter access checks, in order: 1. the playable is valid,
+    // 2. the parameter exists, 3. a write does not meet one a curve
+    // drives, 4. the type matches. The slot on success.
     int32_t CheckParameter(uint32_t id, uint32_t type, bool writing, uint32_t& slot) const;
     template <class T>
     int32_t ReadParameter(uint32_t id, uint32_t type, gaitrix::OffsetPtr<T> gaitrix::ValueArray::*values, T& value) const;
