@@ -69,25 +69,31 @@ protected:
         GlesContentTest::TearDown();
     }
 
-    // Red, green, blue and white quadrants, bottom-left first, point-sampled.
-    Texture2D* QuadrantTexture()
+    // A point-sampled square texture of `side` texels coloured texel by texel.
+    template <class ColorAt>
+    Texture2D* PointTexture(int32_t side, ColorAt colorAt)
     {
         Texture2D* texture = Keep(NewTestObject<Texture2D>());
         texture->Reset();
-        EXPECT_TRUE(texture->InitTexture(4, 4, kTexFormatRGBA32, 0, 1, -1));
-        std::vector<ColorRGBA32> pixels(16);
-        for (int32_t y = 0; y < 4; ++y)
-            for (int32_t x = 0; x < 4; ++x)
-            {
-                const int32_t quadrant = (y / 2) * 2 + x / 2;
-                const ColorRGBA32 colors[4] = {ColorRGBA32(255, 0, 0, 255), ColorRGBA32(0, 255, 0, 255), ColorRGBA32(0, 0, 255, 255),
-                                               ColorRGBA32(255, 255, 255, 255)};
-                pixels[static_cast<size_t>(y * 4 + x)] = colors[quadrant];
-            }
-        texture->SetPixels32(0, pixels.data(), 16);
+        EXPECT_TRUE(texture->InitTexture(side, side, kTexFormatRGBA32, 0, 1, -1));
+        std::vector<ColorRGBA32> pixels(static_cast<size_t>(side * side));
+        for (int32_t y = 0; y < side; ++y)
+            for (int32_t x = 0; x < side; ++x)
+                pixels[static_cast<size_t>(y * side + x)] = colorAt(x, y);
+        texture->SetPixels32(0, pixels.data(), side * side);
         texture->SetFilterMode(0);
         texture->Apply();
         return texture;
+    }
+
+    // Red, green, blue and white quadrants, bottom-left first.
+    Texture2D* QuadrantTexture()
+    {
+        return PointTexture(4, [](int32_t x, int32_t y) {
+            const ColorRGBA32 colors[4] = {ColorRGBA32(255, 0, 0, 255), ColorRGBA32(0, 255, 0, 255), ColorRGBA32(0, 0, 255, 255),
+                                           ColorRGBA32(255, 255, 255, 255)};
+            return colors[(y / 2) * 2 + x / 2];
+        });
     }
 
     // A square sprite of the whole texture, pivot in the middle, `border`
@@ -123,30 +129,19 @@ protected:
     }
     Sprite* QuadrantSprite(Texture2D* texture) { return SquareSprite(texture, 4, 1.0f, 4.0f); }
 
-    // 8 x 8 texels, point-sampled: a two-texel red frame with yellow corners
-    // around a centre of four blue and white two-texel squares, so that a
-    // stretched, a sliced and a tiled copy each look different.
+    // 8 x 8 texels: a two-texel red frame with yellow corners around a
+    // centre of four blue and white two-texel squares, so that a stretched,
+    // a sliced and a tiled copy each look different.
     Texture2D* FramedCheckerTexture()
     {
-        Texture2D* texture = Keep(NewTestObject<Texture2D>());
-        texture->Reset();
-        EXPECT_TRUE(texture->InitTexture(8, 8, kTexFormatRGBA32, 0, 1, -1));
-        std::vector<ColorRGBA32> pixels(64);
-        for (int32_t y = 0; y < 8; ++y)
-            for (int32_t x = 0; x < 8; ++x)
-            {
-                const bool frameX = x < 2 || x >= 6, frameY = y < 2 || y >= 6;
-                ColorRGBA32 color = ((x / 2 + y / 2) % 2) != 0 ? ColorRGBA32(255, 255, 255, 255) : ColorRGBA32(0, 0, 255, 255);
-                if (frameX && frameY)
-                    color = ColorRGBA32(255, 255, 0, 255);
-                else if (frameX || frameY)
-                    color = ColorRGBA32(255, 0, 0, 255);
-                pixels[static_cast<size_t>(y * 8 + x)] = color;
-            }
-        texture->SetPixels32(0, pixels.data(), 64);
-        texture->SetFilterMode(0);
-        texture->Apply();
-        return texture;
+        return PointTexture(8, [](int32_t x, int32_t y) {
+            const bool frameX = x < 2 || x >= 6, frameY = y < 2 || y >= 6;
+            if (frameX && frameY)
+                return ColorRGBA32(255, 255, 0, 255);
+            if (frameX || frameY)
+                return ColorRGBA32(255, 0, 0, 255);
+            return ((x / 2 + y / 2) % 2) != 0 ? ColorRGBA32(255, 255, 255, 255) : ColorRGBA32(0, 0, 255, 255);
+        });
     }
 
     SpriteRenderer& Show(Sprite* sprite, const Vector3f& position)
