@@ -190,9 +190,12 @@ HeadlessRunFiles WrittenFiles(const HeadlessOptions& options, HeadlessOutputReco
 }
 } // namespace
 
-int RunHeadlessApplication(const HeadlessOptions& options)
+namespace
 {
-    InstallQuitSignalHandlers();
+// What must read before the engine starts: the game-service document, the
+// replay and the window. False after the engine's runtime is cleaned up.
+bool OpenRunInputs(const HeadlessOptions& options, std::unique_ptr<InputReplay>& replay, std::unique_ptr<DesktopWindow>& desktop)
+{
     // A game-service document that cannot be read ends the run before the
     // engine starts. Its message lives in engine memory: given back first.
     bool serviceReadable = true;
@@ -205,12 +208,11 @@ int RunHeadlessApplication(const HeadlessOptions& options)
     if (!serviceReadable)
     {
         RuntimeCleanup();
-        return 1;
+        return false;
     }
 
     // A replay that cannot be read ends the run before the engine starts. It
     // lives in engine memory, so it goes before the runtime is cleaned up.
-    std::unique_ptr<InputReplay> replay;
     if (!options.input.empty())
     {
         replay = std::make_unique<InputReplay>();
@@ -218,13 +220,12 @@ int RunHeadlessApplication(const HeadlessOptions& options)
         {
             replay.reset();
             RuntimeCleanup();
-            return 1;
+            return false;
         }
     }
 
     // The window comes first: the rendering display is made on its window
     // system. Like the headless window it goes before the engine shuts down.
-    std::unique_ptr<DesktopWindow> desktop;
     if (options.window)
     {
         std::string error;
@@ -233,23 +234,17 @@ int RunHeadlessApplication(const HeadlessOptions& options)
         {
             ErrorString(error.c_str());
             RuntimeCleanup();
-            return 1;
+            return false;
         }
     }
+    return true;
+}
 
-    ResetLoadedDataErrorCount();
-    // On the stack: it is read after the shut-down, when the engine's heaps are gone.
-    HeadlessOutputRecord record;
-    KestuAppController controller;
-    // The bundle path was made absolute when the folders were checked.
-    SetBundlePath(options.bundle.c_str());
-    ConfigureHeadlessServices(options);
-    ApplyHeadlessSeed(options);
-    // Made before the engine starts, which then keeps it.
-    if (options.jobWorkers > 0)
-        CreateJobSystemWithWorkers(static_cast<int>(options.jobWorkers));
-    controller.applicationDidFinishLaunching(options.bundle.c_str());
-
+// The headless window: frame output to the run folder, the replay on its
+// touch screen and view.
+std::unique_ptr<HeadlessWindow> MakeHeadlessWindow(const HeadlessOptions& options, KestuAppController& controller, HeadlessOutputRecord& record,
+                                                   std::unique_ptr<InputReplay>& replay)
+{
     auto window = std::make_unique<HeadlessWindow>();
     KestuView* view = controller.kestuView();
     window->frames = std::make_unique<HeadlessFrameOutput>(HeadlessFrameFolder(options.output), options.captureFrames, &record);
@@ -262,38 +257,33 @@ int RunHeadlessApplication(const HeadlessOptions& options)
         window->replay = std::make_unique<InputReplayPlayer>(std::move(*replay), InputReplayTargets{&window->touchScreen, view});
         replay.reset();
     }
+    return window;
+}
 
-    GlobalCallbacks::Get().beforePlayerCleanup.Register(&WriteLastFrame, &window);
-    GlobalCallbacks::Get().beforePlayerCleanup.Register(&ReleaseWindow, &window);
-    NSRunLoop& loop = NSRunLoop::mainRunLoop();
-    if (desktop)
-    {
-        // Closing the window ends the run as the last frame would.
-        desktop->onClose = [&loop] { loop.stop(); };
-        desktop->Attach(controller, window->touchScreen);
-        window->desktop = std::move(desktop);
-    }
-    // The engine starts at the loop's first turn; the stand-in cameras join
-    // the scene right after.
-    controller.applicationDidBecomeActive();
-    if (options.standInCameras)
-        loop.performBlock([] { CreateStandInCameras(); });
+// With a frame step the engine's clock stands still within a frame and
+// moves by the step between frames, from where start-up left it.
+void UseSteppedClock(SteppedClock* stepped)
+{
+    SetStartupClockSource(stepped != nullptr ? &SteppedClock::Now : nullptr, stepped);
+    // Background loads end on the frame after their request, however fast
+    // the loading thread is, so stepped runs repeat frame for frame.
+    PreloadManager::SetCompletesEachFrame(stepped != nullptr);
+    // The game service answers at the end of the frame of its request, the
+    // main thread waiting, so its log lines keep their place.
+    SetGameServiceHoldsCompletions(stepped != nullptr);
+}
 
-    // With a frame step the engine's clock stands still within a frame and
-    // moves by the step between frames, from where start-up left it.
-    SteppedClock stepped{GetPlatformTimeSinceStartup(), options.frameStep, 0};
-    if (options.frameStep > 0.0)
-    {
-        SetStartupClockSource(&SteppedClock::Now, &stepped);
-        // Background loads end on the frame after their request, however
-        // fast the loading thread is, so stepped runs repeat frame for frame.
-        PreloadManager::SetCompletesEachFrame(true);
-        // The game service answers at the end of the frame of its request,
-        // the main thread waiting, so its log lines keep their place.
-        SetGameServiceHoldsCompletions(true);
-    }
+struct PlayedFrames
+{
+    int64_t count = 0;
+    double seconds = 0.0;
+    double medianFrame = 0.0;
+};
 
-    // A frame is one turn of the loop in which the display link fires.
+// A frame is one turn of the loop in which the display link fires.
+PlayedFrames PlayFrames(const HeadlessOptions& options, NSRunLoop& loop, std::unique_ptr<HeadlessWindow>& window, KestuAppController& controller,
+                        SteppedClock& stepped)
+{
     int64_t frame = 0;
     loop.setPaced(HeadlessFramesArePaced(options));
     // When each frame ended, for the median frame time of the summary.
@@ -355,6 +345,52 @@ int RunHeadlessApplication(const HeadlessOptions& options)
     // The list goes back to the engine's memory before the engine shuts down.
     const double medianFrame = MedianFrameSeconds(frameEnds);
     std::vector<double>().swap(frameEnds);
+    return {frame, played.count(), medianFrame};
+}
+} // namespace
+
+int RunHeadlessApplication(const HeadlessOptions& options)
+{
+    InstallQuitSignalHandlers();
+    std::unique_ptr<InputReplay> replay;
+    std::unique_ptr<DesktopWindow> desktop;
+    if (!OpenRunInputs(options, replay, desktop))
+        return 1;
+
+    ResetLoadedDataErrorCount();
+    // On the stack: it is read after the shut-down, when the engine's heaps are gone.
+    HeadlessOutputRecord record;
+    KestuAppController controller;
+    // The bundle path was made absolute when the folders were checked.
+    SetBundlePath(options.bundle.c_str());
+    ConfigureHeadlessServices(options);
+    ApplyHeadlessSeed(options);
+    // Made before the engine starts, which then keeps it.
+    if (options.jobWorkers > 0)
+        CreateJobSystemWithWorkers(static_cast<int>(options.jobWorkers));
+    controller.applicationDidFinishLaunching(options.bundle.c_str());
+    std::unique_ptr<HeadlessWindow> window = MakeHeadlessWindow(options, controller, record, replay);
+
+    GlobalCallbacks::Get().beforePlayerCleanup.Register(&WriteLastFrame, &window);
+    GlobalCallbacks::Get().beforePlayerCleanup.Register(&ReleaseWindow, &window);
+    NSRunLoop& loop = NSRunLoop::mainRunLoop();
+    if (desktop)
+    {
+        // Closing the window ends the run as the last frame would.
+        desktop->onClose = [&loop] { loop.stop(); };
+        desktop->Attach(controller, window->touchScreen);
+        window->desktop = std::move(desktop);
+    }
+    // The engine starts at the loop's first turn; the stand-in cameras join
+    // the scene right after.
+    controller.applicationDidBecomeActive();
+    if (options.standInCameras)
+        loop.performBlock([] { CreateStandInCameras(); });
+
+    SteppedClock stepped{GetPlatformTimeSinceStartup(), options.frameStep, 0};
+    if (options.frameStep > 0.0)
+        UseSteppedClock(&stepped);
+    const PlayedFrames played = PlayFrames(options, loop, window, controller, stepped);
 
     WriteLastFrame(&window);
     ReleaseWindow(&window);
@@ -362,15 +398,11 @@ int RunHeadlessApplication(const HeadlessOptions& options)
     GlobalCallbacks::Get().beforePlayerCleanup.Unregister(&ReleaseWindow, &window);
     controller.applicationWillTerminate();
     if (options.frameStep > 0.0)
-    {
-        SetStartupClockSource(nullptr, nullptr);
-        PreloadManager::SetCompletesEachFrame(false);
-        SetGameServiceHoldsCompletions(false);
-    }
+        UseSteppedClock(nullptr);
 
     // The engine is down, so the audio file is closed.
     const HeadlessRunFiles files = WrittenFiles(options, record);
-    PlatformLog("%s\n", HeadlessRunSummary(frame, played.count(), medianFrame, files).c_str());
+    PlatformLog("%s\n", HeadlessRunSummary(played.count, played.seconds, played.medianFrame, files).c_str());
     // Damaged data was reported (and repaired or left out where it could be),
     // or a file the run was asked for is missing: the run played its frames,
     // but it did not succeed.

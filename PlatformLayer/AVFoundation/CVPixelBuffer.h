@@ -35,6 +35,12 @@ struct UninitialisedAllocator : std::allocator<T>
     }
 };
 
+// Rows of a pixel buffer start 64 bytes apart at least, as the platform's
+// pixel buffers do: the converter writes whole vectors, and a row of width x 4
+// bytes would leave a width that is no multiple of 8 with its right-hand
+// pixels unwritten. Readers take bytesPerRow, never width x 4.
+constexpr int32_t kCVPixelBufferRowAlignment = 64;
+
 struct CVPixelBuffer
 {
     uint32_t pixelFormat = kCVPixelFormatType_32BGRA;
@@ -49,6 +55,8 @@ using CVImageBufferRef = CVPixelBufferRef;
 inline size_t CVPixelBufferGetWidth(const CVPixelBufferRef& buffer) { return buffer ? static_cast<size_t>(buffer->width) : 0; }
 inline size_t CVPixelBufferGetHeight(const CVPixelBufferRef& buffer) { return buffer ? static_cast<size_t>(buffer->height) : 0; }
 inline const uint8_t* CVPixelBufferGetBaseAddress(const CVPixelBufferRef& buffer) { return buffer ? buffer->bytes.data() : nullptr; }
+inline size_t CVPixelBufferGetBytesPerRow(const CVPixelBufferRef& buffer) { return buffer ? static_cast<size_t>(buffer->bytesPerRow) : 0; }
+// BGRA rows of width x 4 bytes rounded up to kCVPixelBufferRowAlignment.
 CVPixelBufferRef CVPixelBufferCreate(int32_t width, int32_t height);
 
 struct CMSampleBuffer

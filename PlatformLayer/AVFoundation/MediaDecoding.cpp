@@ -312,8 +312,8 @@ CVPixelBufferRef CVPixelBufferCreate(int32_t width, int32_t height)
     auto buffer = std::make_shared<CVPixelBuffer>();
     buffer->width = width;
     buffer->height = height;
-    buffer->bytesPerRow = width * 4;
-    buffer->bytes.resize(static_cast<size_t>(width) * static_cast<size_t>(height) * 4);
+    buffer->bytesPerRow = (width * 4 + kCVPixelBufferRowAlignment - 1) / kCVPixelBufferRowAlignment * kCVPixelBufferRowAlignment;
+    buffer->bytes.resize(static_cast<size_t>(buffer->bytesPerRow) * static_cast<size_t>(height));
     return buffer;
 }
 
@@ -366,9 +366,9 @@ std::unique_ptr<VideoFrameDecoder> VideoFrameDecoder::Open(const MediaByteSource
     return decoder;
 }
 
-int64_t DecodeAllFramesWithPlainLoop(const std::string& path)
+int64_t DecodeAllFramesWithPlainLoop(const std::string& path, const PlainDecodedFrame& deliver)
 {
-    // The benchmark's peer: FFmpeg's own decode and sws_scale into one reused BGRA image.
+    // FFmpeg's own decode and sws_scale into one reused BGRA frame of FFmpeg's own row alignment.
     AVFormatContext* format = nullptr;
     if (avformat_open_input(&format, path.c_str(), nullptr, nullptr) < 0)
         return -1;
@@ -383,17 +383,24 @@ int64_t DecodeAllFramesWithPlainLoop(const std::string& path)
         frames = 0;
         AVPacket* packet = av_packet_alloc();
         AVFrame* frame = av_frame_alloc();
+        AVFrame* bgra = av_frame_alloc();
         SwsContext* scaler = nullptr;
-        std::vector<uint8_t> bgra;
         auto drain = [&] {
             while (avcodec_receive_frame(context, frame) == 0)
             {
                 scaler = sws_getCachedContext(scaler, frame->width, frame->height, static_cast<AVPixelFormat>(frame->format), frame->width, frame->height,
                                               AV_PIX_FMT_BGRA, SWS_POINT, nullptr, nullptr, nullptr);
-                bgra.resize(static_cast<size_t>(frame->width) * frame->height * 4);
-                uint8_t* planes[4] = {bgra.data(), nullptr, nullptr, nullptr};
-                int strides[4] = {frame->width * 4, 0, 0, 0};
-                sws_scale(scaler, frame->data, frame->linesize, 0, frame->height, planes, strides);
+                if (bgra->width != frame->width || bgra->height != frame->height)
+                {
+                    av_frame_unref(bgra);
+                    bgra->format = AV_PIX_FMT_BGRA;
+                    bgra->width = frame->width;
+                    bgra->height = frame->height;
+                    av_frame_get_buffer(bgra, 0);
+                }
+                sws_scale(scaler, frame->data, frame->linesize, 0, frame->height, bgra->data, bgra->linesize);
+                if (deliver)
+                    deliver(bgra->data[0], bgra->linesize[0], bgra->width, bgra->height);
                 ++frames;
             }
         };
@@ -407,6 +414,7 @@ int64_t DecodeAllFramesWithPlainLoop(const std::string& path)
         avcodec_send_packet(context, nullptr);
         drain();
         sws_freeContext(scaler);
+        av_frame_free(&bgra);
         av_frame_free(&frame);
         av_packet_free(&packet);
     }

@@ -71,8 +71,8 @@ public:
     virtual size_t Read(std::vector<std::vector<float>>& planes, size_t frames) = 0;
 };
 
-// Test clips, made by the tests with FFmpeg's own encoders: MPEG-4 Part 2
-// video of one solid colour per frame and AAC sines, in an MP4 container.
+// Test clips, made by the tests with FFmpeg's encoders: MPEG-4 Part 2 (or
+// H.264) video of one colour per frame and AAC sines, in an MP4 container.
 struct TestClipFormat
 {
     int32_t width = 64;
@@ -80,6 +80,11 @@ struct TestClipFormat
     int32_t framesPerSecond = 10;
     // One 0xRRGGBB colour per frame; the clip lasts as many frames.
     std::vector<uint32_t> colours;
+    // Each frame's colour shaded by column and row, so that no two
+    // neighbouring columns match and a column a converter skips shows.
+    bool shaded = false;
+    // H.264 through libx264 instead of MPEG-4 Part 2.
+    bool h264 = false;
     // 0: no audio track.
     int32_t audioChannels = 0;
     int32_t audioSampleRate = 48000;
@@ -88,5 +93,7 @@ struct TestClipFormat
 bool WriteTestClip(const std::string& path, const TestClipFormat& format, std::string& error);
 
 // FFmpeg's plain decode and BGRA conversion of every frame of a file, as a
-// benchmark peer; the frames decoded, -1 when the file cannot be decoded.
-int64_t DecodeAllFramesWithPlainLoop(const std::string& path);
+// benchmark peer and a reference: each frame, when asked, goes to `frame`
+// (rows bytesPerRow apart). The frames decoded, -1 when the file cannot be decoded.
+using PlainDecodedFrame = std::function<void(const uint8_t* bgra, int32_t bytesPerRow, int32_t width, int32_t height)>;
+int64_t DecodeAllFramesWithPlainLoop(const std::string& path, const PlainDecodedFrame& frame = {});

@@ -76,7 +76,7 @@ private:
 
     bool AddVideo(const TestClipFormat& format)
     {
-        m_Video = OpenEncoder(AV_CODEC_ID_MPEG4, m_VideoStream, [&](AVCodecContext* c) {
+        m_Video = OpenEncoder(format.h264 ? AV_CODEC_ID_H264 : AV_CODEC_ID_MPEG4, m_VideoStream, [&](AVCodecContext* c) {
             c->width = format.width;
             c->height = format.height;
             c->pix_fmt = AV_PIX_FMT_YUV420P;
@@ -127,9 +127,11 @@ private:
             const uint32_t colour = format.colours[i];
             for (size_t p = 0; p < bgra.size(); p += 4)
             {
-                bgra[p] = colour & 0xff;
-                bgra[p + 1] = (colour >> 8) & 0xff;
-                bgra[p + 2] = (colour >> 16) & 0xff;
+                const size_t x = p / 4 % static_cast<size_t>(w), y = p / 4 / static_cast<size_t>(w);
+                const uint32_t shade = format.shaded ? static_cast<uint32_t>(x * 37 + y * 11) : 0;
+                bgra[p] = (colour + shade) & 0xff;
+                bgra[p + 1] = ((colour >> 8) + shade * 3) & 0xff;
+                bgra[p + 2] = ((colour >> 16) + shade * 5) & 0xff;
                 bgra[p + 3] = 0xff;
             }
             av_frame_unref(m_Frame);

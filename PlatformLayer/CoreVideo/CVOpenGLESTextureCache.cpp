@@ -60,8 +60,20 @@ struct CVOpenGLESTextureCache
 
 namespace
 {
-// The image's pixels into the texture; without the BGRA upload the channels
-// are swapped here.
+// The image's rows packed together (a GLES 2 upload has no row length), with
+// red and blue swapped when the upload cannot take BGRA.
+std::vector<uint8_t> PackedRows(const CVPixelBuffer& image, bool swapRedBlue)
+{
+    const size_t row = static_cast<size_t>(image.width) * 4;
+    std::vector<uint8_t> packed(row * static_cast<size_t>(image.height));
+    for (int32_t y = 0; y < image.height; ++y)
+        std::memcpy(packed.data() + static_cast<size_t>(y) * row, image.bytes.data() + static_cast<size_t>(y) * static_cast<size_t>(image.bytesPerRow), row);
+    for (size_t i = 0; swapRedBlue && i + 3 < packed.size(); i += 4)
+        std::swap(packed[i], packed[i + 2]);
+    return packed;
+}
+
+// The image's pixels into the texture, read by the buffer's row pitch.
 void Upload(const CVOpenGLESTextureCache& cache, const CVOpenGLESTexture& texture)
 {
     const GLESCalls& gl = GetGLESCalls();
@@ -69,17 +81,15 @@ void Upload(const CVOpenGLESTextureCache& cache, const CVOpenGLESTexture& textur
     int32_t previous = 0;
     gl.glGetIntegerv(kGLTextureBinding2D, &previous);
     gl.glBindTexture(kGLTexture2D, texture.name);
-    if (cache.bgraUpload)
+    const uint32_t format = cache.bgraUpload ? kGLBGRA : kGLRGBA;
+    std::vector<uint8_t> packed;
+    const uint8_t* pixels = image.bytes.data();
+    if (!cache.bgraUpload || image.bytesPerRow != image.width * 4)
     {
-        gl.glTexImage2D(kGLTexture2D, 0, static_cast<int32_t>(kGLBGRA), image.width, image.height, 0, kGLBGRA, kGLUnsignedByte, image.bytes.data());
+        packed = PackedRows(image, !cache.bgraUpload);
+        pixels = packed.data();
     }
-    else
-    {
-        std::vector<uint8_t> rgba(image.bytes.begin(), image.bytes.end());
-        for (size_t i = 0; i + 3 < rgba.size(); i += 4)
-            std::swap(rgba[i], rgba[i + 2]);
-        gl.glTexImage2D(kGLTexture2D, 0, static_cast<int32_t>(kGLRGBA), image.width, image.height, 0, kGLRGBA, kGLUnsignedByte, rgba.data());
-    }
+    gl.glTexImage2D(kGLTexture2D, 0, static_cast<int32_t>(format), image.width, image.height, 0, format, kGLUnsignedByte, pixels);
     gl.glBindTexture(kGLTexture2D, static_cast<uint32_t>(previous));
 }
 } // namespace

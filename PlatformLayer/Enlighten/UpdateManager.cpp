@@ -1,5 +1,7 @@
 #include "PlatformLayer/Enlighten/UpdateManager.h"
 
+#include "PlatformLayer/Enlighten/ProbeLighting.h"
+
 #include <algorithm>
 #include <array>
 #include <cstring>
@@ -8,6 +10,42 @@
 
 namespace Enlighten
 {
+bool LightArriving(const InputLight& light, const float (&point)[3], float (&toLight)[3], float& attenuation)
+{
+    attenuation = 1;
+    if (light.type != kPointLight && light.type != kSpotLight)
+    {
+        for (int i = 0; i < 3; ++i)
+            toLight[i] = -light.direction[i];
+        return true;
+    }
+    float d2 = 0;
+    for (int i = 0; i < 3; ++i)
+    {
+        toLight[i] = light.position[i] - point[i];
+        d2 += toLight[i] * toLight[i];
+    }
+    float d = std::sqrt(d2);
+    if (d <= 0 || d >= light.range)
+        return false;
+    for (float& v : toLight)
+        v /= d;
+    // The falloff table runs from the range's end (entry 0) to the light (entry 15).
+    float at = (1 - d / light.range) * 15;
+    int index = std::clamp(static_cast<int>(at), 0, 14);
+    float t = at - index;
+    attenuation = light.falloff[index] * (1 - t) + light.falloff[index + 1] * t;
+    if (light.type == kSpotLight)
+    {
+        // Full light inside the inner cone, a linear ramp to none at the outer one.
+        float cosine = -(toLight[0] * light.direction[0] + toLight[1] * light.direction[1] + toLight[2] * light.direction[2]);
+        float outer = std::cos(light.outerAngle * 0.5f), inner = std::cos(light.innerAngle * 0.5f);
+        float cone = inner > outer ? (cosine - outer) / (inner - outer) : (cosine >= outer ? 1.0f : 0.0f);
+        attenuation *= std::clamp(cone, 0.0f, 1.0f);
+    }
+    return true;
+}
+
 namespace
 {
 std::array<uint8_t, 16> Key(const SystemId& id)
@@ -46,36 +84,8 @@ void DirectAndEnvironment(const InputTexel& texel, const std::vector<InputLight>
     {
         float toLight[3];
         float attenuation = 1;
-        if (light.type == kPointLight || light.type == kSpotLight)
-        {
-            float d2 = 0;
-            for (int i = 0; i < 3; ++i)
-            {
-                toLight[i] = light.position[i] - texel.position[i];
-                d2 += toLight[i] * toLight[i];
-            }
-            float d = std::sqrt(d2);
-            if (d <= 0 || d >= light.range)
-                continue;
-            for (float& v : toLight)
-                v /= d;
-            // The falloff table runs from the range's end (entry 0) to the light (entry 15).
-            float at = (1 - d / light.range) * 15;
-            int index = std::clamp(static_cast<int>(at), 0, 14);
-            float t = at - index;
-            attenuation = light.falloff[index] * (1 - t) + light.falloff[index + 1] * t;
-            if (light.type == kSpotLight)
-            {
-                // Full light inside the inner cone, a linear ramp to none at the outer one.
-                float cosine = -(toLight[0] * light.direction[0] + toLight[1] * light.direction[1] + toLight[2] * light.direction[2]);
-                float outer = std::cos(light.outerAngle * 0.5f), inner = std::cos(light.innerAngle * 0.5f);
-                float cone = inner > outer ? (cosine - outer) / (inner - outer) : (cosine >= outer ? 1.0f : 0.0f);
-                attenuation *= std::clamp(cone, 0.0f, 1.0f);
-            }
-        }
-        else
-            for (int i = 0; i < 3; ++i)
-                toLight[i] = -light.direction[i];
+        if (!LightArriving(light, texel.position, toLight, attenuation))
+            continue;
         float nDotL = texel.normal[0] * toLight[0] + texel.normal[1] * toLight[1] + texel.normal[2] * toLight[2];
         if (nDotL <= 0)
             continue;
@@ -102,6 +112,7 @@ void BounceRows(CpuSystem& system, const std::vector<float>& clusterLight, float
     const InputWorkspace& workspace = *system.GetInputWorkspace();
     std::vector<float>& output = system.MutableOutput();
     const std::vector<float>& albedo = system.ClusterAlbedo();
+    const std::vector<float>& emission = system.ClusterEmission();
     for (size_t index = static_cast<size_t>(begin) * workspace.width; index < static_cast<size_t>(end) * workspace.width; ++index)
     {
         const InputTexel& texel = workspace.texels[index];
@@ -109,7 +120,10 @@ void BounceRows(CpuSystem& system, const std::vector<float>& clusterLight, float
         {
             const ClusterLink& link = workspace.links[texel.firstLink + l];
             for (int c = 0; c < 3; ++c)
-                output[index * 4 + c] += bounceScale * link.weight * albedo[link.cluster * 3 + c] * clusterLight[link.cluster * 3 + c];
+            {
+                const float leaving = albedo[link.cluster * 3 + c] * clusterLight[link.cluster * 3 + c] + emission[link.cluster * 3 + c];
+                output[index * 4 + c] += bounceScale * link.weight * leaving;
+            }
         }
     }
 }
@@ -482,6 +496,15 @@ void MultithreadCpuUpdateManager::EnqueueSetMaterialAlbedo(const SystemId& id, s
     });
 }
 
+void MultithreadCpuUpdateManager::EnqueueSetMaterialEmission(const SystemId& id, std::vector<float> emission)
+{
+    Enqueue("SetMaterialEmission " + IdToHex(id), [this, id, emission = std::move(emission)] {
+        auto system = m_Systems.find(Key(id));
+        if (system != m_Systems.end())
+            system->second->ClusterEmission() = emission;
+    });
+}
+
 void MultithreadCpuUpdateManager::Update()
 {
     Enqueue("Update", [this] { Solve(); });
@@ -529,6 +552,7 @@ void MultithreadCpuUpdateManager::Solve()
         // Pass 0 writes every channel of every texel.
         system.MutableOutput().resize(workspace.texels.size() * 4);
         system.ClusterAlbedo().resize(static_cast<size_t>(workspace.clusterCount) * 3, 0);
+        system.ClusterEmission().resize(static_cast<size_t>(workspace.clusterCount) * 3, 0);
         for (int32_t row = 0; row < workspace.height; ++row)
         {
             job.items.push_back({&system, row, job.partials.size()});
@@ -583,7 +607,10 @@ void MultithreadCpuUpdateManager::Solve()
         light.resize(clusters * 3);
     }
     runPass(1);
-    // Probes: second-order SH of the environment's average as the constant term.
+    // Probes: the environment, the lights and the clusters' bounce, as the systems have them.
+    std::vector<ClusterSource> sources;
+    for (auto& entry : job.clusterLight)
+        CollectClusterSources(*entry.first, entry.second, sources);
     for (auto& entry : m_ProbeSets)
     {
         ProbeSet& probes = *entry.second;
@@ -592,10 +619,11 @@ void MultithreadCpuUpdateManager::Solve()
             continue;
         for (size_t p = 0; p < count; ++p)
         {
-            float* sh = probes.output + p * 27;
-            std::fill(sh, sh + 27, 0.0f);
-            for (int c = 0; c < 3; ++c)
-                sh[c * 9] = m_Environment[c];
+            float position[3] = {};
+            if (probes.positions.size() >= (p + 1) * 4)
+                std::copy(probes.positions.begin() + static_cast<std::ptrdiff_t>(p * 4), probes.positions.begin() + static_cast<std::ptrdiff_t>(p * 4 + 3),
+                          position);
+            SolveProbe(position, m_Lights, m_Environment, sources, m_WorkerProperties.bounceScale, probes.output + p * 27);
         }
         probes.updateCounter.fetch_add(1);
     }

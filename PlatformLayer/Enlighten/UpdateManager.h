@@ -151,6 +151,8 @@ public:
     const InputWorkspace* GetInputWorkspace() const { return m_Workspace; }
     // Per cluster RGB; zero until set.
     std::vector<float>& ClusterAlbedo() { return m_ClusterAlbedo; }
+    // Per cluster RGB of the light the cluster's surfaces emit; zero until set.
+    std::vector<float>& ClusterEmission() { return m_ClusterEmission; }
     // Width x height x 4 floats, written by the solve.
     const std::vector<float>& Output() const { return m_Output; }
     std::vector<float>& MutableOutput() { return m_Output; }
@@ -166,6 +168,7 @@ private:
     IGpuTexture* m_Irradiance = nullptr;
     IGpuTexture* m_Directionality = nullptr;
     std::vector<float> m_ClusterAlbedo;
+    std::vector<float> m_ClusterEmission;
     std::vector<float> m_Output;
 };
 
@@ -218,6 +221,8 @@ public:
     void EnqueueSetAllUpdateCounters(int32_t value);
     // The system's cluster albedo, RGB per cluster.
     void EnqueueSetMaterialAlbedo(const SystemId& id, std::vector<float> albedo);
+    // The system's cluster emission, RGB per cluster.
+    void EnqueueSetMaterialEmission(const SystemId& id, std::vector<float> emission);
 
     bool IsBusy();
     void FlushAndWait();
@@ -235,7 +240,8 @@ public:
     void SetRecordedBusy(bool busy) { m_RecordedBusy = busy; }
 
     // The solve of one system over rows [begin, end): direct light, the
-    // environment average, and one bounce over the texel's cluster links.
+    // environment average, and one bounce over the texel's cluster links of
+    // what each cluster reflects and emits.
     static void SolveRows(CpuSystem& system, const std::vector<InputLight>& lights, const float (&environment)[3], const std::vector<float>& clusterLight,
                           float bounceScale, int32_t begin, int32_t end);
 

@@ -5,6 +5,8 @@
 #include <thread>
 
 #include "PlatformLayer/Metal/MTLCommandEncoders.h"
+#include "PlatformLayer/Metal/MTLTexture.h"
+#include "PlatformLayer/Metal/MTLValidation.h"
 
 MTLCommandBuffer::MTLCommandBuffer(MTLCommandQueue& queue) : m_Queue(&queue) {}
 MTLCommandBuffer::~MTLCommandBuffer() = default;
@@ -18,7 +20,10 @@ void MTLCommandBuffer::enqueue()
 void MTLCommandBuffer::commit()
 {
     if (status() >= MTLCommandBufferStatusCommitted)
+    {
+        MTLValidation::Report("commit: the command buffer is already committed");
         return;
+    }
     m_Queue->AppendCommitted(m_Log);
     m_Status.store(MTLCommandBufferStatusCommitted, std::memory_order_release);
     MTLSimulatedGPU::Submit(MTLRef<MTLCommandBuffer>(this));
@@ -32,16 +37,45 @@ void MTLCommandBuffer::waitUntilCompleted()
 
 void MTLCommandBuffer::addCompletedHandler(CompletedHandler handler)
 {
-    if (status() < MTLCommandBufferStatusCommitted)
-        m_Handlers.push_back(std::move(handler));
+    // Added after commit it could never run.
+    if (status() >= MTLCommandBufferStatusCommitted)
+    {
+        MTLValidation::Report("addCompletedHandler: the command buffer is already committed");
+        return;
+    }
+    m_Handlers.push_back(std::move(handler));
 }
 
 void MTLCommandBuffer::Record(const char* selector, std::initializer_list<double> values, std::initializer_list<MTLObject*> objects)
 {
-    MTLRecordedCall call{selector, values, {}};
+    MTLRecordedCall call{selector, values, {}, {}};
     for (MTLObject* object : objects)
+    {
         call.objects.emplace_back(object);
+        call.identities.push_back(object);
+    }
     m_Log.push_back(std::move(call));
+}
+
+bool MTLCommandBuffer::BeginEncoder(const char* selector)
+{
+    if (status() >= MTLCommandBufferStatusCommitted)
+    {
+        MTLValidation::Report(std::string(selector) + ": the command buffer is already committed");
+        return false;
+    }
+    if (m_OpenEncoder != nullptr)
+    {
+        MTLValidation::Report(std::string(selector) + ": another encoder of the command buffer has not called endEncoding");
+        return false;
+    }
+    return true;
+}
+
+void MTLCommandBuffer::EndEncoder(const MTLCommandEncoder* encoder)
+{
+    if (m_OpenEncoder == encoder)
+        m_OpenEncoder = nullptr;
 }
 
 void MTLCommandBuffer::AddWork(std::function<void()> work)
@@ -59,32 +93,70 @@ void MTLCommandBuffer::Execute()
     for (CompletedHandler& handler : m_Handlers)
         handler(this);
     m_Handlers.clear();
+    for (MTLRecordedCall& call : m_Log)
+        call.objects.clear();
     std::lock_guard<std::mutex> lock(m_Mutex);
     m_Finished = true;
     m_FinishedSignal.notify_all();
 }
 
+namespace
+{
+// A pass renders into each of its attachments, so each must be made for rendering.
+bool AttachmentsRenderable(const MTLRenderPassDescriptor& pass)
+{
+    auto renderable = [](const MTLRenderPassAttachmentDescriptor& attachment, const std::string& name) {
+        if (!attachment.texture || !attachment.texture->usageChecked() || (attachment.texture->usage() & MTLTextureUsageRenderTarget) != 0)
+            return true;
+        const std::string label = attachment.texture->hasLabel() ? " (\"" + attachment.texture->label() + "\")" : "";
+        MTLValidation::Report("renderCommandEncoderWithDescriptor: the texture of " + name + label + " was not made with MTLTextureUsageRenderTarget");
+        return false;
+    };
+    for (uint32_t i = 0; i < kMTLMaxColorAttachments; ++i)
+        if (!renderable(*pass.colorAttachments(i), "color attachment " + std::to_string(i)))
+            return false;
+    return renderable(*pass.depthAttachment(), "the depth attachment") && renderable(*pass.stencilAttachment(), "the stencil attachment");
+}
+
+template <class Encoder, class... Arguments>
+MTLRef<Encoder> OpenEncoder(MTLCommandBuffer& buffer, Arguments&... arguments)
+{
+    MTLRef<Encoder> encoder = MTLMake<Encoder>(buffer, arguments...);
+    buffer.SetOpenEncoder(encoder.get());
+    return encoder;
+}
+}
+
 MTLRef<MTLRenderCommandEncoder> MTLCommandBuffer::renderCommandEncoderWithDescriptor(const MTLRenderPassDescriptor* descriptor)
 {
-    if (descriptor == nullptr)
+    if (descriptor == nullptr || !BeginEncoder("renderCommandEncoderWithDescriptor") || !AttachmentsRenderable(*descriptor))
         return {};
-    return MTLMake<MTLRenderCommandEncoder>(*this, *descriptor);
+    return OpenEncoder<MTLRenderCommandEncoder>(*this, *descriptor);
 }
 
 MTLRef<MTLComputeCommandEncoder> MTLCommandBuffer::computeCommandEncoder()
 {
-    return MTLMake<MTLComputeCommandEncoder>(*this);
+    if (!BeginEncoder("computeCommandEncoder"))
+        return {};
+    return OpenEncoder<MTLComputeCommandEncoder>(*this);
 }
 
 MTLRef<MTLBlitCommandEncoder> MTLCommandBuffer::blitCommandEncoder()
 {
-    return MTLMake<MTLBlitCommandEncoder>(*this);
+    if (!BeginEncoder("blitCommandEncoder"))
+        return {};
+    return OpenEncoder<MTLBlitCommandEncoder>(*this);
 }
 
 void MTLCommandBuffer::presentDrawable(MTLDrawable* drawable)
 {
-    if (drawable == nullptr || status() >= MTLCommandBufferStatusCommitted)
+    if (drawable == nullptr)
         return;
+    if (status() >= MTLCommandBufferStatusCommitted)
+    {
+        MTLValidation::Report("presentDrawable: the command buffer is already committed");
+        return;
+    }
     Record("presentDrawable:", {}, {drawable});
     MTLRef<MTLDrawable> held(drawable);
     AddWork([held] { held->present(); });
@@ -99,7 +171,15 @@ MTLRef<MTLCommandBuffer> MTLCommandQueue::commandBuffer()
 std::vector<MTLRecordedCall> MTLCommandQueue::committedLog() const
 {
     std::lock_guard<std::mutex> lock(m_Mutex);
-    return m_Committed;
+    return std::vector<MTLRecordedCall>(m_Committed.begin(), m_Committed.end());
+}
+
+void MTLCommandQueue::keepCommittedCalls(size_t count)
+{
+    std::lock_guard<std::mutex> lock(m_Mutex);
+    m_KeptCalls = count;
+    while (m_Committed.size() > m_KeptCalls)
+        m_Committed.pop_front();
 }
 
 void MTLCommandQueue::clearCommittedLog()
@@ -111,7 +191,13 @@ void MTLCommandQueue::clearCommittedLog()
 void MTLCommandQueue::AppendCommitted(const std::vector<MTLRecordedCall>& calls)
 {
     std::lock_guard<std::mutex> lock(m_Mutex);
-    m_Committed.insert(m_Committed.end(), calls.begin(), calls.end());
+    const size_t first = calls.size() > m_KeptCalls ? calls.size() - m_KeptCalls : 0;
+    for (size_t i = first; i < calls.size(); ++i)
+    {
+        if (m_Committed.size() == m_KeptCalls)
+            m_Committed.pop_front();
+        m_Committed.push_back({calls[i].selector, calls[i].values, {}, calls[i].identities});
+    }
 }
 
 namespace

@@ -5,18 +5,31 @@
 #include "PlatformLayer/Metal/MTLBuffer.h"
 #include "PlatformLayer/Metal/MTLSampler.h"
 #include "PlatformLayer/Metal/MTLTexture.h"
+#include "PlatformLayer/Metal/MTLValidation.h"
+
+// An encoder let go of without endEncoding no longer blocks its buffer's next one.
+MTLCommandEncoder::~MTLCommandEncoder() { m_Buffer->EndEncoder(this); }
 
 void MTLCommandEncoder::endEncoding()
 {
-    if (m_Ended)
+    if (Refused("endEncoding"))
         return;
     Record("endEncoding");
     m_Ended = true;
+    m_Buffer->EndEncoder(this);
+}
+
+bool MTLCommandEncoder::Refused(const char* selector) const
+{
+    if (!m_Ended)
+        return false;
+    MTLValidation::Report(std::string(selector) + ": the encoder has already called endEncoding");
+    return true;
 }
 
 void MTLCommandEncoder::Record(const char* selector, std::initializer_list<double> values, std::initializer_list<MTLObject*> objects)
 {
-    if (!m_Ended)
+    if (!Refused(selector))
         m_Buffer->Record(selector, values, objects);
 }
 
@@ -87,7 +100,7 @@ MTLRenderCommandEncoder::MTLRenderCommandEncoder(MTLCommandBuffer& buffer, const
 
 void MTLRenderCommandEncoder::endEncoding()
 {
-    if (m_Ended)
+    if (Refused("endEncoding"))
         return;
     MTLCommandEncoder::endEncoding();
     MTLRef<MTLRenderPassDescriptor> held = m_Descriptor;
@@ -125,13 +138,35 @@ void MTLRenderCommandEncoder::setFragmentSamplerState(MTLSamplerState* sampler, 
 {
     Record("setFragmentSamplerState:atIndex:", {static_cast<double>(index)}, {sampler});
 }
+void MTLRenderCommandEncoder::setRenderPipelineState(MTLObject* state)
+{
+    if (Refused("setRenderPipelineState:"))
+        return;
+    Record("setRenderPipelineState:", {}, {state});
+    m_HasPipelineState = state != nullptr;
+}
+
+bool MTLRenderCommandEncoder::RefusedDraw(const char* selector) const
+{
+    if (Refused(selector))
+        return true;
+    if (m_HasPipelineState)
+        return false;
+    MTLValidation::Report(std::string(selector) + ": no render pipeline state is set");
+    return true;
+}
+
 void MTLRenderCommandEncoder::drawPrimitives(uint32_t type, uint32_t vertexStart, uint32_t vertexCount, uint32_t instanceCount)
 {
+    if (RefusedDraw("drawPrimitives:vertexStart:vertexCount:instanceCount:"))
+        return;
     Record("drawPrimitives:vertexStart:vertexCount:instanceCount:", {double(type), double(vertexStart), double(vertexCount), double(instanceCount)});
 }
 void MTLRenderCommandEncoder::drawIndexedPrimitives(uint32_t type, uint32_t indexCount, uint32_t indexType, MTLBuffer* indexBuffer, uint64_t indexOffset,
                                                     uint32_t instanceCount, int32_t baseVertex, uint32_t baseInstance)
 {
+    if (RefusedDraw("drawIndexedPrimitives:indexCount:indexType:indexBuffer:indexBufferOffset:instanceCount:baseVertex:baseInstance:"))
+        return;
     Record("drawIndexedPrimitives:indexCount:indexType:indexBuffer:indexBufferOffset:instanceCount:baseVertex:baseInstance:",
            {double(type), double(indexCount), double(indexType), double(indexOffset), double(instanceCount), double(baseVertex), double(baseInstance)},
            {indexBuffer});
@@ -154,7 +189,7 @@ void MTLComputeCommandEncoder::dispatchThreadgroups(MTLSize groups, MTLSize thre
 
 void MTLBlitCommandEncoder::copyFromBuffer(MTLBuffer* source, uint64_t sourceOffset, MTLBuffer* destination, uint64_t destinationOffset, uint64_t size)
 {
-    if (m_Ended)
+    if (Refused("copyFromBuffer:sourceOffset:toBuffer:destinationOffset:size:"))
         return;
     Record("copyFromBuffer:sourceOffset:toBuffer:destinationOffset:size:", {double(sourceOffset), double(destinationOffset), double(size)}, {source, destination});
     if (source == nullptr || destination == nullptr || sourceOffset + size > source->length() || destinationOffset + size > destination->length())
@@ -168,7 +203,7 @@ void MTLBlitCommandEncoder::copyFromBuffer(MTLBuffer* source, uint64_t sourceOff
 void MTLBlitCommandEncoder::copyFromTexture(MTLTexture* source, uint32_t sourceSlice, uint32_t sourceLevel, MTLOrigin sourceOrigin, MTLSize sourceSize,
                                             MTLTexture* destination, uint32_t destinationSlice, uint32_t destinationLevel, MTLOrigin destinationOrigin)
 {
-    if (m_Ended)
+    if (Refused("copyFromTexture:sourceSlice:sourceLevel:sourceOrigin:sourceSize:toTexture:destinationSlice:destinationLevel:destinationOrigin:"))
         return;
     Record("copyFromTexture:sourceSlice:sourceLevel:sourceOrigin:sourceSize:toTexture:destinationSlice:destinationLevel:destinationOrigin:",
            {double(sourceSlice), double(sourceLevel), double(sourceOrigin.x), double(sourceOrigin.y), double(sourceOrigin.z), double(sourceSize.width),
@@ -184,7 +219,7 @@ void MTLBlitCommandEncoder::copyFromTexture(MTLTexture* source, uint32_t sourceS
 void MTLBlitCommandEncoder::copyFromBufferToTexture(MTLBuffer* source, uint64_t sourceOffset, uint64_t bytesPerRow, uint64_t bytesPerImage, MTLSize size,
                                                     MTLTexture* destination, uint32_t destinationSlice, uint32_t destinationLevel, MTLOrigin destinationOrigin)
 {
-    if (m_Ended)
+    if (Refused("copyFromBuffer:sourceOffset:sourceBytesPerRow:sourceBytesPerImage:sourceSize:toTexture:destinationSlice:destinationLevel:destinationOrigin:"))
         return;
     Record("copyFromBuffer:sourceOffset:sourceBytesPerRow:sourceBytesPerImage:sourceSize:toTexture:destinationSlice:destinationLevel:destinationOrigin:",
            {double(sourceOffset), double(bytesPerRow), double(bytesPerImage), double(size.width), double(size.height), double(size.depth),
@@ -202,7 +237,7 @@ void MTLBlitCommandEncoder::copyFromBufferToTexture(MTLBuffer* source, uint64_t 
 
 void MTLBlitCommandEncoder::generateMipmapsForTexture(MTLTexture* texture)
 {
-    if (m_Ended)
+    if (Refused("generateMipmapsForTexture:"))
         return;
     Record("generateMipmapsForTexture:", {}, {texture});
     if (texture == nullptr)
@@ -213,7 +248,7 @@ void MTLBlitCommandEncoder::generateMipmapsForTexture(MTLTexture* texture)
 
 void MTLBlitCommandEncoder::fillBuffer(MTLBuffer* buffer, NSRange range, uint8_t value)
 {
-    if (m_Ended)
+    if (Refused("fillBuffer:range:value:"))
         return;
     Record("fillBuffer:range:value:", {double(range.location), double(range.length), double(value)}, {buffer});
     if (buffer == nullptr || uint64_t(range.location) + range.length > buffer->length())

@@ -13,11 +13,13 @@ class MTLTexture;
 // An encoder records every call with its arguments into its command
 // buffer's log under the call's selector; the calls that change memory
 // (render-pass loads and stores, blits) also queue CPU work that the GPU
-// thread runs in order. Calls after endEncoding are ignored.
+// thread runs in order. A call after endEncoding is refused with a
+// validation error (MTLValidation.h).
 class MTLCommandEncoder : public MTLObject
 {
 public:
     explicit MTLCommandEncoder(MTLCommandBuffer& buffer) : m_Buffer(&buffer) {}
+    ~MTLCommandEncoder() override;
     virtual void endEncoding();
     bool isEncoding() const { return !m_Ended; }
     MTLCommandBuffer* commandBuffer() const { return m_Buffer.get(); }
@@ -25,6 +27,9 @@ public:
     void Record(const char* selector, std::initializer_list<double> values = {}, std::initializer_list<MTLObject*> objects = {});
 
 protected:
+    // True, with the validation error, when the encoder has ended.
+    bool Refused(const char* selector) const;
+
     MTLRef<MTLCommandBuffer> m_Buffer;
     bool m_Ended = false;
 };
@@ -37,7 +42,7 @@ public:
     MTLRenderCommandEncoder(MTLCommandBuffer& buffer, const MTLRenderPassDescriptor& descriptor);
     void endEncoding() override;
 
-    void setRenderPipelineState(MTLObject* state) { Record("setRenderPipelineState:", {}, {state}); }
+    void setRenderPipelineState(MTLObject* state);
     void setDepthStencilState(MTLObject* state) { Record("setDepthStencilState:", {}, {state}); }
     void setVertexBuffer(MTLBuffer* buffer, uint64_t offset, uint32_t index);
     void setFragmentBuffer(MTLBuffer* buffer, uint64_t offset, uint32_t index);
@@ -53,7 +58,11 @@ public:
     const MTLRenderPassDescriptor& passDescriptor() const { return *m_Descriptor; }
 
 private:
+    // True, with the validation error, when no pipeline state is set.
+    bool RefusedDraw(const char* selector) const;
+
     MTLRef<MTLRenderPassDescriptor> m_Descriptor;
+    bool m_HasPipelineState = false;
 };
 
 class MTLComputeCommandEncoder : public MTLCommandEncoder

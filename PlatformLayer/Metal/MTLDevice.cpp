@@ -84,7 +84,11 @@ MTLRef<MTLTexture> MTLDevice::newTextureWithDescriptor(const MTLTextureDescripto
     if (descriptor->sampleCount > 1 && !supportsTextureSampleCount(descriptor->sampleCount))
         return {};
     ++m_TexturesMade;
-    return MTLMake<MTLTexture>(*descriptor);
+    MTLRef<MTLTexture> texture = MTLMake<MTLTexture>(*descriptor);
+    // A system without texture usage (no "usage" property) lets every
+    // texture be read, written and rendered into.
+    texture->SetUsageChecked(hasProperty("usage"));
+    return texture;
 }
 
 MTLRef<MTLSamplerState> MTLDevice::newSamplerStateWithDescriptor(const MTLSamplerDescriptor* descriptor)

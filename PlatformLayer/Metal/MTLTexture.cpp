@@ -80,13 +80,17 @@ MTLRef<MTLTexture> MTLTexture::WrapMemory(const MTLTextureDescriptor& descriptor
     if (bytes == nullptr || descriptor.textureType != MTLTextureType2D || descriptor.mipmapLevelCount > 1 || descriptor.sampleCount > 1 ||
         descriptor.arrayLength > 1 || descriptor.storageMode == MTLStorageModeMemoryless || descriptor.width == 0 || descriptor.height == 0)
         return {};
-    if (bytesPerRow != MTLRowBytes(descriptor.pixelFormat, descriptor.width))
+    // Rows may be padded (pixel buffers align theirs), never shorter than the
+    // texels or split inside one.
+    const size_t bytesPerBlock = GetMTLPixelFormatInfo(descriptor.pixelFormat).bytesPerBlock;
+    if (bytesPerBlock == 0 || bytesPerRow < MTLRowBytes(descriptor.pixelFormat, descriptor.width) || bytesPerRow % bytesPerBlock != 0)
         return {};
     MTLRef<MTLTextureDescriptor> empty = descriptor.copy();
     empty->storageMode = MTLStorageModeMemoryless; // no storage of its own
     MTLRef<MTLTexture> texture = MTLRef<MTLTexture>::Adopt(new MTLTexture(*empty));
     texture->m_Storage->storageMode = descriptor.storageMode;
     texture->m_Storage->external = bytes;
+    texture->m_Storage->externalRowBytes = bytesPerRow;
     texture->m_Storage->externalOwner = std::move(owner);
     return texture;
 }
@@ -94,7 +98,7 @@ MTLRef<MTLTexture> MTLTexture::WrapMemory(const MTLTextureDescriptor& descriptor
 MTLTexture::MTLTexture(MTLTexture& parent, MTLPixelFormat format, MTLTextureType type, NSRange levels, NSRange slices)
     : m_Storage(parent.m_Storage), m_Parent(&parent), m_Type(type), m_Format(format), m_Usage(parent.m_Usage),
       m_FirstLevel(parent.m_FirstLevel + levels.location), m_LevelCount(levels.length), m_FirstSlice(parent.m_FirstSlice + slices.location),
-      m_SliceCount(slices.length), m_ArrayLength(type == MTLTextureTypeCubeArray ? slices.length / 6 : slices.length)
+      m_SliceCount(slices.length), m_ArrayLength(type == MTLTextureTypeCubeArray ? slices.length / 6 : slices.length), m_UsageChecked(parent.m_UsageChecked)
 {
 }
 
@@ -115,8 +119,17 @@ MTLRef<MTLTexture> MTLTexture::newTextureViewWithPixelFormat(MTLPixelFormat form
 uint32_t MTLTexture::LevelWidth(uint32_t level) const { return std::max(m_Storage->width >> (m_FirstLevel + level), 1u); }
 uint32_t MTLTexture::LevelHeight(uint32_t level) const { return std::max(m_Storage->height >> (m_FirstLevel + level), 1u); }
 uint32_t MTLTexture::LevelDepth(uint32_t level) const { return std::max(m_Storage->depth >> (m_FirstLevel + level), 1u); }
-size_t MTLTexture::LevelRowBytes(uint32_t level) const { return MTLRowBytes(m_Format, LevelWidth(level)); }
-size_t MTLTexture::LevelSampleBytes(uint32_t level) const { return MTLImageBytes(m_Format, LevelWidth(level), LevelHeight(level), LevelDepth(level)); }
+// Wrapped memory is one 2D level of one uncompressed format, in its owner's row pitch.
+size_t MTLTexture::LevelRowBytes(uint32_t level) const
+{
+    return m_Storage->external != nullptr ? m_Storage->externalRowBytes : MTLRowBytes(m_Format, LevelWidth(level));
+}
+size_t MTLTexture::LevelSampleBytes(uint32_t level) const
+{
+    if (m_Storage->external != nullptr)
+        return m_Storage->externalRowBytes * LevelHeight(level);
+    return MTLImageBytes(m_Format, LevelWidth(level), LevelHeight(level), LevelDepth(level));
+}
 
 uint8_t* MTLTexture::LevelData(uint32_t level, uint32_t slice, uint32_t sample) const
 {

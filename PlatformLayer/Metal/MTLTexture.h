@@ -44,8 +44,9 @@ class MTLTexture : public MTLObject
 public:
     explicit MTLTexture(const MTLTextureDescriptor& descriptor);
     // A one-level, one-sample 2D texture over memory it does not own, whose
-    // rows are packed; the owner keeps that memory alive for the texture.
-    // Null when the descriptor asks for more or the rows are not packed.
+    // rows start bytesPerRow apart (padding allowed); the owner keeps that
+    // memory alive for the texture. Null when the descriptor asks for more or
+    // a row is shorter than its texels or ends inside one.
     static MTLRef<MTLTexture> WrapMemory(const MTLTextureDescriptor& descriptor, uint8_t* bytes, size_t bytesPerRow, std::shared_ptr<void> owner);
 
     MTLTextureType textureType() const { return m_Type; }
@@ -57,6 +58,10 @@ public:
     uint32_t arrayLength() const { return m_ArrayLength; }
     uint32_t sampleCount() const { return m_Storage->samples; }
     MTLTextureUsage usage() const { return m_Usage; }
+    // Whether API validation holds the texture to its usage: set by a device
+    // of a system that has texture usage; views follow their parent.
+    bool usageChecked() const { return m_UsageChecked; }
+    void SetUsageChecked(bool checked) { m_UsageChecked = checked; }
     MTLStorageMode storageMode() const { return m_Storage->storageMode; }
     // The texture a view was made from; nil for a texture of its own.
     MTLTexture* parentTexture() const { return m_Parent.get(); }
@@ -88,6 +93,7 @@ private:
         MTLStorageMode storageMode;
         std::vector<std::vector<uint8_t>> images; // [slice * levels + level]
         uint8_t* external = nullptr;               // the single image of wrapped memory
+        size_t externalRowBytes = 0;               // its rows' pitch, padding included
         std::shared_ptr<void> externalOwner;
     };
 
@@ -102,4 +108,5 @@ private:
     uint32_t m_FirstLevel = 0, m_LevelCount;
     uint32_t m_FirstSlice = 0, m_SliceCount;
     uint32_t m_ArrayLength;
+    bool m_UsageChecked = false;
 };

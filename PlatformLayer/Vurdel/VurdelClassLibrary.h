@@ -180,6 +180,9 @@ T& ArrayAt(VurdelArray* array, intptr_t index)
 // Stores a reference, with the type test C# makes for arrays of references
 // (System.ArrayTypeMismatchException when the array's elements cannot hold it).
 void ArraySetReference(VurdelArray* array, intptr_t index, VurdelObject* value);
+// Array.GetEnumerator: an IEnumerator over the elements in index order
+// (value types boxed); a null array raises System.NullReferenceException.
+VurdelObject* ArrayGetEnumerator(VurdelArray* array);
 
 // ---- delegates --------------------------------------------------------------
 // A delegate of the class bound to the method (and, for instance methods,

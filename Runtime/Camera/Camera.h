@@ -2,10 +2,10 @@
 #include <cstdint>
 
 #include "Runtime/Camera/CameraLimits.h"
+#include "Runtime/Camera/CameraRenderLoop.h"
 #include "Runtime/Camera/Scene/IntermediateRenderer.h"
 #include "Runtime/Camera/ScriptedRenderCallback.h"
 #include "Runtime/Camera/ShadowMapCache.h"
-#include "Runtime/Camera/StandIns/CameraOwnedParts.h"
 #include "Runtime/Core/Containers/IntrusiveList.h"
 #include "Runtime/Core/GameObjects/Behaviour.h"
 #include "Runtime/Core/Math/Color.h"

@@ -6,7 +6,7 @@
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/CullResults.h"
 #include "Runtime/Camera/GraphicsSettings.h"
-#include "Runtime/Camera/Lighting/StandIns/HaloRegistry.h"
+#include "Runtime/Camera/Lighting/HaloRegistryHooks.h"
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/Core/GameObjects/Transform/Transform.h"
 #include "Runtime/Core/Math/Matrix3x3.h"

@@ -512,12 +512,12 @@ void CanvasRenderer::AwakeAfterLoad(int mode)
     Super::AwakeAfterLoad(mode);
     if (!IsActive() || (mode & kAwakeLoadedBit) || m_MainSlot.IsSet())
         return;
+    // A renderer switched off with its parent keeps its canvas while the
+    // canvas's collections pass it by; the same canvas must collect it again.
     Canvas* found = FindCanvas();
     if (found != m_Canvas)
-    {
         LeavePendingSet();
-        MarkRecollectUpToFilled(found);
-    }
+    MarkRecollectUpToFilled(found);
 }
 
 void CanvasRenderer::CheckConsistency()

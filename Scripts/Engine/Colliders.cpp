@@ -202,6 +202,12 @@ Component_t* CollisionSide(Collision_t* self)
 }
 }
 
+VurdelObject* Collision_GetEnumerator(Collision_t* self)
+{
+    VURDEL_METHOD_FRAME(Collision_GetEnumerator);
+    return vurdel::ArrayGetEnumerator(self->m_Contacts);
+}
+
 Bounds_t Collider_get_bounds(Collider_t* self)
 {
     Bounds_t bounds{};
@@ -344,7 +350,7 @@ VURDEL_CLASS(ContactPoint_t, "KestuEngine.dll", "public struct KestuEngine.Conta
     VURDEL_FIELD("internal float m_Separation", m_Separation);
 }
 
-VURDEL_CLASS(Collision_t, "KestuEngine.dll", "public class KestuEngine.Collision")
+VURDEL_CLASS(Collision_t, "KestuEngine.dll", "public class KestuEngine.Collision : IEnumerable")
 {
     VURDEL_FIELD("internal Vector3 m_Impulse", m_Impulse);
     VURDEL_FIELD("internal Vector3 m_RelativeVelocity", m_RelativeVelocity);
@@ -357,6 +363,7 @@ VURDEL_CLASS(Collision_t, "KestuEngine.dll", "public class KestuEngine.Collision
     VURDEL_METHOD("public Transform get_transform()", Collision_get_transform);
     VURDEL_METHOD("public GameObject get_gameObject()", Collision_get_gameObject);
     VURDEL_METHOD("public ContactPoint[] get_contacts()", Collision_get_contacts);
+    VURDEL_METHOD("public virtual IEnumerator GetEnumerator()", Collision_GetEnumerator);
     VURDEL_METHOD("public Vector3 get_impulse()", Collision_get_impulse);
     VURDEL_METHOD("public Vector3 get_legacyRelativeVelocity()", Collision_get_relativeVelocity);
     VURDEL_METHOD("public Vector3 get_legacyZero()", Collision_get_legacyZero);

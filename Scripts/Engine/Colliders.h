@@ -82,6 +82,8 @@ void BoxCollider_set_extents(BoxCollider_t* self, Vector3_t value);
 Transform_t* Collision_get_transform(Collision_t* self);
 GameObject_t* Collision_get_gameObject(Collision_t* self);
 Component_t* Collision_get_otherComponent(Collision_t* self);
+// The contacts array's own enumerator; a null array raises NullReferenceException.
+VurdelObject* Collision_GetEnumerator(Collision_t* self);
 
 // Raises NullReferenceException without a collider.
 GameObject_t* ControllerColliderHit_get_gameObject(ControllerColliderHit_t* self);

@@ -20,7 +20,6 @@ namespace
 {
 // Scene angles go z, then x, then y.
 constexpr int kFixtureEulerOrder = 4;
-constexpr int64_t kInternalColoredShaderID = 69;
 
 ColorRGBAf ColorOf(const float (&value)[4]) { return ColorRGBAf(value[0], value[1], value[2], value[3]); }
 }

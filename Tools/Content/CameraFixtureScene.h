@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <functional>
 #include <string>
 
@@ -12,6 +13,9 @@ class Camera;
 // damaged data would have it). Needs the object model started; main thread.
 // False with the reason in error.
 bool WriteCameraFixtureScene(const std::string& path, std::string& error, const std::function<void(Camera&)>& adjustCamera = {});
+
+// The built-in unlit colour shader's row, which the fixtures draw through.
+constexpr int64_t kInternalColoredShaderID = 69;
 
 constexpr float kCameraFixtureBackground[4] = {0.2f, 0.3f, 0.4f, 1.0f};
 constexpr float kCameraFixtureCubeColor[4] = {1.0f, 0.5f, 0.0f, 1.0f};

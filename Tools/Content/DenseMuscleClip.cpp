@@ -26,6 +26,17 @@ GenericBinding TransformBinding(const core::string& path, uint32_t channel)
     return binding;
 }
 
+// A float property of a component class, by the attribute's name hash (an
+// animator's parameter is its name hash too).
+GenericBinding PropertyBinding(const FloatCurve& curve)
+{
+    GenericBinding binding;
+    binding.path = PathHash(curve.path);
+    binding.attribute = PathHash(curve.attribute);
+    binding.typeID = curve.classID != nullptr ? curve.classID->classID : -1;
+    return binding;
+}
+
 template <class Curve>
 float LastKeyTime(const dynamic_array<Curve>& curves, float latest)
 {
@@ -40,11 +51,13 @@ float LastKeyTime(const dynamic_array<Curve>& curves, float latest)
 
 void BuildDenseMuscleClip(AnimationClip& clip, bool loops)
 {
-    const uint32_t curveCount = uint32_t(clip.m_PositionCurves.size() * 3 + clip.m_RotationCurves.size() * 4 + clip.m_ScaleCurves.size() * 3);
+    const uint32_t curveCount =
+        uint32_t(clip.m_PositionCurves.size() * 3 + clip.m_RotationCurves.size() * 4 + clip.m_ScaleCurves.size() * 3 + clip.m_FloatCurves.size());
     const float rate = clip.m_SampleRate > 0.0f ? clip.m_SampleRate : 60.0f;
     if (curveCount == 0)
         return;
-    const float length = LastKeyTime(clip.m_ScaleCurves, LastKeyTime(clip.m_RotationCurves, LastKeyTime(clip.m_PositionCurves, 0.0f)));
+    const float length = LastKeyTime(clip.m_FloatCurves,
+                                     LastKeyTime(clip.m_ScaleCurves, LastKeyTime(clip.m_RotationCurves, LastKeyTime(clip.m_PositionCurves, 0.0f))));
     const int32_t frames = int32_t(std::ceil(length * rate)) + 1;
 
     gaitrix::memory::ChainedAllocator& allocator = clip.GetAllocator();
@@ -78,6 +91,8 @@ void BuildDenseMuscleClip(AnimationClip& clip, bool loops)
             const Vector3f v = curve.curve.Evaluate(time);
             *at++ = v.x, *at++ = v.y, *at++ = v.z;
         }
+        for (const FloatCurve& curve : clip.m_FloatCurves)
+            *at++ = curve.curve.Evaluate(time);
     }
     constant->m_StartTime = 0.0f;
     constant->m_StopTime = length;
@@ -89,6 +104,8 @@ void BuildDenseMuscleClip(AnimationClip& clip, bool loops)
         clip.m_ClipBindingConstant.genericBindings.push_back(TransformBinding(curve.path, kRotationChannel));
     for (const Vector3Curve& curve : clip.m_ScaleCurves)
         clip.m_ClipBindingConstant.genericBindings.push_back(TransformBinding(curve.path, kScaleChannel));
+    for (const FloatCurve& curve : clip.m_FloatCurves)
+        clip.m_ClipBindingConstant.genericBindings.push_back(PropertyBinding(curve));
     clip.m_MuscleClip = constant;
     clip.m_MuscleClipSize = sizeof(gaitrix::ClipMuscleConstant);
 }

@@ -1,11 +1,12 @@
-// kestu-content --out DIR [--archive] [--splash] [--development] [--first-level camera|shadow|particles|canvas|ui|game|placeholder]
+// kestu-content --out DIR [--archive] [--splash] [--development] [--first-level camera|shadow|particles|canvas|ui|animator|game|placeholder]
 // (or --help, or --version: the engine version, as kestu-player --version prints it):
 // writes the player's data into DIR/Data/, with --archive packed into
 // DIR/Data/data.kestu3d; --splash shows the engine's splash screen before the
 // first scene, --development makes a development build (its watermark
 // shows); --first-level puts a fixture level (one unlit cube,
 // a lit slab and cube with the sun's shadow, a particle fountain, a canvas of
-// UI components, a UI canvas with a panel and a text, the game's play scene
+// UI components, a UI canvas with a panel and a text, a cube whose animator's
+// state follows a parameter its clip animates, the game's play scene
 // itself, or a small scene of plain objects without scripts) in place of the
 // game's first scene, the menu. A fixture level (any but the play scene)
 // keeps the quality levels' anti-aliasing.
@@ -27,6 +28,7 @@
 #include "Runtime/Player/EngineStartup.h"
 #include "Runtime/Player/PlayerFileNames.h"
 #include "Runtime/Scripting/ScriptingRuntimeStartup.h"
+#include "Tools/Content/AnimatorFixtureScene.h"
 #include "Tools/Content/CameraFixtureScene.h"
 #include "Tools/Content/CanvasFixtureScene.h"
 #include "Tools/Content/GameScene.h"
@@ -41,7 +43,7 @@ namespace
 namespace fs = std::filesystem;
 
 constexpr const char kUsage[] =
-    "usage: kestu-content --out DIR [--archive] [--splash] [--development] [--first-level camera|shadow|particles|canvas|ui|game|placeholder]";
+    "usage: kestu-content --out DIR [--archive] [--splash] [--development] [--first-level camera|shadow|particles|canvas|ui|animator|game|placeholder]";
 constexpr const char kHelp[] =
     "Writes the game's data folder DIR/Data/ (and DIR/Info.plist) for kestu-player --bundle DIR.\n\n"
     "Options:\n"
@@ -50,11 +52,13 @@ constexpr const char kHelp[] =
     "  --splash     show the engine's splash screen while the first scene loads\n"
     "  --development\n"
     "               a development build: the player draws its watermark\n"
-    "  --first-level camera|shadow|particles|canvas|ui|game|placeholder\n"
+    "  --first-level camera|shadow|particles|canvas|ui|animator|game|placeholder\n"
     "               put a fixture level in place of the game's first scene (the\n"
     "               menu): one unlit cube, a lit slab and cube with the sun's\n"
     "               shadow, a particle fountain, a canvas of UI components, a UI\n"
-    "               canvas with a panel and a text, the game's play scene\n"
+    "               canvas with a panel and a text, a cube that moves when the\n"
+    "               parameter its clip animates turns its animator's state, the\n"
+    "               game's play scene\n"
     "               itself, or plain objects with a body, sound and meshes\n"
     "  --help, -h   print this help and exit\n"
     "  --version    print the engine version and exit\n";
@@ -144,7 +148,7 @@ int main(int argc, char** argv)
     if (out.empty())
         return Usage("--out is missing");
     if (!firstLevel.empty() && firstLevel != "camera" && firstLevel != "shadow" && firstLevel != "particles" && firstLevel != "canvas" &&
-        firstLevel != "ui" && firstLevel != "game" && firstLevel != "placeholder")
+        firstLevel != "ui" && firstLevel != "animator" && firstLevel != "game" && firstLevel != "placeholder")
         return Usage(("unknown first level " + firstLevel).c_str());
     // A fixture level is drawn as its kept frames were.
     presentation.multisampled = !firstLevel.empty() && firstLevel != "game";
@@ -175,6 +179,7 @@ int main(int argc, char** argv)
                   : firstLevel == "particles" ? WriteParticleFixtureScene(level, error)
                   : firstLevel == "canvas"    ? WriteCanvasFixtureScene(level, error)
                   : firstLevel == "ui"        ? WriteUIFixtureScene(level, error)
+                  : firstLevel == "animator"  ? WriteAnimatorFixtureScene(level, error)
                   : firstLevel == "placeholder" ? WriteFirstScene(level, error)
                                               : WriteShadowFixtureScene(level, error);
     }

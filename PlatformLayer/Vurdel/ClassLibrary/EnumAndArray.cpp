@@ -272,6 +272,32 @@ int32_t Array_IndexOf(VurdelArray* array, VurdelObject* value)
     }
     return -1;
 }
+// An array cannot change length, so unlike the list enumerators this one
+// has no version to check.
+struct ArrayEnumerator_t : VurdelObject
+{
+    VurdelArray* array;
+    int64_t index;
+};
+
+bool ArrayEnumerator_MoveNext(ArrayEnumerator_t* self)
+{
+    const int64_t length = static_cast<int64_t>(self->array->maxLength);
+    if (self->index < length)
+        ++self->index;
+    return self->index < length;
+}
+VurdelObject* ArrayEnumerator_get_Current(ArrayEnumerator_t* self)
+{
+    VURDEL_METHOD_FRAME(ArrayEnumerator_get_Current);
+    if (self->index < 0)
+        RaiseInvalidOperation("Enumeration has not started. Call MoveNext.");
+    if (static_cast<uintptr_t>(self->index) >= self->array->maxLength)
+        RaiseInvalidOperation("Enumeration already finished.");
+    return Array_GetValue(self->array, static_cast<int32_t>(self->index));
+}
+void ArrayEnumerator_Reset(ArrayEnumerator_t* self) { self->index = -1; }
+
 VurdelObject* Array_Clone(VurdelArray* self)
 {
     VurdelClass* element = self->klass->elementClass;
@@ -288,6 +314,16 @@ void* ArrayElementAddress(VurdelArray* array, intptr_t index)
     if (index < 0 || static_cast<uintptr_t>(index) >= array->maxLength)
         RaiseIndexOutOfRange();
     return static_cast<char*>(VurdelArrayElements(array)) + static_cast<size_t>(index) * static_cast<size_t>(array->klass->elementClass->arrayElementSize);
+}
+
+VurdelObject* ArrayGetEnumerator(VurdelArray* array)
+{
+    if (array == nullptr)
+        RaiseNullReference("Object reference not set to an instance of an object.");
+    auto* enumerator = reinterpret_cast<ArrayEnumerator_t*>(NewObject(ClassOf<ArrayEnumerator_t>()));
+    enumerator->array = array;
+    enumerator->index = -1;
+    return enumerator;
 }
 
 void ArraySetReference(VurdelArray* array, intptr_t index, VurdelObject* value)
@@ -310,7 +346,7 @@ VURDEL_TYPE("mscorlib.dll", "[Serializable] public abstract class System.Enum : 
     VURDEL_METHOD("public bool HasFlag(Enum flag)", Enum_HasFlag);
 }
 
-VURDEL_CLASS(VurdelArray, "mscorlib.dll", "[Serializable] public abstract class System.Array : ICloneable")
+VURDEL_CLASS(VurdelArray, "mscorlib.dll", "[Serializable] public abstract class System.Array : ICloneable, IEnumerable")
 {
     VURDEL_FIELD("private IntPtr _bounds", bounds);
     VURDEL_FIELD("private UIntPtr _length", maxLength);
@@ -327,5 +363,15 @@ VURDEL_CLASS(VurdelArray, "mscorlib.dll", "[Serializable] public abstract class 
                   Array_CopyRange);
     VURDEL_METHOD("public static void Clear(Array array, int index, int length)", Array_Clear);
     VURDEL_METHOD("public static int IndexOf(Array array, object value)", Array_IndexOf);
+    VURDEL_METHOD("public virtual IEnumerator GetEnumerator()", ArrayGetEnumerator);
+}
+
+VURDEL_CLASS(ArrayEnumerator_t, "mscorlib.dll", "private sealed class System.Array/ArrayEnumerator : IEnumerator")
+{
+    VURDEL_FIELD("private Array array", array);
+    VURDEL_FIELD("private long index", index);
+    VURDEL_METHOD("public virtual bool MoveNext()", ArrayEnumerator_MoveNext);
+    VURDEL_METHOD("public virtual object get_Current()", ArrayEnumerator_get_Current);
+    VURDEL_METHOD("public virtual void Reset()", ArrayEnumerator_Reset);
 }
 }

@@ -343,10 +343,10 @@ bool StandardFormat(const Number& number, char letter, int precision, std::strin
     }
 }
 
-// "#,##0.00", "0.#", "0%", with literals, quotes, escapes and sections.
-bool CustomFormat(const Number& number, const std::string& format, std::string& out)
+// Sections: positive;negative;zero. Escaped and quoted semicolons stay in
+// their section.
+std::vector<std::string> SplitFormatSections(const std::string& format)
 {
-    // Sections: positive;negative;zero.
     std::vector<std::string> sections(1);
     for (size_t i = 0; i < format.size(); ++i)
     {
@@ -372,23 +372,25 @@ bool CustomFormat(const Number& number, const std::string& format, std::string& 
         }
         sections.back() += c;
     }
-    Decimal value = ToDecimal(number, DefaultPrecision(number));
-    std::string pattern = sections[0];
-    bool explicitNegative = false;
-    if (value.negative && sections.size() > 1 && !sections[1].empty())
-    {
-        pattern = sections[1];
-        explicitNegative = true;
-    }
+    return sections;
+}
 
-    // The pattern's placeholders.
+// What a pattern's placeholders ask for. In the integer part a hash after
+// the first zero pads like a zero.
+struct PatternPlaceholders
+{
     int integerZeros = 0;
     int fractionZeros = 0;
     int fractionHashes = 0;
     bool grouped = false;
     bool percent = false;
-    bool inFraction = false;
     bool seenDigit = false;
+};
+
+PatternPlaceholders ScanPlaceholders(const std::string& pattern)
+{
+    PatternPlaceholders p;
+    bool inFraction = false;
     for (size_t i = 0; i < pattern.size(); ++i)
     {
         const char c = pattern[i];
@@ -405,25 +407,48 @@ bool CustomFormat(const Number& number, const std::string& format, std::string& 
         }
         if (c == '0' || c == '#')
         {
-            seenDigit = true;
+            p.seenDigit = true;
             if (inFraction)
-                (c == '0' ? fractionZeros : fractionHashes)++;
-            else if (c == '0' || integerZeros > 0)
-                ++integerZeros;
+                (c == '0' ? p.fractionZeros : p.fractionHashes)++;
+            else if (c == '0' || p.integerZeros > 0)
+                ++p.integerZeros;
         }
         else if (c == '.')
         {
             inFraction = true;
         }
-        else if (c == ',' && seenDigit && !inFraction)
+        else if (c == ',' && p.seenDigit && !inFraction)
         {
-            grouped = true;
+            p.grouped = true;
         }
         else if (c == '%')
         {
-            percent = true;
+            p.percent = true;
         }
     }
+    return p;
+}
+
+// "#,##0.00", "0.#", "0%", with literals, quotes, escapes and sections.
+bool CustomFormat(const Number& number, const std::string& format, std::string& out)
+{
+    const std::vector<std::string> sections = SplitFormatSections(format);
+    Decimal value = ToDecimal(number, DefaultPrecision(number));
+    std::string pattern = sections[0];
+    bool explicitNegative = false;
+    if (value.negative && sections.size() > 1 && !sections[1].empty())
+    {
+        pattern = sections[1];
+        explicitNegative = true;
+    }
+
+    const PatternPlaceholders placeholders = ScanPlaceholders(pattern);
+    const int integerZeros = placeholders.integerZeros;
+    const int fractionZeros = placeholders.fractionZeros;
+    const int fractionHashes = placeholders.fractionHashes;
+    const bool grouped = placeholders.grouped;
+    const bool percent = placeholders.percent;
+    const bool seenDigit = placeholders.seenDigit;
     if (percent && !value.IsZero())
         value.point += 2;
     RoundFraction(value, fractionZeros + fractionHashes);

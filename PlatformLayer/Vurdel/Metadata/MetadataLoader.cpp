@@ -64,7 +64,8 @@ public:
     {
     }
 
-    bool Run() { return Header() && Sections() && Records(); }
+    // Each table's check relies on those before it.
+    bool Run() { return Header() && Sections() && ValidImagesAndReferences() && ValidTypes() && ValidMembers() && ValidAttachedValues(); }
 
 private:
     bool Fail(const std::string& what)
@@ -158,7 +159,7 @@ private:
         return true;
     }
 
-    bool Records()
+    bool ValidImagesAndReferences()
     {
         const Tables& t = m_Tables;
         for (size_t i = 0; i < t.images.size(); ++i)
@@ -166,7 +167,6 @@ private:
             if (!String(t.images[i].name) || t.strings[t.images[i].name] == '\0')
                 return Corrupt("image", i, "no name");
         }
-
         // References only name earlier references, so resolving one never
         // loops; their nesting is bounded.
         std::vector<uint32_t> depth(t.typeReferences.size(), 1);
@@ -220,7 +220,13 @@ private:
             if (!Ref(t.typeLists[i]))
                 return Corrupt("type list entry", i, "names no type reference");
         }
+        return true;
+    }
 
+    // Each type takes the next fields and methods; its bases come before it.
+    bool ValidTypes()
+    {
+        const Tables& t = m_Tables;
         uint32_t nextField = 0;
         uint32_t nextMethod = 0;
         std::vector<uint32_t> hierarchy(t.types.size(), 1);
@@ -279,7 +285,12 @@ private:
         }
         if (nextField != t.fields.size() || nextMethod != t.methods.size())
             return Fail("corrupt: fields or methods that belong to no type");
+        return true;
+    }
 
+    bool ValidMembers()
+    {
+        const Tables& t = m_Tables;
         for (size_t i = 0; i < t.fields.size(); ++i)
         {
             const FieldRecord& field = t.fields[i];
@@ -321,6 +332,12 @@ private:
             if (!String(t.genericParameters[i].name))
                 return Corrupt("generic parameter", i, "a name outside the string heap");
         }
+        return true;
+    }
+
+    bool ValidAttachedValues()
+    {
+        const Tables& t = m_Tables;
         for (size_t i = 0; i < t.attributes.size(); ++i)
         {
             const AttributeRecord& attribute = t.attributes[i];

@@ -174,8 +174,15 @@ void Animator::RecollectControllerPlayables()
             static_cast<AnimationPlayable*>(playable)->CollectControllerPlayables(m_ControllerPlayables);
     }
     m_HasStateMachineBehaviours = false;
+    // A controller parameter that a clip animates follows the clip: its
+    // curve is one of the animator's bound float curves.
+    const ClipSetBindings* clipSet = m_GenericBindings != nullptr ? m_GenericBindings->GetClipSet() : nullptr;
     for (AnimatorControllerPlayable* controller : m_ControllerPlayables)
     {
+        if (clipSet != nullptr)
+            controller->BindParameterCurves(clipSet->floatBindings, static_cast<size_t>(clipSet->floatBindingCount));
+        else
+            controller->BindParameterCurves(nullptr, 0);
         controller->SetMessageOwner(this);
         m_LargestLayerCount = std::max(m_LargestLayerCount, controller->GetLayerCount());
         m_HasStateMachineBehaviours |= controller->HasStateMachineBehaviours();
@@ -232,8 +239,9 @@ void Animator::RebuildEvaluationContext()
     // A motion output exists for applied root motion and for clips that carry motion.
     m_EvaluationContext.rootMotion = m_ApplyRootMotion || (m_EvaluationContext.clipSet != nullptr && m_EvaluationContext.clipSet->hasRootMotion != 0);
     m_EvaluationContext.avatar = m_AvatarData.constant;
-    // The human stages write a hierarchy's transforms.
-    m_EvaluationContext.humanoid = m_HasTransformHierarchy && m_AvatarData.constant != nullptr && gaitrix::IsHumanoidAvatar(*m_AvatarData.constant);
+    // The human stages run for both kinds of animator: they write a
+    // hierarchy's transforms, or, without one, the skeleton pose.
+    m_EvaluationContext.humanoid = m_AvatarData.constant != nullptr && gaitrix::IsHumanoidAvatar(*m_AvatarData.constant);
     const gaitrix::Skeleton* skeleton = m_AvatarData.constant != nullptr ? m_AvatarData.constant->m_AvatarSkeleton.Get() : nullptr;
     BuildSkeletonNodeBindings(skeleton, m_EvaluationContext.clipSet != nullptr ? m_EvaluationContext.clipSet->valueConstant : nullptr, m_NodeBindings);
     m_EvaluationContext.nodeBindings = m_NodeBindings.empty() ? nullptr : m_NodeBindings.data();

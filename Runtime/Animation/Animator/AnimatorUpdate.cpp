@@ -228,8 +228,18 @@ struct AnimatorUpdate
     static bool Alive(const AnimatorJob& job) { return Object::IDToPointer(job.animatorID) == job.animator; }
     static bool StillBound(const AnimatorJob& job) { return Alive(job) && StillBound(*job.animator); }
 
-    // Steps 1 to 7 of collecting: one job per animator, its controller
-    // playable first among its inputs.
+    // One job per animator, its controller playable first among its inputs.
+    // Output by output, collecting
+    //   1. passes over an output without a target or a source playable;
+    //   2. passes over a disabled animator unless forced;
+    //   3. passes over an animator that cannot prepare;
+    //   4. passes over a culled one: in the controller step an invisible one
+    //      that culls completely (unless its avatar forces updates), in the
+    //      evaluation step any invisible one;
+    //   5. passes over an output without an animation playable, or whose
+    //      animator has no buffers;
+    //   6. finds the animator's job, or starts one with its slice of slots;
+    //   7. adds the output's playable to the job's inputs.
     static void CollectJobs(const dynamic_array<PlayableOutput*>& outputs, bool controllerStep, bool force, dynamic_array<AnimatorJob>& jobs,
                             dynamic_array<WeightedPlayable>& inputSlots)
     {
@@ -373,10 +383,13 @@ struct AnimatorUpdate
         // The first pass is for the root: with no root channel bound and no
         // human pose, what it would make of the other values nothing reads
         // before the second pass makes them again.
+        const bool drivesParameters = RootMotionPass && DrivesParameters(*job.animator);
         if constexpr (RootMotionPass)
         {
             const gaitrix::XformValueSlots& root = job.context.rootSlots;
-            input.genericValues = job.context.IsHumanoid() || root.tIndex >= 0 || root.qIndex >= 0 || root.sIndex >= 0;
+            input.genericValues = job.context.IsHumanoid() || root.tIndex >= 0 || root.qIndex >= 0 || root.sIndex >= 0 || drivesParameters;
+            if (drivesParameters)
+                PrepareParameterCurves(job);
         }
         const auto run = [&](AnimationPlayable& playable, AnimationNodeOutput& into) {
             gaitrix::ValueArrayCopy(buffers.defaults, into.m_Values);
@@ -442,12 +455,39 @@ struct AnimatorUpdate
     }
 
     // Whether anything reads what the first pass makes: the motion, a
-    // humanoid's pose or a bound root channel. Without them the pass's
-    // walk over the trees would leave nothing the move pass uses.
+    // humanoid's pose, a bound root channel or a controller parameter a
+    // curve drives. Without them the pass's walk over the trees would leave
+    // nothing the move pass uses.
     static bool FirstPassIsRead(const AnimatorJob& job)
     {
         const gaitrix::XformValueSlots& root = job.context.rootSlots;
-        return job.context.rootMotion || job.context.IsHumanoid() || root.tIndex >= 0 || root.qIndex >= 0 || root.sIndex >= 0;
+        return job.context.rootMotion || job.context.IsHumanoid() || root.tIndex >= 0 || root.qIndex >= 0 || root.sIndex >= 0 ||
+               DrivesParameters(*job.animator);
+    }
+
+    static bool DrivesParameters(const Animator& animator)
+    {
+        for (const AnimatorControllerPlayable* controller : animator.m_ControllerPlayables)
+            if (controller->HasParameterCurves())
+                return true;
+        return false;
+    }
+
+    // The first pass samples the curves that drive controller parameters,
+    // falling back to the parameters' defaults, and hands the parameters
+    // what it sampled: the state machines follow the curves from the next
+    // controller step on.
+    static void PrepareParameterCurves(AnimatorJob& job)
+    {
+        gaitrix::ValueArray& defaults = *job.animator->m_UpdateBuffers->defaults;
+        for (const AnimatorControllerPlayable* controller : job.animator->m_ControllerPlayables)
+            controller->ReadParameterCurveDefaults(defaults.m_FloatValues.Get(), defaults.m_FloatCount);
+    }
+    static void WriteParameterCurves(AnimatorJob& job)
+    {
+        const gaitrix::ValueArray& values = *job.animator->m_UpdateBuffers->output->m_Values;
+        for (AnimatorControllerPlayable* controller : job.animator->m_ControllerPlayables)
+            controller->WriteParameterCurves(values.m_FloatValues.Get(), values.m_FloatCount);
     }
 
     // Whether anything reads the root's world scale (the costly part of its
@@ -489,7 +529,11 @@ struct AnimatorUpdate
         }
         job.animator->m_UpdateBuffers->rootMotion = AnimatorRootMotion();
         if (FirstPassIsRead(job))
+        {
             EvaluateInputs<true>(job);
+            if (DrivesParameters(*job.animator))
+                WriteParameterCurves(job);
+        }
         else
             job.animator->m_UpdateBuffers->output->m_Status = 0;
         ComputeRootMotion(job);
@@ -781,8 +825,10 @@ struct AnimatorUpdate
     // Without a transform hierarchy: the values as the skeleton's local pose,
     // the root's pose from the memory in its first node unless humanoid, made
     // global; the exposed transforms are placed from it and the skin
-    // matrices read its matrices.
-    static void WriteSkeletonPose(AnimatorJob& job)
+    // matrices read its matrices. After a humanoid's human stage the pose
+    // already holds the human's bones: the values place only the other
+    // nodes, and the root's pose goes into the first node as for any other.
+    static void WriteSkeletonPose(AnimatorJob& job, bool afterHumanStage = false)
     {
         Animator& animator = *job.animator;
         AnimatorAvatarData& avatar = animator.m_AvatarData;
@@ -798,8 +844,14 @@ struct AnimatorUpdate
         if (buffers.globalPose == nullptr)
             return;
         const auto* slots = reinterpret_cast<const gaitrix::XformValueSlots*>(job.context.nodeBindings);
-        gaitrix::WriteValuesToSkeletonPose(*skeleton, *restPose, *buffers.output->m_Values, slots, *local, nullptr, 0);
-        if (!job.context.IsHumanoid())
+        const gaitrix::AvatarConstant& constant = *avatar.constant;
+        const int32_t* humanNodes =
+            constant.m_HumanSkeletonReverseIndexCount == skeleton->m_NodeCount ? constant.m_HumanSkeletonReverseIndices.Get() : nullptr;
+        if (afterHumanStage && humanNodes == nullptr)
+            return;
+        gaitrix::WriteValuesToSkeletonPose(*skeleton, *restPose, *buffers.output->m_Values, slots, *local, afterHumanStage ? humanNodes : nullptr,
+                                           afterHumanStage ? 1 : 0);
+        if (!job.context.IsHumanoid() || afterHumanStage)
         {
             const Vector3f& t = avatar.rootPosition;
             const Quaternionf& q = avatar.rootRotation;
@@ -818,7 +870,9 @@ struct AnimatorUpdate
         Animator& animator = *job.animator;
         if (!animator.m_HasTransformHierarchy)
         {
-            WriteSkeletonPose(job);
+            // A humanoid's human stage wrote its pose already.
+            if (!job.context.humanoidPass)
+                WriteSkeletonPose(job);
             return;
         }
         animator.m_GenericBindings->WriteTransforms(TransformValues(*animator.m_UpdateBuffers), RootTransform(animator));
@@ -1168,6 +1222,11 @@ struct AnimatorUpdate
             if (!GetHumanIKPass(animator.m_AvatarData))
                 continue;
             SetHumanIKPass(animator.m_AvatarData, false);
+            if (!animator.m_HasTransformHierarchy)
+            {
+                WriteSkeletonPose(*humanoid.job, true);
+                continue;
+            }
             if (WriteSkeletonTransforms(animator.m_AvatarData, RootTransform(animator)))
                 animator.m_AvatarData.transformsWritten = true;
         }

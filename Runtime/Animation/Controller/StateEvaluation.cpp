@@ -157,7 +157,8 @@ float BlendedDuration(Run& run, const StateConstant& state, Side side)
 
 uint32_t FirstMessageSet(const Run& run) { return run.input.evaluationPhase == 1 ? kEnterMessageSet : kUpdateMessageSet; }
 
-// Step 4 of evaluating a state, for one motion set.
+// Evaluating a state, for one motion set: every weighted clip input of its
+// mixer takes the state's time and fields.
 void TimeClipInputs(Run& run, const StateConstant& state, uint32_t motionSet, Side side, float time, float previousTime)
 {
     IStateMixer* mixer = StateMixer(run, motionSet, side);

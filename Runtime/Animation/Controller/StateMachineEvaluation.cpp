@@ -186,8 +186,8 @@ void FinishTransition(Run& run)
     memory.m_CleanAfterTransition = true;
 }
 
-// Step 12: the running transition advances, the next state plays, and the
-// two sides blend until the transition finishes.
+// The running transition advances, the next state plays, and the two
+// sides blend until the transition finishes.
 void AdvanceTransition(Run& run, const TransitionConstant* running)
 {
     StateMachineMemory& memory = run.memory;

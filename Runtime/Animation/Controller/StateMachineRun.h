@@ -108,7 +108,11 @@ void SetUpClipInputs(Run& run, const StateConstant& state, Side side);
 void NotifyClips(Run& run, Side side, uint32_t messageSet);
 void EvaluateState(Run& run, const StateConstant& state, Side side, bool resynchronise);
 
-// Steps 10 of a run: true when a transition started.
+// The search for a transition to start, list by list: the any-state
+// transitions, then the current state's, and while a transition runs the
+// lists its interruption source names (an ordered interruption only those
+// before it). True when a transition started; false as soon as the
+// messenger may send no more.
 bool SearchTransitions(Run& run, const TransitionConstant* running, bool wasInTransition, float previousCurrentTime);
 } // namespace statemachine
 } // namespace gaitrix

@@ -6,6 +6,7 @@
 #include "Runtime/Animation/Gaitrix/Values/ValueArrayOps.h"
 #include "Runtime/Animation/Playables/AnimationMixerPlayable.h"
 #include "Runtime/Animation/Playables/AnimationNodeValues.h"
+#include "Runtime/Animation/AvatarMask.h"
 #include "Runtime/Animation/Playables/AvatarMaskConversion.h"
 #include "Runtime/Scripting/ModuleScriptingClasses.h"
 
@@ -159,6 +160,13 @@ void AnimationLayerMixerPlayable::SetLayerMaskFromAvatarMask(int32_t index, cons
     gaitrix::SkeletonMask* transformMask = SkeletonMaskFromTransforms(transforms, transformCount, scratch);
     SetLayerMask(index, transformMask, HumanPoseMaskFromBodyParts(bodyParts, bodyPartCount));
     gaitrix::DestroySkeletonMask(transformMask, scratch);
+}
+
+void AnimationLayerMixerPlayable::SetLayerMaskFromAvatarMask(int32_t index, const AvatarMask& mask)
+{
+    const dynamic_array<int32_t> bodyParts = mask.GetBodyPartFlags();
+    const dynamic_array<AvatarMaskTransform> transforms = mask.GetTransformMask();
+    SetLayerMaskFromAvatarMask(index, bodyParts.data(), bodyParts.size(), transforms.data(), transforms.size());
 }
 
 const AnimationLayer* AnimationLayerMixerPlayable::GetLayer(int32_t index)

@@ -5,6 +5,7 @@
 #include "Runtime/Animation/Gaitrix/Human/HumanPose.h"
 #include "Runtime/Animation/Playables/AnimationPlayable.h"
 
+class AvatarMask;
 struct AvatarMaskTransform;
 
 namespace gaitrix
@@ -51,6 +52,8 @@ public:
     // The same from an avatar mask's body-part flags and transform list.
     void SetLayerMaskFromAvatarMask(int32_t index, const int32_t* bodyParts, size_t bodyPartCount, const AvatarMaskTransform* transforms,
                                     size_t transformCount);
+    // The same from the avatar mask asset.
+    void SetLayerMaskFromAvatarMask(int32_t index, const AvatarMask& mask);
     // Null outside the layers.
     const AnimationLayer* GetLayer(int32_t index);
     int32_t GetLayerCount();

@@ -105,11 +105,11 @@ void AnimationPlayable::CollectControllerPlayables(dynamic_array<AnimatorControl
             input->CollectControllerPlayables(playables);
 }
 
-void AnimationPlayable::LinkReferences(void* argument)
+void AnimationPlayable::LinkReferences(ReferenceList& owner)
 {
     for (int32_t i = 0; i < GetInputCount(); ++i)
         if (AnimationPlayable* input = FindAnimationInput(i))
-            input->LinkReferences(argument);
+            input->LinkReferences(owner);
 }
 
 bool AnimationPlayable::BindTree(const AnimationPlayableEvaluationConstant& context)

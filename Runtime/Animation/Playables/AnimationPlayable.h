@@ -10,6 +10,7 @@
 class AnimationClip;
 class AnimationClipPlayable;
 class AnimatorControllerPlayable;
+class ReferenceList;
 struct ClipEventWindow;
 
 // The base of the playables that produce animation: binding state and the
@@ -45,7 +46,9 @@ public:
     virtual void CollectAnimationEvents(dynamic_array<ClipEventWindow>& windows, float weight);
     virtual void CollectControllerPlayables(dynamic_array<AnimatorControllerPlayable*>& playables);
     virtual void CollectClipPlayables(dynamic_array<AnimationClipPlayable*>& playables);
-    virtual void LinkReferences(void* argument);
+    // Links what the playables below use into the owner's reference list
+    // (an animator's), so that their change messages reach it.
+    virtual void LinkReferences(ReferenceList& owner);
     virtual void AllocateBindings(const AnimationPlayableEvaluationConstant& context);
     virtual void DeallocateBindings();
     // This playable's or any animation input's inputs changed.

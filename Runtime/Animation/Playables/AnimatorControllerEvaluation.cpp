@@ -160,6 +160,13 @@ void AnimatorControllerPlayable::AdvanceStartStage()
 
 bool AnimatorControllerPlayable::IsInFirstStartStage() const { return IsValid() && m_Memory.memory->m_FirstEval == 1; }
 
+void AnimatorControllerPlayable::LinkReferences(ReferenceList& owner)
+{
+    if (m_Controller != nullptr)
+        m_Controller->AddUser(owner);
+    AnimationPlayable::LinkReferences(owner);
+}
+
 void AnimatorControllerPlayable::CollectAnimationClips(dynamic_array<AnimationClip*>& clips)
 {
     if (!IsValid())

@@ -1,3 +1,6 @@
+#include <cmath>
+#include <limits>
+
 #include "Runtime/Animation/Bindings/GenericBinding.h"
 #include "Runtime/Animation/Gaitrix/Controller/ControllerConstant.h"
 #include "Runtime/Animation/Gaitrix/Controller/ControllerMemory.h"
@@ -127,6 +130,65 @@ void AnimatorControllerPlayable::BindParameterCurves(const GenericBinding* curve
         const int32_t parameter = FindParameter(curves[b].attribute);
         if (parameter >= 0 && m_CurveMap[parameter] == -1)
             m_CurveMap[parameter] = static_cast<int32_t>(b);
+    }
+}
+
+namespace
+{
+// A sampled curve value as an integer parameter: truncated, NaN as 0 and
+// values beyond the range at its ends.
+int32_t CurveValueAsInteger(float value)
+{
+    if (std::isnan(value))
+        return 0;
+    if (value <= static_cast<float>(std::numeric_limits<int32_t>::min()))
+        return std::numeric_limits<int32_t>::min();
+    if (value >= static_cast<float>(std::numeric_limits<int32_t>::max()))
+        return std::numeric_limits<int32_t>::max();
+    return static_cast<int32_t>(value);
+}
+} // namespace
+
+void AnimatorControllerPlayable::ReadParameterCurveDefaults(float* curveValues, size_t count) const
+{
+    if (!IsValid() || m_CurveMap.empty() || curveValues == nullptr)
+        return;
+    const ValueArrayConstant& constants = *m_Memory.constant->m_Values;
+    const ValueArray& defaults = *m_Memory.constant->m_DefaultValues;
+    for (uint32_t p = 0; p < m_CurveMap.size() && p < constants.m_Count; ++p)
+    {
+        const int32_t curve = m_CurveMap[p];
+        if (curve < 0 || static_cast<size_t>(curve) >= count)
+            continue;
+        const ValueConstant& value = constants.m_ValueArray[p];
+        if (value.m_Type == kFloatType)
+            curveValues[curve] = defaults.m_FloatValues[value.m_Index];
+        else if (value.m_Type == kIntType)
+            curveValues[curve] = static_cast<float>(defaults.m_IntValues[value.m_Index]);
+        else
+            curveValues[curve] = defaults.m_BoolValues[value.m_Index] ? 1.0f : 0.0f;
+    }
+}
+
+void AnimatorControllerPlayable::WriteParameterCurves(const float* curveValues, size_t count)
+{
+    if (!IsValid() || m_CurveMap.empty() || curveValues == nullptr)
+        return;
+    const ValueArrayConstant& constants = *m_Memory.constant->m_Values;
+    ValueArray& values = *m_Memory.memory->m_Values;
+    for (uint32_t p = 0; p < m_CurveMap.size() && p < constants.m_Count; ++p)
+    {
+        const int32_t curve = m_CurveMap[p];
+        if (curve < 0 || static_cast<size_t>(curve) >= count)
+            continue;
+        const ValueConstant& value = constants.m_ValueArray[p];
+        const float sampled = curveValues[curve];
+        if (value.m_Type == kFloatType)
+            values.m_FloatValues[value.m_Index] = sampled;
+        else if (value.m_Type == kIntType)
+            values.m_IntValues[value.m_Index] = CurveValueAsInteger(sampled);
+        else
+            values.m_BoolValues[value.m_Index] = sampled != 0.0f;
     }
 }
 

@@ -113,6 +113,8 @@ public:
     void CollectAnimationEvents(dynamic_array<ClipEventWindow>& windows, float weight) override;
     // Itself, without walking its inputs.
     void CollectControllerPlayables(dynamic_array<AnimatorControllerPlayable*>& playables) override { playables.push_back(this); }
+    // The controller linked both ways with the owner, then the inputs' links.
+    void LinkReferences(ReferenceList& owner) override;
     // Start stage 1 becomes 2.
     void AdvanceStartStage();
     // Whether AdvanceStartStage would change the stage.
@@ -171,6 +173,13 @@ public:
     // parameter refuses writes. Null unbinds all.
     void BindParameterCurves(const GenericBinding* curves, size_t count);
     bool HasParameterCurves() const { return !m_CurveMap.empty(); }
+    // Every evaluation, on the animator's job: the controller's defaults of
+    // the curve-driven parameters into the curves' values before the pass
+    // (what an unanimated curve falls back to), then the values the pass
+    // sampled into the parameters (an integer truncated, a bool set when
+    // not 0). `curveValues` holds one float per bound float curve.
+    void ReadParameterCurveDefaults(float* curveValues, size_t count) const;
+    void WriteParameterCurves(const float* curveValues, size_t count);
 
     // ---- layers
     int32_t GetLayerCount() const;
@@ -279,7 +288,9 @@ private:
     const gaitrix::StateMachineConstant* LayerStateMachine(int32_t layer) const;
     // The parameter's index among the constant's values, -1 for none.
     int32_t FindParameter(uint32_t id) const;
-    // Steps 1 to 4 of every parameter access; the slot on success.
+    // Every parameter access checks, in order: 1. the playable is valid,
+    // 2. the parameter exists, 3. a write does not meet one a curve
+    // drives, 4. the type matches. The slot on success.
     int32_t CheckParameter(uint32_t id, uint32_t type, bool writing, uint32_t& slot) const;
     template <class T>
     int32_t ReadParameter(uint32_t id, uint32_t type, gaitrix::OffsetPtr<T> gaitrix::ValueArray::*values, T& value) const;

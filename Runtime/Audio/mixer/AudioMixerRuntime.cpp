@@ -169,11 +169,11 @@ float TransitionValue(int32_t type, float a, float b, float progress, float p)
     }
 }
 
-AudioMixerMemory* Create(const AudioMixerConstantView& constant, FMOD::System* system, AudioMixerAllocator& allocator, int32_t startSnapshot,
-                         bool suspension, const MixerPluginNames& pluginNames)
+namespace
 {
-    if (system == nullptr || !constant.IsValid())
-        return nullptr;
+// The memory's tables, zeroed, sized from the constant.
+AudioMixerMemory* AllocateMixerMemory(const AudioMixerConstantView& constant, AudioMixerAllocator& allocator)
+{
     const uint32_t groups = constant.GroupCount(), effects = constant.EffectCount(), parameters = constant.ParameterCount();
     AudioMixerMemory* memory = AllocateZeroed<AudioMixerMemory>(allocator, 1);
     memory->constant = &constant;
@@ -190,16 +190,14 @@ AudioMixerMemory* Create(const AudioMixerConstantView& constant, FMOD::System* s
     memory->targetValues = AllocateZeroed<float>(allocator, parameters);
     memory->changed = AllocateZeroed<uint8_t>(allocator, parameters);
     memory->exposedOverrides = AllocateZeroed<float>(allocator, constant.ExposedCount());
+    return memory;
+}
 
-    MIXER_CHECK(system->createChannelGroup("MuteGroup", &memory->muteGroup));
-    if (memory->muteGroup != nullptr)
-        MIXER_CHECK(memory->muteGroup->setMute(true));
-
-    int rate = kMixerDefaultRate, channels = kMixerDefaultChannels, buffers = 0;
-    unsigned bufferLength = 0;
-    MIXER_CHECK(system->getSoftwareFormat(&rate, nullptr, &channels, nullptr, nullptr, nullptr));
-    MIXER_CHECK(system->getDSPBufferSize(&bufferLength, &buffers));
-
+// A kit channel group per mixer group, each under its parent; the master
+// (group 0) goes under the mute group and meters its channels.
+void CreateMixerGroups(const AudioMixerConstantView& constant, AudioMixerMemory* memory, FMOD::System* system, int rate)
+{
+    const uint32_t groups = constant.GroupCount();
     for (uint32_t g = 0; g < groups; ++g)
     {
         memory->groupFaders[g].flags |= kFaderApplyGain;
@@ -217,7 +215,12 @@ AudioMixerMemory* Create(const AudioMixerConstantView& constant, FMOD::System* s
         if (parent != nullptr && memory->groupChannelGroups[g] != nullptr)
             MIXER_CHECK(parent->addGroup(memory->groupChannelGroups[g]));
     }
+}
 
+void AssignSideChainBuffers(const AudioMixerConstantView& constant, AudioMixerMemory* memory, AudioMixerAllocator& allocator,
+                            const MixerPluginNames& pluginNames, unsigned bufferLength, int channels)
+{
+    const uint32_t effects = constant.EffectCount();
     // One block of length × channels floats per buffered effect, in effect
     // order; only as many blocks as effects take one are made, whatever the
     // count asks.
@@ -231,73 +234,83 @@ AudioMixerMemory* Create(const AudioMixerConstantView& constant, FMOD::System* s
     for (uint32_t e = 0; e < effects && memory->sideChainBuffers != nullptr; ++e)
         if (TakesSideChain(constant.Effect(e).type, pluginNames) && nextBuffer < blocks)
             memory->effects[e].sideChain = memory->sideChainBuffers + block * nextBuffer++;
+}
 
-    for (uint32_t e = 0; e < effects; ++e)
+// The effect's unit: the engine's own for ducking, receives, sends and
+// embedded faders, the kit's for its built-in types, else a plug-in's; each
+// goes on its group's channel group.
+void CreateMixerEffect(const AudioMixerConstantView& constant, AudioMixerMemory* memory, FMOD::System* system, const MixerPluginNames& pluginNames, int rate,
+                       uint32_t e)
+{
+    const MixerEffectRecord effect = constant.Effect(e);
+    MixerEffectUnit& unit = memory->effects[e];
+    bool expectUnit = true;
+    switch (effect.type)
     {
-        const MixerEffectRecord effect = constant.Effect(e);
-        MixerEffectUnit& unit = memory->effects[e];
-        bool expectUnit = true;
-        switch (effect.type)
+    case kMixerEffectDuckVolume:
+        unit.unit = CreateEngineUnit(DuckVolumeDefinition(), system, nullptr, unit.sideChain, memory);
+        break;
+    case kMixerEffectReceive:
+        unit.unit = CreateEngineUnit(ReceiveDefinition(), system, nullptr, unit.sideChain, memory);
+        break;
+    case kMixerEffectSend:
+        if (effect.sendTarget >= 0 && memory->effects[effect.sendTarget].sideChain != nullptr)
         {
-        case kMixerEffectDuckVolume:
-            unit.unit = CreateEngineUnit(DuckVolumeDefinition(), system, nullptr, unit.sideChain, memory);
-            break;
-        case kMixerEffectReceive:
-            unit.unit = CreateEngineUnit(ReceiveDefinition(), system, nullptr, unit.sideChain, memory);
-            break;
-        case kMixerEffectSend:
-            if (effect.sendTarget >= 0 && memory->effects[effect.sendTarget].sideChain != nullptr)
-            {
-                unit.sideChain = memory->effects[effect.sendTarget].sideChain;
-                unit.send = SendUnitData{&unit.mixGain, 0.0f};
-                unit.unit = CreateEngineUnit(SendDefinition(), system, &unit.send, unit.sideChain, memory);
-            }
-            else
-                expectUnit = false;
-            break;
-        case kMixerEffectEmbeddedFader:
-        {
-            FaderMeterState& fader = memory->embeddedFaders[effect.group];
-            PrepareFaderMeter(fader, static_cast<float>(rate));
-            fader.flags |= kFaderApplyGain;
-            memory->groupFaders[effect.group].flags &= ~kFaderApplyGain;
-            unit.unit = CreateEngineUnit(EmbeddedFaderDefinition(), system, &fader, nullptr, memory);
-            if (unit.unit != nullptr)
-                MIXER_CHECK(unit.unit->setBypass(true));
-            break;
+            unit.sideChain = memory->effects[effect.sendTarget].sideChain;
+            unit.send = SendUnitData{&unit.mixGain, 0.0f};
+            unit.unit = CreateEngineUnit(SendDefinition(), system, &unit.send, unit.sideChain, memory);
         }
-        default:
-            if (effect.type < 0 || (effect.type >= 1 && effect.type < kMixerEffectFirstPlugin))
-            {
-                const FMOD_DSP_TYPE kitType = effect.type < 0 ? FMOD_DSP_TYPE_MIXER : static_cast<FMOD_DSP_TYPE>(effect.type);
-                if (MIXER_CHECK(system->createDSPByType(kitType, &unit.unit)) != FMOD_OK)
-                    ErrorString("Could not initialise internal audio effect");
-            }
-            else
-            {
-                EffectDefinitionHolder* holder = PluginHolder(pluginNames, effect.type);
-                if (holder != nullptr)
-                    unit.unit = CreateEffectDSP(*holder, system, nullptr, unit.sideChain, memory);
-                if (unit.unit == nullptr)
-                {
-                    const char* name = PluginName(pluginNames, effect.type);
-                    ErrorString(Format("Audio effect %s could not be found. Check that the project contains the correct native audio plugin libraries "
-                                       "and that the importer settings are set up correctly.",
-                                       name != nullptr ? name : "")
-                                    .c_str());
-                    expectUnit = false;
-                }
-            }
-            break;
-        }
-        if (expectUnit && unit.unit == nullptr)
-            ErrorString(Format("AudioMixer: Instantiation of DSP effect of type %d failed. The target platform does not seem to support it.\n", effect.type)
-                            .c_str());
-        FMOD::ChannelGroup* group = memory->groupChannelGroups[effect.group];
-        if (unit.unit != nullptr && group != nullptr)
-            MIXER_CHECK(group->addDSP(unit.unit, nullptr));
+        else
+            expectUnit = false;
+        break;
+    case kMixerEffectEmbeddedFader:
+    {
+        FaderMeterState& fader = memory->embeddedFaders[effect.group];
+        PrepareFaderMeter(fader, static_cast<float>(rate));
+        fader.flags |= kFaderApplyGain;
+        memory->groupFaders[effect.group].flags &= ~kFaderApplyGain;
+        unit.unit = CreateEngineUnit(EmbeddedFaderDefinition(), system, &fader, nullptr, memory);
+        if (unit.unit != nullptr)
+            MIXER_CHECK(unit.unit->setBypass(true));
+        break;
     }
+    default:
+        if (effect.type < 0 || (effect.type >= 1 && effect.type < kMixerEffectFirstPlugin))
+        {
+            const FMOD_DSP_TYPE kitType = effect.type < 0 ? FMOD_DSP_TYPE_MIXER : static_cast<FMOD_DSP_TYPE>(effect.type);
+            if (MIXER_CHECK(system->createDSPByType(kitType, &unit.unit)) != FMOD_OK)
+                ErrorString("Could not initialise internal audio effect");
+        }
+        else
+        {
+            EffectDefinitionHolder* holder = PluginHolder(pluginNames, effect.type);
+            if (holder != nullptr)
+                unit.unit = CreateEffectDSP(*holder, system, nullptr, unit.sideChain, memory);
+            if (unit.unit == nullptr)
+            {
+                const char* name = PluginName(pluginNames, effect.type);
+                ErrorString(Format("Audio effect %s could not be found. Check that the project contains the correct native audio plugin libraries "
+                                   "and that the importer settings are set up correctly.",
+                                   name != nullptr ? name : "")
+                                .c_str());
+                expectUnit = false;
+            }
+        }
+        break;
+    }
+    if (expectUnit && unit.unit == nullptr)
+        ErrorString(Format("AudioMixer: Instantiation of DSP effect of type %d failed. The target platform does not seem to support it.\n", effect.type)
+                        .c_str());
+    FMOD::ChannelGroup* group = memory->groupChannelGroups[effect.group];
+    if (unit.unit != nullptr && group != nullptr)
+        MIXER_CHECK(group->addDSP(unit.unit, nullptr));
+}
 
+// A bypassed fader and meter unit on every group that applies its gain or
+// meters its channels.
+void AddMixerMeters(const AudioMixerConstantView& constant, AudioMixerMemory* memory, FMOD::System* system)
+{
+    const uint32_t groups = constant.GroupCount();
     for (uint32_t g = 0; g < groups; ++g)
     {
         if ((memory->groupFaders[g].flags & (kFaderApplyGain | kFaderChannelMeters)) == 0)
@@ -310,7 +323,13 @@ AudioMixerMemory* Create(const AudioMixerConstantView& constant, FMOD::System* s
         if (memory->groupChannelGroups[g] != nullptr)
             MIXER_CHECK(memory->groupChannelGroups[g]->addDSP(meter, nullptr));
     }
+}
 
+// An effect whose mix level is a parameter gets a dry path beside it, from
+// its input straight to its output; sends and returns mix on their own.
+void ConnectDryPaths(const AudioMixerConstantView& constant, AudioMixerMemory* memory)
+{
+    const uint32_t effects = constant.EffectCount();
     for (uint32_t e = 0; e < effects; ++e)
     {
         const MixerEffectRecord effect = constant.Effect(e);
@@ -327,7 +346,13 @@ AudioMixerMemory* Create(const AudioMixerConstantView& constant, FMOD::System* s
             continue;
         MIXER_CHECK(output->addInput(input, &unit.dryConnection));
     }
+}
 
+// The values start from the first snapshot, nothing overridden, no
+// transition running.
+void StartAtSnapshot(const AudioMixerConstantView& constant, AudioMixerMemory* memory, int32_t startSnapshot)
+{
+    const uint32_t parameters = constant.ParameterCount();
     const int32_t snapshots = static_cast<int32_t>(constant.SnapshotCount());
     memory->currentSnapshot = std::clamp(startSnapshot, 0, snapshots - 1);
     std::fill_n(memory->appliedValues, parameters, kNotOverridden);
@@ -338,7 +363,11 @@ AudioMixerMemory* Create(const AudioMixerConstantView& constant, FMOD::System* s
     const MixerSnapshotRecord first = constant.Snapshot(0);
     for (uint32_t i = 0; i < parameters; ++i)
         memory->startValues[i] = first.Value(i);
+}
 
+void StartUnits(const AudioMixerConstantView& constant, AudioMixerMemory* memory)
+{
+    const uint32_t groups = constant.GroupCount(), effects = constant.EffectCount();
     // A group without a volume parameter (-1) plays at unity: no update ever
     // sets its fader, which would otherwise hold its zeroed gain. Set while
     // the units are still bypassed, before the mixer thread reads them.
@@ -353,6 +382,31 @@ AudioMixerMemory* Create(const AudioMixerConstantView& constant, FMOD::System* s
     for (uint32_t g = 0; g < groups; ++g)
         if (memory->meterUnits[g] != nullptr)
             MIXER_CHECK(memory->meterUnits[g]->setBypass(false));
+}
+} // namespace
+
+AudioMixerMemory* Create(const AudioMixerConstantView& constant, FMOD::System* system, AudioMixerAllocator& allocator, int32_t startSnapshot,
+                         bool suspension, const MixerPluginNames& pluginNames)
+{
+    if (system == nullptr || !constant.IsValid())
+        return nullptr;
+    AudioMixerMemory* memory = AllocateMixerMemory(constant, allocator);
+    MIXER_CHECK(system->createChannelGroup("MuteGroup", &memory->muteGroup));
+    if (memory->muteGroup != nullptr)
+        MIXER_CHECK(memory->muteGroup->setMute(true));
+
+    int rate = kMixerDefaultRate, channels = kMixerDefaultChannels, buffers = 0;
+    unsigned bufferLength = 0;
+    MIXER_CHECK(system->getSoftwareFormat(&rate, nullptr, &channels, nullptr, nullptr, nullptr));
+    MIXER_CHECK(system->getDSPBufferSize(&bufferLength, &buffers));
+    CreateMixerGroups(constant, memory, system, rate);
+    AssignSideChainBuffers(constant, memory, allocator, pluginNames, bufferLength, channels);
+    for (uint32_t e = 0; e < constant.EffectCount(); ++e)
+        CreateMixerEffect(constant, memory, system, pluginNames, rate, e);
+    AddMixerMeters(constant, memory, system);
+    ConnectDryPaths(constant, memory);
+    StartAtSnapshot(constant, memory, startSnapshot);
+    StartUnits(constant, memory);
     if (suspension)
         memory->groupFaders[0].flags |= kFaderOverallLevel;
 

@@ -99,6 +99,30 @@ void AddLightToSH(const AABB& objectBounds, const LightDataFields& light, Spheri
     sh.AddDirectionalLight(direction, color);
 }
 
+namespace
+{
+// The block, padded so the next one stays 8-byte aligned: the header, the
+// lights (additional ones, then vertex ones), then their occlusions.
+size_t WriteForwardLightsBlock(dynamic_array<uint8_t>& buffer, const ForwardLightsBlock& header, const dynamic_array<const ActiveLight*>& additionalLights,
+                               const ActiveLight* const* vertex, const dynamic_array<float>& occlusion)
+{
+    const int32_t total = header.additionalLightCount + header.vertexLightCount;
+    const size_t offset = (buffer.size() + 7u) & ~size_t(7);
+    const size_t size = sizeof(ForwardLightsBlock) + sizeof(const ActiveLight*) * static_cast<size_t>(total) + sizeof(float) * static_cast<size_t>(total);
+    buffer.resize_initialized(offset + ((size + 7u) & ~size_t(7)), 0);
+    uint8_t* at = buffer.data() + offset;
+    std::memcpy(at, &header, sizeof(header));
+    const ActiveLight** pointers = reinterpret_cast<const ActiveLight**>(at + sizeof(ForwardLightsBlock));
+    for (int32_t i = 0; i < header.additionalLightCount; ++i)
+        pointers[i] = additionalLights[static_cast<size_t>(i)];
+    for (int32_t i = 0; i < header.vertexLightCount; ++i)
+        pointers[header.additionalLightCount + i] = vertex[i];
+    if (total > 0)
+        std::memcpy(pointers + total, occlusion.data(), sizeof(float) * static_cast<size_t>(total));
+    return offset;
+}
+} // namespace
+
 size_t BuildForwardLightsBlock(dynamic_array<uint8_t>& buffer, const RenderNodeLightPair* lightList, int32_t lightCount, const ActiveLights& lights,
                                const RenderNode& node, bool hasOffscreenLights, const ForwardLightSettings& settings, float occlusionBias)
 {
@@ -235,20 +259,7 @@ size_t BuildForwardLightsBlock(dynamic_array<uint8_t>& buffer, const RenderNodeL
         }
     }
 
-    // The block, padded so the next one stays 8-byte aligned.
-    const size_t offset = (buffer.size() + 7u) & ~size_t(7);
-    const size_t size = sizeof(ForwardLightsBlock) + sizeof(const ActiveLight*) * static_cast<size_t>(total) + sizeof(float) * static_cast<size_t>(total);
-    buffer.resize_initialized(offset + ((size + 7u) & ~size_t(7)), 0);
-    uint8_t* at = buffer.data() + offset;
-    std::memcpy(at, &header, sizeof(header));
-    const ActiveLight** pointers = reinterpret_cast<const ActiveLight**>(at + sizeof(ForwardLightsBlock));
-    for (int32_t i = 0; i < header.additionalLightCount; ++i)
-        pointers[i] = additionalLights[static_cast<size_t>(i)];
-    for (int32_t i = 0; i < header.vertexLightCount; ++i)
-        pointers[header.additionalLightCount + i] = vertex[i];
-    if (total > 0)
-        std::memcpy(pointers + total, occlusion.data(), sizeof(float) * static_cast<size_t>(total));
-    return offset;
+    return WriteForwardLightsBlock(buffer, header, additionalLights, vertex, occlusion);
 }
 
 void SetLightTypeKeywords(const LightDataFields& light, ShaderPassContext& context)

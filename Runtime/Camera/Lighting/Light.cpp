@@ -4,7 +4,7 @@
 
 #include "Runtime/Camera/Lighting/LightManager.h"
 #include "Runtime/Camera/Lighting/RenderSettings.h"
-#include "Runtime/Camera/Lighting/StandIns/HaloRegistry.h"
+#include "Runtime/Camera/Lighting/HaloRegistryHooks.h"
 #include "Runtime/Core/GameObjects/GameObject.h"
 #include "Runtime/Core/GameObjects/Transform/Transform.h"
 #include "Runtime/Core/Objects/NativeClassRegistration.h"

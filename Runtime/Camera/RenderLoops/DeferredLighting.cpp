@@ -376,20 +376,19 @@ void DrawScreenRectQuad(GfxDevice& device, const Camera& camera, uint32_t channe
     device.ImmediateEnd();
 }
 
-void RenderDeferredLight(const RenderLoopContext& context, const LightLayerStencil& layers, DeferredShadowLight& entry,
-                         const DeferredLightPass& pass, ShaderPassContext& passContext)
+namespace
 {
-    if (entry.light == nullptr || entry.light->light == nullptr || pass.material == nullptr || context.camera == nullptr)
-        return;
+// The light's shadow map, rendered from its job (and kept) unless cached,
+// then bound for sampling; a light without one has its shadow keywords
+// cleared.
+void SetupDeferredLightShadows(const RenderLoopContext& context, DeferredShadowLight& entry, const DeferredLightPass& pass, ShaderPassContext& passContext)
+{
     const ActiveLight& active = *entry.light;
     const LightDataFields& light = *active.light;
-    const Camera& camera = *context.camera;
     GfxDevice& device = GetGfxDevice();
     const BuildSettings* build = GetBuildSettingsPtr();
     const QualitySetting* quality = LightingQualityLevel();
     ForwardShadowHooks& hooks = GetForwardShadowHooks();
-
-    // 1. keywords and shadows
     SetLightTypeKeywords(light, passContext);
     if (pass.shadowmaskKeywords)
         SetupLightShadowMaskChannel(quality != nullptr && quality->shadowmaskMode == 0, light, passContext);
@@ -428,8 +427,12 @@ void RenderDeferredLight(const RenderLoopContext& context, const LightLayerStenc
     }
     if (!shadowed)
         ForwardLoopClearShadows(passContext);
+}
 
-    // 2. light built-ins
+// The light's position, direction, colour, attenuation and cookie for its
+// pass, and the world-to-light matrix.
+void SetDeferredLightBuiltins(const LightDataFields& light, const DeferredLightPass& pass, ShaderPassContext& passContext)
+{
     const Vector3f position = light.GetPosition();
     const Vector3f direction = light.GetForward();
     const float range = light.range > 0.0f ? light.range : 1.0f;
@@ -441,6 +444,7 @@ void RenderDeferredLight(const RenderLoopContext& context, const LightLayerStenc
         sheet->SetVector(RenderLoopShaderProperties::kDeferredLightColor, Vector4f(color.r, color.g, color.b, color.a), 0);
         sheet->SetTexture(TexturePropertyKey(RenderLoopShaderProperties::kDeferredLightTextureB0), GetAttenuationTexture());
     }
+    // A spot light without a cookie of its own takes the scene's spot cookie.
     Texture* cookie = nullptr;
     if (light.hasCookie)
         cookie = static_cast<Texture*>(Object::IDToPointer(light.cookie));
@@ -451,93 +455,131 @@ void RenderDeferredLight(const RenderLoopContext& context, const LightLayerStenc
     }
     if (cookie != nullptr)
         pass.material->SetTexture(RenderLoopShaderProperties::kDeferredLightTexture0, cookie);
-    BuiltinShaderParamValues& builtins = device.GetBuiltinParamValues();
-    builtins.Matrix(kShaderMatWorldToLight) = DeferredWorldToLight(light);
+    GetGfxDevice().GetBuiltinParamValues().Matrix(kShaderMatWorldToLight) = DeferredWorldToLight(light);
+}
 
-    // 3. target
-    if (pass.activateTarget != nullptr)
-        pass.activateTarget(pass.userData);
+// Where a light's volume lies against the near and far planes, and the
+// mesh that draws it. A directional light, or a local one whose volume
+// crosses both planes, is drawn as a screen quad instead.
+struct DeferredLightVolume
+{
+    bool local = false;
+    bool crossesNear = false;
+    bool crossesFar = false;
+    bool asQuad = true;
+    float nearPlane = 0.0f;
+    Mesh* shape = nullptr;
+    Matrix4x4f shapeMatrix;
+};
 
-    // 4. stencil and fade
-    const uint8_t excluded = ExcludedLayerStencilBits(layers, light.cullingMask);
-    const bool mixed = active.lightmappingMode == kLightmappingMixed;
-    uint8_t readMask = excluded | kDeferredStencilObject | (mixed ? kDeferredStencilNotLightmapped : 0);
-    uint8_t reference = mixed ? (kDeferredStencilObject | kDeferredStencilNotLightmapped) : kDeferredStencilObject;
-    const Vector4f fade = ComputeShadowFadeScaleBias(pass.farClip, light.shadowStrength, pass.shadowFade[0], pass.shadowFade[1]);
-    builtins.Vector(kShaderVecLightmapFade) = Vector4f(fade.x, fade.y, 0.0f, 0.0f);
-    builtins.Vector(kShaderVecLightShadowData) = Vector4f(1.0f - light.shadowStrength, fade.y, fade.z, fade.w);
-    builtins.dirty = true;
-
-    // Where the volume lies against the near and far planes.
-    const bool local = active.type == kLightSpot || active.type == kLightPoint;
-    const float nearPlane = kNearPlaneFactor * context.snapshot.nearClip;
+DeferredLightVolume PlaceDeferredLightVolume(const RenderLoopContext& context, const ActiveLight& active, const LightDataFields& light)
+{
+    DeferredLightVolume volume;
+    const Vector3f position = light.GetPosition();
+    const float range = light.range > 0.0f ? light.range : 1.0f;
+    volume.local = active.type == kLightSpot || active.type == kLightPoint;
+    volume.nearPlane = kNearPlaneFactor * context.snapshot.nearClip;
     const float farPlane = kFarPlaneFactor * context.snapshot.farClip;
     const float centerDepth = ViewDepth(context, active.boundingSphere.w > 0.0f
                                                      ? Vector3f(active.boundingSphere.x, active.boundingSphere.y, active.boundingSphere.z)
                                                      : position);
     const float radius = active.boundingSphere.w > 0.0f ? active.boundingSphere.w : range;
-    const bool crossesNear = local && centerDepth - radius <= nearPlane;
-    const bool crossesFar = local && centerDepth + radius >= farPlane;
-    const bool asQuad = !local || (crossesNear && crossesFar);
-
-    Mesh* shape = nullptr;
-    Matrix4x4f shapeMatrix;
+    volume.crossesNear = volume.local && centerDepth - radius <= volume.nearPlane;
+    volume.crossesFar = volume.local && centerDepth + radius >= farPlane;
+    volume.asQuad = !volume.local || (volume.crossesNear && volume.crossesFar);
     if (active.type == kLightSpot)
     {
-        shape = LiveMesh(s_LightMeshes.pyramid);
+        volume.shape = LiveMesh(s_LightMeshes.pyramid);
         const float half = std::tan(light.spotAngle * 0.5f * 3.14159265f / 180.0f) * range;
-        shapeMatrix = TRS(light.lightToWorld, Vector3f(half, half, range));
+        volume.shapeMatrix = TRS(light.lightToWorld, Vector3f(half, half, range));
     }
     else if (active.type == kLightPoint)
     {
+        // Large on screen, the coarse sphere's flat faces would show.
         const bool fine = active.screenRects[0].height > kFineSphereScreenHeight;
-        shape = LiveMesh(fine ? s_LightMeshes.icosphere : s_LightMeshes.icosahedron);
-        shapeMatrix.SetTranslate(position);
-        shapeMatrix = TRS(shapeMatrix, Vector3f(range, range, range));
+        volume.shape = LiveMesh(fine ? s_LightMeshes.icosphere : s_LightMeshes.icosahedron);
+        volume.shapeMatrix.SetTranslate(position);
+        volume.shapeMatrix = TRS(volume.shapeMatrix, Vector3f(range, range, range));
     }
+    return volume;
+}
 
-    // 5. volume marking
+// Blend, pass, raster and stencil, then the volume or the quad.
+void DrawDeferredLightShape(const RenderLoopContext& context, const DeferredLightPass& pass, const DeferredLightVolume& volume, uint8_t readMask,
+                            uint8_t writeMask, uint8_t op, uint8_t reference, ShaderPassContext& passContext)
+{
+    GfxDevice& device = GetGfxDevice();
+    if (pass.setBlend)
+    {
+        pass.material->SetFloat(RenderLoopShaderProperties::kSrcBlend, pass.hdr ? kBlendOne : kBlendDstColor);
+        pass.material->SetFloat(RenderLoopShaderProperties::kDstBlend, pass.hdr ? kBlendOne : kBlendZero);
+    }
+    pass.material->SetFloat(RenderLoopShaderProperties::kDeferredLightAsQuad, volume.asQuad ? 1.0f : 0.0f);
+    if (!volume.asQuad && volume.shape == nullptr)
+        return;
+    const uint32_t channels = pass.material->SetPass(pass.passIndex, passContext, 0);
+    if (channels == 0xFFFFFFFFu)
+        return;
+    // A volume across the near plane loses its front faces to clipping: its
+    // back faces are drawn instead, where they lie behind the scene.
+    if (!volume.asQuad && volume.crossesNear)
+        SetRasterAndDepth(device, kCullFront, kFuncGreater);
+    else
+        SetRasterAndDepth(device, kCullBack, kFuncLEqual);
+    device.SetStencilState(device.CreateStencilState(StencilDescription(readMask, writeMask, kFuncEqual, op, op, op)), reference | device.GetStencilRefBits());
+    if (volume.asQuad)
+    {
+        GfxViewProjectionSnapshot matrices;
+        GfxViewProjectionSnapshot::Capture(matrices, device);
+        SetUnitOrthoProjection(device, 0.0f, context.snapshot.farClip);
+        DrawScreenRectQuad(device, *context.camera, channels, volume.nearPlane);
+        GfxViewProjectionSnapshot::Restore(matrices);
+    }
+    else
+        DrawMeshNow(channels, *volume.shape, -1, volume.shapeMatrix, 0);
+}
+} // namespace
+
+void RenderDeferredLight(const RenderLoopContext& context, const LightLayerStencil& layers, DeferredShadowLight& entry,
+                         const DeferredLightPass& pass, ShaderPassContext& passContext)
+{
+    if (entry.light == nullptr || entry.light->light == nullptr || pass.material == nullptr || context.camera == nullptr)
+        return;
+    const ActiveLight& active = *entry.light;
+    const LightDataFields& light = *active.light;
+    GfxDevice& device = GetGfxDevice();
+    SetupDeferredLightShadows(context, entry, pass, passContext);
+    SetDeferredLightBuiltins(light, pass, passContext);
+    if (pass.activateTarget != nullptr)
+        pass.activateTarget(pass.userData);
+
+    // The stencil passes the objects the light reaches: not in a layer it
+    // leaves out, and for a mixed light not lightmapped.
+    const uint8_t excluded = ExcludedLayerStencilBits(layers, light.cullingMask);
+    const bool mixed = active.lightmappingMode == kLightmappingMixed;
+    uint8_t readMask = excluded | kDeferredStencilObject | (mixed ? kDeferredStencilNotLightmapped : 0);
+    uint8_t reference = mixed ? (kDeferredStencilObject | kDeferredStencilNotLightmapped) : kDeferredStencilObject;
+    BuiltinShaderParamValues& builtins = device.GetBuiltinParamValues();
+    const Vector4f fade = ComputeShadowFadeScaleBias(pass.farClip, light.shadowStrength, pass.shadowFade[0], pass.shadowFade[1]);
+    builtins.Vector(kShaderVecLightmapFade) = Vector4f(fade.x, fade.y, 0.0f, 0.0f);
+    builtins.Vector(kShaderVecLightShadowData) = Vector4f(1.0f - light.shadowStrength, fade.y, fade.z, fade.w);
+    builtins.dirty = true;
+
+    const DeferredLightVolume volume = PlaceDeferredLightVolume(context, active, light);
+    // A local light wholly between the planes first marks its volume in the
+    // stencil, so only pixels inside it are lit; the lit pass clears the mark.
     uint8_t writeMask = 0;
     uint8_t op = kStencilOpKeep;
-    if (local && !mixed && !crossesNear && !crossesFar && shape != nullptr)
+    if (volume.local && !mixed && !volume.crossesNear && !volume.crossesFar && volume.shape != nullptr)
     {
         if (MarkStencilVolume(device, passContext, excluded, kDeferredStencilObject | kDeferredStencilNotLightmapped))
         {
-            DrawMeshNow(kShaderChannelMaskVertex, *shape, -1, shapeMatrix, 0);
+            DrawMeshNow(kShaderChannelMaskVertex, *volume.shape, -1, volume.shapeMatrix, 0);
             readMask |= kDeferredStencilVolumeBit;
             reference |= kDeferredStencilVolumeBit;
             writeMask = kDeferredStencilVolumeBit;
             op = kStencilOpZero;
         }
     }
-
-    // 6. blend, pass, raster
-    if (pass.setBlend)
-    {
-        pass.material->SetFloat(RenderLoopShaderProperties::kSrcBlend, pass.hdr ? kBlendOne : kBlendDstColor);
-        pass.material->SetFloat(RenderLoopShaderProperties::kDstBlend, pass.hdr ? kBlendOne : kBlendZero);
-    }
-    pass.material->SetFloat(RenderLoopShaderProperties::kDeferredLightAsQuad, asQuad ? 1.0f : 0.0f);
-    if (!asQuad && shape == nullptr)
-        return;
-    const uint32_t channels = pass.material->SetPass(pass.passIndex, passContext, 0);
-    if (channels == 0xFFFFFFFFu)
-        return;
-    if (!asQuad && crossesNear)
-        SetRasterAndDepth(device, kCullFront, kFuncGreater);
-    else
-        SetRasterAndDepth(device, kCullBack, kFuncLEqual);
-    device.SetStencilState(device.CreateStencilState(StencilDescription(readMask, writeMask, kFuncEqual, op, op, op)), reference | device.GetStencilRefBits());
-
-    // 7. shape
-    if (asQuad)
-    {
-        GfxViewProjectionSnapshot matrices;
-        GfxViewProjectionSnapshot::Capture(matrices, device);
-        SetUnitOrthoProjection(device, 0.0f, context.snapshot.farClip);
-        DrawScreenRectQuad(device, camera, channels, nearPlane);
-        GfxViewProjectionSnapshot::Restore(matrices);
-    }
-    else
-        DrawMeshNow(channels, *shape, -1, shapeMatrix, 0);
+    DrawDeferredLightShape(context, pass, volume, readMask, writeMask, op, reference, passContext);
 }

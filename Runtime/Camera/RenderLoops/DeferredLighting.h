@@ -4,10 +4,12 @@
 // lights, and one light's draw into the light buffer. Main thread.
 #include <cstdint>
 
+#include "Runtime/Camera/BuiltinTempTextures.h"
 #include "Runtime/Camera/RenderLoops/ForwardLoopTypes.h"
 #include "Runtime/Core/Containers/dynamic_array.h"
 #include "Runtime/Core/Objects/InstanceID.h"
 
+class BuildSettings;
 class Camera;
 class GfxDevice;
 class Material;
@@ -15,7 +17,9 @@ class Mesh;
 class RenderTexture;
 struct ActiveLight;
 struct ActiveLights;
+struct CameraRenderingState;
 struct CullResults;
+struct QualitySetting;
 struct RenderLoopContext;
 struct RenderNode;
 struct ShaderPassContext;
@@ -123,6 +127,41 @@ struct DeferredLightPass
     void (*activateTarget)(void* userData) = nullptr;
     void* userData = nullptr;
 };
+// The shadow side of a light pass: the fade distances and far clip of the
+// shadow cull (left at zero without one), and the quality level's shadow
+// projection and soft shadows, which a build without soft shadows turns off.
+void SetDeferredPassShadows(DeferredLightPass& pass, const CullResults& cullResults, const QualitySetting* quality, const BuildSettings* build);
+// The shadow receivers' box, grown a little so receivers on its faces stay
+// inside, and each light's shadows over it.
+void SetupDeferredShadowsOver(const RenderLoopContext& context, CullResults& cullResults, Vector3f& receiverMin, Vector3f& receiverMax,
+                              DeferredShadowLights& out);
+// The forward remainder's depth, where the camera asks for a depth texture
+// or the main directional light casts shadows onto it; true when drawn.
+bool RenderDeferredRemainderDepth(const RenderLoopContext& context, const CullResults& cullResults, const dynamic_array<RenderObjectData>& remainder,
+                                  ShaderPassContext& passContext);
+// Devices that cannot sample the depth they render into read a copy; null
+// on the others, or without the copy's texture.
+RenderTexture* CopyDeferredDepth(CameraRenderingState& state);
+// The end of both loops: depth-normals when the camera asks for them
+// (into the result), then the camera's target, view matrix and front face
+// again, and the shadow lights let go.
+struct DeferredRenderLoopResult;
+void FinishDeferredLoop(const RenderLoopContext& context, CameraRenderingState* state, RenderTexture* cameraTarget, DeferredShadowLights& shadowLights,
+                        DeferredRenderLoopResult& result, ShaderPassContext& passContext);
+// The state both loops draw their lights in, between the lighting camera
+// events: wireframe off, the front face unflipped and the world matrix the
+// identity; the end puts the wireframe and the matrices back.
+struct DeferredLightingState
+{
+    bool wireframe = false;
+    GfxMatrixSnapshot matrices;
+};
+void BeginDeferredLighting(const RenderLoopContext& context, DeferredLightingState& state, ShaderPassContext& passContext);
+void EndDeferredLighting(const RenderLoopContext& context, const DeferredLightingState& state, ShaderPassContext& passContext);
+// Every shadow light, then the main one, into the light buffer; their
+// shadows are let go after the last.
+void RenderDeferredLights(const RenderLoopContext& context, const LightLayerStencil& layers, DeferredShadowLights& lights, const DeferredLightPass& pass,
+                          ShaderPassContext& passContext);
 // Prepares a stencil-only draw of a volume with the stencil-write shader:
 // colour writes off, no culling, the volume bit inverted where it fails the
 // depth test. The caller draws the volume and puts colour writes back.

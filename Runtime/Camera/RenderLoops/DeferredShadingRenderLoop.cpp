@@ -464,32 +464,17 @@ const QualitySetting* DeferredQualityLevel()
         return nullptr;
     return &settings->m_QualitySettings[settings->m_CurrentQuality];
 }
-}
 
-void DoDeferredShadingRenderLoop(RenderLoopContext& context, const dynamic_array<RenderObjectData>& objects, dynamic_array<RenderObjectData>& remainder,
-                                 CullResults& cullResults, DeferredRenderLoopResult& result)
+// The loop object and its jobs: the objects sorted, then split between the
+// G-buffer and the forward remainder, while the main thread goes on.
+DeferredRenderLoop* StartDeferredLoop(RenderLoopContext& context, const dynamic_array<RenderObjectData>& objects, dynamic_array<RenderObjectData>& remainder,
+                                      CullResults& cullResults, const BuildSettings* build, const ShaderPassContext& passContext)
 {
-    GfxDevice* devicePtr = GetGfxDevicePtr();
-    if (devicePtr == nullptr || context.camera == nullptr)
-        return;
-    CameraRenderingState* state = &DeferredRenderingState(*context.camera);
-    Material* deferred = KeptBuiltinMaterial(s_DeferredMaterial, kBuiltinShaderDeferred, 2, false);
-    if (deferred == nullptr)
-        return;
-    GfxDevice& device = *devicePtr;
-    Camera& camera = *context.camera;
-    const GraphicsCaps& caps = GetGraphicsCaps();
-    const BuildSettings* build = GetBuildSettingsPtr();
-    const QualitySetting* quality = DeferredQualityLevel();
-    ShaderPassContext& passContext = GetGlobalPassContext();
-    const ShaderKeywordSet savedKeywords = passContext.keywords;
-    const bool hdr = state->hdr;
-
-    // 1-3: the loop, the sort and the split.
     DeferredRenderLoop* loop = KESTU_NEW(DeferredRenderLoop, kMemTempJobAlloc)();
     loop->context = &context;
     if (LightmapSettings* lightmapSettings = GetLightmapSettingsIfExists())
         loop->lightmaps = lightmapSettings->AcquireSharedData();
+    // Jobified rendering batches in its own jobs.
     if ((build == nullptr || build->enableDynamicBatching) && !passContext.jobifiedRendering)
         loop->flags |= kLoopDynamicBatching;
     loop->objects = objects;
@@ -498,74 +483,46 @@ void DoDeferredShadingRenderLoop(RenderLoopContext& context, const dynamic_array
     for (size_t i = 0; i < objects.size(); ++i)
         loop->indices[i] = static_cast<int32_t>(i);
     loop->remainder = &remainder;
-    loop->frontToBack = ForwardFrontToBack(camera.GetOpaqueSortMode(), false);
+    loop->frontToBack = ForwardFrontToBack(context.camera->GetOpaqueSortMode(), false);
     loop->shadowDistance = GetForwardShadowDistance(cullResults);
     FillLightingSnapshot(loop->lighting);
     const ActiveLight* mainLight = cullResults.activeLights.GetMainLight();
     const bool shadowmaskLights = cullResults.activeLights.directionalShadowmask || cullResults.activeLights.localShadowmask;
-    loop->shadowmaskMode = shadowmaskLights ? (caps.maxMRTs >= 5 ? 1 : 2) : 0;
+    // With shadowmask lights, a fifth G-buffer target holds the shadowmask
+    // where the device draws to five at once (1); elsewhere it goes without (2).
+    loop->shadowmaskMode = shadowmaskLights ? (GetGraphicsCaps().maxMRTs >= 5 ? 1 : 2) : 0;
     loop->mainLightMixed = mainLight != nullptr && mainLight->lightmappingMode == kLightmappingMixed;
     // The light lists are not read here, but the nodes' queue values are.
     SyncFence(context.lightListFence);
     ScheduleJob(loop->sortFence, &DeferredSortJob, loop);
     ScheduleJobDepends(loop->splitFence, &DeferredSplitJob, loop, loop->sortFence);
+    return loop;
+}
 
-    // 5: built-ins, target, stencil table, reflections.
-    SetDeferredAmbientAndShadowFade(cullResults, false);
-    if (RenderTexture* target = camera.GetCurrentTargetTexture())
-        target->Create();
-    BuildLightLayerStencil(cullResults.activeLights, loop->layers);
-    Material* reflections = KeptBuiltinMaterial(s_ReflectionsMaterial, kBuiltinShaderDeferredReflections, 1, true);
-    if (reflections != nullptr)
-        loop->flags |= kLoopReflections;
-    passContext.passesSetStencil = false;
+// Once the split is done: the receivers' box, grown a little so receivers
+// on its faces stay inside, and each light's shadows over it.
+void SetupDeferredShadows(RenderLoopContext& context, DeferredRenderLoop& loop, CullResults& cullResults, DeferredShadowLights& shadowLights)
+{
+    SyncFence(loop.splitFence);
+    SetupDeferredShadowsOver(context, cullResults, loop.receiverMin, loop.receiverMax, shadowLights);
+}
 
-    // 6-7: the G-buffer.
-    GBuffer gbuffer;
-    RenderDeferredGBuffer(*loop, *state, gbuffer, hdr, passContext);
-
-    // 8-9: receivers and shadows.
-    SyncFence(loop->splitFence);
-    if (loop->receiverMin.x <= loop->receiverMax.x)
+// The forward remainder's depth (for a depth texture, or for the main
+// directional light's shadows on it), the depth texture and the G-buffer
+// textures as shader properties.
+void PublishDeferredDepth(RenderLoopContext& context, const dynamic_array<RenderObjectData>& remainder, const CullResults& cullResults,
+                          CameraRenderingState& state, GBuffer& gbuffer, bool hdr, DeferredRenderLoopResult& result, ShaderPassContext& passContext)
+{
+    Camera& camera = *context.camera;
+    const GraphicsCaps& caps = GetGraphicsCaps();
+    if (RenderDeferredRemainderDepth(context, cullResults, remainder, passContext) && hdr)
+        ActivateLightBuffer(&gbuffer);
+    RenderTexture* depthTexture = camera.GetCurrentTargetTexture();
+    if (RenderTexture* copy = CopyDeferredDepth(state))
     {
-        loop->receiverMin = loop->receiverMin - Vector3f(0.01f, 0.01f, 0.01f);
-        loop->receiverMax = loop->receiverMax + Vector3f(0.01f, 0.01f, 0.01f);
-    }
-    DeferredShadowLights shadowLights;
-    SetupDeferredShadowLights(context, cullResults, loop->receiverMin, loop->receiverMax, shadowLights);
-
-    // 10-12: depth for the forward remainder, the depth texture, the G-buffer textures.
-    const bool depthAsked = (camera.GetDepthTextureMode() & 1) != 0;
-    const bool mainDirectionalShadows = mainLight != nullptr && mainLight->type == kLightDirectional && mainLight->light != nullptr &&
-                                        mainLight->light->CastsShadows();
-    if (caps.hasNativeDepthTexture && (depthAsked || mainDirectionalShadows) && !remainder.empty())
-    {
-        dynamic_array<RenderObjectData> depthObjects(kMemTempAlloc);
-        for (const RenderObjectData& object : remainder)
-        {
-            if (depthAsked || (context.nodes[object.nodeIndex].flags & kRendererReceiveShadowsBit) != 0)
-                depthObjects.push_back(object);
-        }
-        RenderDepthPass(depthObjects, *context.renderNodeQueue, ReplacementShaderTag(), 0, passContext);
-        if (hdr)
-            ActivateLightBuffer(&gbuffer);
-    }
-    RenderTexture* cameraTarget = camera.GetCurrentTargetTexture();
-    RenderTexture* depthTexture = cameraTarget;
-    const GfxDeviceRenderer renderer = device.GetRenderer();
-    if (renderer == kGfxRendererOpenGLES3x || renderer == kGfxRendererOpenGLCore)
-    {
-        RenderTexture* copy = GetBuiltinTempRenderTexture(*state, kBuiltinTempDeferredDepth, -1, -1, 2, 1, 4, 1, 1);
-        if (copy != nullptr)
-        {
-            copy->SetFilterMode(0);
-            copy->SetName("Deferred Depth");
-            copy->Create();
-            device.ResolveDepthIntoTexture(copy->GetColorSurfaceHandle(), copy->GetDepthSurfaceHandle());
-            depthTexture = copy;
-            result.depthTexture = copy;
-            result.depthFlag = 1;
-        }
+        depthTexture = copy;
+        result.depthTexture = copy;
+        result.depthFlag = 1;
     }
     if (caps.hasNativeDepthTexture && passContext.properties != nullptr && depthTexture != nullptr)
     {
@@ -580,94 +537,113 @@ void DoDeferredShadingRenderLoop(RenderLoopContext& context, const dynamic_array
         if (gbuffer.targets[i] != nullptr)
             passContext.properties->SetTexture(TexturePropertyKey(gbufferNames[i]), gbuffer.targets[i]);
     }
+}
 
-    // 13: reflections.
-    if (reflections != nullptr)
-        RenderDeferredReflections(*loop, *state, gbuffer, *reflections, hdr, passContext);
-
-    // 14-16: lights.
+// Every light into the light buffer, between the lighting camera events,
+// with wireframe off and the world matrix the identity.
+void RenderDeferredLighting(RenderLoopContext& context, DeferredRenderLoop& loop, CullResults& cullResults, DeferredShadowLights& shadowLights,
+                            GBuffer& gbuffer, Material& deferred, bool hdr, const QualitySetting* quality, const BuildSettings* build,
+                            ShaderPassContext& passContext)
+{
+    GfxDevice& device = GetGfxDevice();
+    BuiltinShaderParamValues& builtins = device.GetBuiltinParamValues();
+    if (cullResults.shadowCullInfo != nullptr)
     {
-        BuiltinShaderParamValues& builtins = device.GetBuiltinParamValues();
-        if (cullResults.shadowCullInfo != nullptr)
-        {
-            const ShadowFadeParams fade = GetShadowFadeParams(*cullResults.shadowCullInfo);
-            builtins.Vector(kShaderVecLightmapFade) =
-                ComputeShadowFadeScaleBias(cullResults.shadowCullInfo->farClip, 1.0f, fade.shadowDistance, fade.fadeDistance);
-            builtins.dirty = true;
-        }
-        if (passContext.properties != nullptr && gbuffer.targets[2] != nullptr)
-        {
-            passContext.properties->SetTexture(TexturePropertyKey(RenderLoopShaderProperties::kCameraNormalsTexture), gbuffer.targets[2]);
-            passContext.properties->SetTexture(TexturePropertyKey(RenderLoopShaderProperties::kLastCameraNormalsTexture), gbuffer.targets[2]);
-        }
-        const bool wireframe = device.GetWireframe();
-        device.SetWireframe(false);
-        SetFrontFaceSign(device, false);
-        GfxMatrixSnapshot matrices;
-        GfxMatrixSnapshot::Capture(matrices, device);
-        device.SetWorldMatrix(Matrix4x4f::identity);
-        RunCameraEvent(camera, kCameraEventBeforeLighting, passContext, *context.renderNodeQueue);
-        LoadDeferredLightMeshes();
-        LightTargetData targetData{&gbuffer};
-        DeferredLightPass pass;
-        pass.material = deferred;
-        pass.hdr = hdr;
-        pass.remainderReceivesShadows = loop->remainderReceivers.load() != 0;
-        if (cullResults.shadowCullInfo != nullptr)
-        {
-            const ShadowFadeParams fade = GetShadowFadeParams(*cullResults.shadowCullInfo);
-            pass.shadowFade[0] = fade.shadowDistance;
-            pass.shadowFade[1] = fade.fadeDistance;
-            pass.farClip = cullResults.shadowCullInfo->farClip;
-        }
-        pass.shadowProjection = quality != nullptr ? quality->shadowProjection : 0;
-        pass.softShadows = (build == nullptr || (build->hasShadows && build->hasSoftShadows)) && quality != nullptr && quality->shadows == 2 &&
-                           quality->shadowDistance > 0.0f;
-        pass.activateTarget = &ActivateLightBuffer;
-        pass.userData = &targetData;
-        for (DeferredShadowLight& entry : shadowLights.lights)
-            RenderDeferredLight(context, loop->layers, entry, pass, passContext);
-        RenderDeferredLight(context, loop->layers, shadowLights.main, pass, passContext);
-        ForwardLoopClearShadows(passContext);
-        device.SetStencilState(GetDisabledStencilState(device), 0);
-        RunCameraEvent(camera, kCameraEventAfterLighting, passContext, *context.renderNodeQueue);
-        GfxMatrixSnapshot::Restore(matrices);
-        device.SetWireframe(wireframe);
+        const ShadowFadeParams fade = GetShadowFadeParams(*cullResults.shadowCullInfo);
+        builtins.Vector(kShaderVecLightmapFade) = ComputeShadowFadeScaleBias(cullResults.shadowCullInfo->farClip, 1.0f, fade.shadowDistance, fade.fadeDistance);
+        builtins.dirty = true;
     }
+    if (passContext.properties != nullptr && gbuffer.targets[2] != nullptr)
+    {
+        passContext.properties->SetTexture(TexturePropertyKey(RenderLoopShaderProperties::kCameraNormalsTexture), gbuffer.targets[2]);
+        passContext.properties->SetTexture(TexturePropertyKey(RenderLoopShaderProperties::kLastCameraNormalsTexture), gbuffer.targets[2]);
+    }
+    DeferredLightingState lightingState;
+    BeginDeferredLighting(context, lightingState, passContext);
+    LoadDeferredLightMeshes();
+    LightTargetData targetData{&gbuffer};
+    DeferredLightPass pass;
+    pass.material = &deferred;
+    pass.hdr = hdr;
+    pass.remainderReceivesShadows = loop.remainderReceivers.load() != 0;
+    SetDeferredPassShadows(pass, cullResults, quality, build);
+    pass.activateTarget = &ActivateLightBuffer;
+    pass.userData = &targetData;
+    RenderDeferredLights(context, loop.layers, shadowLights, pass, passContext);
+    device.SetStencilState(GetDisabledStencilState(device), 0);
+    EndDeferredLighting(context, lightingState, passContext);
+}
 
-    // 17: final pass.
+// An HDR camera already renders into the light buffer; otherwise the light
+// buffer is drawn into the camera's target.
+void RenderDeferredFinalPass(RenderLoopContext& context, RenderTexture* cameraTarget, GBuffer& gbuffer, Material& deferred, bool hdr,
+                             ShaderPassContext& passContext)
+{
+    Camera& camera = *context.camera;
     passContext.passesSetStencil = true;
     if (hdr)
     {
         RunCameraEvent(camera, kCameraEventBeforeFinalPass, passContext, *context.renderNodeQueue);
         RunCameraEvent(camera, kCameraEventAfterFinalPass, passContext, *context.renderNodeQueue);
+        return;
     }
-    else
-    {
-        RenderTexture::SetActive(cameraTarget, 0, -1, 0, 0);
-        if (passContext.properties != nullptr)
-            passContext.properties->SetFloat(RenderLoopShaderProperties::kDeferredStencilNonBackground, 0, 128.0f);
-        // Colour only: the scene's depth and the object stencil stay for the
-        // final pass's test, the forward remainder and the skybox.
-        camera.Clear(true);
-        if (gbuffer.targets[3] != nullptr)
-            deferred->SetTexture(RenderLoopShaderProperties::kDeferredLightBuffer, gbuffer.targets[3]);
-        else
-            deferred->SetTexture(RenderLoopShaderProperties::kDeferredLightBuffer, GetBlackTexture());
-        RunCameraEvent(camera, kCameraEventBeforeFinalPass, passContext, *context.renderNodeQueue);
-        BlitWithMaterial(passContext, nullptr, cameraTarget, 0, *deferred, 1, kBlitSetRenderTarget, -1, Vector2f(1.0f, 1.0f), Vector2f(0.0f, 0.0f));
-        RunCameraEvent(camera, kCameraEventAfterFinalPass, passContext, *context.renderNodeQueue);
-    }
-
-    // 18: depth-normals.
-    if ((camera.GetDepthTextureMode() & 2) != 0)
-        result.depthNormalsTexture = CombineDepthNormalsTexture(passContext, state);
-
-    // 19: finish.
     RenderTexture::SetActive(cameraTarget, 0, -1, 0, 0);
-    device.SetViewMatrix(context.snapshot.worldToCamera);
-    SetFrontFaceSign(device, false);
-    ReleaseDeferredShadowLights(shadowLights);
+    if (passContext.properties != nullptr)
+        passContext.properties->SetFloat(RenderLoopShaderProperties::kDeferredStencilNonBackground, 0, 128.0f);
+    // Colour only: the scene's depth and the object stencil stay for the
+    // final pass's test, the forward remainder and the skybox.
+    camera.Clear(true);
+    if (gbuffer.targets[3] != nullptr)
+        deferred.SetTexture(RenderLoopShaderProperties::kDeferredLightBuffer, gbuffer.targets[3]);
+    else
+        deferred.SetTexture(RenderLoopShaderProperties::kDeferredLightBuffer, GetBlackTexture());
+    RunCameraEvent(camera, kCameraEventBeforeFinalPass, passContext, *context.renderNodeQueue);
+    BlitWithMaterial(passContext, nullptr, cameraTarget, 0, deferred, 1, kBlitSetRenderTarget, -1, Vector2f(1.0f, 1.0f), Vector2f(0.0f, 0.0f));
+    RunCameraEvent(camera, kCameraEventAfterFinalPass, passContext, *context.renderNodeQueue);
+}
+}
+
+// In order: the loop's sort and split start as jobs; the frame's built-ins,
+// target and stencil table; the G-buffer; shadows once the split is known;
+// the remainder's depth and the G-buffer textures; reflections; lights; the
+// final pass; depth-normals when asked.
+void DoDeferredShadingRenderLoop(RenderLoopContext& context, const dynamic_array<RenderObjectData>& objects, dynamic_array<RenderObjectData>& remainder,
+                                 CullResults& cullResults, DeferredRenderLoopResult& result)
+{
+    if (GetGfxDevicePtr() == nullptr || context.camera == nullptr)
+        return;
+    CameraRenderingState* state = &DeferredRenderingState(*context.camera);
+    Material* deferred = KeptBuiltinMaterial(s_DeferredMaterial, kBuiltinShaderDeferred, 2, false);
+    if (deferred == nullptr)
+        return;
+    Camera& camera = *context.camera;
+    ShaderPassContext& passContext = GetGlobalPassContext();
+    const ShaderKeywordSet savedKeywords = passContext.keywords;
+    const bool hdr = state->hdr;
+    const BuildSettings* build = GetBuildSettingsPtr();
+    const QualitySetting* quality = DeferredQualityLevel();
+    DeferredRenderLoop* loop = StartDeferredLoop(context, objects, remainder, cullResults, build, passContext);
+
+    SetDeferredAmbientAndShadowFade(cullResults, false);
+    if (RenderTexture* target = camera.GetCurrentTargetTexture())
+        target->Create();
+    BuildLightLayerStencil(cullResults.activeLights, loop->layers);
+    Material* reflections = KeptBuiltinMaterial(s_ReflectionsMaterial, kBuiltinShaderDeferredReflections, 1, true);
+    if (reflections != nullptr)
+        loop->flags |= kLoopReflections;
+    passContext.passesSetStencil = false;
+
+    GBuffer gbuffer;
+    RenderDeferredGBuffer(*loop, *state, gbuffer, hdr, passContext);
+    DeferredShadowLights shadowLights;
+    SetupDeferredShadows(context, *loop, cullResults, shadowLights);
+    PublishDeferredDepth(context, remainder, cullResults, *state, gbuffer, hdr, result, passContext);
+    RenderTexture* cameraTarget = camera.GetCurrentTargetTexture();
+    if (reflections != nullptr)
+        RenderDeferredReflections(*loop, *state, gbuffer, *reflections, hdr, passContext);
+    RenderDeferredLighting(context, *loop, cullResults, shadowLights, gbuffer, *deferred, hdr, quality, build, passContext);
+    RenderDeferredFinalPass(context, cameraTarget, gbuffer, *deferred, hdr, passContext);
+    FinishDeferredLoop(context, state, cameraTarget, shadowLights, result, passContext);
     loop->Release();
     passContext.keywords = savedKeywords;
 }

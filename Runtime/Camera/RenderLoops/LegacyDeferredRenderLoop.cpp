@@ -272,7 +272,6 @@ void RenderPrepassLights(LegacyContext& legacy, Material& material, CullResults&
                          ShaderPassContext& passContext)
 {
     RenderLoopContext& context = legacy.context;
-    Camera& camera = *context.camera;
     GfxDevice& device = GetGfxDevice();
     const BuildSettings* build = GetBuildSettingsPtr();
     const QualitySetting* quality = LegacyQualityLevel();
@@ -290,13 +289,8 @@ void RenderPrepassLights(LegacyContext& legacy, Material& material, CullResults&
             passContext.properties->SetTexture(TexturePropertyKey(RenderLoopShaderProperties::kLastCameraNormalsTexture), legacy.normals);
         }
     }
-    const bool wireframe = device.GetWireframe();
-    device.SetWireframe(false);
-    SetFrontFaceSign(device, false);
-    GfxMatrixSnapshot matrices;
-    GfxMatrixSnapshot::Capture(matrices, device);
-    device.SetWorldMatrix(Matrix4x4f::identity);
-    RunCameraEvent(camera, kCameraEventBeforeLighting, passContext, *context.renderNodeQueue);
+    DeferredLightingState lightingState;
+    BeginDeferredLighting(context, lightingState, passContext);
 
     LegacyLightTarget target{&legacy};
     DeferredLightPass pass;
@@ -306,22 +300,10 @@ void RenderPrepassLights(LegacyContext& legacy, Material& material, CullResults&
     pass.shadowmaskKeywords = false;
     pass.hdr = legacy.hdr;
     pass.remainderReceivesShadows = legacy.forwardReceivesShadows;
-    if (cullResults.shadowCullInfo != nullptr)
-    {
-        const ShadowFadeParams fade = GetShadowFadeParams(*cullResults.shadowCullInfo);
-        pass.shadowFade[0] = fade.shadowDistance;
-        pass.shadowFade[1] = fade.fadeDistance;
-        pass.farClip = cullResults.shadowCullInfo->farClip;
-    }
-    pass.shadowProjection = quality != nullptr ? quality->shadowProjection : 0;
-    pass.softShadows = (build == nullptr || (build->hasShadows && build->hasSoftShadows)) && quality != nullptr && quality->shadows == 2 &&
-                       quality->shadowDistance > 0.0f;
+    SetDeferredPassShadows(pass, cullResults, quality, build);
     pass.activateTarget = &ActivateLegacyLightBuffer;
     pass.userData = &target;
-    for (DeferredShadowLight& entry : shadowLights.lights)
-        RenderDeferredLight(context, legacy.layers, entry, pass, passContext);
-    RenderDeferredLight(context, legacy.layers, shadowLights.main, pass, passContext);
-    ForwardLoopClearShadows(passContext);
+    RenderDeferredLights(context, legacy.layers, shadowLights, pass, passContext);
     BuiltinShaderParamValues& builtins = device.GetBuiltinParamValues();
     const Vector4f fade = ComputeShadowFadeScaleBias(pass.farClip, 1.0f, pass.shadowFade[0], pass.shadowFade[1]);
     builtins.Vector(kShaderVecLightmapFade) = Vector4f(fade.x, fade.y, 1.0f, 1.0f);
@@ -343,9 +325,7 @@ void RenderPrepassLights(LegacyContext& legacy, Material& material, CullResults&
             RenderTexture::SetActiveSurfaces(1, &color, legacy.cameraDepth, legacy.lightBuffer, 0, -1, 0, 0);
         }
     }
-    RunCameraEvent(camera, kCameraEventAfterLighting, passContext, *context.renderNodeQueue);
-    GfxMatrixSnapshot::Restore(matrices);
-    device.SetWireframe(wireframe);
+    EndDeferredLighting(context, lightingState, passContext);
 }
 
 void RenderPrepassFinal(LegacyContext& legacy, const dynamic_array<RenderObjectData>& objects, ShaderPassContext& passContext)
@@ -439,10 +419,9 @@ void DoLegacyDeferredRenderLoop(RenderLoopContext& context, dynamic_array<Render
     CameraRenderingState* state = &DeferredRenderingState(*context.camera);
     GfxDevice& device = *devicePtr;
     Camera& camera = *context.camera;
-    const GraphicsCaps& caps = GetGraphicsCaps();
     ShaderPassContext& passContext = GetGlobalPassContext();
 
-    // 1-3: set-up, the in-place sort, built-ins.
+    // Set-up, the in-place sort, built-ins.
     LegacyContext legacy(context);
     legacy.state = state;
     legacy.hdr = state->hdr;
@@ -463,26 +442,16 @@ void DoLegacyDeferredRenderLoop(RenderLoopContext& context, dynamic_array<Render
     BuildLightLayerStencil(cullResults.activeLights, legacy.layers);
     passContext.passesSetStencil = false;
 
-    // 4: base pass.
+    // Base pass.
     RenderPrepassBase(legacy, objects, remainder, passContext);
 
-    // 5: receivers and shadow lights.
-    if (legacy.receiverMin.x <= legacy.receiverMax.x)
-    {
-        legacy.receiverMin = legacy.receiverMin - Vector3f(0.01f, 0.01f, 0.01f);
-        legacy.receiverMax = legacy.receiverMax + Vector3f(0.01f, 0.01f, 0.01f);
-    }
+    // Receivers and shadow lights.
     DeferredShadowLights shadowLights;
-    SetupDeferredShadowLights(context, cullResults, legacy.receiverMin, legacy.receiverMax, shadowLights);
+    SetupDeferredShadowsOver(context, cullResults, legacy.receiverMin, legacy.receiverMax, shadowLights);
 
-    // 6: depth.
+    // Depth.
     RenderTexture* depthTexture = cameraTarget;
-    const GfxDeviceRenderer renderer = device.GetRenderer();
-    const ActiveLight* mainLight = cullResults.activeLights.GetMainLight();
-    const bool depthAsked = (camera.GetDepthTextureMode() & 1) != 0;
-    const bool mainDirectionalShadows = mainLight != nullptr && mainLight->type == kLightDirectional && mainLight->light != nullptr &&
-                                        mainLight->light->CastsShadows();
-    if (renderer == kGfxRendererOpenGLES20)
+    if (device.GetRenderer() == kGfxRendererOpenGLES20)
     {
         if (RenderTexture* baseDepth = RenderPrepassBaseDepth(legacy, objects, passContext))
         {
@@ -491,46 +460,23 @@ void DoLegacyDeferredRenderLoop(RenderLoopContext& context, dynamic_array<Render
             result.depthFlag = 1;
         }
     }
-    if (caps.hasNativeDepthTexture && (depthAsked || mainDirectionalShadows) && !remainder.empty())
+    RenderDeferredRemainderDepth(context, cullResults, remainder, passContext);
+    if (RenderTexture* copy = CopyDeferredDepth(*state))
     {
-        dynamic_array<RenderObjectData> depthObjects(kMemTempAlloc);
-        for (const RenderObjectData& object : remainder)
-        {
-            if (depthAsked || (context.nodes[object.nodeIndex].flags & kRendererReceiveShadowsBit) != 0)
-                depthObjects.push_back(object);
-        }
-        RenderDepthPass(depthObjects, *context.renderNodeQueue, ReplacementShaderTag(), 0, passContext);
-    }
-    if (renderer == kGfxRendererOpenGLES3x || renderer == kGfxRendererOpenGLCore)
-    {
-        RenderTexture* copy = GetBuiltinTempRenderTexture(*state, kBuiltinTempDeferredDepth, -1, -1, 2, 1, 4, 1, 1);
-        if (copy != nullptr)
-        {
-            copy->SetFilterMode(0);
-            copy->SetName("Deferred Depth");
-            copy->Create();
-            device.ResolveDepthIntoTexture(copy->GetColorSurfaceHandle(), copy->GetDepthSurfaceHandle());
-            depthTexture = copy;
-            result.depthTexture = copy;
-            result.depthFlag = 1;
-        }
+        depthTexture = copy;
+        result.depthTexture = copy;
+        result.depthFlag = 1;
     }
 
-    // 7-8: lights, with the legacy lighting material only.
+    // Lights, with the legacy lighting material only.
     if (Material* lighting = KeptBuiltinMaterial(s_LegacyMaterial, kBuiltinShaderLegacyDeferred, 2, false))
         RenderPrepassLights(legacy, *lighting, cullResults, shadowLights, depthTexture, passContext);
 
-    // 9-10: final pass.
+    // Final pass.
     passContext.passesSetStencil = true;
     RenderPrepassFinal(legacy, objects, passContext);
 
-    // 11: depth-normals, then the camera's target again.
-    if ((camera.GetDepthTextureMode() & 2) != 0)
-        result.depthNormalsTexture = CombineDepthNormalsTexture(passContext, state);
-    RenderTexture::SetActive(cameraTarget, 0, -1, 0, 0);
-    device.SetViewMatrix(context.snapshot.worldToCamera);
-    SetFrontFaceSign(device, false);
-    ReleaseDeferredShadowLights(shadowLights);
+    FinishDeferredLoop(context, state, cameraTarget, shadowLights, result, passContext);
     if (legacy.lightmaps != nullptr)
         legacy.lightmaps->Release();
 }

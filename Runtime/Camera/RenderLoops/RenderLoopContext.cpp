@@ -30,6 +30,7 @@ RenderLoopContext* CreateRenderLoopContext(Camera& camera, RenderNodeQueue& queu
     context->probeVolumes = KESTU_NEW(ProbeVolumeList, kMemTempJobAlloc)(kMemTempJobAlloc);
     CopyFrameProbeVolumes(*context->probeVolumes);
     renderLoop.context = context;
+    renderLoop.releaseContext = &ReleaseRenderLoopContext;
     return context;
 }
 

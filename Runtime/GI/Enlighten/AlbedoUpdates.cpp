@@ -6,7 +6,9 @@
 
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Core/Strings/Format.h"
+#include "Runtime/Camera/Scene/BaseRenderer.h"
 #include "Runtime/Files/GUID.h"
+#include "Runtime/GfxDevice/Formats/TextureDecodeValues.h"
 #include "Runtime/GI/Enlighten/EnlightenRuntimeManager.h"
 #include "Runtime/GI/Enlighten/HLRTManager.h"
 #include "Runtime/GI/Enlighten/MetaPassImage.h"
@@ -26,10 +28,23 @@ bool ChartMapCoversImages(const Hash128& inputSystem, const RadiosityData& data,
     return false;
 }
 
-// The albedo buffer: per cluster the texel its sample names, RGBA floats.
-void SampleAlbedoBuffer(RadiosityData& data, int32_t w, int32_t h)
+// The clusters whose renderer's emission animation set keep that colour.
+void ApplyDynamicEmission(RadiosityData& data)
 {
-    float* buffer = static_cast<float*>(data.albedoBuffer);
+    float* buffer = static_cast<float*>(data.emissiveBuffer);
+    const size_t clusters = data.inputWorkspace != nullptr ? data.inputWorkspace->clusterCount : 0;
+    for (size_t c = 0; c < clusters && (c + 1) * 4 <= data.dynamicEmission.size(); ++c)
+    {
+        const float* colour = data.dynamicEmission.data() + c * 4;
+        if (colour[3] == 1.0f)
+            std::copy(colour, colour + 4, buffer + c * 4);
+    }
+}
+
+// A buffer of RGBA floats per cluster: the texel of the texture data that
+// the cluster's sample names.
+void SampleClusterBuffer(const RadiosityData& data, const uint8_t* textureData, int32_t w, int32_t h, float* buffer)
+{
     const size_t clusters = data.inputWorkspace != nullptr ? data.inputWorkspace->clusterCount : 0;
     for (size_t c = 0; c < clusters; ++c)
     {
@@ -40,15 +55,35 @@ void SampleAlbedoBuffer(RadiosityData& data, int32_t w, int32_t h)
         const Enlighten::ClusterSample& sample = data.clusterAlbedo->clusters[c];
         if (sample.albedoX < 0 || sample.albedoY < 0 || sample.albedoX >= w || sample.albedoY >= h)
             continue;
-        const uint8_t* texel = data.albedoTextureData + (static_cast<size_t>(sample.albedoY) * w + sample.albedoX) * 4;
+        const uint8_t* texel = textureData + (static_cast<size_t>(sample.albedoY) * w + sample.albedoX) * 4;
         for (int i = 0; i < 4; ++i)
             out[i] = texel[i] / 255.0f;
     }
 }
 
+// Both buffers from the texture data; animated emission overrides the meta pass's.
+void SampleAlbedoBuffer(RadiosityData& data, int32_t w, int32_t h)
+{
+    SampleClusterBuffer(data, data.albedoTextureData, w, h, static_cast<float*>(data.albedoBuffer));
+    SampleClusterBuffer(data, data.emissiveTextureData, w, h, static_cast<float*>(data.emissiveBuffer));
+    ApplyDynamicEmission(data);
+}
+
 bool HasAlbedoBuffers(const RadiosityData& data)
 {
-    return data.albedoTextureData != nullptr && data.emissiveTextureData != nullptr && data.albedoBuffer != nullptr && data.clusterAlbedo != nullptr;
+    return data.albedoTextureData != nullptr && data.emissiveTextureData != nullptr && data.albedoBuffer != nullptr && data.emissiveBuffer != nullptr &&
+           data.clusterAlbedo != nullptr;
+}
+
+// RGB per cluster of a buffer of RGBA floats per cluster.
+std::vector<float> ClusterRGB(const void* buffer, uint32_t clusters)
+{
+    const float* rgba = static_cast<const float*>(buffer);
+    std::vector<float> rgb;
+    rgb.reserve(static_cast<size_t>(clusters) * 3);
+    for (uint32_t c = 0; c < clusters; ++c)
+        rgb.insert(rgb.end(), rgba + c * 4, rgba + c * 4 + 3);
+    return rgb;
 }
 } // namespace
 
@@ -130,17 +165,53 @@ bool EnlightenRuntimeManager::RefreshSystemAlbedo(const Hash128& inputSystem, co
     return true;
 }
 
+// The fast emission update: the renderer's clusters (those whose albedo
+// texel lies in the renderer's rectangle of the system's texture space) take
+// the colour, in linear space, over whatever the meta pass rendered, until
+// the system is rendered and animated again.
+bool EnlightenRuntimeManager::SetRendererEmission(BaseRenderer* renderer, const float (&colour)[4])
+{
+    if (renderer == nullptr || !m_Mapping)
+        return false;
+    const EnlightenRendererInformation* info = m_Mapping->GetRendererInformation(renderer->GetRendererInstanceID());
+    if (info == nullptr || info->systemId < 0 || static_cast<size_t>(info->systemId) >= m_Mapping->m_Systems.size())
+        return false;
+    const Hash128 inputSystem = m_Mapping->m_Systems[static_cast<size_t>(info->systemId)].inputSystemHash;
+    RadiosityData* data = FindActiveSystemData(inputSystem, nullptr);
+    if (data == nullptr || data->radiosityCore == nullptr || data->inputWorkspace == nullptr || data->clusterAlbedo == nullptr)
+        return false;
+    // Made once: making them again would clear the rendered texture data.
+    if (data->emissiveBuffer == nullptr && !CreateWorkingBuffers(*data))
+        return false;
+    int32_t w = 0, h = 0;
+    Enlighten::GetTextureSize(*data->radiosityCore, w, h);
+    if (!HasAlbedoBuffers(*data) || w <= 0 || h <= 0)
+        return false;
+    const float linear[4] = {GammaToLinearSpace(colour[0]), GammaToLinearSpace(colour[1]), GammaToLinearSpace(colour[2]), 1.0f};
+    const size_t clusters = data->inputWorkspace->clusterCount;
+    data->dynamicEmission.resize(clusters * 4, 0.0f);
+    const Vector4f& st = info->dynamicLightmapSTInSystem;
+    for (size_t c = 0; c < clusters && c < data->clusterAlbedo->clusters.size(); ++c)
+    {
+        const Enlighten::ClusterSample& sample = data->clusterAlbedo->clusters[c];
+        const float u = (static_cast<float>(sample.albedoX) + 0.5f) / static_cast<float>(w);
+        const float v = (static_cast<float>(sample.albedoY) + 0.5f) / static_cast<float>(h);
+        if (u >= st.z && u < st.z + st.x && v >= st.w && v < st.w + st.y)
+            std::copy(linear, linear + 4, data->dynamicEmission.data() + c * 4);
+    }
+    SampleClusterBuffer(*data, data->emissiveTextureData, w, h, static_cast<float*>(data->emissiveBuffer));
+    ApplyDynamicEmission(*data);
+    m_AlbedoIssueQueue.push_back(inputSystem);
+    return true;
+}
+
 bool EnlightenRuntimeManager::IssueAlbedoUpdate(const Hash128& inputSystem)
 {
     Enlighten::SystemId id;
     RadiosityData* data = FindActiveSystemData(inputSystem, &id);
-    if (data == nullptr || data->albedoBuffer == nullptr || data->inputWorkspace == nullptr || !m_UpdateManager)
+    if (data == nullptr || data->albedoBuffer == nullptr || data->emissiveBuffer == nullptr || data->inputWorkspace == nullptr || !m_UpdateManager)
         return false;
-    const float* buffer = static_cast<const float*>(data->albedoBuffer);
-    std::vector<float> albedo;
-    albedo.reserve(static_cast<size_t>(data->inputWorkspace->clusterCount) * 3);
-    for (uint32_t c = 0; c < data->inputWorkspace->clusterCount; ++c)
-        albedo.insert(albedo.end(), buffer + c * 4, buffer + c * 4 + 3);
-    m_UpdateManager->EnqueueSetMaterialAlbedo(id, std::move(albedo));
+    m_UpdateManager->EnqueueSetMaterialAlbedo(id, ClusterRGB(data->albedoBuffer, data->inputWorkspace->clusterCount));
+    m_UpdateManager->EnqueueSetMaterialEmission(id, ClusterRGB(data->emissiveBuffer, data->inputWorkspace->clusterCount));
     return true;
 }

@@ -492,13 +492,6 @@ core::string GetSceneGIFolder(const core::string& scenePath)
     return parent.empty() ? "GI/" + name : parent + "/GI/" + name;
 }
 
-bool EnlightenRuntimeManager::SetRendererEmission(BaseRenderer*, const float (&)[4])
-{
-    // The fast emission update needs the meta pass's buffers, which no
-    // system has yet.
-    return false;
-}
-
 bool EnlightenRuntimeManager::RequestRendererAlbedoUpdate(int32_t rendererInstanceID)
 {
     LightmapSettings* settings = GetLightmapSettingsIfExists();

@@ -76,7 +76,8 @@ public:
     // without light probes).
     void SetLightProbes(int32_t probeCount, std::vector<GIProbeSetRange> ranges);
 
-    // The module interface; the mapping is the active lightmap settings'.
+    // The module interface; the mapping is the active lightmap settings'
+    // (for the emission update: the mapping last loaded from them).
     bool SetRendererEmission(BaseRenderer* renderer, const float (&colour)[4]) override;
     bool RequestRendererAlbedoUpdate(int32_t rendererInstanceID) override;
     void LoadSceneGIData(RuntimeScene* scene) override;

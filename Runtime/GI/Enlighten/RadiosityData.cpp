@@ -353,6 +353,7 @@ void ReleaseWorkingBuffers(RadiosityData& data)
     FreeGI(data.emissiveBuffer);
     FreeGI(data.albedoTextureData);
     FreeGI(data.emissiveTextureData);
+    data.dynamicEmission.clear();
 }
 
 void ReleaseRadiosityData(RadiosityData& data)

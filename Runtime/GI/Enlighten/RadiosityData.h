@@ -1,4 +1,5 @@
 #pragma once
+#include <vector>
 #include <cstdint>
 
 #include "PlatformLayer/Enlighten/GeoStream.h"
@@ -38,6 +39,9 @@ struct RadiosityData
     void* dynamicMaterialWorkspace = nullptr;
     void* albedoBuffer = nullptr;
     void* emissiveBuffer = nullptr;
+    // Per cluster of the workspace, RGBA: an emission colour that animation
+    // set for the cluster's renderer (alpha 1), over what the meta pass gave.
+    std::vector<float> dynamicEmission;
 };
 
 struct ProbeSetData

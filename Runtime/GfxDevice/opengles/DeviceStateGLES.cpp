@@ -75,7 +75,8 @@ GfxRasterState DeviceStateGLES::DefaultRasterDescription()
 
 DeviceStateGLES::DeviceStateGLES(GlesLayer& layer)
     : m_Layer(&layer), m_Maps(KESTU_NEW(GlesStateObjectMaps, kMemGfxDevice)()), m_Blend(nullptr), m_Depth(nullptr), m_Stencil(nullptr),
-      m_Raster(nullptr), m_DefaultDepth(nullptr), m_NoColorWrite(nullptr), m_StencilReference(-1)
+      m_Raster(nullptr), m_DefaultDepth(nullptr), m_NoColorWrite(nullptr), m_StencilReference(-1),
+      m_AppliedDepthFunction(kGlesResetDepthFunction)
 {
     m_DefaultDepth = CreateDepthState(GfxDepthState{0, kFuncDisabled});
     GfxBlendState noColor = DefaultBlendDescription();
@@ -241,13 +242,16 @@ void DeviceStateGLES::SetDepthState(const DeviceDepthStateGLES* state, const Gle
 {
     if (targets.depthWithoutStorage || state == nullptr)
         state = m_DefaultDepth;
-    if (state == m_Depth)
+    if (state == m_Depth && state->depthFunc == m_AppliedDepthFunction)
         return;
     const DeviceDepthStateGLES* previous = m_Depth;
     m_Depth = state;
     const GlesEntryPoints& api = m_Layer->GetEntryPoints();
-    if (state->depthFunc != previous->depthFunc)
+    if (state->depthFunc != m_AppliedDepthFunction)
+    {
         api.glDepthFunc(state->depthFunc);
+        m_AppliedDepthFunction = state->depthFunc;
+    }
     if (state->sourceState.depthWrite != previous->sourceState.depthWrite)
         api.glDepthMask(state->sourceState.depthWrite != 0 ? GL_TRUE : GL_FALSE);
 }
@@ -307,5 +311,6 @@ void DeviceStateGLES::ResetStateObjects(GlesContextDefaults& contexts)
 {
     m_StencilReference = -1;
     m_Layer->ResetState(contexts);
+    m_AppliedDepthFunction = kGlesResetDepthFunction;
     MakeDefaultsCurrent();
 }

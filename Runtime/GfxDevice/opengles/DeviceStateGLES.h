@@ -82,6 +82,9 @@ private:
     const DeviceDepthStateGLES* m_DefaultDepth;
     const DeviceBlendStateGLES* m_NoColorWrite;
     int32_t m_StencilReference;
+    // The function GL has, compared instead of the current object's: after a
+    // reset GL holds one that the default object does not.
+    GLenum m_AppliedDepthFunction;
 };
 
 // The device's state, for code outside the device object (the blit program).

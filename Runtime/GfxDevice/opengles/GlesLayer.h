@@ -36,6 +36,10 @@ GlesProcResolver GetDefaultGlesProcResolver();
 // The process image is opened once, safely against concurrent first calls.
 void* GetGlesProcAddress(const char* name);
 
+// The depth function ResetState leaves GL with, which no default depth
+// state object names: the device's cache must know it to send the next one.
+constexpr GLenum kGlesResetDepthFunction = 0x0203;  // GL_LEQUAL, without the GL headers here
+
 // What the device's record of its contexts supplies to ResetState: the
 // current context's default framebuffer and its default vertex array (made
 // on demand).

@@ -307,6 +307,8 @@ void GlesLayer::BindSampler(int32_t unit, GLuint sampler)
     m_Api.glBindSampler(static_cast<GLuint>(unit), sampler);
 }
 
+static_assert(kGlesResetDepthFunction == GL_LEQUAL);
+
 void GlesLayer::ResetState(GlesContextDefaults& contexts)
 {
     const GraphicsCaps& caps = GetGraphicsCaps();
@@ -334,7 +336,7 @@ void GlesLayer::ResetState(GlesContextDefaults& contexts)
 
     m_Api.glDepthMask(GL_FALSE);
     Enable(kGlesDepthTest);
-    m_Api.glDepthFunc(GL_LEQUAL);
+    m_Api.glDepthFunc(kGlesResetDepthFunction);
     m_Api.glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
     m_Api.glBlendFuncSeparate(GL_ONE, GL_ZERO, GL_ONE, GL_ZERO);
     m_Api.glBlendEquationSeparate(GL_FUNC_ADD, GL_FUNC_ADD);

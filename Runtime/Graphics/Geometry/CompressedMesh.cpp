@@ -95,6 +95,78 @@ bool CheckCompressedMesh(const CompressedMesh& c, uint32_t bindPoseCount)
     return true;
 }
 
+namespace
+{
+// Unit vectors stored as x and y with the sign of z apart (and, for
+// tangents, the sign of w); a pair outside the unit circle is scaled onto it.
+void DecodeUnitVectors(uint32_t n, const PackedBitVector& xy, const PackedBitVector& signs, int signsPerVertex, float* out, int dimension)
+{
+    dynamic_array<float> pairs(static_cast<size_t>(n) * 2, kMemTempAlloc);
+    dynamic_array<uint32_t> sign(static_cast<size_t>(n) * signsPerVertex, kMemTempAlloc);
+    xy.UnpackFloats(pairs.data(), 2, 2 * sizeof(float));
+    signs.UnpackInts(sign.data());
+    for (uint32_t v = 0; v < n; ++v)
+    {
+        float x = pairs[2 * v], y = pairs[2 * v + 1];
+        const float zz = 1.0f - x * x - y * y;
+        float z;
+        if (zz >= 0.0f)
+            z = std::sqrt(zz);
+        else
+        {
+            const float length = std::sqrt(x * x + y * y);
+            x /= length;
+            y /= length;
+            z = 0.0f;
+        }
+        if (sign[static_cast<size_t>(v) * signsPerVertex] == 0)
+            z = -z;
+        float* vertex = out + static_cast<size_t>(v) * dimension;
+        vertex[0] = x, vertex[1] = y, vertex[2] = z;
+        if (dimension == 4)
+            vertex[3] = sign[static_cast<size_t>(v) * signsPerVertex + 1] != 0 ? 1.0f : -1.0f;
+    }
+}
+
+// Weights in steps of a whole, up to four bones a vertex: a vertex ends when
+// its weights reach the whole, and its fourth weight is what the first three
+// leave.
+void DecodeCompressedSkin(const CompressedMesh& c, uint32_t n, SharedMeshData& data)
+{
+    dynamic_array<uint32_t> weights(c.m_Weights.m_NumItems, kMemTempAlloc);
+    dynamic_array<uint32_t> bones(c.m_BoneIndices.m_NumItems, kMemTempAlloc);
+    c.m_Weights.UnpackInts(weights.data());
+    c.m_BoneIndices.UnpackInts(bones.data());
+    data.m_Skin.clear();
+    data.m_Skin.resize_initialized(n, BoneWeights4{}, true);
+    size_t boneCursor = 0;
+    auto nextBone = [&]() { return boneCursor < bones.size() ? static_cast<int32_t>(bones[boneCursor++]) : 0; };
+    uint32_t vertex = 0, sum = 0;
+    int j = 0;
+    for (size_t w = 0; w < weights.size() && vertex < n; ++w)
+    {
+        BoneWeights4& skin = data.m_Skin[vertex];
+        skin.weight[j] = static_cast<float>(weights[w] / static_cast<double>(kCompressedSkinWeightSteps));
+        skin.boneIndex[j] = nextBone();
+        sum += weights[w];
+        if (sum >= kCompressedSkinWeightSteps)
+        {
+            for (int k = j + 1; k < 4; ++k)
+                skin.weight[k] = 0.0f, skin.boneIndex[k] = 0;
+            ++vertex, sum = 0, j = 0;
+        }
+        else if (j == 2)
+        {
+            skin.weight[3] = static_cast<float>((kCompressedSkinWeightSteps - sum) / static_cast<double>(kCompressedSkinWeightSteps));
+            skin.boneIndex[3] = nextBone();
+            ++vertex, sum = 0, j = 0;
+        }
+        else
+            ++j;
+    }
+}
+} // namespace
+
 bool DecompressCompressedMesh(const CompressedMesh& c, Mesh& mesh)
 {
     if (!CheckCompressedMesh(c, static_cast<uint32_t>(mesh.m_SharedData->m_BindPose.size())))
@@ -159,43 +231,16 @@ bool DecompressCompressedMesh(const CompressedMesh& c, Mesh& mesh)
         uvStart += static_cast<size_t>(sets[i].dimension) * n;
     }
 
-    auto decodeUnit = [n](const PackedBitVector& xy, const PackedBitVector& signs, int signsPerVertex, float* out, int dimension) {
-        dynamic_array<float> pairs(static_cast<size_t>(n) * 2, kMemTempAlloc);
-        dynamic_array<uint32_t> sign(static_cast<size_t>(n) * signsPerVertex, kMemTempAlloc);
-        xy.UnpackFloats(pairs.data(), 2, 2 * sizeof(float));
-        signs.UnpackInts(sign.data());
-        for (uint32_t v = 0; v < n; ++v)
-        {
-            float x = pairs[2 * v], y = pairs[2 * v + 1];
-            const float zz = 1.0f - x * x - y * y;
-            float z;
-            if (zz >= 0.0f)
-                z = std::sqrt(zz);
-            else
-            {
-                const float length = std::sqrt(x * x + y * y);
-                x /= length;
-                y /= length;
-                z = 0.0f;
-            }
-            if (sign[static_cast<size_t>(v) * signsPerVertex] == 0)
-                z = -z;
-            float* vertex = out + static_cast<size_t>(v) * dimension;
-            vertex[0] = x, vertex[1] = y, vertex[2] = z;
-            if (dimension == 4)
-                vertex[3] = sign[static_cast<size_t>(v) * signsPerVertex + 1] != 0 ? 1.0f : -1.0f;
-        }
-    };
     if (!c.m_Normals.IsEmpty() && n != 0)
     {
         dynamic_array<float> normals(static_cast<size_t>(n) * 3, kMemTempAlloc);
-        decodeUnit(c.m_Normals, c.m_NormalSigns, 1, normals.data(), 3);
+        DecodeUnitVectors(n, c.m_Normals, c.m_NormalSigns, 1, normals.data(), 3);
         CopyIntoChannel(vertices, kShaderChannelNormal, normals.data(), 3);
     }
     if (!c.m_Tangents.IsEmpty() && n != 0)
     {
         dynamic_array<float> tangents(static_cast<size_t>(n) * 4, kMemTempAlloc);
-        decodeUnit(c.m_Tangents, c.m_TangentSigns, 2, tangents.data(), 4);
+        DecodeUnitVectors(n, c.m_Tangents, c.m_TangentSigns, 2, tangents.data(), 4);
         CopyIntoChannel(vertices, kShaderChannelTangent, tangents.data(), 4);
     }
     if (!c.m_FloatColors.IsEmpty() && n != 0)
@@ -218,39 +263,7 @@ bool DecompressCompressedMesh(const CompressedMesh& c, Mesh& mesh)
     }
 
     if (!c.m_Weights.IsEmpty())
-    {
-        dynamic_array<uint32_t> weights(c.m_Weights.m_NumItems, kMemTempAlloc);
-        dynamic_array<uint32_t> bones(c.m_BoneIndices.m_NumItems, kMemTempAlloc);
-        c.m_Weights.UnpackInts(weights.data());
-        c.m_BoneIndices.UnpackInts(bones.data());
-        data.m_Skin.clear();
-        data.m_Skin.resize_initialized(n, BoneWeights4{}, true);
-        size_t boneCursor = 0;
-        auto nextBone = [&]() { return boneCursor < bones.size() ? static_cast<int32_t>(bones[boneCursor++]) : 0; };
-        uint32_t vertex = 0, sum = 0;
-        int j = 0;
-        for (size_t w = 0; w < weights.size() && vertex < n; ++w)
-        {
-            BoneWeights4& skin = data.m_Skin[vertex];
-            skin.weight[j] = static_cast<float>(weights[w] / static_cast<double>(kCompressedSkinWeightSteps));
-            skin.boneIndex[j] = nextBone();
-            sum += weights[w];
-            if (sum >= kCompressedSkinWeightSteps)
-            {
-                for (int k = j + 1; k < 4; ++k)
-                    skin.weight[k] = 0.0f, skin.boneIndex[k] = 0;
-                ++vertex, sum = 0, j = 0;
-            }
-            else if (j == 2)
-            {
-                skin.weight[3] = static_cast<float>((kCompressedSkinWeightSteps - sum) / static_cast<double>(kCompressedSkinWeightSteps));
-                skin.boneIndex[3] = nextBone();
-                ++vertex, sum = 0, j = 0;
-            }
-            else
-                ++j;
-        }
-    }
+        DecodeCompressedSkin(c, n, data);
     else
         data.m_Skin.clear_dealloc();
     mesh.SetChannelsDirty(vertices.GetChannelMask(), true);

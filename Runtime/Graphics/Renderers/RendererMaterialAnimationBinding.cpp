@@ -3,9 +3,12 @@
 #include <cstring>
 #include <string>
 
+#include "Runtime/Camera/Scene/SceneLimits.h"
 #include "Runtime/Core/Math/Vector4.h"
+#include "Runtime/Core/Objects/ModuleInterfaces.h"
 #include "Runtime/Core/Objects/NativeTypes.h"
 #include "Runtime/GfxDevice/Programs/FastPropertyName.h"
+#include "Runtime/Core/Objects/IEnlighten.h"
 #include "Runtime/Graphics/Renderers/Renderer.h"
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/ShaderPropertySheet.h"
@@ -13,6 +16,17 @@
 namespace
 {
 constexpr const char kMaterialPrefix[] = "material.";
+// Above it a renderer has no real-time lightmap.
+constexpr uint16_t kLastRealtimeLightmapIndex = kLightmapIndexRealtimeOnly - 1;
+
+// Registered in place: the name table may keep the id's address.
+FastPropertyName EmissionColorName()
+{
+    static FastPropertyName name;
+    static const bool registered = (name.Init("_EmissionColor"), true);
+    (void)registered;
+    return name;
+}
 
 enum MaterialBindingKind
 {
@@ -137,4 +151,17 @@ void RendererMaterialAnimationBinding::SetFloatValue(const AnimationBoundPropert
         default: break;
     }
     sheet.ComputeHash();
+    // The emission colour's last channel written (the curves of a colour
+    // write r, g, b in that order) tells the real-time GI of the new colour.
+    if (a.component == 2 && a.name == EmissionColorName() && renderer.m_LightmapIndexDynamic <= kLastRealtimeLightmapIndex)
+    {
+        IEnlighten* gi = GetIEnlighten();
+        const int32_t index = gi != nullptr ? sheet.FindPropertyIndex(a.name, PropertyKind::Vector) : -1;
+        if (index >= 0)
+        {
+            const Vector4f colour = sheet.GetVector(index);
+            const float rgba[4] = {colour.x, colour.y, colour.z, colour.w};
+            gi->SetRendererEmission(&renderer, rgba);
+        }
+    }
 }

@@ -78,6 +78,12 @@ protected:
     // goes first.
     template <class TransferFunction>
     void TransferImageData(TransferFunction& transfer, uint64_t extraBytes, TransferMetaFlags metaFlags = kMetaFlagNone);
+    // What the array kinds store after their sizes, format and mips: the data
+    // size (read into storedDataSize, which the caller checks its sizes
+    // against), the sampling settings, the colour space, the readable flag,
+    // then the image data.
+    template <class TransferFunction>
+    void TransferArrayPixels(TransferFunction& transfer, uint32_t& storedDataSize, TransferMetaFlags imageFlags);
 
     TextureBuffer m_Buffer;
     uint64_t m_DataSize = 0; // bytes of pixel data in the buffer
@@ -91,6 +97,18 @@ protected:
     // A texture whose device texture survives device reloads.
     bool m_DeviceRetained = false;
 };
+
+template <class TransferFunction>
+void BufferTexture::TransferArrayPixels(TransferFunction& transfer, uint32_t& storedDataSize, TransferMetaFlags imageFlags)
+{
+    storedDataSize = static_cast<uint32_t>(m_DataSize);
+    transfer.Transfer(storedDataSize, "m_DataSize", kMetaFlagRecorded0x10);
+    transfer.Transfer(m_TextureSettings, "m_TextureSettings");
+    transfer.Transfer(m_ColorSpace, "m_ColorSpace");
+    transfer.Transfer(m_IsReadable, "m_IsReadable");
+    transfer.Align();
+    TransferImageData(transfer, 0, imageFlags);
+}
 
 template <class TransferFunction>
 void BufferTexture::TransferImageData(TransferFunction& transfer, uint64_t extraBytes, TransferMetaFlags metaFlags)

@@ -158,13 +158,8 @@ void CubemapArray::Transfer(TransferFunction& transfer)
     transfer.Transfer(m_CubemapCount, "m_CubemapCount", kMetaFlagRecorded0x10);
     transfer.Transfer(m_Format, "m_Format");
     transfer.Transfer(m_MipCount, "m_MipCount", kMetaFlagRecorded0x10);
-    uint32_t storedDataSize = static_cast<uint32_t>(m_DataSize);
-    transfer.Transfer(storedDataSize, "m_DataSize", kMetaFlagRecorded0x10);
-    transfer.Transfer(m_TextureSettings, "m_TextureSettings");
-    transfer.Transfer(m_ColorSpace, "m_ColorSpace");
-    transfer.Transfer(m_IsReadable, "m_IsReadable");
-    transfer.Align();
-    TransferImageData(transfer, 0, kMetaFlagHidden);
+    uint32_t storedDataSize = 0;
+    TransferArrayPixels(transfer, storedDataSize, kMetaFlagHidden);
     if constexpr (TransferFunction::IsReading())
     {
         const uint64_t faces = static_cast<uint64_t>(static_cast<uint32_t>(m_CubemapCount)) * kCubemapFaceCount;

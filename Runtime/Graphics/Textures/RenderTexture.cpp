@@ -177,6 +177,202 @@ void RenderTexture::ApplySettings()
 
 // ---- creation
 
+// The steps of a creation in order: the size the device takes, what it
+// supports, the settings that cannot hold together, the sample count, then
+// the surfaces and their flags.
+struct RenderTexture::Creation
+{
+    // A size the device refuses is halved while both sides are powers of
+    // two; the message of a refusal, or null.
+    static const char* FitSize(RenderTexture& rt, GfxDevice& device, const GraphicsCaps& caps, core::string& message)
+    {
+        if (rt.m_Width < 1 || rt.m_Height < 1)
+            return "RenderTexture.Create failed: width & height must be larger than 0";
+        const bool cube = rt.m_Dimension == kTexDimCube;
+        if (cube && (!IsPositivePowerOfTwo(rt.m_Width) || !IsPositivePowerOfTwo(rt.m_Height) || rt.m_Width != rt.m_Height))
+            return "RenderTexture.Create failed: cube maps must be power of two and width must match height";
+        if (device.IsRenderTargetSizeSupported(rt.m_Width, rt.m_Height))
+            return nullptr;
+        if (!IsPositivePowerOfTwo(rt.m_Width) || !IsPositivePowerOfTwo(rt.m_Height))
+            return kSizeTooLargeMessage;
+        if (caps.maxRenderTextureSize < kRenderTextureMinReducedSize)
+        {
+            message = Format("RenderTexture.Create failed: maxRenderTextureSize(%d) is too small", caps.maxRenderTextureSize);
+            return message.c_str();
+        }
+        // Halving ends at 4 x 4: a device that refuses even that size gets
+        // the size message instead of an endless loop.
+        while (!device.IsRenderTargetSizeSupported(rt.m_Width, rt.m_Height))
+        {
+            if (rt.m_Width <= kRenderTextureMinReducedSize && rt.m_Height <= kRenderTextureMinReducedSize)
+                return kSizeTooLargeMessage;
+            rt.m_Width = std::max(rt.m_Width / 2, kRenderTextureMinReducedSize);
+            rt.m_Height = std::max(rt.m_Height / 2, kRenderTextureMinReducedSize);
+        }
+        return nullptr;
+    }
+
+    // The format and dimension the device must support; the message of a
+    // refusal, or null.
+    static const char* Unsupported(const RenderTexture& rt, int32_t format, const GraphicsCaps& caps, core::string& message)
+    {
+        if (format < 0 || format >= static_cast<int32_t>(kRenderTextureFormatCount) || !caps.supportsRenderTextureFormat[format])
+        {
+            message = Format("RenderTexture.Create failed: format unsupported - %d.", format);
+            return message.c_str();
+        }
+        const bool randomWrite = (rt.m_Flags & kRTFlagRandomWrite) != 0;
+        if (caps.hasRandomWrite && randomWrite && !caps.supportsRandomWriteFormat[format])
+        {
+            message = Format("RenderTexture.Create failed: format unsupported for random writes - %d.", format);
+            return message.c_str();
+        }
+        const bool powerOfTwo = IsPositivePowerOfTwo(rt.m_Width) && IsPositivePowerOfTwo(rt.m_Height);
+        if (!powerOfTwo && caps.npotRenderTextures == 0)
+            return "RenderTexture.Create failed: non-power-of-two sizes not supported.";
+        if (rt.m_Dimension == kTexDimCube && (!caps.hasRenderToCubemap || IsDepthRenderTextureFormat(static_cast<RenderTextureFormat>(rt.m_ColorFormat))))
+            return "RenderTexture.Create failed: cubemap not supported.";
+        if (rt.m_Dimension == kTexDimCubeArray && !caps.hasCubemapArrayTexture)
+            return "RenderTexture.Create failed: CubeArray textures are not supported.";
+        if (rt.m_Dimension == kTexDim2DArray && !caps.has2DArrayTexture)
+            return "RenderTexture.Create failed: 2DArray textures are not supported.";
+        if (rt.m_Dimension == kTexDim3D && !(caps.has3DTexture && (caps.hasRenderTo3D || randomWrite)))
+            return "RenderTexture.Create failed: volume texture not supported.";
+        return nullptr;
+    }
+
+    // Settings that cannot hold together give way, with a warning where
+    // the caller asked for them outright.
+    static void ReconcileSettings(RenderTexture& rt, const GraphicsCaps& caps)
+    {
+        const InstanceID id = rt.GetInstanceID();
+        if ((rt.m_Flags & kRTFlagRandomWrite) != 0 && (rt.m_MemorylessMode & kRTMemorylessColor) != 0)
+        {
+            WarningStringObject("RenderTexture.Create: enableRandomWrite and RenderTextureMemoryless.Color are not compatible, excluding "
+                                "RenderTextureMemoryles.Color.",
+                                id);
+            rt.m_MemorylessMode &= ~kRTMemorylessColor;
+        }
+        if (rt.m_AntiAliasing > 1)
+            rt.m_MemorylessMode &= ~kRTMemorylessColor;
+        if ((rt.m_MemorylessMode & kRTMemorylessMSAA) != 0 && (rt.m_AntiAliasing < 2 || !caps.hasMemorylessSurfaces))
+            rt.m_MemorylessMode &= ~kRTMemorylessMSAA;
+        if (rt.IsNativeDepthTexture() && rt.m_DepthFormat == kDepthFormatNone)
+        {
+            WarningStringObject("RenderTexture.Create: Depth|ShadowMap RenderTexture requested without a depth buffer. Changing to a 16 bit depth "
+                                "buffer.",
+                                id);
+            rt.m_DepthFormat = kDepthFormat16;
+        }
+        if (rt.m_ColorFormat == static_cast<int32_t>(kRTFormatShadowMap))
+            rt.m_ShadowSamplingMode = kShadowSamplingCompare;
+    }
+
+    // The most samples up to the asked count that both the colour format
+    // and the depth format take; 1 where the dimension has no multisampling.
+    static int32_t SampleCount(const RenderTexture& rt, int32_t format, bool sRGB, const GraphicsCaps& caps)
+    {
+        const bool msaaDimension = rt.m_Dimension == kTexDim2D || (rt.m_Dimension == kTexDim2DArray && caps.hasMultisampled2DArrayTextures);
+        if (!caps.hasMultisampledRenderTextures || !msaaDimension || rt.m_AntiAliasing <= 1)
+            return 1;
+        const uint64_t colorMask = sRGB ? caps.msaaSampleCountsSRGB[format] : caps.msaaSampleCountsLinear[format];
+        const uint64_t depthMask = rt.m_DepthFormat >= 0 && rt.m_DepthFormat < kDepthFormatCount ? caps.msaaSampleCountsDepth[rt.m_DepthFormat] : 0;
+        for (int32_t count = std::min(rt.m_AntiAliasing, kRenderTextureMaxAntiAliasing); count > 1; --count)
+        {
+            if (((colorMask >> count) & 1u) != 0 && ((depthMask >> count) & 1u) != 0)
+                return count;
+        }
+        return 1;
+    }
+
+    static uint32_t ColorFlags(const RenderTexture& rt, bool useMips, bool sRGB, bool textureless)
+    {
+        uint32_t flags = 0;
+        if (useMips)
+            flags |= kSurfaceCreateMipmap;
+        if (sRGB)
+            flags |= kSurfaceCreateSRGB;
+        if ((rt.m_Flags & kRTFlagRandomWrite) != 0)
+            flags |= kSurfaceCreateRandomWrite;
+        if ((rt.m_Flags & kRTFlagGenerateMips) != 0)
+            flags |= kSurfaceCreateAutoGenMips;
+        if ((rt.m_MemorylessMode & (kRTMemorylessColor | kRTMemorylessMSAA)) != 0)
+            flags |= kSurfaceCreateMemoryless;
+        if (textureless)
+            flags |= kSurfaceCreateNoTexture;
+        if (rt.m_ExtraColorFlag)
+            flags |= kSurfaceCreateExtraColor;
+        return flags;
+    }
+
+    static uint32_t DepthFlags(const RenderTexture& rt, TextureID depthTexture)
+    {
+        uint32_t flags = 0;
+        if (rt.m_ColorFormat == static_cast<int32_t>(kRTFormatShadowMap))
+            flags |= kSurfaceCreateShadowMap;
+        if ((rt.m_Flags & kRTFlagDepthSurfaceFlag) != 0)
+            flags |= kSurfaceCreateDepthExtra;
+        if ((rt.m_MemorylessMode & kRTMemorylessDepth) != 0)
+            flags |= kSurfaceCreateMemoryless;
+        if (rt.m_DepthFormat == kDepthFormatNone)
+        {
+            flags |= kSurfaceCreateNoDepth;
+            if (depthTexture == 0)
+                flags |= kSurfaceCreateNoTexture;
+        }
+        return flags;
+    }
+
+    // Which surface each of the texture's identifiers names: a depth
+    // texture samples its depth; a colour one its colour, or its resolved
+    // colour where the device cannot sample multisampled textures, and its
+    // depth where the device can sample that of a colour target.
+    struct Textures
+    {
+        TextureID color = 0;
+        TextureID resolve = 0;
+        TextureID depth = 0;
+    };
+    static Textures AssignTextures(RenderTexture& rt, bool multisampled, bool needsResolve, const GraphicsCaps& caps)
+    {
+        Textures textures;
+        rt.m_DepthSampled = false;
+        if (rt.IsNativeDepthTexture())
+        {
+            textures.depth = multisampled ? 0 : rt.m_TexID;
+            return textures;
+        }
+        (needsResolve ? textures.resolve : textures.color) = rt.m_TexID;
+        const bool sampled2D = rt.m_Dimension == kTexDim2D && !multisampled;
+        const bool sampledArray = rt.m_Dimension == kTexDim2DArray && (!multisampled || caps.hasMultisampled2DArrayTextureSampling) && rt.m_VRUsage != 0;
+        if (rt.m_DepthFormat != kDepthFormatNone && caps.hasDepthOfColorRenderTextureSampling && (sampled2D || sampledArray))
+        {
+            textures.depth = rt.m_SecondaryTexID;
+            rt.m_DepthSampled = true;
+        }
+        return textures;
+    }
+
+    // A made texture enters the maps and takes its sizes and settings.
+    static void Register(RenderTexture& rt, GfxDevice& device, bool sRGB, bool useMips)
+    {
+        rt.m_GPUMemorySize = rt.GetRuntimeMemorySize();
+        device.GetFrameStats().ChangeRenderTextureBytes(rt.m_GPUMemorySize);
+        InsertIntoTextureIDMap(rt.m_TexID, &rt);
+        if (rt.m_DepthSampled)
+            InsertIntoTextureIDMap(rt.m_SecondaryTexID, &rt);
+        device.SetRenderSurfaceName(rt.m_ColorHandle.object, rt.GetName());
+        device.SetRenderSurfaceName(rt.m_DepthHandle.object, rt.GetName());
+        AddToSurfaceMap(rt.m_ColorHandle.object, &rt);
+        AddToSurfaceMap(rt.m_DepthHandle.object, &rt);
+        rt.m_ColorSpace = sRGB ? 1 : 0;
+        rt.m_TexelSizeX = 1.0f / static_cast<float>(rt.m_Width);
+        rt.m_TexelSizeY = 1.0f / static_cast<float>(rt.m_Height);
+        rt.m_MipCount = useMips ? CalculateMipMapCount3D(rt.m_Width, rt.m_Height, 1) : 1;
+        rt.ApplySettings();
+    }
+};
+
 bool RenderTexture::CreateInternal()
 {
     if (IsCreated())
@@ -188,151 +384,35 @@ bool RenderTexture::CreateInternal()
     GfxDevice& device = *devicePtr;
     const GraphicsCaps& caps = GetGraphicsCaps();
     const InstanceID id = GetInstanceID();
-    auto fail = [id](const char* message) {
-        ErrorStringObject(message, id);
-        return false;
-    };
-
-    if (m_Width < 1 || m_Height < 1)
-        return fail("RenderTexture.Create failed: width & height must be larger than 0");
-    const bool cube = m_Dimension == kTexDimCube;
-    if (cube && (!IsPositivePowerOfTwo(m_Width) || !IsPositivePowerOfTwo(m_Height) || m_Width != m_Height))
-        return fail("RenderTexture.Create failed: cube maps must be power of two and width must match height");
-    if (!device.IsRenderTargetSizeSupported(m_Width, m_Height))
-    {
-        if (!IsPositivePowerOfTwo(m_Width) || !IsPositivePowerOfTwo(m_Height))
-            return fail(kSizeTooLargeMessage);
-        if (caps.maxRenderTextureSize < kRenderTextureMinReducedSize)
-            return fail(Format("RenderTexture.Create failed: maxRenderTextureSize(%d) is too small", caps.maxRenderTextureSize).c_str());
-        // Halving ends at 4 x 4: a device that refuses even that size gets
-        // the size message instead of an endless loop.
-        while (!device.IsRenderTargetSizeSupported(m_Width, m_Height))
-        {
-            if (m_Width <= kRenderTextureMinReducedSize && m_Height <= kRenderTextureMinReducedSize)
-                return fail(kSizeTooLargeMessage);
-            m_Width = std::max(m_Width / 2, kRenderTextureMinReducedSize);
-            m_Height = std::max(m_Height / 2, kRenderTextureMinReducedSize);
-        }
-    }
+    core::string message;
+    const char* refusal = Creation::FitSize(*this, device, caps, message);
     const int32_t format = ResolvedColorFormat();
-    if (format < 0 || format >= static_cast<int32_t>(kRenderTextureFormatCount) || !caps.supportsRenderTextureFormat[format])
-        return fail(Format("RenderTexture.Create failed: format unsupported - %d.", format).c_str());
-    const bool randomWrite = (m_Flags & kRTFlagRandomWrite) != 0;
-    if (caps.hasRandomWrite && randomWrite && !caps.supportsRandomWriteFormat[format])
-        return fail(Format("RenderTexture.Create failed: format unsupported for random writes - %d.", format).c_str());
-    const bool powerOfTwo = IsPositivePowerOfTwo(m_Width) && IsPositivePowerOfTwo(m_Height);
-    if (!powerOfTwo && caps.npotRenderTextures == 0)
-        return fail("RenderTexture.Create failed: non-power-of-two sizes not supported.");
-    if (cube && (!caps.hasRenderToCubemap || IsDepthRenderTextureFormat(static_cast<RenderTextureFormat>(m_ColorFormat))))
-        return fail("RenderTexture.Create failed: cubemap not supported.");
-    if (m_Dimension == kTexDimCubeArray && !caps.hasCubemapArrayTexture)
-        return fail("RenderTexture.Create failed: CubeArray textures are not supported.");
-    if (m_Dimension == kTexDim2DArray && !caps.has2DArrayTexture)
-        return fail("RenderTexture.Create failed: 2DArray textures are not supported.");
-    if (m_Dimension == kTexDim3D && !(caps.has3DTexture && (caps.hasRenderTo3D || randomWrite)))
-        return fail("RenderTexture.Create failed: volume texture not supported.");
-
-    if (randomWrite && (m_MemorylessMode & kRTMemorylessColor) != 0)
+    if (refusal == nullptr)
+        refusal = Creation::Unsupported(*this, format, caps, message);
+    if (refusal != nullptr)
     {
-        WarningStringObject("RenderTexture.Create: enableRandomWrite and RenderTextureMemoryless.Color are not compatible, excluding "
-                            "RenderTextureMemoryles.Color.",
-                            id);
-        m_MemorylessMode &= ~kRTMemorylessColor;
+        ErrorStringObject(refusal, id);
+        return false;
     }
-    if (m_AntiAliasing > 1)
-        m_MemorylessMode &= ~kRTMemorylessColor;
-    if ((m_MemorylessMode & kRTMemorylessMSAA) != 0 && (m_AntiAliasing < 2 || !caps.hasMemorylessSurfaces))
-        m_MemorylessMode &= ~kRTMemorylessMSAA;
+    Creation::ReconcileSettings(*this, caps);
 
-    const bool nativeDepth = IsNativeDepthTexture();
-    if (nativeDepth && m_DepthFormat == kDepthFormatNone)
-    {
-        WarningStringObject("RenderTexture.Create: Depth|ShadowMap RenderTexture requested without a depth buffer. Changing to a 16 bit depth "
-                            "buffer.",
-                            id);
-        m_DepthFormat = kDepthFormat16;
-    }
-    const bool shadowMap = m_ColorFormat == static_cast<int32_t>(kRTFormatShadowMap);
-    if (shadowMap)
-        m_ShadowSamplingMode = kShadowSamplingCompare;
-    bool useMips = UsesMipMaps();
-
-    int32_t samples = 1;
     const bool sRGB = GetSRGB();
-    const bool msaaDimension = m_Dimension == kTexDim2D || (m_Dimension == kTexDim2DArray && caps.hasMultisampled2DArrayTextures);
-    if (caps.hasMultisampledRenderTextures && msaaDimension && m_AntiAliasing > 1)
-    {
-        const uint64_t colorMask = sRGB ? caps.msaaSampleCountsSRGB[format] : caps.msaaSampleCountsLinear[format];
-        const uint64_t depthMask = m_DepthFormat >= 0 && m_DepthFormat < kDepthFormatCount ? caps.msaaSampleCountsDepth[m_DepthFormat] : 0;
-        for (int32_t count = std::min(m_AntiAliasing, kRenderTextureMaxAntiAliasing); count > 1; --count)
-        {
-            if (((colorMask >> count) & 1u) != 0 && ((depthMask >> count) & 1u) != 0)
-            {
-                samples = count;
-                break;
-            }
-        }
-    }
+    const int32_t samples = Creation::SampleCount(*this, format, sRGB, caps);
     const bool multisampled = samples > 1;
-    if (multisampled)
-        useMips = false;
+    const bool useMips = UsesMipMaps() && !multisampled;
     const bool samplesDirectly = m_Dimension == kTexDim2D ? caps.hasMultisampledTextureSampling : caps.hasMultisampled2DArrayTextureSampling;
     const bool needsResolve = multisampled && !samplesDirectly;
+    const Creation::Textures textures = Creation::AssignTextures(*this, multisampled, needsResolve, caps);
 
-    TextureID colorTexture = 0, resolveTexture = 0, depthTexture = 0;
-    m_DepthSampled = false;
-    if (nativeDepth)
-    {
-        depthTexture = multisampled ? 0 : m_TexID;
-    }
-    else
-    {
-        (needsResolve ? resolveTexture : colorTexture) = m_TexID;
-        const bool sampled2D = m_Dimension == kTexDim2D && !multisampled;
-        const bool sampledArray = m_Dimension == kTexDim2DArray && (!multisampled || caps.hasMultisampled2DArrayTextureSampling) && m_VRUsage != 0;
-        if (m_DepthFormat != kDepthFormatNone && caps.hasDepthOfColorRenderTextureSampling && (sampled2D || sampledArray))
-        {
-            depthTexture = m_SecondaryTexID;
-            m_DepthSampled = true;
-        }
-    }
-
-    uint32_t colorFlags = 0;
-    if (useMips)
-        colorFlags |= kSurfaceCreateMipmap;
-    if (sRGB)
-        colorFlags |= kSurfaceCreateSRGB;
-    if (randomWrite)
-        colorFlags |= kSurfaceCreateRandomWrite;
-    if ((m_Flags & kRTFlagGenerateMips) != 0)
-        colorFlags |= kSurfaceCreateAutoGenMips;
-    if ((m_MemorylessMode & (kRTMemorylessColor | kRTMemorylessMSAA)) != 0)
-        colorFlags |= kSurfaceCreateMemoryless;
-    if ((colorTexture == 0 && !multisampled) || nativeDepth)
-        colorFlags |= kSurfaceCreateNoTexture;
-    if (m_ExtraColorFlag)
-        colorFlags |= kSurfaceCreateExtraColor;
+    const bool textureless = (textures.color == 0 && !multisampled) || IsNativeDepthTexture();
+    const uint32_t colorFlags = Creation::ColorFlags(*this, useMips, sRGB, textureless);
     const TextureDimension dimension = static_cast<TextureDimension>(m_Dimension);
-    m_ColorHandle = device.CreateRenderColorSurface(colorTexture, m_Width, m_Height, samples, m_VolumeDepth, dimension, format, colorFlags);
+    m_ColorHandle = device.CreateRenderColorSurface(textures.color, m_Width, m_Height, samples, m_VolumeDepth, dimension, format, colorFlags);
     if (needsResolve && (m_Flags & kRTFlagNoResolve) == 0)
         m_ResolvedColorHandle =
-            device.CreateRenderColorSurface(resolveTexture, m_Width, m_Height, 1, m_VolumeDepth, dimension, format, colorFlags & ~kSurfaceCreateMemoryless);
-
-    uint32_t depthFlags = 0;
-    if (shadowMap)
-        depthFlags |= kSurfaceCreateShadowMap;
-    if ((m_Flags & kRTFlagDepthSurfaceFlag) != 0)
-        depthFlags |= kSurfaceCreateDepthExtra;
-    if ((m_MemorylessMode & kRTMemorylessDepth) != 0)
-        depthFlags |= kSurfaceCreateMemoryless;
-    if (m_DepthFormat == kDepthFormatNone)
-    {
-        depthFlags |= kSurfaceCreateNoDepth;
-        if (depthTexture == 0)
-            depthFlags |= kSurfaceCreateNoTexture;
-    }
-    m_DepthHandle = device.CreateRenderDepthSurface(depthTexture, m_Width, m_Height, samples, m_VolumeDepth, dimension,
-                                                    static_cast<uint32_t>(m_DepthFormat), depthFlags);
+            device.CreateRenderColorSurface(textures.resolve, m_Width, m_Height, 1, m_VolumeDepth, dimension, format, colorFlags & ~kSurfaceCreateMemoryless);
+    m_DepthHandle = device.CreateRenderDepthSurface(textures.depth, m_Width, m_Height, samples, m_VolumeDepth, dimension,
+                                                    static_cast<uint32_t>(m_DepthFormat), Creation::DepthFlags(*this, textures.depth));
 
     auto made = [](const RenderSurfaceHandle& handle) { return handle.IsValid() && (handle.object->flags & kSurfaceCreateFailed) == 0; };
     const bool resolveMade = !m_ResolvedColorHandle.IsValid() || made(m_ResolvedColorHandle);
@@ -342,21 +422,7 @@ bool RenderTexture::CreateInternal()
         DestroySurfaces();
         return false;
     }
-
-    m_GPUMemorySize = GetRuntimeMemorySize();
-    device.GetFrameStats().ChangeRenderTextureBytes(m_GPUMemorySize);
-    InsertIntoTextureIDMap(m_TexID, this);
-    if (m_DepthSampled)
-        InsertIntoTextureIDMap(m_SecondaryTexID, this);
-    device.SetRenderSurfaceName(m_ColorHandle.object, GetName());
-    device.SetRenderSurfaceName(m_DepthHandle.object, GetName());
-    AddToSurfaceMap(m_ColorHandle.object, this);
-    AddToSurfaceMap(m_DepthHandle.object, this);
-    m_ColorSpace = sRGB ? 1 : 0;
-    m_TexelSizeX = 1.0f / static_cast<float>(m_Width);
-    m_TexelSizeY = 1.0f / static_cast<float>(m_Height);
-    m_MipCount = useMips ? CalculateMipMapCount3D(m_Width, m_Height, 1) : 1;
-    ApplySettings();
+    Creation::Register(*this, device, sRGB, useMips);
     return true;
 }
 

@@ -134,6 +134,8 @@ public:
     static void CleanupClass();
 
 private:
+    // The steps of CreateInternal (RenderTexture.cpp).
+    struct Creation;
     void DestroySurfaces();
     bool UsesMipMaps() const;
     void UpdateTexelSizeAndMipCount();

@@ -126,13 +126,8 @@ void Texture2DArray::Transfer(TransferFunction& transfer)
     transfer.Transfer(m_Depth, "m_Depth", kMetaFlagRecorded0x10);
     transfer.Transfer(m_Format, "m_Format");
     transfer.Transfer(m_MipCount, "m_MipCount", kMetaFlagRecorded0x10);
-    uint32_t storedDataSize = static_cast<uint32_t>(m_DataSize);
-    transfer.Transfer(storedDataSize, "m_DataSize", kMetaFlagRecorded0x10);
-    transfer.Transfer(m_TextureSettings, "m_TextureSettings");
-    transfer.Transfer(m_ColorSpace, "m_ColorSpace");
-    transfer.Transfer(m_IsReadable, "m_IsReadable");
-    transfer.Align();
-    TransferImageData(transfer, 0);
+    uint32_t storedDataSize = 0;
+    TransferArrayPixels(transfer, storedDataSize, kMetaFlagNone);
     if constexpr (TransferFunction::IsReading())
     {
         m_SliceSize = storedDataSize != 0 && m_Depth != 0 ? storedDataSize / static_cast<uint32_t>(m_Depth) : 0;

@@ -9,6 +9,7 @@
 
 #include "Runtime/Core/Containers/dynamic_array.h"
 #include "Runtime/Core/Logging/LogAssert.h"
+#include "Runtime/Core/Utilities/Inlining.h"
 #include "Runtime/Graphics/Geometry/SharedMeshData.h"
 #include "Runtime/ParticleSystem/Buffers/ParticleBuffer.h"
 #include "Runtime/ParticleSystem/Rendering/ParticleGeometryJobData.h"
@@ -528,6 +529,148 @@ struct BatchCursor
     uint32_t indices = 0;
 };
 
+// What every particle of one run shares.
+struct MeshRun
+{
+    Basis fixed; // the orientation of particles not turned each on its own
+    Vector3f cameraPosition;
+    Vector3f cameraUp;
+    const ParticleFloats* sizes;
+    bool frames;
+    uint32_t sheetMask; // the UV sets the sheet remaps
+};
+
+template <bool kSheet>
+MeshRun MakeMeshRun(const ParticleGeometryJobData& job, const ParticleBuffer& particles, const ParticleGeometryScratch& scratch)
+{
+    MeshRun run;
+    if (job.renderAlignment == kParticleAlignWorld || job.renderAlignment == kParticleAlignFacing || job.renderAlignment == kParticleAlignVelocity)
+        run.fixed = Identity();
+    else if (job.renderAlignment == kParticleAlignLocal)
+        run.fixed = RotationOf(job.systemRotation);
+    else
+        run.fixed = RotationOf(job.inverseViewMatrix);
+    run.cameraPosition = Vector3f(job.inverseViewMatrix.Get(0, 3), job.inverseViewMatrix.Get(1, 3), job.inverseViewMatrix.Get(2, 3));
+    run.cameraUp = Vector3f(job.inverseViewMatrix.Get(0, 1), job.inverseViewMatrix.Get(1, 1), job.inverseViewMatrix.Get(2, 1));
+    run.sizes = particles.currentSizeOn ? particles.currentSize : particles.size;
+    run.frames = kSheet && scratch.sheetFrames != nullptr;
+    run.sheetMask = (job.sheetWord >> 24) & 63u;
+    return run;
+}
+
+// Closes the current batch before a mesh that would take it to the vertex
+// limit. False once every batch is used.
+KESTU_FORCE_INLINE inline bool MakeRoomInBatch(BatchCursor& cursor, uint32_t meshVertices, ParticleMeshBatchTable& table)
+{
+    if (cursor.inBatch + meshVertices < kParticleMeshBatchVertexLimit)
+        return true;
+    table.ends[2 * cursor.batch] = cursor.vertices;
+    table.ends[2 * cursor.batch + 1] = cursor.indices;
+    if (++cursor.batch == kMaxParticleMeshBatches)
+        return false;
+    cursor.inBatch = 0;
+    return true;
+}
+
+// The particle's orientation before its own rotation.
+KESTU_FORCE_INLINE inline Basis MeshOrientation(const ParticleGeometryJobData& job, const MeshRun& run, const Vector3f& c, const Vector3f& velocity)
+{
+    if (job.renderAlignment == kParticleAlignVelocity)
+        return FromForward(Vector3f(0.0f, 1.0f, 0.0f), NormalizedOr(job.modelMatrix.MultiplyVector3(velocity), Vector3f(0.0f, 0.0f, 1.0f)));
+    if (job.renderAlignment == kParticleAlignFacing)
+        return FromForward(run.cameraUp, NormalizedOr(Vector3f(c.x - run.cameraPosition.x, c.y - run.cameraPosition.y, c.z - run.cameraPosition.z),
+                                                      Vector3f(0.0f, 0.0f, 1.0f)));
+    return run.fixed;
+}
+
+// The particle's own rotation: three angles, or one about its axis, which
+// is worked out for four particles of the draw order at a time into
+// rotations.
+KESTU_FORCE_INLINE inline Basis MeshRotation(size_t i, size_t count, uint32_t p, const ParticleGeometryJobData& job, const ParticleBuffer& particles,
+                                             const ParticleGeometryScratch& scratch, Basis (&rotations)[4])
+{
+    if (particles.rotation3D)
+    {
+        const float sign = job.negateRotation3D ? -1.0f : 1.0f;
+        return Multiply(Multiply(RotationY(sign * particles.rotation[1][p]), RotationX(sign * particles.rotation[0][p])),
+                        RotationZ(sign * particles.rotation[2][p]));
+    }
+    if (i % 4 == 0)
+    {
+        float axes[3][4], angles[4];
+        for (size_t k = 0; k < 4; ++k)
+        {
+            const size_t at = i + k < count ? i + k : i;
+            const uint32_t q = scratch.sortPairs != nullptr ? scratch.sortPairs[at].index : static_cast<uint32_t>(at);
+            for (int axis = 0; axis < 3; ++axis)
+                axes[axis][k] = particles.rotationAxisOn ? particles.rotationAxis[axis][q] : (axis == 1 ? 1.0f : 0.0f);
+            angles[k] = particles.rotation[2][q];
+        }
+        RotationsAbout4(axes[0], axes[1], axes[2], angles, rotations);
+    }
+    return rotations[i % 4];
+}
+
+// Fills the copy's transform in place: copying a record just written field
+// by field would wait on the store forwarding.
+KESTU_FORCE_INLINE inline void FillCopyTransform(CopyTransform& t, const Basis& orientation, const Basis& rotation, const float (&size)[3],
+                                                 const float (&pivot)[3], const Vector3f& c, ColorRGBA32 particleColor, const ParticleGeometryJobData& job)
+{
+    Basis& normalMatrix = t.normalMatrix;
+    normalMatrix = Multiply(orientation, rotation);
+    Basis& placement = t.placement;
+    const float columnScale[3] = {size[0] * job.systemScale.x, size[1] * job.systemScale.y, size[2] * job.systemScale.z};
+    for (int col = 0; col < 3; ++col)
+        for (int row = 0; row < 3; ++row)
+            placement.c[col][row] = normalMatrix.c[col][row] * columnScale[col];
+    t.color[0] = particleColor.r, t.color[1] = particleColor.g, t.color[2] = particleColor.b, t.color[3] = particleColor.a;
+    std::memcpy(t.pivot, pivot, sizeof(pivot));
+    t.centre = c;
+}
+
+// The per-particle slots of a custom layout's record: centre, and the
+// velocity turned with the mesh, and its length.
+KESTU_FORCE_INLINE inline void PatchParticleRecord(const ParticleStreamSlots& slots, size_t recordAt, const Vector3f& c, const Vector3f& velocity,
+                                                   const Basis& normalMatrix)
+{
+    float turned[3];
+    const float v[3] = {velocity.x, velocity.y, velocity.z};
+    Apply(normalMatrix, v, turned);
+    if (slots[kParticleStreamCenter])
+        std::memcpy(slots[kParticleStreamCenter] + recordAt, &c, 12);
+    if (slots[kParticleStreamVelocity])
+        std::memcpy(slots[kParticleStreamVelocity] + recordAt, turned, 12);
+    if (slots[kParticleStreamSpeed])
+    {
+        const float speed = std::sqrt(turned[0] * turned[0] + turned[1] * turned[1] + turned[2] * turned[2]);
+        std::memcpy(slots[kParticleStreamSpeed] + recordAt, &speed, 4);
+    }
+}
+
+// The mesh's indices, moved past the vertices already in the batch.
+KESTU_FORCE_INLINE inline void WriteMeshIndices(uint16_t*& indexOut, const ParticleMeshSource& mesh, BatchCursor& cursor)
+{
+    const uint16_t base = static_cast<uint16_t>(cursor.inBatch);
+    for (uint32_t k = 0; k < mesh.indexCount; ++k)
+        indexOut[k] = static_cast<uint16_t>(mesh.indices[k] + base);
+    indexOut += mesh.indexCount;
+    cursor.inBatch += mesh.vertexCount;
+    cursor.vertices += mesh.vertexCount;
+    cursor.indices += mesh.indexCount;
+}
+
+// The open batch, unless a batch change just emptied it.
+void CloseLastBatch(BatchCursor& cursor, ParticleMeshBatchTable& table)
+{
+    if (cursor.batch < kMaxParticleMeshBatches && (cursor.inBatch > 0 || cursor.batch == 0))
+    {
+        table.ends[2 * cursor.batch] = cursor.vertices;
+        table.ends[2 * cursor.batch + 1] = cursor.indices;
+        ++cursor.batch;
+    }
+    table.batchCount = cursor.batch;
+}
+
 template <bool kRandom, bool kSheet>
 size_t GenerateWith(const ParticleMeshOutput& output, const ParticleGeometryJobData& job, const ParticleSheetState& sheet,
                     const ParticleBuffer& particles, const ParticleGeometryScratch& scratch, const ParticleMeshBatches& batches,
@@ -560,20 +703,7 @@ size_t GenerateWith(const ParticleMeshOutput& output, const ParticleGeometryJobD
     for (uint32_t m = 0; m < meshCount; ++m)
         DecodeMesh(batches.meshes[m].data, batches.meshes[m].vertexCount, parts, anyUV, decoded[m]);
 
-    Basis fixed;
-    if (job.renderAlignment == kParticleAlignWorld || job.renderAlignment == kParticleAlignFacing || job.renderAlignment == kParticleAlignVelocity)
-        fixed = Identity();
-    else if (job.renderAlignment == kParticleAlignLocal)
-        fixed = RotationOf(job.systemRotation);
-    else
-        fixed = RotationOf(job.inverseViewMatrix);
-    const Vector3f cameraPosition(job.inverseViewMatrix.Get(0, 3), job.inverseViewMatrix.Get(1, 3), job.inverseViewMatrix.Get(2, 3));
-    const Vector3f cameraUp(job.inverseViewMatrix.Get(0, 1), job.inverseViewMatrix.Get(1, 1), job.inverseViewMatrix.Get(2, 1));
-    const Matrix4x4f& model = job.modelMatrix;
-    const ParticleFloats* sizes = particles.currentSizeOn ? particles.currentSize : particles.size;
-    const bool frames = kSheet && scratch.sheetFrames != nullptr;
-    const uint32_t sheetMask = (job.sheetWord >> 24) & 63u;
-
+    const MeshRun run = MakeMeshRun<kSheet>(job, particles, scratch);
     const DefaultCopyWriter writeDefault = PickDefaultCopy<kSheet>(parts);
     // Copies go straight into the output: the stores are combined on their
     // way out, and no copy goes through a second buffer.
@@ -586,124 +716,43 @@ size_t GenerateWith(const ParticleMeshOutput& output, const ParticleGeometryJobD
         const uint32_t p = scratch.sortPairs != nullptr ? scratch.sortPairs[i].index : static_cast<uint32_t>(i);
         const uint32_t m = kRandom ? ChooseParticleMesh(particles.randomSeed[p], meshCount) : 0u;
         const ParticleMeshSource& mesh = batches.meshes[m];
-        if (cursor.inBatch + mesh.vertexCount >= kParticleMeshBatchVertexLimit)
-        {
-            table.ends[2 * cursor.batch] = cursor.vertices;
-            table.ends[2 * cursor.batch + 1] = cursor.indices;
-            if (++cursor.batch == kMaxParticleMeshBatches)
-                break;
-            cursor.inBatch = 0;
-        }
+        if (!MakeRoomInBatch(cursor, mesh.vertexCount, table))
+            break;
         // Never past the reservation, whatever order the particles come in.
         if (cursor.vertices + mesh.vertexCount > output.vertexCount || cursor.indices + mesh.indexCount > output.indexCount)
             break;
 
-        float sx = sizes[0][p];
-        float sy = particles.size3D ? sizes[1][p] : sx;
-        float sz = particles.size3D ? sizes[2][p] : sx;
+        float size[3] = {run.sizes[0][p], particles.size3D ? run.sizes[1][p] : run.sizes[0][p], particles.size3D ? run.sizes[2][p] : run.sizes[0][p]};
         if (particles.age[p] >= 100.0f)
-            sx = sy = sz = 0.0f;
-        const float pivot[3] = {job.pivot.x * sx, -job.pivot.z * sy, job.pivot.y * sz};
-        const Vector3f c = model.MultiplyPoint3(Vector3f(particles.position[0][p], particles.position[1][p], particles.position[2][p]));
+            size[0] = size[1] = size[2] = 0.0f;
+        // The pivot in the mesh's axes: a quarter turn about x from the job's.
+        const float pivot[3] = {job.pivot.x * size[0], -job.pivot.z * size[1], job.pivot.y * size[2]};
+        const Vector3f c = job.modelMatrix.MultiplyPoint3(Vector3f(particles.position[0][p], particles.position[1][p], particles.position[2][p]));
         const Vector3f velocity(particles.velocity[0][p] + particles.animatedVelocity[0][p], particles.velocity[1][p] + particles.animatedVelocity[1][p],
                                 particles.velocity[2][p] + particles.animatedVelocity[2][p]);
-        Basis orientation;
-        if (job.renderAlignment == kParticleAlignVelocity)
-            orientation = FromForward(Vector3f(0.0f, 1.0f, 0.0f), NormalizedOr(model.MultiplyVector3(velocity), Vector3f(0.0f, 0.0f, 1.0f)));
-        else if (job.renderAlignment == kParticleAlignFacing)
-            orientation = FromForward(cameraUp, NormalizedOr(Vector3f(c.x - cameraPosition.x, c.y - cameraPosition.y, c.z - cameraPosition.z),
-                                                             Vector3f(0.0f, 0.0f, 1.0f)));
-        else
-            orientation = fixed;
-        Basis rotation;
-        if (particles.rotation3D)
-        {
-            const float sign = job.negateRotation3D ? -1.0f : 1.0f;
-            rotation = Multiply(Multiply(RotationY(sign * particles.rotation[1][p]), RotationX(sign * particles.rotation[0][p])),
-                                RotationZ(sign * particles.rotation[2][p]));
-        }
-        else
-        {
-            // Four particles of the draw order at a time.
-            if (i % 4 == 0)
-            {
-                float axes[3][4], angles[4];
-                for (size_t k = 0; k < 4; ++k)
-                {
-                    const size_t at = i + k < count ? i + k : i;
-                    const uint32_t q = scratch.sortPairs != nullptr ? scratch.sortPairs[at].index : static_cast<uint32_t>(at);
-                    for (int axis = 0; axis < 3; ++axis)
-                        axes[axis][k] = particles.rotationAxisOn ? particles.rotationAxis[axis][q] : (axis == 1 ? 1.0f : 0.0f);
-                    angles[k] = particles.rotation[2][q];
-                }
-                RotationsAbout4(axes[0], axes[1], axes[2], angles, rotations);
-            }
-            rotation = rotations[i % 4];
-        }
-        // Built in place: copying a record just written field by field
-        // would wait on the store forwarding.
         CopyTransform t;
-        Basis& normalMatrix = t.normalMatrix;
-        normalMatrix = Multiply(orientation, rotation);
-        Basis& placement = t.placement;
-        const float columnScale[3] = {sx * job.systemScale.x, sy * job.systemScale.y, sz * job.systemScale.z};
-        for (int col = 0; col < 3; ++col)
-            for (int row = 0; row < 3; ++row)
-                placement.c[col][row] = normalMatrix.c[col][row] * columnScale[col];
-
-        const ColorRGBA32 particleColor = scratch.colors[p];
-        t.color[0] = particleColor.r, t.color[1] = particleColor.g, t.color[2] = particleColor.b, t.color[3] = particleColor.a;
-        std::memcpy(t.pivot, pivot, sizeof(pivot));
-        t.centre = c;
+        FillCopyTransform(t, MeshOrientation(job, run, c, velocity), MeshRotation(i, count, p, job, particles, scratch, rotations), size, pivot, c,
+                          scratch.colors[p], job);
         SheetRemap remap;
-        if (frames)
+        if (run.frames)
         {
-            remap.mask = sheetMask;
+            remap.mask = run.sheetMask;
             PrepareRemap(job, sheet, scratch.sheetFrames[p], remap);
-        }
-        uint8_t* record = custom ? staging.Data() + static_cast<size_t>(p) * packedBytes : nullptr;
-        if (custom)
-        {
-            float turned[3];
-            const float v[3] = {velocity.x, velocity.y, velocity.z};
-            Apply(normalMatrix, v, turned);
-            if (slots[kParticleStreamCenter])
-                std::memcpy(slots[kParticleStreamCenter] + static_cast<size_t>(p) * packedBytes, &c, 12);
-            if (slots[kParticleStreamVelocity])
-                std::memcpy(slots[kParticleStreamVelocity] + static_cast<size_t>(p) * packedBytes, turned, 12);
-            if (slots[kParticleStreamSpeed])
-            {
-                const float speed = std::sqrt(turned[0] * turned[0] + turned[1] * turned[1] + turned[2] * turned[2]);
-                std::memcpy(slots[kParticleStreamSpeed] + static_cast<size_t>(p) * packedBytes, &speed, 4);
-            }
         }
 
         if (!custom)
-        {
             vertexOut = writeDefault(vertexOut, decoded[m], mesh.vertexCount, parts.uvSets, t, remap);
-        }
         else
         {
-            WriteCustomCopy<kSheet>(vertexOut, vertexBytes, decoded[m], mesh.vertexCount, parts, t, remap, slots, record, static_cast<size_t>(p) * packedBytes,
+            const size_t recordAt = static_cast<size_t>(p) * packedBytes;
+            PatchParticleRecord(slots, recordAt, c, velocity, t.normalMatrix);
+            WriteCustomCopy<kSheet>(vertexOut, vertexBytes, decoded[m], mesh.vertexCount, parts, t, remap, slots, staging.Data() + recordAt, recordAt,
                                     packedBytes);
             vertexOut += static_cast<size_t>(mesh.vertexCount) * vertexBytes;
         }
-        const uint16_t base = static_cast<uint16_t>(cursor.inBatch);
-        for (uint32_t k = 0; k < mesh.indexCount; ++k)
-            indexOut[k] = static_cast<uint16_t>(mesh.indices[k] + base);
-        indexOut += mesh.indexCount;
-        cursor.inBatch += mesh.vertexCount;
-        cursor.vertices += mesh.vertexCount;
-        cursor.indices += mesh.indexCount;
+        WriteMeshIndices(indexOut, mesh, cursor);
     }
-    // The open batch, unless a batch change just emptied it.
-    if (cursor.batch < kMaxParticleMeshBatches && (cursor.inBatch > 0 || cursor.batch == 0))
-    {
-        table.ends[2 * cursor.batch] = cursor.vertices;
-        table.ends[2 * cursor.batch + 1] = cursor.indices;
-        ++cursor.batch;
-    }
-    table.batchCount = cursor.batch;
+    CloseLastBatch(cursor, table);
     return cursor.vertices;
 }
 

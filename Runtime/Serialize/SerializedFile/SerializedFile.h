@@ -167,6 +167,8 @@ public:
     ResourceImage* GetResourceImage(int index) const { return resourceImages[index]; }
 
 private:
+    // The metadata's parts in file order (SerializedFileMetadata.cpp).
+    struct MetadataParts;
     template <bool kSwap>
     bool ReadMetadataInOrder(uint32_t version, uint32_t dataOffset, const uint8_t* metadata, size_t size, uint32_t limit);
     template <bool kSwap>

@@ -144,6 +144,54 @@ Mask_t* AddViewMask(GameObject_t* viewport, Sprite_t* viewMask)
     return mask;
 }
 
+// One object of a control being built: made under its parent (or as the
+// root), then placed by chained calls in the order written, so a control's
+// layout reads one line per object.
+class ControlPart
+{
+public:
+    static ControlPart Root(const char* name, Vector2_t size) { return ControlPart(MakeRoot(Name(name), size)); }
+    ControlPart Child(const char* name) const { return ControlPart(MakeChild(Name(name), m_Object)); }
+
+    operator GameObject_t*() const { return m_Object; }
+    RectTransform_t* Rect() const { return BuiltRectOf(m_Object); }
+
+    const ControlPart& Anchors(Vector2_t anchorMin, Vector2_t anchorMax) const
+    {
+        Anchor(Rect(), anchorMin, anchorMax);
+        return *this;
+    }
+    const ControlPart& Pivot(Vector2_t pivot) const
+    {
+        RectTransform_set_pivot(Rect(), pivot);
+        return *this;
+    }
+    const ControlPart& At(Vector2_t position) const
+    {
+        RectTransform_set_anchoredPosition(Rect(), position);
+        return *this;
+    }
+    const ControlPart& Size(Vector2_t size) const
+    {
+        RectTransform_set_sizeDelta(Rect(), size);
+        return *this;
+    }
+    const ControlPart& Insets(Vector2_t offsetMin, Vector2_t offsetMax) const
+    {
+        Inset(Rect(), offsetMin, offsetMax);
+        return *this;
+    }
+    const ControlPart& Stretched() const
+    {
+        Stretch(Rect());
+        return *this;
+    }
+
+private:
+    explicit ControlPart(GameObject_t* object) : m_Object(object) {}
+    GameObject_t* m_Object;
+};
+
 // A scrollbar built as its own control, renamed and put under the parent.
 Scrollbar_t* AttachScrollbar(ControlSprites_t sprites, const char* name, GameObject_t* parent, bool growsUp)
 {
@@ -168,10 +216,8 @@ void DefaultControlFactory_AttachUnder(GameObject_t* child, GameObject_t* parent
 GameObject_t* DefaultControlFactory_BuildPanel(ControlSprites_t sprites)
 {
     VURDEL_METHOD_FRAME(DefaultControlFactory_BuildPanel);
-    GameObject_t* root = MakeRoot(Name("PanelName"), Constants().kTallElementSize);
-    RectTransform_t* rect = BuiltRectOf(root);
-    Stretch(rect);
-    RectTransform_set_anchoredPosition(rect, {0, 0});
+    const ControlPart root = ControlPart::Root("PanelName", Constants().kTallElementSize);
+    root.Stretched().At({0, 0});
     Graphic_set_color(AddImage(root, sprites.backdrop, true), Constants().kPanelTint);
     return root;
 }
@@ -179,34 +225,34 @@ GameObject_t* DefaultControlFactory_BuildPanel(ControlSprites_t sprites)
 GameObject_t* DefaultControlFactory_BuildButton(ControlSprites_t sprites)
 {
     VURDEL_METHOD_FRAME(DefaultControlFactory_BuildButton);
-    GameObject_t* root = MakeRoot(Name("ButtonName"), Constants().kTallElementSize);
-    GameObject_t* label = MakeChild(Name("ButtonLabelName"), root);
+    const ControlPart root = ControlPart::Root("ButtonName", Constants().kTallElementSize);
+    const ControlPart label = root.Child("ButtonLabelName");
     Graphic_set_color(AddImage(root, sprites.standard, true), Constants().kSelectableTint);
     StyleTransitions(Add<Button_t>(root, ButtonClass()));
     Text_t* text = AddText(label, Name("ButtonName"));
     Text_set_anchor(text, kMiddleCentre);
-    Stretch(BuiltRectOf(label));
+    label.Stretched();
     return root;
 }
 
 GameObject_t* DefaultControlFactory_BuildLabel(ControlSprites_t)
 {
     VURDEL_METHOD_FRAME(DefaultControlFactory_BuildLabel);
-    GameObject_t* root = MakeRoot(Name("TextName"), Constants().kTallElementSize);
+    const ControlPart root = ControlPart::Root("TextName", Constants().kTallElementSize);
     AddText(root, Name("DefaultText"));
     return root;
 }
 
 GameObject_t* DefaultControlFactory_BuildImage(ControlSprites_t)
 {
-    GameObject_t* root = MakeRoot(Name("ImageName"), Constants().kPictureSize);
+    const ControlPart root = ControlPart::Root("ImageName", Constants().kPictureSize);
     AddGraphic<Image_t>(root, vurdel::ClassOf<Image_t>());
     return root;
 }
 
 GameObject_t* DefaultControlFactory_BuildRawImage(ControlSprites_t)
 {
-    GameObject_t* root = MakeRoot(Name("RawImageName"), Constants().kPictureSize);
+    const ControlPart root = ControlPart::Root("RawImageName", Constants().kPictureSize);
     AddGraphic<RawImage_t>(root, vurdel::ClassOf<RawImage_t>());
     return root;
 }
@@ -214,29 +260,27 @@ GameObject_t* DefaultControlFactory_BuildRawImage(ControlSprites_t)
 GameObject_t* DefaultControlFactory_BuildSlider(ControlSprites_t sprites)
 {
     VURDEL_METHOD_FRAME(DefaultControlFactory_BuildSlider);
-    GameObject_t* root = MakeRoot(Name("SliderName"), Constants().kShortElementSize);
-    GameObject_t* background = MakeChild(Name("TrackName"), root);
-    GameObject_t* fillArea = MakeChild(Name("FillAreaName"), root);
-    GameObject_t* fill = MakeChild(Name("FillName"), fillArea);
-    GameObject_t* knobArea = MakeChild(Name("KnobAreaName"), root);
-    GameObject_t* knob = MakeChild(Name("KnobName"), knobArea);
+    const ControlPart root = ControlPart::Root("SliderName", Constants().kShortElementSize);
+    const ControlPart background = root.Child("TrackName");
+    const ControlPart fillArea = root.Child("FillAreaName");
+    const ControlPart fill = fillArea.Child("FillName");
+    const ControlPart knobArea = root.Child("KnobAreaName");
+    const ControlPart knob = knobArea.Child("KnobName");
 
     AddImage(background, sprites.backdrop, true);
-    Anchor(BuiltRectOf(background), {0, 0.25f}, {1, 0.75f});
-    RectTransform_set_sizeDelta(BuiltRectOf(background), {0, 0});
-    Anchor(BuiltRectOf(fillArea), {0, 0.25f}, {1, 0.75f});
-    RectTransform_set_anchoredPosition(BuiltRectOf(fillArea), {-5, 0});
-    RectTransform_set_sizeDelta(BuiltRectOf(fillArea), {-20, 0});
+    background.Anchors({0, 0.25f}, {1, 0.75f}).Size({0, 0});
+    fillArea.Anchors({0, 0.25f}, {1, 0.75f}).At({-5, 0}).Size({-20, 0});
     AddImage(fill, sprites.standard, true);
-    RectTransform_set_sizeDelta(BuiltRectOf(fill), {10, 0});
-    RectTransform_set_sizeDelta(BuiltRectOf(knobArea), {-20, 0});
-    Anchor(BuiltRectOf(knobArea), {0, 0}, {1, 1});
+    fill.Size({10, 0});
+    // The knob's zone is the knob's width narrower than the slider, so a
+    // knob centred on either end of it stays inside.
+    knobArea.Size({-20, 0}).Anchors({0, 0}, {1, 1});
     Image_t* knobImage = AddImage(knob, sprites.grip, false);
-    RectTransform_set_sizeDelta(BuiltRectOf(knob), {20, 0});
+    knob.Size({20, 0});
 
     auto* slider = Add<Slider_t>(root, SliderClass());
-    Slider_set_fillBarRect(slider, BuiltRectOf(fill));
-    Slider_set_knobRect(slider, BuiltRectOf(knob));
+    Slider_set_fillBarRect(slider, fill.Rect());
+    Slider_set_knobRect(slider, knob.Rect());
     Selectable_set_stateGraphic(slider, knobImage);
     Slider_set_increaseDirection(slider, kGrowsRight);
     StyleTransitions(slider);
@@ -246,17 +290,16 @@ GameObject_t* DefaultControlFactory_BuildSlider(ControlSprites_t sprites)
 GameObject_t* DefaultControlFactory_BuildScrollbar(ControlSprites_t sprites)
 {
     VURDEL_METHOD_FRAME(DefaultControlFactory_BuildScrollbar);
-    GameObject_t* root = MakeRoot(Name("ScrollbarName"), Constants().kShortElementSize);
-    GameObject_t* area = MakeChild(Name("ThumbAreaName"), root);
-    GameObject_t* thumb = MakeChild(Name("ThumbName"), area);
+    const ControlPart root = ControlPart::Root("ScrollbarName", Constants().kShortElementSize);
+    const ControlPart area = root.Child("ThumbAreaName");
+    const ControlPart thumb = area.Child("ThumbName");
     Graphic_set_color(AddImage(root, sprites.backdrop, true), Constants().kSelectableTint);
     Image_t* thumbImage = AddImage(thumb, sprites.standard, true);
     Graphic_set_color(thumbImage, Constants().kSelectableTint);
-    RectTransform_set_sizeDelta(BuiltRectOf(area), {-20, -20});
-    Anchor(BuiltRectOf(area), {0, 0}, {1, 1});
-    RectTransform_set_sizeDelta(BuiltRectOf(thumb), {20, 20});
+    area.Size({-20, -20}).Anchors({0, 0}, {1, 1});
+    thumb.Size({20, 20});
     auto* scrollbar = Add<Scrollbar_t>(root, ScrollbarClass());
-    Scrollbar_set_thumbRect(scrollbar, BuiltRectOf(thumb));
+    Scrollbar_set_thumbRect(scrollbar, thumb.Rect());
     Selectable_set_stateGraphic(scrollbar, thumbImage);
     StyleTransitions(scrollbar);
     return root;
@@ -265,24 +308,20 @@ GameObject_t* DefaultControlFactory_BuildScrollbar(ControlSprites_t sprites)
 GameObject_t* DefaultControlFactory_BuildToggle(ControlSprites_t sprites)
 {
     VURDEL_METHOD_FRAME(DefaultControlFactory_BuildToggle);
-    GameObject_t* root = MakeRoot(Name("ToggleName"), Constants().kShortElementSize);
-    GameObject_t* background = MakeChild(Name("BoxName"), root);
-    GameObject_t* checkMark = MakeChild(Name("CheckMarkName"), background);
-    GameObject_t* label = MakeChild(Name("ToggleLabelName"), root);
+    const ControlPart root = ControlPart::Root("ToggleName", Constants().kShortElementSize);
+    const ControlPart background = root.Child("BoxName");
+    const ControlPart checkMark = background.Child("CheckMarkName");
+    const ControlPart label = root.Child("ToggleLabelName");
     auto* toggle = Add<Toggle_t>(root, ToggleClass());
     Toggle_set_switchedOn(toggle, true);
 
     Image_t* box = AddImage(background, sprites.standard, true);
     Graphic_set_color(box, Constants().kSelectableTint);
-    Anchor(BuiltRectOf(background), {0, 1}, {0, 1});
-    RectTransform_set_anchoredPosition(BuiltRectOf(background), {10, -10});
-    RectTransform_set_sizeDelta(BuiltRectOf(background), {20, 20});
+    background.Anchors({0, 1}, {0, 1}).At({10, -10}).Size({20, 20});
     Image_t* tick = AddImage(checkMark, sprites.tick, false);
-    Anchor(BuiltRectOf(checkMark), {0.5f, 0.5f}, {0.5f, 0.5f});
-    RectTransform_set_anchoredPosition(BuiltRectOf(checkMark), {0, 0});
-    RectTransform_set_sizeDelta(BuiltRectOf(checkMark), {20, 20});
+    checkMark.Anchors({0.5f, 0.5f}, {0.5f, 0.5f}).At({0, 0}).Size({20, 20});
     AddText(label, Name("ToggleName"));
-    Inset(BuiltRectOf(label), {23, 1}, {-5, -2});
+    label.Insets({23, 1}, {-5, -2});
 
     toggle->m_CheckMark = tick;
     Selectable_set_stateGraphic(toggle, box);
@@ -293,79 +332,136 @@ GameObject_t* DefaultControlFactory_BuildToggle(ControlSprites_t sprites)
 GameObject_t* DefaultControlFactory_BuildInputField(ControlSprites_t sprites)
 {
     VURDEL_METHOD_FRAME(DefaultControlFactory_BuildInputField);
-    GameObject_t* root = MakeRoot(Name("InputFieldName"), Constants().kTallElementSize);
-    GameObject_t* hintObject = MakeChild(Name("HintName"), root);
-    GameObject_t* textObject = MakeChild(Name("EntryTextName"), root);
+    const ControlPart root = ControlPart::Root("InputFieldName", Constants().kTallElementSize);
+    const ControlPart hintObject = root.Child("HintName");
+    const ControlPart textObject = root.Child("EntryTextName");
     Graphic_set_color(AddImage(root, sprites.entryBox, true), Constants().kSelectableTint);
     auto* field = Add<InputField_t>(root, InputFieldClass());
     StyleTransitions(field);
 
+    // Typed text is shown as typed: markup in it is not read as styling.
     Text_t* text = AddText(textObject, vurdel::NewString(""));
     Text_set_richText(text, false);
-    Inset(BuiltRectOf(textObject), {10, 6}, {-10, -7});
+    textObject.Insets({10, 6}, {-10, -7});
     Text_t* hint = AddText(hintObject, Name("HintText"));
     Text_set_fontStyle(hint, kItalic);
     Color_t hintColor = Graphic_get_color(text);
     hintColor.a *= 0.5f;
     Graphic_set_color(hint, hintColor);
-    Inset(BuiltRectOf(hintObject), {10, 6}, {-10, -7});
+    hintObject.Insets({10, 6}, {-10, -7});
 
     InputField_set_displayText(field, text);
     InputField_set_emptyHint(field, hint);
     return root;
 }
 
-GameObject_t* DefaultControlFactory_BuildDropdown(ControlSprites_t sprites)
+namespace
 {
-    VURDEL_METHOD_FRAME(DefaultControlFactory_BuildDropdown);
-    GameObject_t* root = MakeRoot(Name("DropdownName"), Constants().kTallElementSize);
-    GameObject_t* label = MakeChild(Name("CaptionName"), root);
-    GameObject_t* arrow = MakeChild(Name("ArrowName"), root);
-    GameObject_t* listTemplate = MakeChild(Name("TemplateName"), root);
-    GameObject_t* viewport = MakeChild(Name("ViewportName"), listTemplate);
-    GameObject_t* content = MakeChild(Name("ContentName"), viewport);
-    GameObject_t* item = MakeChild(Name("ItemName"), content);
-    GameObject_t* itemBackdrop = MakeChild(Name("ItemBackdropName"), item);
-    GameObject_t* itemTick = MakeChild(Name("ItemTickName"), item);
-    GameObject_t* itemLabel = MakeChild(Name("ItemCaptionName"), item);
+// The objects of a dropdown, its list template (shown as the open list)
+// and the one item the list copies per option.
+struct DropdownParts
+{
+    ControlPart root;
+    ControlPart label;
+    ControlPart arrow;
+    ControlPart listTemplate;
+    ControlPart viewport;
+    ControlPart content;
+    ControlPart item;
+    ControlPart itemBackdrop;
+    ControlPart itemTick;
+    ControlPart itemLabel;
+};
 
-    Scrollbar_t* scrollbar = AttachScrollbar(sprites, "ScrollbarName", listTemplate, true);
-    RectTransform_t* barRect = BuiltRectOf(BuiltObjectOf(scrollbar));
-    Anchor(barRect, {1, 0}, {1, 1});
-    RectTransform_set_pivot(barRect, {1, 1});
-    RectTransform_set_sizeDelta(barRect, {RectTransform_get_sizeDelta(barRect).x, 0});
+DropdownParts MakeDropdownParts()
+{
+    const ControlPart root = ControlPart::Root("DropdownName", Constants().kTallElementSize);
+    const ControlPart label = root.Child("CaptionName");
+    const ControlPart arrow = root.Child("ArrowName");
+    const ControlPart listTemplate = root.Child("TemplateName");
+    const ControlPart viewport = listTemplate.Child("ViewportName");
+    const ControlPart content = viewport.Child("ContentName");
+    const ControlPart item = content.Child("ItemName");
+    return {root, label, arrow, listTemplate, viewport, content, item, item.Child("ItemBackdropName"), item.Child("ItemTickName"), item.Child("ItemCaptionName")};
+}
 
-    Text_t* itemText = AddText(itemLabel, vurdel::NewString(""));
+// The item: a toggle whose backdrop shows its state and whose tick marks
+// the chosen option. Returns its label.
+Text_t* DressDropdownItem(const DropdownParts& parts, ControlSprites_t sprites)
+{
+    Text_t* itemText = AddText(parts.itemLabel, vurdel::NewString(""));
     Text_set_anchor(itemText, kMiddleLeft);
-    Image_t* backdrop = AddGraphic<Image_t>(itemBackdrop, vurdel::ClassOf<Image_t>());
+    Image_t* backdrop = AddGraphic<Image_t>(parts.itemBackdrop, vurdel::ClassOf<Image_t>());
     Graphic_set_color(backdrop, kItemBackdropTint);
-    Image_t* tick = AddImage(itemTick, sprites.tick, false);
-    auto* itemToggle = Add<Toggle_t>(item, ToggleClass());
+    Image_t* tick = AddImage(parts.itemTick, sprites.tick, false);
+    auto* itemToggle = Add<Toggle_t>(parts.item, ToggleClass());
     Selectable_set_stateGraphic(itemToggle, backdrop);
     itemToggle->m_CheckMark = tick;
     Toggle_set_switchedOn(itemToggle, true);
+    return itemText;
+}
 
-    AddImage(listTemplate, sprites.standard, true);
-    auto* scroll = Add<ScrollRect_t>(listTemplate, ScrollRectClass());
-    scroll->m_ContentRect = BuiltRectOf(content);
-    ScrollRect_set_viewportRect(scroll, BuiltRectOf(viewport));
+// The list: a vertical scroll view over the items, its bar hidden (and the
+// view widened) while every item fits.
+void DressDropdownList(const DropdownParts& parts, ControlSprites_t sprites, Scrollbar_t* scrollbar)
+{
+    AddImage(parts.listTemplate, sprites.standard, true);
+    auto* scroll = Add<ScrollRect_t>(parts.listTemplate, ScrollRectClass());
+    scroll->m_ContentRect = parts.content.Rect();
+    ScrollRect_set_viewportRect(scroll, parts.viewport.Rect());
     scroll->m_ScrollsHorizontally = false;
     scroll->m_BoundsMode = kClampToView;
     ScrollRect_set_verticalBar(scroll, scrollbar);
     ScrollRect_set_verticalBarMode(scroll, kHideAndResizeView);
     scroll->m_VerticalBarGap = kBarGap;
-    AddViewMask(viewport, sprites.viewMask);
+    AddViewMask(parts.viewport, sprites.viewMask);
+}
 
-    Text_t* caption = AddText(label, vurdel::NewString(""));
+// The list opens below the caption, 150 units tall; one item row is 20
+// units inside a content 28 units tall.
+void LayOutDropdown(const DropdownParts& parts)
+{
+    parts.label.Insets({10, 6}, {-25, -7});
+    parts.arrow.Anchors({1, 0.5f}, {1, 0.5f}).Size({20, 20}).At({-15, 0});
+    parts.listTemplate.Anchors({0, 0}, {1, 0}).Pivot({0.5f, 1}).At({0, 2}).Size({0, 150});
+    parts.viewport.Anchors({0, 0}, {1, 1}).Size({-18, 0}).Pivot({0, 1});
+    parts.content.Anchors({0, 1}, {1, 1}).Pivot({0.5f, 1}).At({0, 0}).Size({0, 28});
+    parts.item.Anchors({0, 0.5f}, {1, 0.5f}).Size({0, 20});
+    parts.itemBackdrop.Stretched();
+    parts.itemTick.Anchors({0, 0.5f}, {0, 0.5f}).Size({20, 20}).At({10, 0});
+    parts.itemLabel.Insets({20, 1}, {-10, -2});
+}
+
+// A vertical bar along the right edge of the parent, as tall as it.
+Scrollbar_t* AttachRightEdgeScrollbar(ControlSprites_t sprites, const char* name, GameObject_t* parent)
+{
+    Scrollbar_t* bar = AttachScrollbar(sprites, name, parent, true);
+    RectTransform_t* rect = BuiltRectOf(BuiltObjectOf(bar));
+    Anchor(rect, {1, 0}, {1, 1});
+    RectTransform_set_pivot(rect, {1, 1});
+    RectTransform_set_sizeDelta(rect, {RectTransform_get_sizeDelta(rect).x, 0});
+    return bar;
+}
+} // namespace
+
+GameObject_t* DefaultControlFactory_BuildDropdown(ControlSprites_t sprites)
+{
+    VURDEL_METHOD_FRAME(DefaultControlFactory_BuildDropdown);
+    const DropdownParts parts = MakeDropdownParts();
+    Scrollbar_t* scrollbar = AttachRightEdgeScrollbar(sprites, "ScrollbarName", parts.listTemplate);
+    Text_t* itemText = DressDropdownItem(parts, sprites);
+    DressDropdownList(parts, sprites, scrollbar);
+
+    Text_t* caption = AddText(parts.label, vurdel::NewString(""));
     Text_set_anchor(caption, kMiddleLeft);
-    AddImage(arrow, sprites.arrow, false);
+    AddImage(parts.arrow, sprites.arrow, false);
 
-    Image_t* rootImage = AddImage(root, sprites.standard, true);
+    Image_t* rootImage = AddImage(parts.root, sprites.standard, true);
     Graphic_set_color(rootImage, Constants().kSelectableTint);
-    auto* dropdown = Add<Dropdown_t>(root, DropdownClass());
+    auto* dropdown = Add<Dropdown_t>(parts.root, DropdownClass());
     Selectable_set_stateGraphic(dropdown, rootImage);
     StyleTransitions(dropdown);
-    Dropdown_set_listTemplate(dropdown, BuiltRectOf(listTemplate));
+    Dropdown_set_listTemplate(dropdown, parts.listTemplate.Rect());
     Dropdown_set_captionLabel(dropdown, caption);
     Dropdown_set_itemLabel(dropdown, itemText);
 
@@ -379,60 +475,32 @@ GameObject_t* DefaultControlFactory_BuildDropdown(ControlSprites_t sprites)
     Dropdown_AppendLabels(dropdown, labels);
     Dropdown_RefreshCaption(dropdown);
 
-    Inset(BuiltRectOf(label), {10, 6}, {-25, -7});
-    Anchor(BuiltRectOf(arrow), {1, 0.5f}, {1, 0.5f});
-    RectTransform_set_sizeDelta(BuiltRectOf(arrow), {20, 20});
-    RectTransform_set_anchoredPosition(BuiltRectOf(arrow), {-15, 0});
-    Anchor(BuiltRectOf(listTemplate), {0, 0}, {1, 0});
-    RectTransform_set_pivot(BuiltRectOf(listTemplate), {0.5f, 1});
-    RectTransform_set_anchoredPosition(BuiltRectOf(listTemplate), {0, 2});
-    RectTransform_set_sizeDelta(BuiltRectOf(listTemplate), {0, 150});
-    Anchor(BuiltRectOf(viewport), {0, 0}, {1, 1});
-    RectTransform_set_sizeDelta(BuiltRectOf(viewport), {-18, 0});
-    RectTransform_set_pivot(BuiltRectOf(viewport), {0, 1});
-    Anchor(BuiltRectOf(content), {0, 1}, {1, 1});
-    RectTransform_set_pivot(BuiltRectOf(content), {0.5f, 1});
-    RectTransform_set_anchoredPosition(BuiltRectOf(content), {0, 0});
-    RectTransform_set_sizeDelta(BuiltRectOf(content), {0, 28});
-    Anchor(BuiltRectOf(item), {0, 0.5f}, {1, 0.5f});
-    RectTransform_set_sizeDelta(BuiltRectOf(item), {0, 20});
-    Stretch(BuiltRectOf(itemBackdrop));
-    Anchor(BuiltRectOf(itemTick), {0, 0.5f}, {0, 0.5f});
-    RectTransform_set_sizeDelta(BuiltRectOf(itemTick), {20, 20});
-    RectTransform_set_anchoredPosition(BuiltRectOf(itemTick), {10, 0});
-    Inset(BuiltRectOf(itemLabel), {20, 1}, {-10, -2});
-
-    GameObject_SetActive(listTemplate, false);
-    return root;
+    LayOutDropdown(parts);
+    // The template is only copied from; the copy is what shows.
+    GameObject_SetActive(parts.listTemplate, false);
+    return parts.root;
 }
 
 GameObject_t* DefaultControlFactory_BuildScrollView(ControlSprites_t sprites)
 {
     VURDEL_METHOD_FRAME(DefaultControlFactory_BuildScrollView);
-    GameObject_t* root = MakeRoot(Name("ScrollViewName"), {200, 200});
-    GameObject_t* viewport = MakeChild(Name("ViewportName"), root);
-    GameObject_t* content = MakeChild(Name("ContentName"), viewport);
+    const ControlPart root = ControlPart::Root("ScrollViewName", {200, 200});
+    const ControlPart viewport = root.Child("ViewportName");
+    const ControlPart content = viewport.Child("ContentName");
 
     Scrollbar_t* horizontal = AttachScrollbar(sprites, "HorizontalBarName", root, false);
     RectTransform_t* horizontalRect = BuiltRectOf(BuiltObjectOf(horizontal));
     Anchor(horizontalRect, {0, 0}, {1, 0});
     RectTransform_set_pivot(horizontalRect, {0, 0});
     RectTransform_set_sizeDelta(horizontalRect, {0, RectTransform_get_sizeDelta(horizontalRect).y});
-    Scrollbar_t* vertical = AttachScrollbar(sprites, "VerticalBarName", root, true);
-    RectTransform_t* verticalRect = BuiltRectOf(BuiltObjectOf(vertical));
-    Anchor(verticalRect, {1, 0}, {1, 1});
-    RectTransform_set_pivot(verticalRect, {1, 1});
-    RectTransform_set_sizeDelta(verticalRect, {RectTransform_get_sizeDelta(verticalRect).x, 0});
+    Scrollbar_t* vertical = AttachRightEdgeScrollbar(sprites, "VerticalBarName", root);
 
-    Stretch(BuiltRectOf(viewport));
-    RectTransform_set_pivot(BuiltRectOf(viewport), {0, 1});
-    Anchor(BuiltRectOf(content), {0, 1}, {1, 1});
-    RectTransform_set_sizeDelta(BuiltRectOf(content), {0, 300});
-    RectTransform_set_pivot(BuiltRectOf(content), {0, 1});
+    viewport.Stretched().Pivot({0, 1});
+    content.Anchors({0, 1}, {1, 1}).Size({0, 300}).Pivot({0, 1});
 
     auto* scroll = Add<ScrollRect_t>(root, ScrollRectClass());
-    scroll->m_ContentRect = BuiltRectOf(content);
-    ScrollRect_set_viewportRect(scroll, BuiltRectOf(viewport));
+    scroll->m_ContentRect = content.Rect();
+    ScrollRect_set_viewportRect(scroll, viewport.Rect());
     ScrollRect_set_horizontalBar(scroll, horizontal);
     ScrollRect_set_verticalBar(scroll, vertical);
     ScrollRect_set_horizontalBarMode(scroll, kHideAndResizeView);

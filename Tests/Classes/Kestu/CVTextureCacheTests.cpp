@@ -120,7 +120,8 @@ TEST_F(ShellTextureCacheTest, AMetalCacheTextureSharesThePixelBuffersMemory)
         buffer->bytes[i] = static_cast<uint8_t>(i);
     uint8_t read[4 * 2 * 4] = {};
     metal->getBytes(read, 16, MTLRegion{{0, 0, 0}, {4, 2, 1}}, 0);
-    EXPECT_EQ(0, std::memcmp(read, buffer->bytes.data(), sizeof(read)));
+    for (size_t row = 0; row < 2; ++row)
+        EXPECT_EQ(0, std::memcmp(read + row * 16, buffer->bytes.data() + row * static_cast<size_t>(buffer->bytesPerRow), 16)) << "row " << row;
     // ...and what the device renders is in the pixel buffer.
     ClearTexture(metal, {0.0, 1.0, 0.0, 1.0});
     for (size_t i = 0; i < buffer->bytes.size(); i += 4)

@@ -103,3 +103,68 @@ TEST(MediaDecoding, AudioTracksAndAClipInsideALargerFile)
     EXPECT_FALSE(error.empty());
 }
 } // namespace
+
+namespace
+{
+// Every frame's visible pixels, rows packed.
+using PackedFrames = std::vector<std::vector<uint8_t>>;
+
+void AppendPacked(PackedFrames& frames, const uint8_t* bgra, size_t bytesPerRow, int32_t width, int32_t height)
+{
+    std::vector<uint8_t>& packed = frames.emplace_back(static_cast<size_t>(width) * static_cast<size_t>(height) * 4);
+    for (int32_t y = 0; y < height; ++y)
+        std::memcpy(packed.data() + static_cast<size_t>(y) * static_cast<size_t>(width) * 4, bgra + static_cast<size_t>(y) * bytesPerRow,
+                    static_cast<size_t>(width) * 4);
+}
+
+// Widths that are no multiple of 8 are where a converter writing whole
+// vectors into rows of exactly width x 4 bytes left the last columns alone.
+TEST(MediaDecoding, FramesOfAnyWidthDecodeEqualToAPlainDecodeAndConvert)
+{
+    struct Clip
+    {
+        const char* name;
+        int32_t width, height;
+        bool h264;
+    } clips[] = {{"66x38 MPEG-4", 66, 38, false}, {"854x480 H.264", 854, 480, true}};
+    TemporaryFolder folder;
+    for (const Clip& clip : clips)
+    {
+        SCOPED_TRACE(clip.name);
+        TestClipFormat format;
+        format.width = clip.width;
+        format.height = clip.height;
+        format.colours = ColourFrames(29);
+        format.shaded = true;
+        format.h264 = clip.h264;
+        std::string error;
+        const std::string path = folder.Join(std::string(clip.h264 ? "h264" : "mpeg4") + ".mp4");
+        ASSERT_TRUE(WriteTestClip(path, format, error)) << error;
+
+        PackedFrames plain;
+        ASSERT_EQ(DecodeAllFramesWithPlainLoop(path, [&](const uint8_t* bgra, int32_t bytesPerRow, int32_t width, int32_t height) {
+                      AppendPacked(plain, bgra, static_cast<size_t>(bytesPerRow), width, height);
+                  }),
+                  29);
+        MediaProbe probe;
+        ASSERT_TRUE(ProbeMedia(MediaByteSource{path, 0, {}}, probe, error)) << error;
+        auto decoder = VideoFrameDecoder::Open(MediaByteSource{path, 0, {}}, probe.tracks[0].streamIndex, error);
+        ASSERT_NE(decoder, nullptr) << error;
+        PackedFrames ours;
+        while (CMSampleBufferRef sample = decoder->NextFrame())
+        {
+            const CVPixelBufferRef& image = sample->imageBuffer;
+            ASSERT_EQ(image->width, clip.width);
+            ASSERT_EQ(image->height, clip.height);
+            ASSERT_EQ(CVPixelBufferGetBytesPerRow(image) % kCVPixelBufferRowAlignment, 0u);
+            EXPECT_GE(CVPixelBufferGetBytesPerRow(image), static_cast<size_t>(clip.width) * 4);
+            AppendPacked(ours, CVPixelBufferGetBaseAddress(image), CVPixelBufferGetBytesPerRow(image), image->width, image->height);
+        }
+        ASSERT_EQ(ours.size(), plain.size());
+        int matching = 0;
+        for (size_t i = 0; i < ours.size(); ++i)
+            matching += ours[i] == plain[i] ? 1 : 0;
+        EXPECT_EQ(matching, 29);
+    }
+}
+}

@@ -11,6 +11,7 @@
 #include "PlatformLayer/Metal/MTLCommandEncoders.h"
 #include "PlatformLayer/Metal/MTLDevice.h"
 #include "PlatformLayer/Metal/MTLFrameworkBundle.h"
+#include "PlatformLayer/Metal/MTLPipelineState.h"
 #include "PlatformLayer/Metal/MTLRenderPass.h"
 #include "PlatformLayer/Metal/MTLSampler.h"
 #include "PlatformLayer/Metal/MTLTexture.h"
@@ -153,7 +154,7 @@ TEST_F(MetalLayerTest, AWrappedTextureIsTheMemoryItWasGiven)
     texture.reset();
     EXPECT_TRUE(watched.expired());
 
-    // Only a packed, single-level, single-sample 2D image can be wrapped.
+    // Only a single-level, single-sample 2D image with whole rows can be wrapped.
     struct Refused
     {
         const char* name;
@@ -166,7 +167,8 @@ TEST_F(MetalLayerTest, AWrappedTextureIsTheMemoryItWasGiven)
         {"mipmapped", 2, 1, 1, MTLTextureType2D, 16, false},
         {"multisampled", 1, 4, 1, MTLTextureType2DMultisample, 16, false},
         {"an array", 1, 1, 2, MTLTextureType2DArray, 16, false},
-        {"padded rows", 1, 1, 1, MTLTextureType2D, 32, false},
+        {"rows shorter than the texels", 1, 1, 1, MTLTextureType2D, 12, false},
+        {"a row ending inside a texel", 1, 1, 1, MTLTextureType2D, 18, false},
         {"no memory", 1, 1, 1, MTLTextureType2D, 16, true},
     };
     std::vector<uint8_t> bytes(4 * 2 * 4 * 4);
@@ -179,6 +181,27 @@ TEST_F(MetalLayerTest, AWrappedTextureIsTheMemoryItWasGiven)
         asked->setTextureType(refused.type);
         EXPECT_FALSE(MTLTexture::WrapMemory(*asked, refused.noBytes ? nullptr : bytes.data(), refused.rowBytes, nullptr)) << refused.name;
     }
+}
+
+// Pixel buffers pad their rows: the texels of row y start y pitches in, and
+// copies and clears keep to the texels' columns of each row.
+TEST_F(MetalLayerTest, WrappedMemoryWithPaddedRowsIsAddressedByItsPitch)
+{
+    constexpr size_t kPitch = 64;
+    auto memory = std::make_shared<std::vector<uint8_t>>(kPitch * 3, 0xEE);
+    MTLRef<MTLTextureDescriptor> descriptor = MTLTextureDescriptor::texture2DDescriptorWithPixelFormat(MTLPixelFormatBGRA8Unorm, 5, 3, false);
+    MTLRef<MTLTexture> texture = MTLTexture::WrapMemory(*descriptor, memory->data(), kPitch, memory);
+    ASSERT_TRUE(texture);
+    EXPECT_EQ(kPitch, texture->LevelRowBytes(0));
+    const uint32_t value = 0x11223344;
+    texture->replaceRegion(MTLRegionMake2D(4, 2, 1, 1), 0, &value, 4);
+    uint32_t stored = 0;
+    std::memcpy(&stored, memory->data() + 2 * kPitch + 4 * 4, 4);
+    EXPECT_EQ(value, stored);
+    uint32_t read[5 * 3] = {};
+    texture->getBytes(read, 5 * 4, MTLRegionMake2D(0, 0, 5, 3), 0);
+    EXPECT_EQ(value, read[2 * 5 + 4]);
+    EXPECT_EQ(0xEEEEEEEEu, read[1 * 5 + 4]) << "row 1 read from its own pitch";
 }
 
 TEST_F(MetalLayerTest, ClearLoadActionAndResolveAverageRunOnTheGPU)
@@ -194,16 +217,20 @@ TEST_F(MetalLayerTest, ClearLoadActionAndResolveAverageRunOnTheGPU)
     pass->colorAttachments(0)->setStoreAction(MTLStoreActionStore);
     MTLRef<MTLCommandBuffer> clearing = queue->commandBuffer();
     MTLRef<MTLRenderCommandEncoder> encoder = clearing->renderCommandEncoderWithDescriptor(pass.get());
+    MTLRef<MTLRenderPipelineDescriptor> pipelineDescriptor = MTLMake<MTLRenderPipelineDescriptor>();
+    MTLRef<MTLRenderPipelineState> pipeline = MTLMake<MTLRenderPipelineState>(*pipelineDescriptor);
+    encoder->setRenderPipelineState(pipeline.get());
     encoder->drawPrimitives(3, 0, 3, 1);
     encoder->endEncoding();
-    encoder->drawPrimitives(3, 0, 3, 1); // after endEncoding: ignored
+    encoder->drawPrimitives(3, 0, 3, 1); // after endEncoding: refused
     clearing->commit();
     clearing->waitUntilCompleted();
-    ASSERT_EQ(3u, clearing->commandLog().size());
+    ASSERT_EQ(4u, clearing->commandLog().size());
     EXPECT_EQ("renderCommandEncoderWithDescriptor:", clearing->commandLog()[0].selector);
-    EXPECT_EQ("drawPrimitives:vertexStart:vertexCount:instanceCount:", clearing->commandLog()[1].selector);
-    EXPECT_EQ((std::vector<double>{3, 0, 3, 1}), clearing->commandLog()[1].values);
-    EXPECT_EQ("endEncoding", clearing->commandLog()[2].selector);
+    EXPECT_EQ("setRenderPipelineState:", clearing->commandLog()[1].selector);
+    EXPECT_EQ("drawPrimitives:vertexStart:vertexCount:instanceCount:", clearing->commandLog()[2].selector);
+    EXPECT_EQ((std::vector<double>{3, 0, 3, 1}), clearing->commandLog()[2].values);
+    EXPECT_EQ("endEncoding", clearing->commandLog()[3].selector);
 
     // Every sample was cleared; two samples of pixel (0, 0) then differ.
     for (uint32_t sample = 0; sample < 4; ++sample)
@@ -299,6 +326,7 @@ TEST_F(MetalLayerTest, QueueKeepsTheLogOfCommittedBuffers)
     EXPECT_EQ(MTLSamplerMinMagFilterLinear, sampler->descriptor().minFilter) << "a state keeps a copy of its descriptor";
     EXPECT_EQ("Sampler_flt1_wrap111", sampler->label());
 
+    queue->keepCommittedCalls(16);
     MTLRef<MTLCommandBuffer> buffer = queue->commandBuffer();
     MTLRef<MTLComputeCommandEncoder> compute = buffer->computeCommandEncoder();
     compute->setTexture(texture.get(), 2);
@@ -308,9 +336,9 @@ TEST_F(MetalLayerTest, QueueKeepsTheLogOfCommittedBuffers)
     const std::vector<MTLRecordedCall> log = queue->committedLog();
     ASSERT_EQ(3u, log.size());
     EXPECT_EQ("setTexture:atIndex:", log[0].selector);
-    EXPECT_EQ(texture.get(), log[0].objects[0].get());
+    EXPECT_EQ(texture.get(), log[0].identities[0]);
     EXPECT_EQ((std::vector<double>{2}), log[0].values);
-    EXPECT_EQ(sampler.get(), log[1].objects[0].get());
+    EXPECT_EQ(sampler.get(), log[1].identities[0]);
     buffer->waitUntilCompleted();
 }
 
@@ -338,7 +366,6 @@ TEST_F(MetalLayerTest, BlockFormatsSizeWholeBlocks)
 
 #include "PlatformLayer/Metal/CAMetalLayer.h"
 #include "PlatformLayer/Metal/MTLLibrary.h"
-#include "PlatformLayer/Metal/MTLPipelineState.h"
 
 namespace
 {

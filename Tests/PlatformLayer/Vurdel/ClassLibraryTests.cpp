@@ -231,6 +231,55 @@ TEST(VurdelClassLibrary, HashtablesAndArrayListsEnumerateWhatTheyHoldAndRefuseAC
     EXPECT_EQ(Call(MethodOf(itemsClass, "Reset", 0), items, {}).ExceptionClass(), "System.InvalidOperationException");
 }
 
+TEST(VurdelClassLibrary, ArraysEnumerateTheirElementsInOrderThroughTheirInterface)
+{
+    const VurdelCorlib& corlib = vurdel::Corlib();
+    VurdelArray* numbers = vurdel_array_new(corlib.int32, 3);
+    for (int32_t i = 0; i < 3; ++i)
+        static_cast<int32_t*>(VurdelArrayElements(numbers))[i] = 10 * (i + 1);
+    VurdelArray* words = vurdel_array_new(corlib.string, 2);
+    vurdel::ArraySetReference(words, 0, vurdel_string_new_wrapper("p"));
+    vurdel::ArraySetReference(words, 1, vurdel_string_new_wrapper("q"));
+    VurdelArray* none = vurdel_array_new(corlib.int32, 0);
+    const VurdelMethod* getEnumerator = MethodOf(CorlibClass("System", "Array"), "GetEnumerator", 0);
+    ASSERT_NE(getEnumerator, nullptr);
+    EXPECT_TRUE(vurdel_class_is_subclass_of(CorlibClass("System", "Array"), CorlibClass("System.Collections", "IEnumerable"), true));
+
+    struct Case
+    {
+        const char* name;
+        VurdelArray* array;
+        bool boxed;
+        std::string expected;
+    } cases[] = {{"values are boxed", numbers, true, "10,20,30,"}, {"references as they are", words, false, "p,q,"}, {"empty", none, true, ""}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        VurdelObject* enumerator = Call(getEnumerator, c.array, {}).value;
+        ASSERT_NE(enumerator, nullptr);
+        VurdelClass* enumeratorClass = vurdel_object_get_class(enumerator);
+        EXPECT_TRUE(vurdel_class_is_subclass_of(enumeratorClass, CorlibClass("System.Collections", "IEnumerator"), true));
+        const VurdelMethod* moveNext = MethodOf(enumeratorClass, "MoveNext", 0);
+        const VurdelMethod* current = MethodOf(enumeratorClass, "get_Current", 0);
+        EXPECT_EQ(Call(current, enumerator, {}).ExceptionMessage(), "Enumeration has not started. Call MoveNext.");
+        for (int pass = 0; pass < 2; ++pass)
+        {
+            std::string seen;
+            while (Call(moveNext, enumerator, {}).As<bool>())
+            {
+                const CallResult element = Call(current, enumerator, {});
+                seen += (c.boxed ? std::to_string(element.As<int32_t>()) : element.Text()) + ",";
+            }
+            EXPECT_EQ(seen, c.expected) << "pass " << pass;
+            EXPECT_FALSE(Call(moveNext, enumerator, {}).As<bool>()) << "stays at the end";
+            EXPECT_EQ(Call(current, enumerator, {}).ExceptionClass(), "System.InvalidOperationException");
+            EXPECT_EQ(Call(current, enumerator, {}).ExceptionMessage(), "Enumeration already finished.");
+            Call(MethodOf(enumeratorClass, "Reset", 0), enumerator, {});
+        }
+    }
+    EXPECT_EQ(ClassOfException(Raised([] { vurdel::ArrayGetEnumerator(nullptr); })), "System.NullReferenceException");
+}
+
 TEST(VurdelClassLibrary, ReflectionFindsAndInvokesMethodsAndWrapsWhatTheyThrow)
 {
     const VurdelCorlib& corlib = vurdel::Corlib();

@@ -16,6 +16,7 @@
 #include "Runtime/Core/Objects/ExecutionRestrictions.h"
 #include "Runtime/Scripting/Behaviours/VurdelBehaviour.h"
 #include "Runtime/Scripting/ScriptingObjects.h"
+#include "Scripts/Engine/AnimationEvent.h"
 #include "Tests/Support/ObjectModel/ObjectModelTestEnvironment.h"
 #include "Tests/Support/Scripting/World/ScriptedWorldTest.h"
 #include "Tests/Support/Vurdel/EngineImage/TestEngineImage.h"
@@ -43,6 +44,17 @@ void Record(VurdelObject* self, const std::string& call)
 }
 
 void Step(VurdelObject* self) { Record(self, "Step"); }
+// The engine's own event record: its function name and parameters as the event gave them.
+void Hit(VurdelObject* self, KestuEngine::AnimationEvent_t* event)
+{
+    if (event == nullptr)
+    {
+        Record(self, "Hit(null)");
+        return;
+    }
+    Record(self, "Hit(" + vurdel::ToUTF8(event->functionName) + " " + std::to_string(event->intParameter) + " " +
+                     vurdel::ToUTF8(event->stringParameter) + " by " + std::to_string(event->firedBy) + ")");
+}
 void Land(VurdelObject* self, float value) { Record(self, "Land(" + std::to_string(value).substr(0, 4) + ")"); }
 void Count(VurdelObject* self, int32_t value) { Record(self, "Count(" + std::to_string(value) + ")"); }
 void Say(VurdelObject* self, VurdelString* text) { Record(self, "Say(" + vurdel::ToUTF8(text) + ")"); }
@@ -115,6 +127,7 @@ EventScripts Build()
     builder.Class("public enum Game.Mode : int { Off, On }");
     builder.Class("public class Game.Receiver : VurdelBehaviour")
         .Method<&Step>("public void Step()")
+        .Method<&Hit>("public void Hit(AnimationEvent e)")
         .Method<&Land>("public void Land(float value)")
         .Method<&Count>("public void Count(int value)")
         .Method<&Say>("public void Say(string text)")
@@ -216,6 +229,7 @@ TEST_F(AnimationEventDispatch, EachScriptWithTheMethodGetsTheArgumentItsParamete
         {"Count", {"Dancer:Count(7)"}},
         {"Say", {"Dancer:Say(left)"}},
         {"Pick", {"Dancer:Pick(7)"}},
+        {"Hit", {"Dancer:Hit(Hit 7 left by 2)"}},
         {"Missing", {}},
     };
     for (const Case& c : cases)

@@ -1,5 +1,5 @@
 #include "Runtime/Camera/Lighting/Light.h"
-#include "Runtime/Camera/Lighting/StandIns/HaloRegistry.h"
+#include "Runtime/Camera/Lighting/HaloRegistryHooks.h"
 #include "Runtime/GfxDevice/Formats/TextureDecodeValues.h"
 #include "Runtime/Serialize/TypeTree/TypeTree.h"
 #include "Runtime/Shaders/Shader.h"

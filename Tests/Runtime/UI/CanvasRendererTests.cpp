@@ -200,4 +200,69 @@ TEST_F(CanvasRendererTest, AnElementTooLargeForOneDrawIsSkippedWithAWarning)
     EXPECT_EQ(canvas->GetBatchData().drawCalls[0].range.vertexCount, 4u);
     (void)small;
 }
+// A panel (a renderer with a child renderer) switched off while the canvas
+// collects again for another panel shown the first time, then switched on
+// again, in any order of panel and child: the canvas collects both again and
+// they get their depths, with the geometry drawn.
+TEST_F(CanvasRendererTest, RenderersSwitchedOffAndOnAgainAreCollectedAgainInAnyOrder)
+{
+    enum Which { kPanel, kChild };
+    struct Switch
+    {
+        Which which;
+        bool on;
+    };
+    struct Case
+    {
+        const char* name;
+        std::vector<Switch> off;
+        std::vector<Switch> on;
+        bool collectedWhileOff;
+    };
+    const std::vector<Case> cases = {
+        {"the panel", {{kPanel, false}}, {{kPanel, true}}, true},
+        {"the child alone", {{kChild, false}}, {{kChild, true}}, true},
+        {"panel then child off, child then panel on", {{kPanel, false}, {kChild, false}}, {{kChild, true}, {kPanel, true}}, true},
+        {"panel then child off, panel then child on", {{kPanel, false}, {kChild, false}}, {{kPanel, true}, {kChild, true}}, true},
+        {"child then panel off, panel then child on", {{kChild, false}, {kPanel, false}}, {{kPanel, true}, {kChild, true}}, true},
+        {"the panel, with no collection while it is off", {{kPanel, false}}, {{kPanel, true}}, false},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        Canvas& own = MakeCanvas("Canvas");
+        CanvasRenderer& panel = MakeRenderer("Panel", &own.GetGameObject(), Rectf(0, 0, 10, 10));
+        CanvasRenderer& child = MakeRenderer("Child", &panel.GetGameObject(), Rectf(0, 0, 5, 5));
+        UpdateAll();
+        ASSERT_EQ(panel.GetAbsoluteDepth(), 0);
+        ASSERT_EQ(child.GetAbsoluteDepth(), 1);
+        // Made on, never collected: shown later, it makes the canvas collect.
+        CanvasRenderer& other = MakeRenderer("Other", &own.GetGameObject(), Rectf(20, 0, 10, 10));
+        other.GetGameObject().SetActive(false);
+        UpdateAll();
+
+        auto apply = [&](const std::vector<Switch>& switches) {
+            for (const Switch& s : switches)
+                (s.which == kPanel ? panel : child).GetGameObject().SetActive(s.on);
+        };
+        apply(c.off);
+        if (c.collectedWhileOff)
+        {
+            other.GetGameObject().SetActive(true);
+            UpdateAll();
+            ASSERT_EQ(child.GetAbsoluteDepth(), -1) << "the collection passed the child by";
+        }
+        apply(c.on);
+        UpdateAll();
+        EXPECT_EQ(panel.GetAbsoluteDepth(), 0);
+        EXPECT_EQ(child.GetAbsoluteDepth(), 1);
+        const int32_t drawn = c.collectedWhileOff ? 3 : 2;
+        EXPECT_EQ(own.GetRenderData().vertexTotal, 4 * drawn);
+        int32_t vertices = 0;
+        for (int32_t d = 0; d < own.GetBatchData().drawCallCount; ++d)
+            vertices += static_cast<int32_t>(own.GetBatchData().drawCalls[d].range.vertexCount);
+        EXPECT_EQ(vertices, 4 * drawn);
+        DestroyNow(own.GetGameObject());
+    }
+}
 } // namespace

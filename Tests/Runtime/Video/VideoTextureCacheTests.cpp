@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "PlatformLayer/EAGL/EAGL.h"
 #include "PlatformLayer/EAGL/GLESCalls.h"
 #include "Runtime/Settings/GfxDeviceSetup/GfxDeviceSetup.h"
@@ -76,6 +78,48 @@ TEST_F(VideoTextureCacheDefaults, AFlushBringsTheCacheTexturesInStepWithTheirPix
     Fill(*buffer, 1, 2, 3);
     FlushVideoTextureCache(cache); // a released texture is not brought in step
     EXPECT_EQ(0, GetLiveCVTextureCount());
+}
+
+// A pixel buffer of a width that is no multiple of 16 pixels has padded
+// rows: the upload reads each row from its own pitch and none of the padding.
+TEST_F(VideoTextureCacheDefaults, AnImageWithPaddedRowsUploadsRowByRow)
+{
+    CVTextureCacheRef cache = CreateVideoTextureCache();
+    ASSERT_TRUE(cache);
+    constexpr int32_t kWidth = 5, kHeight = 3;
+    CVPixelBufferRef buffer = CVPixelBufferCreate(kWidth, kHeight);
+    ASSERT_EQ(buffer->bytesPerRow, kCVPixelBufferRowAlignment);
+    std::fill(buffer->bytes.begin(), buffer->bytes.end(), uint8_t{0x77});
+    auto texelOf = [](int32_t x, int32_t y) { return static_cast<uint32_t>(0x10 * (y + 1)) << 16 | static_cast<uint32_t>(0x20 * x) << 8 | 0x05u; };
+    for (int32_t y = 0; y < kHeight; ++y)
+        for (int32_t x = 0; x < kWidth; ++x)
+        {
+            uint8_t* bgra = buffer->bytes.data() + y * buffer->bytesPerRow + x * 4;
+            const uint32_t rgb = texelOf(x, y);
+            bgra[0] = rgb & 0xff;
+            bgra[1] = (rgb >> 8) & 0xff;
+            bgra[2] = rgb >> 16;
+            bgra[3] = 255;
+        }
+    CVTextureCacheTextureRef texture = CreateVideoCacheTexture(cache, buffer, kWidth, kHeight);
+    ASSERT_TRUE(texture);
+
+    const GLESCalls& gl = GetGLESCalls();
+    uint32_t framebuffer = 0;
+    gl.glGenFramebuffers(1, &framebuffer);
+    gl.glBindFramebuffer(0x8D40, framebuffer);
+    gl.glFramebufferTexture2D(0x8D40, 0x8CE0, 0x0DE1, static_cast<uint32_t>(GetVideoCacheTexture(texture)), 0);
+    uint8_t rgba[kWidth * kHeight * 4] = {};
+    gl.glReadPixels(0, 0, kWidth, kHeight, 0x1908, 0x1401, rgba);
+    gl.glBindFramebuffer(0x8D40, 0);
+    gl.glDeleteFramebuffers(1, &framebuffer);
+    for (int32_t y = 0; y < kHeight; ++y)
+        for (int32_t x = 0; x < kWidth; ++x)
+        {
+            const uint8_t* texel = rgba + (y * kWidth + x) * 4;
+            const uint32_t read = static_cast<uint32_t>(texel[0]) << 16 | static_cast<uint32_t>(texel[1]) << 8 | texel[2];
+            EXPECT_EQ(read, texelOf(x, y)) << x << "," << y;
+        }
 }
 
 TEST_F(VideoTextureCacheDefaults, WrongImagesAndMissingCachesReportTheirStatus)

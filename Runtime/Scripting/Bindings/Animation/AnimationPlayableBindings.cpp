@@ -1,4 +1,5 @@
 #include "Runtime/Animation/AnimationClip.h"
+#include "Runtime/Animation/AvatarMask.h"
 #include "Runtime/Animation/Playables/AnimationClipPlayable.h"
 #include "Runtime/Animation/Playables/AnimationLayerMixerPlayable.h"
 #include "Runtime/Animation/Playables/AnimationMixerPlayable.h"
@@ -68,13 +69,15 @@ void INTERNAL_CALL_SetLayerAdditiveInternal(const PlayableHandle* handle, uint32
         mixer.SetLayerAdditive(static_cast<int32_t>(layer), value);
 }
 
-void INTERNAL_CALL_SetLayerMaskFromAvatarMaskInternal(const PlayableHandle* handle, uint32_t, ScriptingObjectPtr mask)
+void INTERNAL_CALL_SetLayerMaskFromAvatarMaskInternal(const PlayableHandle* handle, uint32_t layer, ScriptingObjectPtr mask)
 {
-    ValidatedPlayable<AnimationLayerMixerPlayable>(handle);
-    // No avatar mask asset loads in this engine, so no managed mask carries
-    // a native one: every mask is missing, as a null or destroyed one is.
-    static_cast<void>(mask);
-    RaiseNullReferenceExceptionEmpty();
+    AnimationLayerMixerPlayable& mixer = ValidatedPlayable<AnimationLayerMixerPlayable>(handle);
+    const AvatarMask* native = ScriptingObjectToNativeOrNull<AvatarMask>(mask);
+    if (native == nullptr)
+        RaiseNullReferenceExceptionEmpty();
+    // A layer past the end is left alone, as the mixer's own operation does.
+    if (layer <= static_cast<uint32_t>(INT32_MAX))
+        mixer.SetLayerMaskFromAvatarMask(static_cast<int32_t>(layer), *native);
 }
 }
 

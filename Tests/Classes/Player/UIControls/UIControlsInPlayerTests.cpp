@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "Tests/Support/ChildProcess.h"
+#include "Tests/Support/Images/TestPNG.h"
 #include "Tests/Support/TemporaryFolder.h"
 
 namespace
@@ -65,5 +66,40 @@ TEST(UIControlsInPlayer, TypingOnTheKeyboardOfATappedInputFieldEndsEditingWithTh
     EXPECT_EQ(OutputLinesWith(player.output, "control: field"),
               (std::vector<std::string>{"control: field typed 'hi'", "control: field typed 'hi!'", "control: field ended 'hi!'"}))
         << player.output;
+}
+
+// The controls' scene has no camera: its overlay canvas draws into the
+// presented frame all the same, over the black of a frame nothing cleared
+// to anything else. The button, the toggles and the field are white.
+TEST(UIControlsInPlayer, WithoutACameraTheOverlayCanvasDrawsItsControlsIntoThePresentedFrame)
+{
+    const WrittenData& data = ControlData();
+    ASSERT_EQ(data.writer.status, 0) << data.writer.output;
+    TemporaryFolder output;
+    const ChildProcessResult player = RunChildProcess({KESTU_PLAYER_BINARY, "--bundle", data.bundle.Path(), "--frames", "12", "--frame-step", "0.02",
+                                                       "--capture", "10", "--output", output.Path() + "/"},
+                                                      output.Join("player.log"));
+    ASSERT_EQ(player.status, 0) << player.output;
+    uint32_t width = 0;
+    uint32_t height = 0;
+    std::vector<uint8_t> topFirst;
+    ASSERT_TRUE(ReadTestPNGFile(output.Join("frame-000010.png"), width, height, topFirst)) << player.output;
+    ASSERT_EQ(width, 1136u);
+    struct Spot
+    {
+        const char* what;
+        uint32_t x, y;
+        uint8_t value;
+    };
+    // In pixels, top row first: twice the points the replays tap.
+    const Spot spots[] = {
+        {"the button", 268, 320, 255}, {"toggle A", 568, 320, 255}, {"toggle B", 868, 320, 255}, {"the field", 568, 120, 255}, {"the background", 20, 20, 0},
+    };
+    for (const Spot& spot : spots)
+    {
+        const uint8_t* pixel = &topFirst[(static_cast<size_t>(spot.y) * width + spot.x) * 4];
+        for (int c = 0; c < 3; ++c)
+            EXPECT_EQ(pixel[c], spot.value) << spot.what << ", channel " << c;
+    }
 }
 }

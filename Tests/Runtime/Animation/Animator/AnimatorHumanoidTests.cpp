@@ -11,6 +11,7 @@
 #include "Runtime/Animation/AnimationClip.h"
 #include "Runtime/Animation/AnimatorController.h"
 #include "Runtime/Animation/Animator/Animator.h"
+#include "Runtime/Animation/Animator/AnimatorSkinningPose.h"
 #include "Runtime/Animation/Avatar.h"
 #include "Runtime/Animation/ClipMuscleConstant.h"
 #include "Runtime/Animation/Gaitrix/Human/HumanPose.h"
@@ -276,6 +277,7 @@ protected:
         made.push_back(controller);
         Build(description, *controller);
         animator = static_cast<Animator*>(AddComponent(*root, &NativeType::Animator));
+        animator->SetHasTransformHierarchy(keepHierarchy);
         animator->SetAvatar(avatar->GetInstanceID());
         animator->SetController(controller->GetInstanceID());
         animator->AwakeAfterLoad(0);
@@ -318,6 +320,7 @@ protected:
     Transform* prop = nullptr;
     Animator* animator = nullptr;
     std::vector<Object*> made;
+    bool keepHierarchy = true;
 };
 
 void ExpectSameRotation(const Quaternionf& actual, const Quaternionf& expected, const char* what)
@@ -343,6 +346,52 @@ TEST_P(AnimatorHumanoid, TheClipsMusclesTurnTheBonesTheirTransformsAndLeaveTheRe
     EXPECT_EQ(Bone(kSpine).GetLocalPosition(), Vector3f(0, 0.1f, 0));
     EXPECT_NEAR(prop->GetLocalPosition().x, 0.3f, 1e-4f) << "the generic curves play beside the pose";
     EXPECT_EQ(root->QueryComponent<Transform>()->GetLocalPosition(), Vector3f(0, 0, 0)) << "the root is the move pass's";
+}
+
+// The rotation part of a node's skin matrix relative to its parent's (unit scales).
+Quaternionf LocalRotationOf(const AnimatorSkinningPose& pose, int32_t node, int32_t parent)
+{
+    const Matrix4& m = pose.matrices[node];
+    const Matrix4& p = pose.matrices[parent];
+    float r[3][3];
+    for (int i = 0; i < 3; ++i)
+        for (int j = 0; j < 3; ++j)
+        {
+            const float4& a = p.column[i];
+            const float4& b = m.column[j];
+            r[i][j] = a.x * b.x + a.y * b.y + a.z * b.z; // (P^T M)[i][j]
+        }
+    // Rows i, columns j of a rotation matrix to its quaternion (w largest for small turns).
+    const float w = 0.5f * std::sqrt(std::max(0.0f, 1.0f + r[0][0] + r[1][1] + r[2][2]));
+    return Quaternionf((r[2][1] - r[1][2]) / (4 * w), (r[0][2] - r[2][0]) / (4 * w), (r[1][0] - r[0][1]) / (4 * w), w);
+}
+
+// Without a transform hierarchy the human stages pose the skeleton itself:
+// the muscles turn the skeleton pose's bones, which the skin matrices read.
+TEST_P(AnimatorHumanoid, WithoutAHierarchyTheClipsMusclesMoveTheSkeletonPose)
+{
+    keepHierarchy = false;
+    MakeAnimator();
+    ASSERT_FALSE(animator->GetHasTransformHierarchy());
+    ASSERT_TRUE(animator->GetEvaluationContext().humanoid);
+    for (int frame = 0; frame < 3; ++frame)
+        Frame(0.1f);
+    AnimatorSkinningPose pose;
+    ASSERT_TRUE(animator->GetSkeletonPoseForSkinning(0, pose));
+    const auto nodeOf = [&](int32_t bone) { return humanoid.human->humanBoneNode[bone]; };
+    const auto parentOf = [&](int32_t bone) { return humanoid.skeleton->m_Nodes[nodeOf(bone)].parentIndex; };
+    struct Case
+    {
+        const char* name;
+        int32_t bone;
+        Quaternionf expected;
+    } cases[] = {{"spine", kSpine, ExpectedRotation(kSpine, kSpineMuscles)},
+                 {"head", kHead, ExpectedRotation(kHead, kHeadMuscles)},
+                 {"a bone without muscles", kChest, Quaternionf::identity}};
+    ASSERT_GT(1.0f - std::fabs(cases[0].expected.w), 1e-3f) << "the spine's muscles turn it";
+    for (const Case& c : cases)
+        ExpectSameRotation(LocalRotationOf(pose, nodeOf(c.bone), parentOf(c.bone)), c.expected, c.name);
+    Animator::ReleaseSkeletonPoseForSkinning(pose);
 }
 
 TEST_P(AnimatorHumanoid, EachLayerWithAnIKPassHearsItsOwnPassOnTheMainThread)

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "Runtime/Animation/AnimationEvents.h"
+#include "Runtime/Animation/AvatarMask.h"
 #include "Runtime/Animation/Gaitrix/Controller/ControllerConstant.h"
 #include "Runtime/Animation/Gaitrix/Skeleton/SkeletonOps.h"
 #include "Runtime/Animation/Playables/AnimationClipPlayable.h"
@@ -291,6 +292,43 @@ TEST_F(AnimationPlayablePassTest, ALayersTransformMaskKeepsThePathsItDoesNotList
     }
     layers->CleanupNow();
     EXPECT_FALSE(layers->GetBindingsAllocated());
+}
+
+// The avatar mask asset on the upper layer: the arm it lists plays the upper
+// clip, the leg it leaves out keeps the lower layer's pose.
+// The CRC of "Body/Arm", as the mask hashes its paths.
+constexpr uint32_t kMaskedArmHash = 0xB3C0B709u;
+
+TEST_F(AnimationPlayablePassTest, AnAvatarMaskOnALayerKeepsTheBonesItLeavesOutFromTheLayerBelow)
+{
+    auto positions = [](float v) { return std::vector<float>{v, v, v, v, v, v, v, v, v, v, v, v}; };
+    const std::initializer_list<GenericBinding> paths = {PlayableTransformBinding(kMaskedArmHash, kBindTransformPosition),
+                                                         PlayableTransformBinding(kLegPath, kBindTransformPosition)};
+    AnimationClip& lower = DenseClip(paths, 6, 1.0f, positions(1.0f));
+    AnimationClip& upper = DenseClip(paths, 6, 1.0f, positions(5.0f));
+    Bind({&lower, &upper});
+    AvatarMask* mask = NewTestObject<AvatarMask>(kMemAnimation);
+    mask->AddTransform("Body/Arm", 1.0f);
+    mask->SetBodyPartActive(9, false);
+    auto* layers = graph->CreatePlayable<AnimationLayerMixerPlayable>();
+    ASSERT_TRUE(ConnectPlayables(ClipPlayable(&lower, 0.0), layers, 0, -1));
+    ASSERT_TRUE(ConnectPlayables(ClipPlayable(&upper, 0.0), layers, 0, -1));
+    layers->SetLayerMaskFromAvatarMask(1, *mask);
+    const AnimationLayer* layer = layers->GetLayer(1);
+    ASSERT_NE(layer->transformMask, nullptr);
+    EXPECT_EQ(layer->transformMask->m_Data[0].m_PathHash, kMaskedArmHash);
+    EXPECT_FALSE(layer->bodyMask.IsFull()) << "the cleared body part";
+    layers->PrepareBindings(context);
+    AnimationNodeOutput& output = *NewOutput();
+    layers->ProcessAnimation(context, input, output);
+    const gaitrix::ValueConstant* values = bindings->clipSet->valueConstant->m_ValueArray.Get();
+    for (uint32_t v = 0; v < 2; ++v)
+    {
+        const float expected = values[v].m_ID == kMaskedArmHash ? 5.0f : 1.0f;
+        EXPECT_EQ(output.m_Values->m_PositionValues[values[v].m_Index].x, expected) << values[v].m_ID;
+    }
+    layers->CleanupNow();
+    Object::DestroyObjectImmediately(mask);
 }
 
 TEST_F(AnimationPlayablePassTest, ALayerWhoseMaskExcludesTheRootBoneLeavesTheHumanoidRootAlone)

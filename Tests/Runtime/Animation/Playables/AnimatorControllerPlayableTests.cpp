@@ -25,11 +25,14 @@
 #include "Runtime/Director/DirectorManager.h"
 #include "Runtime/Director/FrameData.h"
 #include "Runtime/Director/PlayableGraph.h"
+#include "PlatformLayer/Vurdel/VurdelImageBuilder.h"
 #include "Runtime/Scripting/Behaviours/VurdelBehaviour.h"
+#include "Runtime/Scripting/ModuleScriptingClasses.h"
 #include "Tests/Runtime/Animation/ClipTestSupport.h"
 #include "Tests/Runtime/Animation/Controller/ControllerTestSupport.h"
 #include "Tests/Runtime/Animation/Gaitrix/ZlibReference.h"
 #include "Tests/Support/CapturedLog.h"
+#include "Tests/Support/Vurdel/EngineImage/TestEngineImage.h"
 
 namespace
 {
@@ -798,3 +801,98 @@ TEST_F(AnimatorControllerPlayableTest, ACapturedMemoryIsOneBlockThatARestoreCopi
     EXPECT_EQ(playable->GetLayerStateMachineMemory(0)->m_CurrentStatePreviousTime, time);
 }
 } // namespace
+
+namespace
+{
+// The owner (an animator's list) hears of the controller's changes, whether
+// the controller playable is the root or sits below a mixer.
+TEST_F(AnimatorControllerPlayableTest, LinkingReferencesLinksTheControllerBothWaysWithTheOwner)
+{
+    AnimatorController& controller = LoadThreeLayers();
+    auto* mixer = graph->CreatePlayable<AnimationMixerPlayable>();
+    ASSERT_TRUE(ConnectPlayables(playable, mixer, 0, -1));
+    struct Case
+    {
+        const char* name;
+        AnimationPlayable* from;
+    } cases[] = {{"the controller playable", playable}, {"a mixer above it", mixer}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        const size_t usersBefore = controller.GetUsers().size();
+        {
+            ReferenceList owner;
+            c.from->LinkReferences(owner);
+            EXPECT_EQ(1u, owner.size());
+            EXPECT_EQ(usersBefore + 1, controller.GetUsers().size());
+        }
+        EXPECT_EQ(usersBefore, controller.GetUsers().size()) << "the owner's list undoes its links as it goes";
+    }
+    playable->SetAnimatorController(nullptr);
+    ReferenceList none;
+    mixer->LinkReferences(none);
+    EXPECT_EQ(0u, none.size()) << "no controller, nothing to link";
+}
+}
+
+namespace
+{
+// A behaviour script the controller's animators share, and one each clones.
+VurdelImage* BehaviourScriptsImage()
+{
+    static VurdelImage* image = [] {
+        GetTestEngineImage();
+        vurdel::ImageBuilder builder("Assembly - SharedBehaviours.dll", "KestuEngine");
+        builder.Class("[SharedBetweenAnimators] public class Game.SharedSteps : VurdelBehaviour");
+        builder.Class("public class Game.OwnSteps : VurdelBehaviour");
+        std::string error;
+        VurdelImage* built = builder.Build(&error);
+        EXPECT_NE(built, nullptr) << error;
+        return built;
+    }();
+    return image;
+}
+
+// A shared behaviour is neither cloned for an animator nor destroyed with
+// one: every controller playable of the controller uses the same object.
+TEST_F(AnimatorControllerPlayableTest, BehavioursSharedBetweenAnimatorsAreUsedAsTheyAreAndOutliveThePlayables)
+{
+    ASSERT_NE(BehaviourScriptsImage(), nullptr);
+    ScriptingClassPtr sharedClass = vurdel_class_from_name(BehaviourScriptsImage(), "Game", "SharedSteps");
+    ScriptingClassPtr ownClass = vurdel_class_from_name(BehaviourScriptsImage(), "Game", "OwnSteps");
+    ScriptingClassPtr& attribute = GetAnimationModuleScriptingClasses().sharedBetweenAnimatorsAttribute;
+    const ScriptingClassPtr saved = attribute;
+    attribute = vurdel_class_from_name(GetTestEngineImage().image, "KestuEngine", "SharedBetweenAnimatorsAttribute");
+    ASSERT_NE(attribute, nullptr);
+    VurdelBehaviour* shared = NewTestObject<VurdelBehaviour>(kMemAnimation);
+    shared->SetScriptClass(sharedClass);
+    VurdelBehaviour* own = NewTestObject<VurdelBehaviour>(kMemAnimation);
+    own->SetScriptClass(ownClass);
+    objects.push_back(shared);
+    objects.push_back(own);
+    controllerbuilder::Controller description = TwoLayerDescription({11, 12});
+    description.behaviours = {{0, "Idle", shared->GetInstanceID()}, {0, "Move", own->GetInstanceID()}};
+    AnimatorController& controller = BuildController(description);
+    auto* second = graph->CreatePlayable<AnimatorControllerPlayable>();
+    InstanceID ownClones[2];
+    AnimatorControllerPlayable* playables[2] = {playable, second};
+    for (int i = 0; i < 2; ++i)
+    {
+        playables[i]->SetAnimatorController(&controller);
+        const dynamic_array<PPtr<VurdelBehaviour>>& list = playables[i]->GetStateMachineBehaviours();
+        ASSERT_EQ(list.size(), 2u);
+        EXPECT_EQ(list[0].GetInstanceID(), shared->GetInstanceID()) << "the shared one as it is";
+        ownClones[i] = list[1].GetInstanceID();
+        EXPECT_NE(ownClones[i], own->GetInstanceID()) << "the other one cloned";
+    }
+    EXPECT_NE(ownClones[0], ownClones[1]) << "a clone per playable";
+    for (AnimatorControllerPlayable* done : playables)
+        graph->DestroyPlayable(done->GetHandle());
+    graph->DestroyPendingPlayables();
+    playable = nullptr;
+    EXPECT_NE(Object::IDToPointer(shared->GetInstanceID()), nullptr) << "the shared behaviour outlives its users";
+    for (InstanceID clone : ownClones)
+        EXPECT_EQ(Object::IDToPointer(clone), nullptr);
+    attribute = saved;
+}
+}

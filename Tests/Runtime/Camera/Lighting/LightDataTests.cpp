@@ -3,7 +3,7 @@
 #include "Runtime/Camera/CommandBuffers/RenderingCommandBuffer.h"
 #include "Runtime/Camera/Lighting/ActiveLights.h"
 #include "Runtime/Camera/Lighting/RenderSettings.h"
-#include "Runtime/Camera/Lighting/StandIns/HaloRegistry.h"
+#include "Runtime/Camera/Lighting/HaloRegistryHooks.h"
 #include "Runtime/GfxDevice/Formats/TextureDecodeValues.h"
 #include "Tests/Runtime/Camera/Lighting/LightTestSupport.h"
 

@@ -188,3 +188,32 @@ TEST_F(RenderNodeLightLists, JobsGiveEveryNodeTheLightsItsOwnTestFinds)
     }
 }
 } // namespace
+
+namespace
+{
+// A point light reaches a node whose bounds come within its range, wherever
+// the node's centre lies: a large object beside the light is lit, a small
+// one at the same centre is not.
+TEST_F(RenderNodeLightLists, APointLightReachesWhatItsRangeTouchesByTheNodesBounds)
+{
+    AddPoint(Vector3f(0.0f, 0.0f, 0.0f), 2.0f);
+    struct Case
+    {
+        const char* name;
+        Vector3f centre;
+        float halfSize;
+        bool lit;
+    } cases[] = {
+        {"centre beyond the range, bounds within it", Vector3f(3.0f, 0.0f, 0.0f), 1.5f, true},
+        {"centre and bounds beyond the range", Vector3f(3.0f, 0.0f, 0.0f), 0.5f, false},
+        {"centre within the range", Vector3f(1.5f, 0.0f, 0.0f), 0.1f, true},
+        {"corner just beyond the range", Vector3f(2.5f, 2.5f, 0.0f), 1.0f, false},
+    };
+    std::vector<int32_t> nodes;
+    for (const Case& c : cases)
+        nodes.push_back(AppendBoxNode(queue, c.centre, c.halfSize));
+    Build();
+    for (size_t i = 0; i < nodes.size(); ++i)
+        EXPECT_EQ(ListOf(nodes[i]).size(), cases[i].lit ? 1u : 0u) << cases[i].name;
+}
+}

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <string>
+
 #include "Runtime/Camera/CommandBuffers/CommandBufferEventLists.h"
 #include "Runtime/Camera/RenderLoops/CommandBufferExecute.h"
 #include "Runtime/Camera/RenderLoops/RenderLoopKeywords.h"
@@ -649,3 +652,63 @@ TEST_F(CommandBufferExecuteTest, APluginCustomBlitHandsTheResolvedEndsToThePlugI
               1u);
 }
 } // namespace
+
+namespace
+{
+// The texture a blit's sheet binds as _MainTex, or "none".
+std::string MainTexOf(const ShaderPropertySheet& sheet)
+{
+    for (int32_t i = sheet.GetKindBegin(PropertyKind::Texture); i < sheet.GetKindEnd(PropertyKind::Texture); ++i)
+    {
+        if (std::strcmp(sheet.GetName(i).GetName(), "_MainTex") == 0)
+            return "tex" + std::to_string(sheet.GetTextureValueAt(static_cast<int32_t>(sheet.GetValueOffset(i))).textureID);
+    }
+    return "none";
+}
+
+// Only a source named by its instance ID reaches the material's _MainTex
+// (flags 3); the active target a built-in type 1 source falls back to is
+// drawn from as it is (flags 1), as is any source of a material without the
+// property.
+TEST_F(CommandBufferExecuteTest, AMaterialBlitBindsOnlyANamedSourceAsItsMainTexture)
+{
+    Material* withMainTex = MakeMaterial(MakeShader("Test/BlitWithMainTex", {""}));
+    withMainTex->SetTexture(FastPropertyName::FromName("_MainTex"), nullptr);
+    Material* without = MakeMaterial(MakeShader("Test/BlitWithoutMainTex", {""}));
+    RenderTexture& named = MakeTexture();
+    RenderTexture& active = MakeTexture();
+    RenderTexture& destination = MakeTexture();
+    RecordingGfxDevice::SetSheetDescriber(&MainTexOf);
+    struct Case
+    {
+        const char* name;
+        int32_t sourceID;
+        Material* material;
+        std::string mainTex;
+    } cases[] = {
+        {"a source by instance ID", static_cast<int32_t>(named.GetInstanceID()), withMainTex, "tex" + std::to_string(named.GetTextureID())},
+        {"the active target of type 1", 0, withMainTex, "none"},
+        {"a material without _MainTex", static_cast<int32_t>(named.GetInstanceID()), without, "none"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        RenderTexture::SetActive(&active, 0, 0, 0, 0);
+        buffer->Clear();
+        CommandBufferEncoder encoder;
+        encoder.Add(CommandBlit{.source = {.instanceID = c.sourceID, .type = 1, .nameID = -1},
+                                .destination = {.instanceID = destination.GetInstanceID(), .type = 0, .nameID = -1},
+                                .material = c.material->GetInstanceID(),
+                                .pass = -1,
+                                .scaleX = 1.0f,
+                                .scaleY = 1.0f});
+        m_Device.ClearLog();
+        Execute(encoder);
+        const Lines sheets = Of({"SetShaderPropertiesCopied"});
+        ASSERT_EQ(sheets.size(), 1u);
+        EXPECT_NE(sheets[0].find(c.mainTex), std::string::npos) << sheets[0];
+        RenderTexture::SetActive(nullptr, 0, 0, 0, 0);
+    }
+    RecordingGfxDevice::SetSheetDescriber(nullptr);
+}
+}

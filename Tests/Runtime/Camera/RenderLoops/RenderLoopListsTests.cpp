@@ -186,3 +186,23 @@ TEST_F(RenderLoopListsTest, TheImageEffectStageRaisesBothEventsWithoutEffects)
     }
 }
 }
+
+namespace
+{
+// The camera's clean-up after rendering releases a context a render left
+// behind, and leaves alone a render that released its own.
+TEST_F(RenderLoopListsTest, CleanupAfterRenderingReleasesAContextTheRenderLeftBehind)
+{
+    for (bool renderReleased : {false, true})
+    {
+        SCOPED_TRACE(renderReleased);
+        CameraRenderLoop& loop = camera->GetRenderLoop();
+        CreateRenderLoopContext(*camera, queue, loop);
+        ASSERT_NE(nullptr, loop.context);
+        if (renderReleased)
+            ReleaseRenderLoopContext(loop);
+        camera->CleanupAfterRendering(nullptr);
+        EXPECT_EQ(nullptr, loop.context);
+    }
+}
+}

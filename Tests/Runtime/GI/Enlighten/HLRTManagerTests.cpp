@@ -1,8 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <cmath>
+#include <iterator>
 #include <memory>
+#include <vector>
 
+#include "PlatformLayer/Enlighten/ProbeLighting.h"
 #include "PlatformLayer/Enlighten/UpdateManager.h"
 #include "Runtime/GI/Enlighten/HLRTManager.h"
 #include "Tests/Support/CapturedLog.h"
@@ -220,3 +225,97 @@ TEST(GIKitRecording, LogsCommandsAndAnswersBusyAsSet)
     EXPECT_TRUE(manager.IsBusy());
 }
 } // namespace
+
+namespace
+{
+// One probe at the position, solved with whatever the kit holds.
+struct SolvedProbe
+{
+    explicit SolvedProbe(HLRTManager& manager, float x, float y, float z)
+    {
+        auto* probes = new Enlighten::ProbeSet;
+        probes->id.bytes[0] = 0x77;
+        probes->core = &core;
+        probes->positions = {x, y, z, 0};
+        probes->output = sh.data();
+        probes->outputBytes = sh.size() * sizeof(float);
+        manager.EnqueueAddProbeSet(probes);
+    }
+    std::array<float, 3> At(float nx, float ny, float nz) const
+    {
+        float irradiance[3];
+        Enlighten::EvaluateProbe(sh.data(), {nx, ny, nz}, irradiance);
+        return {irradiance[0], irradiance[1], irradiance[2]};
+    }
+    Enlighten::RadProbeSetCore core{{}, 1};
+    std::array<float, 27> sh{};
+};
+
+// A red lamp two units along +x, a faint blue environment: the probe is red
+// on the lamp's side and hardly at all on the other, blue everywhere.
+TEST(GISolver, AProbeBesideARedLightIsRedOnTheLightsSide)
+{
+    Kit kit(2);
+    Enlighten::InputLight lamp;
+    lamp.type = Enlighten::kPointLight;
+    lamp.position[0] = 2;
+    lamp.colour[1] = lamp.colour[2] = 0;
+    std::fill(std::begin(lamp.falloff), std::end(lamp.falloff), 1.0f);
+    kit.manager->EnqueueSetLights({lamp});
+    const float faces[6][3] = {{0, 0, 0.2f}, {0, 0, 0.2f}, {0, 0, 0.2f}, {0, 0, 0.2f}, {0, 0, 0.2f}, {0, 0, 0.2f}};
+    kit.manager->EnqueueSetEnvironment(faces);
+    SolvedProbe probe(*kit.manager, 0, 0, 0);
+    kit.manager->Update();
+    kit.manager->FlushAndWait();
+    struct Case
+    {
+        const char* name;
+        float n[3];
+        float minRed, maxRed;
+    } cases[] = {{"facing the lamp", {1, 0, 0}, 0.95f, 1.1f}, {"facing away", {-1, 0, 0}, -0.01f, 0.1f}, {"side on", {0, 1, 0}, 0.0f, 0.2f}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        const std::array<float, 3> e = probe.At(c.n[0], c.n[1], c.n[2]);
+        EXPECT_GE(e[0], c.minRed);
+        EXPECT_LE(e[0], c.maxRed);
+        EXPECT_NEAR(e[1], 0.0f, 1e-6f);
+        EXPECT_NEAR(e[2], 0.2f, 1e-6f) << "the environment, from every side";
+    }
+}
+
+// Above a sunlit floor the probe's underside takes the floor's bounce, which
+// grows with the floor's albedo; its upper side sees the sun alike.
+TEST(GISolver, AProbeAboveALitFloorTakesItsBounceFromBelow)
+{
+    float origin[] = {0, 0, 0}, u[] = {4, 0, 0}, v[] = {0, 0, 4}, n[] = {0, 1, 0};
+    const GIDataWriter::SystemSource source = GIDataWriter::MakePlaneSystem(HashOf(3), 8, 8, origin, u, v, n, 2, 2, 0.5f, 0.5f);
+    Enlighten::InputWorkspace workspace;
+    workspace.id = IdOf(source.hash);
+    workspace.width = source.width;
+    workspace.height = source.height;
+    workspace.clusterCount = static_cast<uint32_t>(source.clusters.size());
+    workspace.texels = source.texels;
+    workspace.links = source.links;
+    std::array<float, 3> below[2], above[2];
+    for (int albedoCase = 0; albedoCase < 2; ++albedoCase)
+    {
+        Kit kit(2);
+        kit.manager->EnqueueAddSystem(kit.manager->CreateSystem(workspace.id, &workspace, nullptr));
+        kit.manager->EnqueueSetMaterialAlbedo(workspace.id, std::vector<float>(workspace.clusterCount * 3, albedoCase == 0 ? 0.0f : 0.8f));
+        Enlighten::InputLight sun;
+        sun.direction[1] = -1;
+        kit.manager->EnqueueSetLights({sun});
+        kit.manager->EnqueueSetEnvironment(kNoEnvironment);
+        SolvedProbe probe(*kit.manager, 2, 1, 2);
+        kit.manager->Update();
+        kit.manager->FlushAndWait();
+        below[albedoCase] = probe.At(0, -1, 0);
+        above[albedoCase] = probe.At(0, 1, 0);
+    }
+    EXPECT_LT(below[0][0], 0.1f) << "a black floor sends nothing back";
+    EXPECT_GT(below[1][0], below[0][0] + 0.05f) << "the lit floor's bounce arrives from below";
+    EXPECT_NEAR(above[1][0], above[0][0], 0.1f * above[0][0] + 0.05f);
+    EXPECT_GT(above[0][0], 0.9f) << "the sun from above";
+}
+}

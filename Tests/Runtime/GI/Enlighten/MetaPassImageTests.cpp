@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "Runtime/Camera/Scene/BaseRenderer.h"
 #include "Runtime/Files/FileUtilities.h"
 #include "Runtime/Files/GUID.h"
 #include "Runtime/GI/Enlighten/EnlightenRuntimeManager.h"
@@ -145,8 +146,9 @@ TEST_F(GIAlbedoRefresh, ARefreshedSystemSendsItsSampledAlbedoWhenIssued)
     KitLog();
     ASSERT_TRUE(runtime.IssueAlbedoUpdate(system));
     std::vector<std::string> log = KitLog();
-    ASSERT_EQ(log.size(), 1u);
+    ASSERT_EQ(log.size(), 2u);
     EXPECT_EQ(log[0].rfind("SetMaterialAlbedo ", 0), 0u);
+    EXPECT_EQ(log[1].rfind("SetMaterialEmission ", 0), 0u) << "with the emission sampled beside it";
     Enlighten::CpuSystem* kit = runtime.GetUpdateManager()->FindSystem(ToKitId(system));
     ASSERT_NE(kit, nullptr);
     ASSERT_GE(kit->ClusterAlbedo().size(), 3u);
@@ -192,3 +194,81 @@ TEST_F(GIAlbedoRefresh, WithoutAGraphicsDeviceAlbedoIsNotRenderedAndTheErrorSays
     EXPECT_EQ(runtime.GetAlbedoUpdateCounter(), 0);
 }
 } // namespace gi_meta_pass_image_tests
+
+namespace gi_meta_pass_image_tests
+{
+// A renderer of the scene mapping, known to the runtime by its instance ID alone.
+class MappedRenderer : public BaseRenderer
+{
+public:
+    explicit MappedRenderer(InstanceID id) : BaseRenderer(0), m_ID(id) {}
+    int32_t GetLayer() const override { return 0; }
+    int32_t GetMaterialCount() const override { return 0; }
+    InstanceID GetMaterialInstanceID(int32_t) const override { return kInstanceIDNone; }
+    void RefreshSceneState() override {}
+    InstanceID GetRendererInstanceID() const override { return m_ID; }
+
+private:
+    InstanceID m_ID;
+};
+
+// The real kit solving the 4 x 4 plane, whose left half is one renderer:
+// each texel gathers from its own cluster, so what that half's clusters emit
+// lights the left texels alone.
+TEST_F(GIAlbedoRefresh, AnimatedEmissionLightsTheRenderersTexelsAtTheNextUpdate)
+{
+    constexpr InstanceID kLeftHalf = InstanceID(4242);
+    EnlightenRendererInformation left;
+    left.renderer.SetInstanceID(kLeftHalf);
+    left.systemId = 0;
+    left.dynamicLightmapSTInSystem = Vector4f(0.5f, 1.0f, 0.0f, 0.0f);
+    mapping.m_Renderers.push_back(left);
+    mapping.m_Systems[0].rendererSize = 1;
+    mapping.RebuildRendererIndex();
+    EnlightenRuntimeManager solving{1};
+    GIRuntimeSettings settings;
+    settings.enableRealtimeLightmaps = true;
+    solving.SetSettings(settings);
+    solving.LoadGIData(folder.c_str(), mapping);
+    Image8 albedo;
+    for (int y = 0; y < 8; ++y)
+        for (int x = 0; x < 8; ++x)
+            albedo.Set(x, y, {128, 128, 128, 255});
+    ASSERT_TRUE(solving.RefreshSystemAlbedo(system, albedo.bytes.data(), nullptr));
+    solving.AlbedoIssueQueue().push_back(system);
+    // The kit takes no update while it still runs commands.
+    const auto solve = [&] {
+        solving.GetUpdateManager()->FlushAndWait();
+        solving.Update();
+        solving.GetUpdateManager()->FlushAndWait();
+        Enlighten::CpuSystem* kit = solving.GetUpdateManager()->FindSystem(ToKitId(system));
+        return kit != nullptr ? kit->Output() : std::vector<float>();
+    };
+    const std::vector<float> before = solve();
+    ASSERT_EQ(before.size(), 4u * 4 * 4);
+
+    MappedRenderer renderer(kLeftHalf), unmapped(InstanceID(99));
+    EXPECT_FALSE(solving.SetRendererEmission(&unmapped, {1, 0, 0, 1}));
+    ASSERT_TRUE(solving.SetRendererEmission(&renderer, {1, 0, 0, 1}));
+    ASSERT_EQ(solving.AlbedoIssueQueue().size(), 1u) << "the system is issued at the next update";
+    const std::vector<float> after = solve();
+    ASSERT_EQ(after.size(), before.size());
+    struct Texel
+    {
+        int x, y;
+        float extraRed;
+    } texels[] = {{0, 0, 0.5f}, {1, 3, 0.5f}, {2, 0, 0.0f}, {3, 3, 0.0f}};
+    for (const Texel& t : texels)
+    {
+        const size_t at = (static_cast<size_t>(t.y) * 4 + t.x) * 4;
+        EXPECT_NEAR(after[at] - before[at], t.extraRed, 1e-5f) << t.x << "," << t.y << ": linear red 1 times the link weight 0.5";
+        EXPECT_FLOAT_EQ(after[at + 1], before[at + 1]) << t.x << "," << t.y;
+        EXPECT_FLOAT_EQ(after[at + 2], before[at + 2]) << t.x << "," << t.y;
+    }
+    // A refresh from the meta pass keeps the animated colour.
+    ASSERT_TRUE(solving.RefreshSystemAlbedo(system, albedo.bytes.data(), nullptr));
+    solving.AlbedoIssueQueue().push_back(system);
+    const std::vector<float> refreshed = solve();
+    EXPECT_NEAR(refreshed[0] - before[0], 0.5f, 1e-5f);
+}
+}

@@ -7,6 +7,7 @@
 
 #include "PlatformLayer/Metal/MTLCommandEncoders.h"
 #include "PlatformLayer/Metal/MTLDevice.h"
+#include "PlatformLayer/Metal/MTLValidation.h"
 #include "Runtime/Core/Math/FloatToHalf.h"
 #include "Runtime/Core/Memory/Allocation.h"
 #include "Runtime/GfxDevice/GfxDeviceGlobals.h"
@@ -36,6 +37,7 @@ protected:
     void Make(std::vector<uint32_t> featureSets)
     {
         m_Made = true;
+        MTLValidation::ClearErrors();
         m_SavedCaps = GetGraphicsCaps();
         MTLDeviceProfile profile;
         profile.featureSets = std::move(featureSets);
@@ -79,6 +81,7 @@ protected:
         }
         surfaces.clear();
         MTLSimulatedGPU::WaitUntilIdle();
+        EXPECT_EQ(std::vector<std::string>{}, MTLValidation::Errors()) << "the device misused the Metal API";
         GetMetalTextureBlitter().Reset();
         SetMetalDeviceObject(nullptr);
         GetMetalShellGlue() = MetalShellGlue();

@@ -2,10 +2,13 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "PlatformLayer/Metal/MTLCommandBuffer.h"
 #include "PlatformLayer/Metal/MTLDevice.h"
 #include "PlatformLayer/Metal/MTLFrameworkBundle.h"
+#include "PlatformLayer/Metal/MTLValidation.h"
 #include "Runtime/Core/Math/FloatToHalf.h"
 #include "Runtime/GfxDevice/TextureIdMap.h"
 #include "Runtime/GfxDevice/metal/MetalClassTable.h"
@@ -25,6 +28,7 @@ protected:
         MTLDeviceProfile profile;
         profile.sampleCounts = {1, 2, 4};
         MTLInstallDeviceProfile(&profile);
+        MTLValidation::ClearErrors();
         metalDevice = MTLCreateSystemDefaultDevice();
         queue = metalDevice->newCommandQueue();
         GetMetalFrames().Reset(1, 0);
@@ -46,6 +50,7 @@ protected:
             state->commands.Commit(true);
         }
         MTLSimulatedGPU::WaitUntilIdle();
+        EXPECT_EQ(std::vector<std::string>{}, MTLValidation::Errors()) << "the back end misused the Metal API";
         state.reset();
         if (m_MadeTextureIdMap)
             TextureIdMap::Destroy();
@@ -64,6 +69,7 @@ protected:
     {
         MetalEnsureCommandBuffer(*state);
         MTLRef<MTLTextureDescriptor> target = MTLTextureDescriptor::texture2DDescriptorWithPixelFormat(MTLPixelFormatBGRA8Unorm, 4, 4, false);
+        target->setUsage(MTLTextureUsageRenderTarget);
         MTLRef<MTLTexture> texture = metalDevice->newTextureWithDescriptor(target.get());
         MTLRef<MTLRenderPassDescriptor> pass = MTLRenderPassDescriptor::renderPassDescriptor();
         pass->colorAttachments(0)->setTexture(texture.get());

@@ -111,4 +111,38 @@ TEST_F(GlesRenderStateTest, StencilObjectsAndReferences)
     EXPECT_EQ(state->WithStencilWriteMask(stencil, 255), stencil);
     EXPECT_NE(state->WithStencilWriteMask(stencil, 1), stencil);
 }
+// A reset leaves GL testing less-or-equal, which the default depth object
+// (write off, always passing) does not say: the first depth object after it
+// sends its function whenever GL's differs, the default one included.
+TEST_F(GlesRenderStateTest, AfterAResetTheFirstDepthObjectSendsWhatGLDoesNotHave)
+{
+    struct Case
+    {
+        const char* name;
+        GfxDepthState description;
+        bool useDefault;
+        Calls calls;
+    };
+    const std::string always = "glDepthFunc(" + std::to_string(GL_ALWAYS) + ")";
+    const std::vector<Case> cases = {
+        {"always, no writes (overlay canvases)", {0, kFuncAlways}, false, {always}},
+        {"the default object", {0, kFuncDisabled}, true, {always}},
+        {"less or equal, no writes", {0, kFuncLEqual}, false, {}},
+        {"less or equal with writes", {1, kFuncLEqual}, false, {"glDepthMask(1)"}},
+        {"less with writes", {1, kFuncLess}, false, {"glDepthFunc(" + std::to_string(GL_LESS) + ")", "glDepthMask(1)"}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        // Away from the default first, as a frame's draws leave it.
+        state->SetDepthState(state->CreateDepthState(GfxDepthState{1, kFuncGreater}), GlesRenderTargetFacts{});
+        state->ResetStateObjects(contexts);
+        GlesCallTrace trace(layer);
+        state->SetDepthState(c.useDefault ? nullptr : state->CreateDepthState(c.description), GlesRenderTargetFacts{});
+        EXPECT_EQ(TakeCalls(trace), c.calls);
+        state->SetDepthState(c.useDefault ? nullptr : state->CreateDepthState(c.description), GlesRenderTargetFacts{});
+        EXPECT_TRUE(TakeCalls(trace).empty()) << "set again, nothing differs";
+    }
+    DrainErrors();
+}
 } // namespace

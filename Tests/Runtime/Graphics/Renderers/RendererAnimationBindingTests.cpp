@@ -3,11 +3,15 @@
 #include <zlib.h>
 
 #include <cstring>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "Runtime/Animation/Bindings/GenericBinding.h"
 #include "Runtime/Animation/Bindings/GenericPropertyBinding.h"
+#include "Runtime/Camera/Scene/SceneLimits.h"
 #include "Runtime/Core/Objects/ModuleInterfaces.h"
+#include "Runtime/Core/Objects/IEnlighten.h"
 #include "Runtime/GfxDevice/Programs/FastPropertyName.h"
 #include "Runtime/Graphics/Renderers/RendererAnimationBinding.h"
 #include "Runtime/Graphics/Renderers/RendererMaterialAnimationBinding.h"
@@ -263,4 +267,74 @@ TEST_F(RendererMaterialBindings, MaterialReferencesOutsideTheRenderersSlotsReadZ
     EXPECT_EQ(renderer.GetMaterialInstanceID(0), a.GetInstanceID());
     EXPECT_EQ(References().GetReferenceValue({&renderer, 2}), 0);
     EXPECT_EQ(References().GetReferenceValue({&renderer, 0xFFFFFFFFu}), 0);
+}
+
+namespace
+{
+// The GI module as the renderer bindings see it: notes each emission it is told of.
+class NotedEmission : public IEnlighten
+{
+public:
+    bool SetRendererEmission(BaseRenderer* renderer, const float (&colour)[4]) override
+    {
+        told.push_back({renderer, Vector4f(colour[0], colour[1], colour[2], colour[3])});
+        return true;
+    }
+    bool RequestRendererAlbedoUpdate(int32_t) override { return false; }
+    void LoadSceneGIData(RuntimeScene*) override {}
+    void LoadGIData(const core::string&) override {}
+    void RequestAllAlbedoUpdates() override {}
+    LightFalloffTable* GetLightFalloffTable() override { return nullptr; }
+
+    std::vector<std::pair<BaseRenderer*, Vector4f>> told;
+};
+
+// An emission colour's curves write r, g and b in turn: the real-time GI
+// hears of the whole colour once, at the last channel, and only for a
+// renderer with a real-time lightmap.
+TEST_F(RendererMaterialBindings, TheEmissionColoursLastChannelTellsTheRealtimeGI)
+{
+    struct Case
+    {
+        const char* name;
+        const char* property;
+        uint16_t lightmapIndexDynamic;
+        bool told;
+    } cases[] = {
+        {"emission on a real-time lightmap", "_EmissionColor", 3, true},
+        {"the last real-time lightmap index", "_EmissionColor", 0xFFFD, true},
+        {"no real-time lightmap", "_EmissionColor", kLightmapIndexRealtimeOnly, false},
+        {"another colour", "_Color", 3, false},
+    };
+    NotedEmission gi;
+    IEnlighten* saved = GetIEnlighten();
+    SetIEnlighten(&gi);
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        gi.told.clear();
+        MeshRenderer& renderer = RendererWith({});
+        renderer.m_LightmapIndexDynamic = c.lightmapIndexDynamic;
+        const std::string path = std::string("material.") + c.property;
+        const float channels[3] = {0.25f, 0.5f, 0.75f};
+        const char* letters[3] = {".r", ".g", ".b"};
+        for (int channel = 0; channel < 3; ++channel)
+        {
+            Properties().SetFloatValue({&renderer, Bind((path + letters[channel]).c_str(), renderer)}, channels[channel]);
+            if (channel < 2)
+                EXPECT_TRUE(gi.told.empty()) << "told before the last channel";
+        }
+        if (!c.told)
+        {
+            EXPECT_TRUE(gi.told.empty());
+            continue;
+        }
+        ASSERT_EQ(gi.told.size(), 1u);
+        EXPECT_EQ(gi.told[0].first, &renderer);
+        const ShaderPropertySheet& sheet = *renderer.GetCustomProperties();
+        const Vector4f stored = sheet.GetVector(sheet.FindPropertyIndex(FastPropertyName::FromName(c.property), PropertyKind::Vector));
+        EXPECT_EQ(gi.told[0].second, stored) << "the whole colour as the sheet holds it";
+    }
+    SetIEnlighten(saved);
+}
 }

@@ -124,3 +124,38 @@ TEST_F(CanvasGles, TheSeparateAlphaShaderReadsAlphaFromTheAlphaTexture)
     EXPECT_EQ(frame[0], 0) << "outside the image the clear colour stays";
 }
 } // namespace
+
+namespace
+{
+// Overlays are drawn with no camera before them as well, so nobody may have
+// cleared the depth buffer, and the shell resets the device's state between
+// frames: the overlay passes its depth test whatever the buffer holds.
+TEST_F(CanvasGles, AnOverlayDrawnRightAfterAStateResetShowsOverAnyDepth)
+{
+    Shader* shader = ReadContentShader("UI-Default.json");
+    ASSERT_TRUE(shader->IsSupported());
+    Material* white = TintedMaterial(shader, ColorRGBAf(1.0f, 1.0f, 1.0f, 1.0f));
+    GameObject& root = MakeObject("Canvas", nullptr);
+    UI::Canvas& canvas = *static_cast<UI::Canvas*>(AddComponent(root, UI::Canvas::GetTypeRecordStatic()));
+    canvas.SetRenderMode(UI::kRenderModeScreenOverlay);
+    MakeImage("Image", root, Rectf(-16, -16, 32, 32), white, FlatTexture(ColorRGBA32(255, 255, 255, 255)));
+    UI::CanvasManager& manager = *UI::GetCanvasManagerPtr();
+    manager.SizeRootCanvases();
+    UI::UpdateCanvas(canvas);
+    UI::EndCanvasGeometryJob(canvas.GetBatchData());
+
+    for (const float depth : {0.0f, 0.5f, 1.0f})
+    {
+        SCOPED_TRACE(depth);
+        device->SetViewport({0, 0, kSize, kSize});
+        device->Clear(kGfxClearAll, ColorRGBAf(0, 0, 0, 1), depth, 0);
+        device->InvalidateState();
+        manager.DrawOverlays(0);
+        const std::vector<uint8_t> frame = ReadTarget(kSize, kSize);
+        const uint8_t* centre = &frame[(static_cast<size_t>(kSize / 2) * kSize + kSize / 2) * 4];
+        EXPECT_EQ(centre[0], 255);
+        EXPECT_EQ(centre[1], 255);
+        EXPECT_EQ(frame[0], 0) << "outside the image the clear colour stays";
+    }
+}
+} // namespace

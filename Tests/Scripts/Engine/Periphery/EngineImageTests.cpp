@@ -32,6 +32,9 @@ TEST(EngineImage, TheTablesFindEveryNotificationNetworkPlayableAndSmallTypeClass
         RebuildCoreModuleScriptingClasses();
         ReleaseScriptingClassCaches();
         GetAnimationModuleScriptingClasses();
+        GetIMGUIScriptingClasses();
+        GetAudioModuleScriptingClasses();
+        GetTextRenderingModuleScriptingClasses();
         for (const CapturedLog::Entry& entry : log.Entries())
             reports += entry.message + "\n";
     }
@@ -39,6 +42,8 @@ TEST(EngineImage, TheTablesFindEveryNotificationNetworkPlayableAndSmallTypeClass
         "[KestuEngine.dll]KestuEngine.iOS.LocalNotification\n",
         "[KestuEngine.dll]KestuEngine.iOS.RemoteNotification\n",
         "[KestuEngine.dll]KestuEngine.HostData\n",
+        "[KestuEngine.dll]KestuEngine.FailedToLoadScriptObject\n",
+        "[KestuEngine.dll]KestuEngine.SliderState\n",
         "[KestuEngine.dll]KestuEngine.NetworkMessageInfo\n",
         "[KestuEngine.dll]KestuEngine.NetworkPlayer\n",
         "[KestuEngine.dll]KestuEngine.NetworkViewID\n",
@@ -67,6 +72,8 @@ TEST(EngineImage, TheTablesFindEveryNotificationNetworkPlayableAndSmallTypeClass
     EXPECT_NE(core.playableOutputHandle, nullptr);
     EXPECT_NE(core.playerConnection_MessageCallbackInternal, nullptr);
     EXPECT_NE(core.playableAsset_Internal_GetPlayableAssetDuration, nullptr);
+    EXPECT_NE(GetTextRenderingModuleScriptingClasses().characterInfo, nullptr);
+    EXPECT_NE(GetAudioModuleScriptingClasses().webCamDevice, nullptr);
 }
 }
 }

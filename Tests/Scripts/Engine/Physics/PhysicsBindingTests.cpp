@@ -21,6 +21,7 @@
 #include "Runtime/Scripting/ScriptingClassCacheCallbacks.h"
 #include "Runtime/Scripting/ScriptingObjects.h"
 #include "Scripts/Engine/GameObject.h"
+#include "Tests/PlatformLayer/Vurdel/ClassLibraryTestSupport.h"
 #include "Tests/Scripts/Engine/Physics/PhysicsScriptsTest.h"
 #include "Tests/Support/Scripting/InternalCallTestSupport.h"
 
@@ -206,6 +207,43 @@ TEST_F(ColliderScripts, ACollisionWithADestroyedBodyAnswersFromItsCollider)
     EXPECT_EQ(Collision_get_gameObject(collision), Wrap<GameObject_t>(other));
     EXPECT_EQ(Collision_get_transform(collision), Component_get_transform(Wrap<Component_t>(otherSphere)));
     EXPECT_EQ(Collision_get_otherComponent(collision), Wrap<Component_t>(otherSphere));
+}
+
+// Scripts write foreach over a collision: the managed GetEnumerator, reached
+// through IEnumerable as a script's loop calls it.
+TEST_F(ColliderScripts, ACollisionEnumeratesItsOwnContactsInOrder)
+{
+    GameObject& floor = MakeAt("Floor", Vector3f(0.0f, 0.0f, 0.0f));
+    BoxCollider& floorBox = Add<BoxCollider>(floor, "BoxCollider");
+    GameObject& ball = MakeAt("Ball", Vector3f(0.0f, 1.0f, 0.0f));
+    SphereCollider& ballSphere = Add<SphereCollider>(ball, "SphereCollider");
+    Collision record;
+    record.colliderA = &floorBox;
+    record.colliderB = &ballSphere;
+    for (float x : {1.0f, 2.0f, 3.0f})
+        record.contacts.push_back(NativeContactPoint{&floorBox, &ballSphere, Vector3f(x, 0.5f, 0), Vector3f(0, 1, 0), -0.01f});
+    auto* collision = reinterpret_cast<Collision_t*>(CollisionToScripting(record));
+    ASSERT_NE(collision, nullptr);
+
+    VurdelClass* enumerable = vurdel_class_from_name(vurdel_get_corlib(), "System.Collections", "IEnumerable");
+    const VurdelMethod* declared = MethodOf(enumerable, "GetEnumerator", 0);
+    ASSERT_NE(declared, nullptr);
+    const VurdelMethod* bound = vurdel_object_get_virtual_method(collision, declared);
+    ASSERT_NE(bound, nullptr) << "Collision does not implement IEnumerable";
+    VurdelObject* enumerator = Call(bound, collision, {}).value;
+    ASSERT_NE(enumerator, nullptr);
+    VurdelClass* enumeratorClass = vurdel_object_get_class(enumerator);
+    std::string seen;
+    while (Call(MethodOf(enumeratorClass, "MoveNext", 0), enumerator, {}).As<bool>())
+    {
+        const ContactPoint_t point = Call(MethodOf(enumeratorClass, "get_Current", 0), enumerator, {}).As<ContactPoint_t>();
+        EXPECT_EQ(point.m_OtherColliderInstanceID, ballSphere.GetInstanceID());
+        seen += std::to_string(static_cast<int>(point.m_Point.x));
+    }
+    EXPECT_EQ(seen, "123");
+
+    collision->m_Contacts = nullptr;
+    EXPECT_EQ(Call(bound, collision, {}).ExceptionClass(), "System.NullReferenceException");
 }
 
 TEST_F(ColliderScripts, AControllerHitFlagIsStoredAsOneOrZero)

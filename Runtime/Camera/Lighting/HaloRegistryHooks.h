@@ -6,9 +6,10 @@
 class Light;
 class Transform;
 
-// Stand-in for the halo registry, until the units that draw halos bring it:
-// a light with a halo asks for an entry, updates it and gives it back
-// through these. Without an add function no light gets a halo. Main thread.
+// How a light reaches the halo manager, which lives above the lights
+// (Runtime/Camera/HaloManager.cpp installs these at start-up): a light with
+// a halo asks for an entry, updates it and gives it back through them.
+// Without an add function no light gets a halo. Main thread.
 struct HaloRegistryHooks
 {
     uint32_t (*add)() = nullptr;  // 0: no entry

@@ -6,8 +6,8 @@
 #include "Runtime/Core/Containers/dynamic_array.h"
 #include "Runtime/Scripting/Behaviours/BehaviourModuleHooks.h"
 
-// Thin stand-ins for what a camera owns of the render loop, until that unit
-// brings them. They hold only what the camera itself reads. Main thread.
+// What a camera owns of its render loop: the image effects it runs and the
+// context of the render in progress. Main thread.
 
 // The render loop's two lists of image effects: after the opaque objects,
 // and after everything.
@@ -30,5 +30,14 @@ struct CameraRenderLoop
     ImageFilters filters;
     Camera* camera = nullptr;
     RenderLoopContext* context = nullptr;
-    void ReleaseFrameContext() {}
+    // The render loops, which sit above the camera, set this with the context.
+    void (*releaseContext)(CameraRenderLoop& renderLoop) = nullptr;
+
+    // A render that ended before releasing its context (a render function
+    // that raised) has it released here, after rendering.
+    void ReleaseFrameContext()
+    {
+        if (context != nullptr && releaseContext != nullptr)
+            releaseContext(*this);
+    }
 };

@@ -1,4 +1,4 @@
-#include "Runtime/Camera/Lighting/StandIns/HaloRegistry.h"
+#include "Runtime/Camera/Lighting/HaloRegistryHooks.h"
 
 HaloRegistryHooks& GetHaloRegistryHooks()
 {
