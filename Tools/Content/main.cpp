@@ -58,8 +58,8 @@ constexpr const char kHelp[] =
     "               shadow, a particle fountain, a canvas of UI components, a UI\n"
     "               canvas with a panel and a text, a cube that moves when the\n"
     "               parameter its clip animates turns its animator's state, the\n"
-    "               game's play scene\n"
-    "               itself, or plain objects with a body, sound and meshes\n"
+    "               game's play scene itself, or plain objects with a body,\n"
+    "               sound and meshes\n"
     "  --help, -h   print this help and exit\n"
     "  --version    print the engine version and exit\n";
 
