@@ -335,6 +335,12 @@ struct LogCount
     size_t count;
 };
 
+void CheckLogCounts(const std::string& log, const std::vector<LogCount>& counts)
+{
+    for (const LogCount& c : counts)
+        EXPECT_EQ(Count(log, c.line), c.count) << c.line << "\n" << log;
+}
+
 TEST(GameFlowInPlayer, EveryMenuPanelAndPauseDialogueDrawsItsButtonsAndEachTapDoesWhatItSays)
 {
     const FlowRun& run = Flows().menuAndPause;
@@ -353,8 +359,7 @@ TEST(GameFlowInPlayer, EveryMenuPanelAndPauseDialogueDrawsItsButtonsAndEachTapDo
         {"Exception", 0},
         {"is corrupted", 0},
     };
-    for (const LogCount& c : counts)
-        EXPECT_EQ(Count(log, c.line), c.count) << c.line << "\n" << log;
+    CheckLogCounts(log, counts);
     EXPECT_LT(log.find("Game Center leaderboard"), log.find("Arena extent 22 for level 1")) << "the leaderboard from the first menu";
 }
 
@@ -374,7 +379,6 @@ TEST(GameFlowInPlayer, AGameLostToItsLastLifeLeadsBackToTheMenuWherePlayStartsAg
         {"Exception", 0},
         {"is corrupted", 0},
     };
-    for (const LogCount& c : counts)
-        EXPECT_EQ(Count(log, c.line), c.count) << c.line << "\n" << log;
+    CheckLogCounts(log, counts);
 }
 } // namespace game_flow_tests
