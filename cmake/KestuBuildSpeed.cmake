@@ -99,6 +99,26 @@ endfunction()
 # GoogleTest suite (TESTS) also the suites' precompiled header and options.
 function(kestu_build_speed target)
   cmake_parse_arguments(ARG "TESTS" "" "" ${ARGN})
+  # The programs of the sanitized builds (suites, players, content builders,
+  # fuzz targets) carry no build ID (a hash of the whole file, which nothing
+  # reads back for a test program), and mold links each on one thread: the
+  # build runs a link per core already, and mold's threads cost about a
+  # third more CPU time for the same file. Under AddressSanitizer they link
+  # at a fixed address too: a position-independent program carries a
+  # dynamic relocation for every address in its data (about a fifth of a
+  # suite's file), which its link writes and each of its runs applies. The
+  # engine's objects stay position-independent for the link check; a
+  # released program keeps the compiler's defaults.
+  get_target_property(type ${target} TYPE)
+  if(type STREQUAL "EXECUTABLE" AND KESTU_SANITIZER_FLAGS)
+    target_link_options(${target} PRIVATE -Wl,--build-id=none)
+    if(KESTU_MOLD)
+      target_link_options(${target} PRIVATE -Wl,--no-threads)
+    endif()
+    if(KESTU_SANITIZE OR KESTU_FUZZ)
+      target_link_options(${target} PRIVATE -no-pie)
+    endif()
+  endif()
   if(KESTU_BATCH_BUILD AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
     # GCC takes a source included by a batch for a header, and warns about a
     # class of a file whose members have file-local types: sound in a .cpp.

@@ -92,16 +92,23 @@ function(kestu_executable name)
   target_link_libraries(${name} PRIVATE ${deps})
 endfunction()
 
-# kestu_test(<name> [DEPS ...] [LABELS ...] [LAUNCHER ...] [COST seconds]): one GoogleTest
-# binary of the folder's sources, registered with CTest. Its cases must pass in one process.
+# kestu_test(<name> [DEPS ...] [LABELS ...] [LAUNCHER ...] [COST seconds]
+#            [SPLIT [SHARED_SETUP <fixture>...] [CASE_COSTS <case or fixture> <seconds>...]]):
+# one GoogleTest binary of the folder's sources, registered with CTest. Its cases must pass in one process.
 # COST: about how long the suite runs in the test build; a fresh build folder has no
 # timings of an earlier run, and CTest starts the suites with the highest cost first, so
 # that no long suite starts last and runs on alone.
+# SPLIT: a suite whose cases start processes of their own (players, content builders) runs
+# them seconds at a time, so one entry would run on alone long after the rest: each case
+# is its own CTest entry instead (kestu_tests_x/Fixture.Case, the one binary run with a
+# filter), and the cases of a SHARED_SETUP fixture, which build their data once per
+# process, one entry together (kestu_tests_x/Fixture). COST is then the suite's whole
+# time, shared out evenly among the entries CASE_COSTS does not price.
 function(kestu_test name)
   if(NOT KESTU_BUILD_TESTS)
     return()
   endif()
-  cmake_parse_arguments(ARG "" "COST" "DEPS;LABELS;LAUNCHER" ${ARGN})
+  cmake_parse_arguments(ARG "SPLIT" "COST" "DEPS;LABELS;LAUNCHER;SHARED_SETUP;CASE_COSTS" ${ARGN})
   kestu_collect_sources(sources)
   # The leak checker's defaults, compiled alone so that no suite's batches move.
   if(KESTU_SANITIZER_FLAGS)
@@ -123,6 +130,8 @@ function(kestu_test name)
     gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 120
                          WORKING_DIRECTORY ${CMAKE_BINARY_DIR}
                          PROPERTIES LABELS "${ARG_LABELS}")
+  elseif(ARG_SPLIT)
+    kestu_add_split_tests(${name} "${sources}" "${ARG_LAUNCHER}" "${ARG_LABELS}" "${ARG_COST}" "${ARG_SHARED_SETUP}" "${ARG_CASE_COSTS}")
   else()
     # One CTest entry per suite binary: a process per case costs more than the
     # cases themselves under the sanitizers.
@@ -139,6 +148,106 @@ function(kestu_test name)
     endif()
     add_dependencies(kestu_threads_tests ${name})
   endif()
+endfunction()
+
+# The CTest entries of a SPLIT suite (kestu_test). The cases are read from
+# the sources' TEST and TEST_F lines at configure time (an edit of a source
+# configures again, so the list follows renames); a last entry,
+# <name>/others, runs every case no other entry names, so a case written in
+# another form (TEST_P, a macro of the suite's own) still runs.
+function(kestu_add_split_tests name sources launcher labels cost shared_setup case_costs)
+  set(entries)
+  foreach(source IN LISTS sources)
+    if(NOT source MATCHES "\\.(cpp|cc|cxx)$")
+      continue()
+    endif()
+    set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${source})
+    file(STRINGS ${source} lines REGEX "^[ \t]*TEST(_F)?\\(")
+    foreach(line IN LISTS lines)
+      if(NOT line MATCHES "^[ \t]*TEST(_F)?\\([ \t]*([A-Za-z_][A-Za-z0-9_]*)[ \t]*,[ \t]*([A-Za-z_][A-Za-z0-9_]*)[ \t]*\\)")
+        continue()
+      endif()
+      set(fixture ${CMAKE_MATCH_2})
+      set(case ${CMAKE_MATCH_3})
+      # GoogleTest skips disabled cases whatever the filter says.
+      if(fixture MATCHES "^DISABLED_" OR case MATCHES "^DISABLED_")
+        continue()
+      endif()
+      if(fixture IN_LIST shared_setup)
+        list(APPEND entries ${fixture})
+      else()
+        list(APPEND entries ${fixture}.${case})
+      endif()
+    endforeach()
+  endforeach()
+  list(REMOVE_DUPLICATES entries)
+  foreach(fixture IN LISTS shared_setup)
+    if(NOT fixture IN_LIST entries)
+      message(FATAL_ERROR "${name}: SHARED_SETUP names ${fixture}, which has no TEST_F case in the suite's sources")
+    endif()
+  endforeach()
+
+  # CASE_COSTS prices some entries (a fixture's name prices each of its
+  # entries); the rest of COST is shared among the others.
+  list(LENGTH case_costs pairs)
+  math(EXPR odd "${pairs} % 2")
+  if(odd)
+    message(FATAL_ERROR "${name}: CASE_COSTS takes pairs of an entry and its seconds")
+  endif()
+  while(case_costs)
+    list(POP_FRONT case_costs key seconds)
+    set(cost_of_${key} ${seconds})
+    set(key_used_${key} OFF)
+    list(APPEND keys ${key})
+  endwhile()
+  set(priced_total 0)
+  set(unpriced 0)
+  foreach(entry IN LISTS entries)
+    string(REGEX REPLACE "\\..*" "" fixture ${entry})
+    if(DEFINED cost_of_${entry})
+      set(entry_cost_${entry} ${cost_of_${entry}})
+      set(key_used_${entry} ON)
+    elseif(DEFINED cost_of_${fixture})
+      set(entry_cost_${entry} ${cost_of_${fixture}})
+      set(key_used_${fixture} ON)
+    else()
+      math(EXPR unpriced "${unpriced} + 1")
+      continue()
+    endif()
+    math(EXPR priced_total "${priced_total} + ${entry_cost_${entry}}")
+  endforeach()
+  foreach(key IN LISTS keys)
+    if(NOT key_used_${key})
+      message(FATAL_ERROR "${name}: CASE_COSTS names ${key}, which is neither a fixture of the suite nor one of its cases")
+    endif()
+  endforeach()
+  set(share 1)
+  if(cost AND unpriced GREATER 0)
+    math(EXPR share "(${cost} - ${priced_total}) / ${unpriced}")
+    if(share LESS 1)
+      set(share 1)
+    endif()
+  endif()
+
+  set(named)
+  foreach(entry IN LISTS entries)
+    if(entry MATCHES "\\.")
+      set(filter ${entry})
+    else()
+      set(filter ${entry}.*)
+    endif()
+    list(APPEND named ${filter})
+    add_test(NAME ${name}/${entry} COMMAND ${launcher} $<TARGET_FILE:${name}> --gtest_filter=${filter}
+             WORKING_DIRECTORY ${CMAKE_BINARY_DIR})
+    if(NOT DEFINED entry_cost_${entry})
+      set(entry_cost_${entry} ${share})
+    endif()
+    set_tests_properties(${name}/${entry} PROPERTIES LABELS "${labels}" COST ${entry_cost_${entry}})
+  endforeach()
+  list(JOIN named ":" named)
+  add_test(NAME ${name}/others COMMAND ${launcher} $<TARGET_FILE:${name}> --gtest_filter=-${named}
+           WORKING_DIRECTORY ${CMAKE_BINARY_DIR})
+  set_tests_properties(${name}/others PROPERTIES LABELS "${labels}" COST 1)
 endfunction()
 
 # kestu_bench([DEPS ...]): adds the folder's benchmarks to kestu-bench.

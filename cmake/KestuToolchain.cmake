@@ -37,6 +37,11 @@ if(KESTU_USE_MOLD)
   find_program(KESTU_MOLD mold)
   if(KESTU_MOLD)
     add_link_options(-fuse-ld=mold)
+    # mold links in a forked child and lets the command end before the child
+    # does: the launcher that records CPU time would see almost none of it.
+    if(KESTU_RECORD_CPU_TIME)
+      add_link_options(-Wl,--no-fork)
+    endif()
   endif()
 endif()
 
