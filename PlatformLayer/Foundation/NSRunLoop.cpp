@@ -149,7 +149,8 @@ bool NSRunLoop::runOnce()
 
 void NSRunLoop::run()
 {
-    m_Stopped = false;
+    // A stop that came before the run (a window closed while it was being
+    // set up) ends it at once: clearing it here would lose it.
     while (!m_Stopped && (!m_Timers.empty() || !m_Blocks.empty()))
     {
         if (!runOnce() && !m_Stopped)

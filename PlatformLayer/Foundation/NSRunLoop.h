@@ -80,7 +80,8 @@ public:
     // or pending).
     bool runOnce();
     // Turns until stop() is called or neither a timer source nor a block
-    // is left.
+    // is left; a stop() made while the loop was not running ends the next
+    // run before its first turn. Each run consumes the stop that ended it.
     void run();
     void stop() { m_Stopped = true; }
     // Forgets every source, observer and block (between tests).

@@ -90,6 +90,22 @@ TEST_F(DisplayLinkLoop, AnInvalidatedLinkLeavesTheLoopWhichThenEnds)
     EXPECT_FALSE(loop.hasTimerSources()) << "an invalid link is never scheduled again";
 }
 
+TEST_F(DisplayLinkLoop, AStopBeforeTheRunEndsItBeforeItsFirstTurnAndOnlyThatRun)
+{
+    int firings = 0;
+    StrongRef<CADisplayLink> link = CADisplayLink::displayLinkWithTarget([&] {
+        if (++firings == 2)
+            loop.stop();
+    });
+    link->addToRunLoop(loop, NSRunLoopCommonModes);
+    loop.stop();
+    loop.run();
+    EXPECT_EQ(firings, 0) << "the stop came first";
+    loop.run();
+    EXPECT_EQ(firings, 2) << "the next run turns until its own stop";
+    link->invalidate();
+}
+
 TEST_F(DisplayLinkLoop, ALinkThatGoesInsideItsActionIsNotTouchedAgain)
 {
     StrongRef<CADisplayLink> link = CADisplayLink::displayLinkWithTarget([&] {
