@@ -30,4 +30,13 @@ void InputFieldDrawingMembers(vurdel::ClassMembers<InputField_t>& c);
 
 RectTransform_t* TextRect(InputField_t* self);
 bool ShowsSelection(InputField_t* self);
+
+// The caret's index helpers (InputFieldCaretMoves.cpp) that editing also uses.
+int32_t ValueLength(InputField_t* self);
+void SetLiveAnchor(InputField_t* self, int32_t value);
+void SetLiveFocus(InputField_t* self, int32_t value);
+void SetBoth(InputField_t* self, int32_t value);
+void MoveTo(InputField_t* self, int32_t target, bool shift);
+int32_t NextWordStart(InputField_t* self);
+int32_t PreviousWordStart(InputField_t* self);
 }
