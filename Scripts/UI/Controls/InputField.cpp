@@ -173,29 +173,6 @@ int32_t HandleCharacter(InputField_t* self, Event_t* event)
     return kKeepEditing;
 }
 
-void PullCaretFromKeyboard(InputField_t* self)
-{
-    const IntRange_t selection = TouchScreenKeyboard_get_selection(self->m_NativeKeyboard);
-    const int32_t start = selection.start;
-    const int32_t end = selection.start + selection.length;
-    bool changed = false;
-    if (start != InputField_get_liveAnchorIndex(self))
-    {
-        SetLiveAnchor(self, start);
-        changed = true;
-    }
-    if (end != InputField_get_liveFocusIndex(self))
-    {
-        SetLiveFocus(self, end);
-        changed = true;
-    }
-    if (changed)
-    {
-        self->m_BlinkStart = Time_get_unscaledTime();
-        InputField_RefreshLabel(self);
-    }
-}
-
 // The keyboard's text differs from the value: rebuild the value from it
 // through the filter. Answers false when a submitting line break ended
 // editing.
@@ -341,12 +318,6 @@ void InputField_HandleSelected(InputField_t* self, BasicEventRecord_t* record)
 {
     Selectable_HandleSelected(self, record);
     if (InputField_get_activatesOnSelect(self))
-        InputField_BeginEditing(self);
-}
-
-void InputField_HandlePointerClicked(InputField_t* self, PointerEventRecord_t* record)
-{
-    if (Checked(record)->m_PressedButton == EventSystems::kLeftButton)
         InputField_BeginEditing(self);
 }
 
@@ -631,17 +602,6 @@ void InputField_EraseForward(InputField_t* self)
     }
     RaiseValueChanged(self);
     InputField_RefreshLabel(self);
-}
-
-VurdelString* InputField_SelectedText(InputField_t* self)
-{
-    if (!HasSelection(self))
-        return NewText(u"");
-    const std::u16string_view value = TextView(self->m_CurrentText);
-    const int32_t length = static_cast<int32_t>(value.size());
-    const int32_t from = std::clamp(std::min(InputField_get_liveAnchorIndex(self), InputField_get_liveFocusIndex(self)), 0, length);
-    const int32_t to = std::clamp(std::max(InputField_get_liveAnchorIndex(self), InputField_get_liveFocusIndex(self)), 0, length);
-    return NewText(value.substr(static_cast<size_t>(from), static_cast<size_t>(to - from)));
 }
 
 int32_t InputField_HandleKey(InputField_t* self, Event_t* event)

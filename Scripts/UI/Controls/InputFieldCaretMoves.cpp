@@ -1,7 +1,8 @@
 // Where the caret and the selection are and how they move: the two live
 // indexes (offset by a composition under way), their clamped setters that
-// editing shares, and the caret moves the keys and the drag auto-scroll ask
-// for, by character, word, line and to either end.
+// editing shares, the caret moves the keys and the drag auto-scroll ask
+// for (by character, word, line and to either end), the selected text, and
+// the caret following the on-screen keyboard's own selection.
 #include "Scripts/UI/Controls/InputField.h"
 #include <algorithm>
 #include <string>
@@ -156,5 +157,39 @@ void InputField_SelectEverything(InputField_t* self)
 {
     SetLiveAnchor(self, ValueLength(self));
     SetLiveFocus(self, 0);
+}
+
+VurdelString* InputField_SelectedText(InputField_t* self)
+{
+    if (!ShowsSelection(self))
+        return NewText(u"");
+    const std::u16string_view value = TextView(self->m_CurrentText);
+    const int32_t length = static_cast<int32_t>(value.size());
+    const int32_t from = std::clamp(std::min(InputField_get_liveAnchorIndex(self), InputField_get_liveFocusIndex(self)), 0, length);
+    const int32_t to = std::clamp(std::max(InputField_get_liveAnchorIndex(self), InputField_get_liveFocusIndex(self)), 0, length);
+    return NewText(value.substr(static_cast<size_t>(from), static_cast<size_t>(to - from)));
+}
+
+void PullCaretFromKeyboard(InputField_t* self)
+{
+    const IntRange_t selection = TouchScreenKeyboard_get_selection(self->m_NativeKeyboard);
+    const int32_t start = selection.start;
+    const int32_t end = selection.start + selection.length;
+    bool changed = false;
+    if (start != InputField_get_liveAnchorIndex(self))
+    {
+        SetLiveAnchor(self, start);
+        changed = true;
+    }
+    if (end != InputField_get_liveFocusIndex(self))
+    {
+        SetLiveFocus(self, end);
+        changed = true;
+    }
+    if (changed)
+    {
+        self->m_BlinkStart = Time_get_unscaledTime();
+        InputField_RefreshLabel(self);
+    }
 }
 }

@@ -1,7 +1,8 @@
 // The pointer on the field: a press places the caret (or opens the
-// on-screen keyboard where there is one), a left-button drag moves the
-// selection's focus, and while the dragging pointer is outside the label a
-// coroutine scrolls the caret one step per real-time wait.
+// on-screen keyboard where there is one), a left click starts editing, a
+// left-button drag moves the selection's focus, and while the dragging
+// pointer is outside the label a coroutine scrolls the caret one step per
+// real-time wait.
 #include <algorithm>
 #include <cmath>
 #include <string>
@@ -159,6 +160,12 @@ void InputField_HandleDragged(InputField_t* self, PointerEventRecord_t* record)
         self->m_DragRoutine = VurdelBehaviour_StartCoroutine_Auto(self, routine);
     }
     EventSystems::EventRecord_MarkConsumed(record);
+}
+
+void InputField_HandlePointerClicked(InputField_t* self, PointerEventRecord_t* record)
+{
+    if (Checked(record)->m_PressedButton == EventSystems::kLeftButton)
+        InputField_BeginEditing(self);
 }
 
 VURDEL_CLASS(InputFieldAutoScroll_t, "KestuEngine.UI.dll", "internal sealed class KestuEngine.UI.InputFieldAutoScroll : IEnumerator")

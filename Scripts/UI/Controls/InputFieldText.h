@@ -39,4 +39,6 @@ void SetBoth(InputField_t* self, int32_t value);
 void MoveTo(InputField_t* self, int32_t target, bool shift);
 int32_t NextWordStart(InputField_t* self);
 int32_t PreviousWordStart(InputField_t* self);
+// The caret follows the on-screen keyboard's selection while it is open.
+void PullCaretFromKeyboard(InputField_t* self);
 }
