@@ -40,6 +40,8 @@ struct ClipCurves
     uint64_t total;
     const float* constants;
     uint64_t constantCount;
+    // Where this clip's bindings start in the list of union entries.
+    size_t firstEntry;
 };
 
 ClipCurves ReadClipCurves(const AnimationClip& clip)
@@ -232,8 +234,10 @@ void Store(int16_t* indices, int32_t index, int64_t value)
         indices[index] = static_cast<int16_t>(value);
 }
 
-void FillClipEntry(ClipBindingSetEntry& entry, const ClipCurves& curves, ClipBindingUnion& unionSet, const KindCounts& counts,
-                   Allocator& allocator)
+// `entryOf` holds, for each of the clip's bindings, its union entry as the
+// union pass found it, so no binding is looked up twice.
+void FillClipEntry(ClipBindingSetEntry& entry, const ClipCurves& curves, const ClipBindingUnionEntry* entries, const int32_t* entryOf,
+                   const KindCounts& counts, Allocator& allocator)
 {
     entry.positionIndices = AllocateIndices(counts.position, allocator);
     entry.quaternionIndices = AllocateIndices(counts.rotation, allocator);
@@ -246,7 +250,7 @@ void FillClipEntry(ClipBindingSetEntry& entry, const ClipCurves& curves, ClipBin
     int64_t needed = 0;
     for (const GenericBinding& binding : *curves.bindings)
     {
-        const ClipBindingUnionEntry* found = unionSet.Find(binding);
+        const ClipBindingUnionEntry* found = &entries[*entryOf++];
         // A binding whose curves run past the clip's names none: the binding
         // list is data, and the evaluation indexes the clip's samples by it.
         const bool inClip = uint64_t(k) + uint64_t(BindingCurveCount(binding)) <= curves.total;
@@ -346,6 +350,7 @@ ClipSetBindings* BuildClipSetBindings(AnimationClip* const* clips, size_t clipCo
     set->parameter = kClipSetParameter;
 
     ClipBindingUnion unionSet;
+    dynamic_array<int32_t> entryOf(kMemTempAlloc);
     for (size_t i = 0; i < clipCount; ++i)
     {
         AnimationClip* clip = clips[i];
@@ -361,17 +366,30 @@ ClipSetBindings* BuildClipSetBindings(AnimationClip* const* clips, size_t clipCo
         const dynamic_array<PPtr<Object>>& references = clip->m_ClipBindingConstant.pptrCurveMapping;
         set->entries[i].discreteValues = references.empty() ? nullptr : reinterpret_cast<const int32_t*>(references.data());
         set->entries[i].discreteValueCount = static_cast<uint32_t>(references.size());
+        curves[i].firstEntry = entryOf.size();
         uint64_t k = 0;
         for (const GenericBinding& binding : *curves[i].bindings)
         {
-            AddBindingValues(unionSet.Insert(binding), curves[i], k);
+            ClipBindingUnionEntry& held = unionSet.Insert(binding);
+            entryOf.push_back(static_cast<int32_t>(&held - unionSet.Entries().data()));
+            AddBindingValues(held, curves[i], k);
             k += BindingCurveCount(binding);
         }
     }
 
-    dynamic_array<ClipBindingUnionEntry> sorted(kMemTempAlloc);
-    sorted.assign(unionSet.Entries().begin(), unionSet.Entries().end());
-    std::sort(sorted.begin(), sorted.end(), UnionOrder);
+    // The entries are ordered through their indices: they stay where the
+    // clips' bindings point at them, and no entry is copied to be sorted.
+    dynamic_array<ClipBindingUnionEntry>& entries = unionSet.Entries();
+    dynamic_array<int32_t> order(kMemTempAlloc);
+    order.resize_uninitialized(entries.size());
+    for (size_t i = 0; i < order.size(); ++i)
+        order[i] = static_cast<int32_t>(i);
+    // Entries the order cannot tell apart keep the order the clips met them in.
+    std::sort(order.begin(), order.end(), [&entries](int32_t a, int32_t b) {
+        const ClipBindingUnionEntry& left = entries[size_t(a)];
+        const ClipBindingUnionEntry& right = entries[size_t(b)];
+        return UnionOrder(left, right) || (!UnionOrder(right, left) && a < b);
+    });
 
     KindCounts counts;
     dynamic_array<GenericBinding> floats(kMemTempAlloc);
@@ -380,13 +398,11 @@ ClipSetBindings* BuildClipSetBindings(AnimationClip* const* clips, size_t clipCo
     dynamic_array<ClipSetTransformBinding> transformList(kMemTempAlloc);
     dynamic_array<float> defaults(kMemTempAlloc);
     uint64_t animatedTransforms = 0;
-    for (ClipBindingUnionEntry& entry : sorted)
+    for (int32_t position : order)
     {
+        ClipBindingUnionEntry& entry = entries[size_t(position)];
         entry.kind = UnionKind(entry.binding);
         entry.index = entry.kind == kClipBindingNone ? -1 : counts.For(entry.kind)++;
-        ClipBindingUnionEntry* held = unionSet.Find(entry.binding);
-        held->kind = entry.kind;
-        held->index = entry.index;
         if (IsTransformBinding(entry.binding))
         {
             transforms.push_back(entry);
@@ -409,7 +425,7 @@ ClipSetBindings* BuildClipSetBindings(AnimationClip* const* clips, size_t clipCo
     for (size_t i = 0; i < clipCount; ++i)
     {
         if (curves[i].constant != nullptr)
-            FillClipEntry(set->entries[i], curves[i], unionSet, counts, allocator);
+            FillClipEntry(set->entries[i], curves[i], entries.data(), entryOf.data() + curves[i].firstEntry, counts, allocator);
     }
 
     set->valueConstant = BuildValueConstant(floats, objects, transforms, allocator);

@@ -16,4 +16,4 @@ constexpr uint32_t kScriptExceptionLogMode = 0x20104;
 // Log mode bit: no file-and-line suffix on the script stack trace.
 constexpr uint32_t kLogModeNoStackTraceLocation = 0x4000;
 // Internal calls the engine registers, over all families.
-constexpr size_t kRegisteredInternalCallCount = 653;
+constexpr size_t kRegisteredInternalCallCount = 658;

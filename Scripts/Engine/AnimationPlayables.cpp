@@ -144,6 +144,29 @@ void AnimationLayerMixerPlayable_SetLayerMaskFromAvatarMask(AnimationLayerMixerP
                                                                                                                        layerIndex, mask);
 }
 
+// ---------------------------------------------------------------- AvatarMask
+#define AVATAR_MASK_ICALL(name) KESTU_ICALL(AnimationInternalCalls, "KestuEngine.AvatarMask::" name)
+namespace
+{
+void AvatarMask_Internal_Create(AvatarMask_t* self) { AVATAR_MASK_ICALL("Internal_Create(KestuEngine.AvatarMask)")(self); }
+}
+void AvatarMask_ctor(AvatarMask_t* self)
+{
+    VURDEL_METHOD_FRAME(AvatarMask_ctor);
+    AvatarMask_Internal_Create(self);
+}
+bool AvatarMask_GetBodyPartActive(AvatarMask_t* self, int32_t part) { return AVATAR_MASK_ICALL("GetBodyPartActive(System.Int32)")(self, part); }
+void AvatarMask_SetBodyPartActive(AvatarMask_t* self, int32_t part, bool active)
+{
+    AVATAR_MASK_ICALL("SetBodyPartActive(System.Int32,System.Boolean)")(self, part, active);
+}
+void AvatarMask_AddTransform(AvatarMask_t* self, VurdelString* path, float weight)
+{
+    AVATAR_MASK_ICALL("AddTransform(System.String,System.Single)")(self, path, weight);
+}
+int32_t AvatarMask_get_transformCount(AvatarMask_t* self) { return AVATAR_MASK_ICALL("get_transformCount()")(self); }
+#undef AVATAR_MASK_ICALL
+
 // ---------------------------------------------------------------- AnimationOffsetPlayable
 AnimationOffsetPlayable_t AnimationOffsetPlayable_Create(PlayableGraph_t graph, Vector3_t position, Quaternion_t rotation, int32_t inputCount)
 {
@@ -243,7 +266,15 @@ void AnimationPlayableOutput_SetTarget(AnimationPlayableOutput_t* self, Animator
 
 VURDEL_CLASS(Motion_t, "KestuEngine.dll", "public class KestuEngine.Motion : Object") {}
 VURDEL_CLASS(AnimationClip_t, "KestuEngine.dll", "public sealed class KestuEngine.AnimationClip : Motion") {}
-VURDEL_CLASS(AvatarMask_t, "KestuEngine.dll", "public sealed class KestuEngine.AvatarMask : Object") {}
+VURDEL_CLASS(AvatarMask_t, "KestuEngine.dll", "public sealed class KestuEngine.AvatarMask : Object")
+{
+    VURDEL_METHOD("public .ctor()", AvatarMask_ctor);
+    VURDEL_METHOD("private static void Internal_Create(AvatarMask self)", AvatarMask_Internal_Create);
+    VURDEL_METHOD("public bool GetBodyPartActive(int part)", AvatarMask_GetBodyPartActive);
+    VURDEL_METHOD("public void SetBodyPartActive(int part, bool active)", AvatarMask_SetBodyPartActive);
+    VURDEL_METHOD("public void AddTransform(string path, float weight)", AvatarMask_AddTransform);
+    VURDEL_METHOD("public int get_transformCount()", AvatarMask_get_transformCount);
+}
 
 VURDEL_CLASS(AnimationClipPlayable_t, "KestuEngine.dll", "public struct KestuEngine.Animations.AnimationClipPlayable")
 {

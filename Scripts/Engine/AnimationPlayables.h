@@ -83,6 +83,12 @@ AnimationLayerMixerPlayable_t AnimationLayerMixerPlayable_get_Null();
 bool AnimationLayerMixerPlayable_IsLayerAdditive(AnimationLayerMixerPlayable_t* self, uint32_t layerIndex);
 void AnimationLayerMixerPlayable_SetLayerAdditive(AnimationLayerMixerPlayable_t* self, uint32_t layerIndex, bool value);
 // After the index check, a missing mask raises System.ArgumentNullException.
+// A new mask lets every body part through and lists no transform.
+void AvatarMask_ctor(AvatarMask_t* self);
+bool AvatarMask_GetBodyPartActive(AvatarMask_t* self, int32_t part);
+void AvatarMask_SetBodyPartActive(AvatarMask_t* self, int32_t part, bool active);
+void AvatarMask_AddTransform(AvatarMask_t* self, VurdelString* path, float weight);
+int32_t AvatarMask_get_transformCount(AvatarMask_t* self);
 void AnimationLayerMixerPlayable_SetLayerMaskFromAvatarMask(AnimationLayerMixerPlayable_t* self, uint32_t layerIndex, AvatarMask_t* mask);
 
 AnimationOffsetPlayable_t AnimationOffsetPlayable_Create(PlayableGraph_t graph, Vector3_t position, Quaternion_t rotation, int32_t inputCount);

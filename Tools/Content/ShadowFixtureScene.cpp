@@ -8,13 +8,12 @@
 #include "Runtime/Core/GameObjects/GameObject.h"
 #include "Runtime/Core/GameObjects/Transform/Transform.h"
 #include "Runtime/Core/Math/QuaternionMath.h"
-#include "Runtime/Graphics/Geometry/Mesh.h"
-#include "Runtime/Graphics/Renderers/Renderer.h"
 #include "Runtime/Misc/BuiltinResourceRows.h"
 #include "Runtime/Player/PlayerFileNames.h"
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/Shader.h"
 #include "Tools/Content/BuiltinExtraWriter.h"
+#include "Tools/Content/FixtureMeshObject.h"
 #include "Tools/Content/MadeObjects.h"
 #include "Tools/Content/MeshWriter.h"
 #include "Tools/Content/PlayerDataWriter.h"
@@ -26,27 +25,6 @@ constexpr uint32_t kShadowFixtureClearSolid = 2;
 // Scene angles go z, then x, then y.
 constexpr int kShadowFixtureEulerOrder = 4;
 constexpr int32_t kSoftShadows = 2;
-
-ColorRGBAf FixtureColor(const float (&value)[4]) { return ColorRGBAf(value[0], value[1], value[2], value[3]); }
-
-// A game object of the built-in mesh drawn with the material; null without a renderer.
-GameObject* AddMeshObject(MadeObjects& made, SerializedFileWriter& writer, int32_t builtinFile, const char* name, const char* meshName,
-                          const Vector3f& position, const Vector3f& scale, Material& material)
-{
-    GameObject* object = CreateGameObjectWithComponents(name, {"Transform"});
-    made.Keep(object);
-    object->QueryComponent<Transform>()->SetLocalPosition(position);
-    object->QueryComponent<Transform>()->SetLocalScale(scale);
-    Object& mesh = *made.Make(Mesh::GetTypeRecordStatic(), false);
-    writer.MapReference(mesh.GetInstanceID(), builtinFile, BuiltinMeshPathID(meshName));
-    AddMeshComponents(*object, mesh.GetInstanceID());
-    Renderer* renderer = object->QueryComponent<Renderer>();
-    if (renderer == nullptr)
-        return nullptr;
-    renderer->SetMaterialCount(1);
-    renderer->SetMaterial(0, material.GetInstanceID());
-    return object;
-}
 }
 
 bool WriteShadowFixtureScene(const std::string& path, std::string& error, ShadowFixtureLight kind, bool deferred)
@@ -111,8 +89,8 @@ bool WriteShadowFixtureScene(const std::string& path, std::string& error, Shadow
     color.Init("_Color");
     material.GetSavedProperties().GetOrAddColor(color) = FixtureColor(kShadowFixtureAlbedo);
 
-    GameObject* ground = AddMeshObject(made, writer, builtinFile, "Ground", "Cube.fbx", Vector3f(0.0f, -0.05f, 0.0f), Vector3f(10.0f, 0.1f, 10.0f), material);
-    GameObject* cube = AddMeshObject(made, writer, builtinFile, "Cube", "Cube.fbx", Vector3f(0.0f, 1.0f, 0.0f), Vector3f(1.0f, 1.0f, 1.0f), material);
+    GameObject* ground = AddFixtureMeshObject(made, writer, builtinFile, "Ground", "Cube.fbx", Vector3f(0.0f, -0.05f, 0.0f), Vector3f(10.0f, 0.1f, 10.0f), material);
+    GameObject* cube = AddFixtureMeshObject(made, writer, builtinFile, "Cube", "Cube.fbx", Vector3f(0.0f, 1.0f, 0.0f), Vector3f(1.0f, 1.0f, 1.0f), material);
     if (ground == nullptr || cube == nullptr)
     {
         error = "a fixture mesh object has no renderer";

@@ -1,4 +1,5 @@
-// kestu-content --out DIR [--archive] [--splash] [--development] [--first-level camera|shadow|particles|canvas|ui|animator|game|placeholder]
+// kestu-content --out DIR [--archive] [--splash] [--development]
+//   [--first-level camera|shadow|particles|canvas|ui|animator|game|placeholder|boxes [--count N] [--shadows] [--msaa]]
 // (or --help, or --version: the engine version, as kestu-player --version prints it):
 // writes the player's data into DIR/Data/, with --archive packed into
 // DIR/Data/data.kestu3d; --splash shows the engine's splash screen before the
@@ -7,11 +8,14 @@
 // a lit slab and cube with the sun's shadow, a particle fountain, a canvas of
 // UI components, a UI canvas with a panel and a text, a cube whose animator's
 // state follows a parameter its clip animates, the game's play scene
-// itself, or a small scene of plain objects without scripts) in place of the
-// game's first scene, the menu. A fixture level (any but the play scene)
-// keeps the quality levels' anti-aliasing.
+// itself, a small scene of plain objects without scripts, or N lit boxes on
+// a slab) in place of the game's first scene, the menu. A fixture level (any
+// but the play scene) keeps the quality levels' anti-aliasing; the boxes,
+// drawn to be measured beside engines without it, keep it only with --msaa.
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
+#include <cstdlib>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -29,6 +33,7 @@
 #include "Runtime/Player/PlayerFileNames.h"
 #include "Runtime/Scripting/ScriptingRuntimeStartup.h"
 #include "Tools/Content/AnimatorFixtureScene.h"
+#include "Tools/Content/BoxesFixtureScene.h"
 #include "Tools/Content/CameraFixtureScene.h"
 #include "Tools/Content/CanvasFixtureScene.h"
 #include "Tools/Content/GameScene.h"
@@ -43,7 +48,7 @@ namespace
 namespace fs = std::filesystem;
 
 constexpr const char kUsage[] =
-    "usage: kestu-content --out DIR [--archive] [--splash] [--development] [--first-level camera|shadow|particles|canvas|ui|animator|game|placeholder]";
+    "usage: kestu-content --out DIR [--archive] [--splash] [--development] [--first-level camera|shadow|particles|canvas|ui|animator|game|placeholder|boxes] [--count N] [--shadows] [--msaa]";
 constexpr const char kHelp[] =
     "Writes the game's data folder DIR/Data/ (and DIR/Info.plist) for kestu-player --bundle DIR.\n\n"
     "Options:\n"
@@ -52,14 +57,17 @@ constexpr const char kHelp[] =
     "  --splash     show the engine's splash screen while the first scene loads\n"
     "  --development\n"
     "               a development build: the player draws its watermark\n"
-    "  --first-level camera|shadow|particles|canvas|ui|animator|game|placeholder\n"
+    "  --first-level camera|shadow|particles|canvas|ui|animator|game|placeholder|boxes\n"
     "               put a fixture level in place of the game's first scene (the\n"
     "               menu): one unlit cube, a lit slab and cube with the sun's\n"
     "               shadow, a particle fountain, a canvas of UI components, a UI\n"
     "               canvas with a panel and a text, a cube that moves when the\n"
     "               parameter its clip animates turns its animator's state, the\n"
-    "               game's play scene\n"
-    "               itself, or plain objects with a body, sound and meshes\n"
+    "               game's play scene itself, plain objects with a body, sound\n"
+    "               and meshes, or lit boxes on a slab under one sun\n"
+    "  --count N    the boxes level's boxes, 1 to 100000 (default 1000)\n"
+    "  --shadows    the boxes level's sun casts soft shadows\n"
+    "  --msaa       the boxes level keeps the quality levels' anti-aliasing\n"
     "  --help, -h   print this help and exit\n"
     "  --version    print the engine version and exit\n";
 
@@ -110,6 +118,10 @@ int main(int argc, char** argv)
     bool archive = false;
     GamePresentation presentation;
     std::string firstLevel;
+    int32_t boxCount = 1000;
+    bool boxShadows = false;
+    bool boxMultisampled = false;
+    bool boxOptions = false;
     for (int i = 1; i < argc; ++i)
     {
         if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0)
@@ -142,16 +154,34 @@ int main(int argc, char** argv)
                 return Usage("--first-level needs a value");
             firstLevel = argv[++i];
         }
+        else if (std::strcmp(argv[i], "--count") == 0)
+        {
+            if (i + 1 >= argc)
+                return Usage("--count needs a value");
+            char* end = nullptr;
+            errno = 0;
+            const long count = std::strtol(argv[++i], &end, 10);
+            if (errno != 0 || end == argv[i] || *end != '\0' || count < kBoxesFixtureMinCount || count > kBoxesFixtureMaxCount)
+                return Usage("--count takes a whole number from 1 to 100000");
+            boxCount = static_cast<int32_t>(count);
+            boxOptions = true;
+        }
+        else if (std::strcmp(argv[i], "--shadows") == 0)
+            boxShadows = boxOptions = true;
+        else if (std::strcmp(argv[i], "--msaa") == 0)
+            boxMultisampled = boxOptions = true;
         else
             return Usage((std::string("unknown argument ") + argv[i]).c_str());
     }
     if (out.empty())
         return Usage("--out is missing");
     if (!firstLevel.empty() && firstLevel != "camera" && firstLevel != "shadow" && firstLevel != "particles" && firstLevel != "canvas" &&
-        firstLevel != "ui" && firstLevel != "animator" && firstLevel != "game" && firstLevel != "placeholder")
+        firstLevel != "ui" && firstLevel != "animator" && firstLevel != "game" && firstLevel != "placeholder" && firstLevel != "boxes")
         return Usage(("unknown first level " + firstLevel).c_str());
+    if (boxOptions && firstLevel != "boxes")
+        return Usage("--count, --shadows and --msaa go with --first-level boxes");
     // A fixture level is drawn as its kept frames were.
-    presentation.multisampled = !firstLevel.empty() && firstLevel != "game";
+    presentation.multisampled = firstLevel == "boxes" ? boxMultisampled : !firstLevel.empty() && firstLevel != "game";
 
     // The object model as the player starts it: the same classes, managers
     // and transfer functions write what the player reads. The scripting
@@ -181,6 +211,7 @@ int main(int argc, char** argv)
                   : firstLevel == "ui"        ? WriteUIFixtureScene(level, error)
                   : firstLevel == "animator"  ? WriteAnimatorFixtureScene(level, error)
                   : firstLevel == "placeholder" ? WriteFirstScene(level, error)
+                  : firstLevel == "boxes"     ? WriteBoxesFixtureScene(level, boxCount, boxShadows, error)
                                               : WriteShadowFixtureScene(level, error);
     }
     if (written)

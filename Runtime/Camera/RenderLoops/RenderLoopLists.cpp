@@ -1,5 +1,7 @@
 #include "Runtime/Camera/RenderLoops/RenderLoopLists.h"
 
+#include <algorithm>
+
 #include "Runtime/Camera/RenderLoops/RenderLoopContext.h"
 #include "Runtime/Camera/Scene/RenderNodeQueue.h"
 #include "Runtime/Camera/Scene/RendererFlags.h"
@@ -46,6 +48,9 @@ void BuildRenderObjectLists(RenderLoopContext& context, Shader* replacementShade
 {
     const RenderNodeQueue& queue = *context.renderNodeQueue;
     const dynamic_array<RenderNodeSortOverride>& overrides = queue.GetSortOverrides();
+    // Most nodes draw one opaque slot: room for them all up front spares the
+    // list its doublings, each a copy of every object so far.
+    context.opaqueObjects.reserve(context.opaqueObjects.size() + static_cast<size_t>(std::max<int32_t>(context.nodeCount, 0)));
     for (int32_t nodeIndex = 0; nodeIndex < context.nodeCount; ++nodeIndex)
     {
         const RenderNode& node = context.nodes[nodeIndex];

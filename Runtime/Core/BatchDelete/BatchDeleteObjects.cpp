@@ -105,14 +105,22 @@ void BeginDeleteBatch(DeleteBatch& batch, int32_t count)
                                                                    kDeleteBatchPointerAlignment));
 }
 
-void AddToDeleteBatch(Object* object, DeleteBatch& batch)
+namespace
+{
+enum class FileLink
+{
+    kForget,
+    kKeep,
+};
+
+void PlaceInDeleteBatch(Object* object, DeleteBatch& batch, FileLink link)
 {
     // Placed twice it would be prepared and deleted twice.
     if (object != nullptr && object->IsQueuedForDeletion())
         return;
     if (object != nullptr)
         object->MarkQueuedForDeletion();
-    if (object != nullptr && object->IsPersistent())
+    if (link == FileLink::kForget && object != nullptr && object->IsPersistent())
     {
         if (IPersistentManager* manager = GetPersistentManagerInterface())
             manager->DetachObject(object->GetInstanceID(), 1);
@@ -124,6 +132,9 @@ void AddToDeleteBatch(Object* object, DeleteBatch& batch)
     }
     batch.slots[batch.size++] = object;
 }
+} // namespace
+
+void AddToDeleteBatch(Object* object, DeleteBatch& batch) { PlaceInDeleteBatch(object, batch, FileLink::kForget); }
 
 void CommitDeleteBatch(DeleteBatch& batch)
 {
@@ -155,6 +166,9 @@ void CommitDeleteBatch(DeleteBatch& batch)
     batch.capacity = 0;
 }
 
+// What the unload of unused assets deletes is only unloaded: a stored
+// object keeps its instance ID and its place in its file, so the next
+// reference to it (a resources path, a script's PPtr) reads it again.
 void BatchDeleteObjects(const InstanceID* ids, int32_t count)
 {
     while (count > 0)
@@ -163,7 +177,7 @@ void BatchDeleteObjects(const InstanceID* ids, int32_t count)
         BeginDeleteBatch(batch, count);
         const int32_t taken = batch.capacity;
         for (int32_t i = 0; i < taken; ++i)
-            AddToDeleteBatch(Object::IDToPointer(ids[i]), batch);
+            PlaceInDeleteBatch(Object::IDToPointer(ids[i]), batch, FileLink::kKeep);
         CommitDeleteBatch(batch);
         ids += taken;
         count -= taken;

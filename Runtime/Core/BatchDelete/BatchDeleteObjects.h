@@ -36,7 +36,8 @@ bool IsBatchDeleteThreadRunning();
 // Reserves a message for min(count, 256) objects; a count of 0 reserves
 // none (the first object added begins a message of 256).
 void BeginDeleteBatch(DeleteBatch& batch, int32_t count);
-// A persistent object is first forgotten by the persistent manager. A full
+// A persistent object is first forgotten by the persistent manager, which
+// records it as removed from its file (it is being destroyed). A full
 // batch is committed and a new one of 256 begun. An object already placed in
 // this or another batch is ignored.
 void AddToDeleteBatch(Object* object, DeleteBatch& batch);
@@ -45,8 +46,10 @@ void AddToDeleteBatch(Object* object, DeleteBatch& batch);
 void CommitDeleteBatch(DeleteBatch& batch);
 
 // The live objects of the IDs, in batches of at most 256, each added as by
-// AddToDeleteBatch; IDs that are not registered leave null slots, and so do
-// IDs given twice or IDs of objects already placed in a batch.
+// AddToDeleteBatch except that a persistent object stays tied to its file:
+// these objects are unloaded, not destroyed, and are read again when next
+// referenced. IDs that are not registered leave null slots, and so do IDs
+// given twice or IDs of objects already placed in a batch.
 void BatchDeleteObjects(const InstanceID* ids, int32_t count);
 
 // Called on the deletion thread after each message with its count and the

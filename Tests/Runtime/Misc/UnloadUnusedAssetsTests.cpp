@@ -156,6 +156,62 @@ TEST_F(UnloadUnused, ResourcesMapAndPreloadTablesKeepNothing)
     EXPECT_FALSE(Alive(textures[1]));
 }
 
+// A scene change closes the files nothing holds open, then unloads what
+// nothing reaches; the resources map still names the unloaded asset by its
+// instance ID, so that ID must read the asset from its file again.
+TEST_F(UnloadUnused, AnUnloadedStoredAssetIsReadAgainUnderItsOwnInstanceID)
+{
+    struct Case
+    {
+        const char* name;
+        bool filesClosedBefore;
+        bool filesClosedAfter;
+    };
+    const Case cases[] = {
+        {"its file open throughout", false, false},
+        {"its file closed before the unload, as a scene change does", true, false},
+        {"its file closed after the unload", false, true},
+    };
+    ResourceManager* resources = Runtime<ResourceManager>();
+    GameManager* previous = GetGameManager(kManagerSlotResourceManager);
+    SetGameManager(kManagerSlotResourceManager, resources);
+    const std::vector<InstanceID> textures = StoredTextures(1);
+    resources->GetContainer().emplace(core::string("effects/prefab", kMemResource), PPtr<Object>(textures[0]));
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        // Each case begins with the asset loaded, as the previous game left it.
+        ASSERT_NE(PPtr<Object>(textures[0]).Get(), nullptr);
+        CapturedLog log;
+        if (c.filesClosedBefore)
+            GetPersistentManager().UnloadUnusedSerializedFiles();
+        UnloadUnusedAssets(true);
+        if (c.filesClosedAfter)
+            GetPersistentManager().UnloadUnusedSerializedFiles();
+        ASSERT_FALSE(Alive(textures[0]));
+
+        EXPECT_TRUE(GetPersistentManager().IsObjectAvailableOnDisk(textures[0]));
+        EXPECT_EQ(GetPersistentManager().GetInstanceIDForPath("textures.assets", 1), textures[0]);
+        auto [first, last] = resources->GetPathRange("effects/prefab");
+        ASSERT_NE(first, last);
+        Object* again = first->second.Get();
+        ASSERT_NE(again, nullptr);
+        EXPECT_EQ(again->GetInstanceID(), textures[0]);
+        EXPECT_TRUE(again->IsPersistent());
+        EXPECT_EQ(log.CountContaining("incorrect caused some assets to load"), 0u);
+    }
+    SetGameManager(kManagerSlotResourceManager, previous);
+}
+
+// Destroying is not unloading: a destroyed stored object is not read again.
+TEST_F(UnloadUnused, ADestroyedStoredAssetIsNotReadAgain)
+{
+    const std::vector<InstanceID> textures = StoredTextures(1);
+    Object::DestroyObjectImmediately(Object::IDToPointer(textures[0]));
+    EXPECT_FALSE(GetPersistentManager().IsObjectAvailableOnDisk(textures[0]));
+    EXPECT_EQ(PPtr<Object>(textures[0]).Get(), nullptr);
+}
+
 TEST_F(UnloadUnused, BuiltinResourcesStay)
 {
     SerializedFileWriter writer;

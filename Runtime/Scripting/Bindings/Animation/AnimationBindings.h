@@ -36,6 +36,18 @@ void INTERNAL_CALL_SetLayerAdditiveInternal(const PlayableHandle* handle, uint32
 void INTERNAL_CALL_SetLayerMaskFromAvatarMaskInternal(const PlayableHandle* handle, uint32_t layer, ScriptingObjectPtr mask);
 }
 
+namespace AvatarMaskBindings
+{
+// Makes the native mask behind a new managed one: every body part set, no transforms.
+void Internal_Create(ScriptingObjectPtr self);
+// Body parts 0 to 12; another part raises ArgumentOutOfRangeException.
+bool GetBodyPartActive(ScriptingObjectPtr self, int32_t part);
+void SetBodyPartActive(ScriptingObjectPtr self, int32_t part, bool active);
+// A null path raises ArgumentNullException; the path is below the animator's root, names joined by "/".
+void AddTransform(ScriptingObjectPtr self, ScriptingStringPtr path, float weight);
+int32_t get_transformCount(ScriptingObjectPtr self);
+}
+
 namespace AnimationMixerPlayableBindings
 {
 // A negative input count raises ArgumentException after the handle was

@@ -335,6 +335,12 @@ struct LogCount
     size_t count;
 };
 
+void CheckLogCounts(const std::string& log, const std::vector<LogCount>& counts)
+{
+    for (const LogCount& c : counts)
+        EXPECT_EQ(Count(log, c.line), c.count) << c.line << "\n" << log;
+}
+
 TEST(GameFlowInPlayer, EveryMenuPanelAndPauseDialogueDrawsItsButtonsAndEachTapDoesWhatItSays)
 {
     const FlowRun& run = Flows().menuAndPause;
@@ -353,8 +359,7 @@ TEST(GameFlowInPlayer, EveryMenuPanelAndPauseDialogueDrawsItsButtonsAndEachTapDo
         {"Exception", 0},
         {"is corrupted", 0},
     };
-    for (const LogCount& c : counts)
-        EXPECT_EQ(Count(log, c.line), c.count) << c.line << "\n" << log;
+    CheckLogCounts(log, counts);
     EXPECT_LT(log.find("Game Center leaderboard"), log.find("Arena extent 22 for level 1")) << "the leaderboard from the first menu";
 }
 
@@ -366,10 +371,14 @@ TEST(GameFlowInPlayer, AGameLostToItsLastLifeLeadsBackToTheMenuWherePlayStartsAg
         return;
 
     const std::string& log = run.result.output;
-    EXPECT_EQ(Count(log, "Arena extent 22 for level 1"), 2u) << log;
-    EXPECT_EQ(Count(log, "Final score reported."), 1u) << log;
-    EXPECT_EQ(Count(log, "Signed in to the game service."), 4u) << log;
-    const size_t again = log.rfind("Arena extent 22 for level 1");
-    EXPECT_EQ(log.substr(0, again).find("Exception"), std::string::npos) << "up to PLAY again\n" << log;
+    // The second game loads what the first one's scene change unloaded.
+    const std::vector<LogCount> counts = {
+        {"Arena extent 22 for level 1", 2},
+        {"Final score reported.", 1},
+        {"Signed in to the game service.", 4},
+        {"Exception", 0},
+        {"is corrupted", 0},
+    };
+    CheckLogCounts(log, counts);
 }
 } // namespace game_flow_tests

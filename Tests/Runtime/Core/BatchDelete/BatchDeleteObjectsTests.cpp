@@ -238,7 +238,7 @@ TEST_F(BatchDeleteObjectsTests, APersistentObjectIsDetachedFromItsFileWhenAdded)
     EXPECT_EQ(s_Destructed, 2);
 }
 
-TEST_F(BatchDeleteObjectsTests, APersistentObjectDeletedByIDIsDetachedFromItsFileToo)
+TEST_F(BatchDeleteObjectsTests, APersistentObjectDeletedByIDStaysTiedToItsFile)
 {
     DetachRecorder recorder;
     SetPersistentManagerInterface(&recorder);
@@ -248,8 +248,10 @@ TEST_F(BatchDeleteObjectsTests, APersistentObjectDeletedByIDIsDetachedFromItsFil
     BatchDeleteObjects(ids, 2);
     SetPersistentManagerInterface(nullptr);
 
-    // Otherwise the file would still answer the ID with the deleted object.
-    EXPECT_EQ(recorder.detached, (std::vector<std::pair<InstanceID, int>>{{ids[1], 1}}));
+    // Deleting by ID is the unload of unused assets: the file answers the ID
+    // again with the object read afresh, so it is neither forgotten nor
+    // recorded as removed.
+    EXPECT_TRUE(recorder.detached.empty());
     StopAndTakeMessages();
     EXPECT_EQ(s_Destructed, 2);
 }

@@ -69,43 +69,53 @@ protected:
         GlesContentTest::TearDown();
     }
 
-    // Red, green, blue and white quadrants, bottom-left first, point-sampled.
-    Texture2D* QuadrantTexture()
+    // A point-sampled square texture of `side` texels coloured texel by texel.
+    template <class ColorAt>
+    Texture2D* PointTexture(int32_t side, ColorAt colorAt)
     {
         Texture2D* texture = Keep(NewTestObject<Texture2D>());
         texture->Reset();
-        EXPECT_TRUE(texture->InitTexture(4, 4, kTexFormatRGBA32, 0, 1, -1));
-        std::vector<ColorRGBA32> pixels(16);
-        for (int32_t y = 0; y < 4; ++y)
-            for (int32_t x = 0; x < 4; ++x)
-            {
-                const int32_t quadrant = (y / 2) * 2 + x / 2;
-                const ColorRGBA32 colors[4] = {ColorRGBA32(255, 0, 0, 255), ColorRGBA32(0, 255, 0, 255), ColorRGBA32(0, 0, 255, 255),
-                                               ColorRGBA32(255, 255, 255, 255)};
-                pixels[static_cast<size_t>(y * 4 + x)] = colors[quadrant];
-            }
-        texture->SetPixels32(0, pixels.data(), 16);
+        EXPECT_TRUE(texture->InitTexture(side, side, kTexFormatRGBA32, 0, 1, -1));
+        std::vector<ColorRGBA32> pixels(static_cast<size_t>(side * side));
+        for (int32_t y = 0; y < side; ++y)
+            for (int32_t x = 0; x < side; ++x)
+                pixels[static_cast<size_t>(y * side + x)] = colorAt(x, y);
+        texture->SetPixels32(0, pixels.data(), side * side);
         texture->SetFilterMode(0);
         texture->Apply();
         return texture;
     }
 
-    Sprite* QuadrantSprite(Texture2D* texture)
+    // Red, green, blue and white quadrants, bottom-left first.
+    Texture2D* QuadrantTexture()
+    {
+        return PointTexture(4, [](int32_t x, int32_t y) {
+            const ColorRGBA32 colors[4] = {ColorRGBA32(255, 0, 0, 255), ColorRGBA32(0, 255, 0, 255), ColorRGBA32(0, 0, 255, 255),
+                                           ColorRGBA32(255, 255, 255, 255)};
+            return colors[(y / 2) * 2 + x / 2];
+        });
+    }
+
+    // A square sprite of the whole texture, pivot in the middle, `border`
+    // texels sliced off each side and `unitsPerTexel` units a texel.
+    Sprite* SquareSprite(Texture2D* texture, int32_t texels, float border, float unitsPerTexel)
     {
         Sprite* sprite = Keep(NewTestObject<Sprite>());
-        sprite->m_Rect = Rectf(0, 0, 4, 4);
+        const float side = float(texels);
+        sprite->m_Rect = Rectf(0, 0, side, side);
         sprite->m_Pivot = Vector2f(0.5f, 0.5f);
-        sprite->m_PixelsToUnits = 0.25f;
-        sprite->m_Border = Vector4f(1, 1, 1, 1);
+        sprite->m_PixelsToUnits = 1.0f / unitsPerTexel;
+        sprite->m_Border = Vector4f(border, border, border, border);
         SpriteRenderData& data = sprite->GetRenderData();
         data.texture = texture;
-        data.textureRect = Rectf(0, 0, 4, 4);
-        // Texels from units: a quarter texel per unit, the pivot two texels in.
-        data.uvTransform = Vector4f(0.25f, 2, 0.25f, 2);
+        data.textureRect = Rectf(0, 0, side, side);
+        // Texels from units, the pivot half the side in.
+        data.uvTransform = Vector4f(1.0f / unitsPerTexel, side / 2, 1.0f / unitsPerTexel, side / 2);
         data.ResizeVertices(4, kShaderChannelMaskVertex | kShaderChannelMaskTexCoord0);
         data.ResizeIndices(6);
         SharedMeshData& mesh = *data.GetSharedMeshData();
-        const float corners[4][3] = {{-8, -8, 0}, {8, -8, 0}, {-8, 8, 0}, {8, 8, 0}};
+        const float h = side * unitsPerTexel / 2;
+        const float corners[4][3] = {{-h, -h, 0}, {h, -h, 0}, {-h, h, 0}, {h, h, 0}};
         for (uint32_t i = 0; i < 4; ++i)
             std::memcpy(mesh.m_VertexData.GetChannelData(kShaderChannelVertex, i).pointer, corners[i], sizeof(corners[i]));
         const uint16_t indices[6] = {0, 2, 1, 2, 3, 1};
@@ -116,6 +126,22 @@ protected:
         mesh.m_SubMeshes.push_back(subMesh);
         sprite->AwakeAfterLoad(kAwakeCreated);
         return sprite;
+    }
+    Sprite* QuadrantSprite(Texture2D* texture) { return SquareSprite(texture, 4, 1.0f, 4.0f); }
+
+    // 8 x 8 texels: a two-texel red frame with yellow corners around a
+    // centre of four blue and white two-texel squares, so that a stretched,
+    // a sliced and a tiled copy each look different.
+    Texture2D* FramedCheckerTexture()
+    {
+        return PointTexture(8, [](int32_t x, int32_t y) {
+            const bool frameX = x < 2 || x >= 6, frameY = y < 2 || y >= 6;
+            if (frameX && frameY)
+                return ColorRGBA32(255, 255, 0, 255);
+            if (frameX || frameY)
+                return ColorRGBA32(255, 0, 0, 255);
+            return ((x / 2 + y / 2) % 2) != 0 ? ColorRGBA32(255, 255, 255, 255) : ColorRGBA32(0, 0, 255, 255);
+        });
     }
 
     SpriteRenderer& Show(Sprite* sprite, const Vector3f& position)
@@ -218,5 +244,58 @@ TEST_F(SpriteGles, SimpleSlicedAndTiledSpritesMatchTheirKeptImageBatchedOrNot)
     EXPECT_EQ(Pixel(batched, 47, 9)[0], 255);
     EXPECT_EQ(Pixel(batched, 47, 30)[2], 255);
     EXPECT_EQ(Pixel(batched, 40, 20)[0], 0) << "between the mirrored and the sliced sprite the clear colour stays";
+}
+// One framed checker three ways, each 56 x 16 units: stretched by its
+// transform (frame and squares all widen), sliced (the frame keeps its four
+// units, the two middle squares widen) and tiled (the frame keeps its four
+// units, the squares repeat every eight).
+TEST_F(SpriteGles, StretchedSlicedAndTiledCopiesOfAFramedTextureMatchTheirKeptImage)
+{
+    Shader* shader = ReadContentShader("Sprites-Default.json");
+    ASSERT_TRUE(shader->IsSupported());
+    Sprite* sprite = SquareSprite(FramedCheckerTexture(), 8, 2.0f, 2.0f);
+
+    SpriteRenderer& stretched = Show(sprite, Vector3f(32, 10, 0));
+    stretched.GetGameObject().QueryComponent<Transform>()->SetLocalScale(Vector3f(3.5f, 1.0f, 1.0f));
+    SpriteRenderer& sliced = Show(sprite, Vector3f(32, 32, 0));
+    sliced.SetDrawMode(1);
+    sliced.SetSize(Vector2f(56, 16));
+    sliced.RefreshGeometry(false);
+    SpriteRenderer& tiled = Show(sprite, Vector3f(32, 54, 0));
+    tiled.SetDrawMode(2);
+    tiled.SetSize(Vector2f(56, 16));
+    tiled.RefreshGeometry(false);
+    PrepareSpriteNodes(m_Queue, m_Renderers);
+    ASSERT_EQ(m_Queue.GetNodeCount(), 3);
+
+    int32_t calls = 0;
+    const std::vector<uint8_t> frame = Frame(*shader, true, calls);
+    EXPECT_TRUE(MatchesGoldenImage(std::string(KESTU_SOURCE_DIR) + "/Tests/Runtime/Graphics/Sprites/OnGLES/Golden/SpriteDrawModes.png",
+                                   "SpriteDrawModes", kSize, kSize, frame));
+
+    // Along each sprite's middle row, from its left edge (x = 4): how far
+    // the red frame reaches and where the first blue square gives way to white.
+    const struct
+    {
+        const char* mode;
+        int32_t row;
+        int32_t frameEnd;      // first pixel past the left frame
+        int32_t firstSquareEnd; // first white pixel past it
+    } rows[] = {
+        {"stretched", 10 - 3, 4 + 14, 4 + 28},
+        {"sliced", 32 - 3, 4 + 4, 4 + 28},
+        {"tiled", 54 - 3, 4 + 4, 4 + 8},
+    };
+    for (const auto& r : rows)
+    {
+        SCOPED_TRACE(r.mode);
+        EXPECT_EQ(Pixel(frame, r.frameEnd - 1, r.row)[0], 255) << "frame";
+        EXPECT_EQ(Pixel(frame, r.frameEnd - 1, r.row)[2], 0) << "frame";
+        EXPECT_EQ(Pixel(frame, r.frameEnd, r.row)[2], 255) << "the first square";
+        EXPECT_EQ(Pixel(frame, r.frameEnd, r.row)[0], 0) << "the first square";
+        EXPECT_EQ(Pixel(frame, r.firstSquareEnd - 1, r.row)[0], 0) << "still the first square";
+        EXPECT_EQ(Pixel(frame, r.firstSquareEnd, r.row)[0], 255) << "the next, white square";
+        EXPECT_EQ(Pixel(frame, r.firstSquareEnd, r.row)[1], 255) << "the next, white square";
+    }
 }
 } // namespace

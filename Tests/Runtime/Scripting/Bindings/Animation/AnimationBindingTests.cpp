@@ -130,7 +130,7 @@ protected:
 TEST_F(AnimationBindings, EveryNameOfTheFamilyResolvesToItsBody)
 {
     using Table = InternalCallTable<AnimationInternalCalls>;
-    static_assert(Table::count == 66);
+    static_assert(Table::count == 71);
     for (const char* name : Table::names)
         EXPECT_NE(ResolveInternalCall(name), nullptr) << name;
 }
