@@ -184,7 +184,7 @@ public:
     // The procedural update: an emission recorded instead of spawned, cut to
     // maxNumParticles over every pending record; and at the update's end all
     // pending records' particles created at once, placed from their ages
-    // (ParticleProceduralEmission.cpp).
+    // (ParticleSystemProceduralEmission.cpp).
     static void RecordEmission(ParticleUpdateData& data, uint32_t rateCount, uint32_t totalCount, float cycleTime, float dt);
     static void SpawnRecordedEmissions(ParticleUpdateData& data, ParticleBuffer& buffer);
     // A positive delay eats the time: delay -= t, t = max(-delay, 0), delay = max(delay, 0).
@@ -195,7 +195,7 @@ public:
     static void ModuleSizePass(ParticleUpdateData& data, ParticleBuffer& buffer, size_t from, size_t to);
     static void ModuleEventPass(ParticleUpdateData& data, ParticleBuffer& buffer, size_t from, float dt);
 
-    // Sub-emitter emission (Simulation/SubEmitterEmission.cpp), on the
+    // Sub-emitter emission (Simulation/ParticleSystemSubEmitterEmission.cpp), on the
     // parent's update thread. One parent particle's request to the entry's
     // system: kind 0 birth (a the time reached in the entry's window, b the
     // step, c the window), 1 collision, 2 death; the entry number counts

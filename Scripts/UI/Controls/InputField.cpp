@@ -56,7 +56,6 @@ void TypeChar_Body(InputField_t* self, char16_t ch) { InputField_TypeChar(self, 
 
 bool IsLiveAndInteractable(InputField_t* self) { return UIComponent_IsLive(self) && Selectable_CanInteract(self); }
 bool HasSelection(InputField_t* self) { return InputField_get_liveAnchorIndex(self) != InputField_get_liveFocusIndex(self); }
-int32_t ValueLength(InputField_t* self) { return TextLength(self->m_CurrentText); }
 void StoreValue(InputField_t* self, const std::u16string& value) { self->m_CurrentText = NewText(value); }
 // The most characters the field keeps: its own limit, and never more than
 // the text generator lays out (past that it would cut the label alone, and
@@ -94,31 +93,6 @@ char16_t Validate(InputField_t* self, VurdelString* text, int32_t pos, char16_t 
     if (self->m_CharValidator != nullptr)
         return CallDelegate<char16_t>(self->m_CharValidator, text, pos, ch);
     return InputField_FilterChar(self, text, pos, ch);
-}
-
-void ClampIndex(InputField_t* self, int32_t* index) { *index = std::clamp(*index, 0, ValueLength(self)); }
-void SetLiveAnchor(InputField_t* self, int32_t value)
-{
-    self->m_AnchorIndex = value;
-    ClampIndex(self, &self->m_AnchorIndex);
-}
-void SetLiveFocus(InputField_t* self, int32_t value)
-{
-    self->m_FocusIndex = value;
-    ClampIndex(self, &self->m_FocusIndex);
-}
-void SetBoth(InputField_t* self, int32_t value)
-{
-    SetLiveAnchor(self, value);
-    SetLiveFocus(self, value);
-}
-// Shift moves only the focus; otherwise the caret moves whole.
-void MoveTo(InputField_t* self, int32_t target, bool shift)
-{
-    if (shift)
-        SetLiveFocus(self, target);
-    else
-        SetBoth(self, target);
 }
 
 void RaiseWithMarker(InputField_t* self, const char* marker, KestuTypedEventOf_t<1>* event)
@@ -197,29 +171,6 @@ int32_t HandleCharacter(InputField_t* self, Event_t* event)
     if (raw == 0 && TextLength(InputField_get_liveComposition(self)) > 0)
         InputField_RefreshLabel(self);
     return kKeepEditing;
-}
-
-void PullCaretFromKeyboard(InputField_t* self)
-{
-    const IntRange_t selection = TouchScreenKeyboard_get_selection(self->m_NativeKeyboard);
-    const int32_t start = selection.start;
-    const int32_t end = selection.start + selection.length;
-    bool changed = false;
-    if (start != InputField_get_liveAnchorIndex(self))
-    {
-        SetLiveAnchor(self, start);
-        changed = true;
-    }
-    if (end != InputField_get_liveFocusIndex(self))
-    {
-        SetLiveFocus(self, end);
-        changed = true;
-    }
-    if (changed)
-    {
-        self->m_BlinkStart = Time_get_unscaledTime();
-        InputField_RefreshLabel(self);
-    }
 }
 
 // The keyboard's text differs from the value: rebuild the value from it
@@ -370,12 +321,6 @@ void InputField_HandleSelected(InputField_t* self, BasicEventRecord_t* record)
         InputField_BeginEditing(self);
 }
 
-void InputField_HandlePointerClicked(InputField_t* self, PointerEventRecord_t* record)
-{
-    if (Checked(record)->m_PressedButton == EventSystems::kLeftButton)
-        InputField_BeginEditing(self);
-}
-
 void InputField_HandleSubmitted(InputField_t* self, BasicEventRecord_t*)
 {
     if (IsLiveAndInteractable(self) && !self->m_Editing)
@@ -401,8 +346,6 @@ int32_t get_anchorIndex(InputField_t* self) { return InputField_get_liveAnchorIn
 int32_t get_focusIndex(InputField_t* self) { return InputField_get_liveFocusIndex(self); }
 void ForceLabelUpdate(InputField_t* self) { InputField_RefreshLabel(self); }
 int32_t ProcessKeyEvent(InputField_t* self, Event_t* event) { return InputField_HandleKey(self, event); }
-int32_t NextWordStart(InputField_t* self) { return NextWordStartIn(TextView(self->m_CurrentText), InputField_get_liveFocusIndex(self)); }
-int32_t PreviousWordStart(InputField_t* self) { return PreviousWordStartIn(TextView(self->m_CurrentText), InputField_get_liveFocusIndex(self)); }
 }
 
 VurdelClass* InputFieldClass() { return vurdel::ClassOf<InputField_t>(); }
@@ -521,26 +464,6 @@ Color_t InputField_get_caretTint(InputField_t* self)
     if (self->m_UseCaretTint || IsGone(self->m_DisplayText))
         return self->m_CaretTint;
     return Graphic_get_color(self->m_DisplayText);
-}
-
-int32_t InputField_get_liveAnchorIndex(InputField_t* self) { return self->m_AnchorIndex + TextLength(InputField_get_liveComposition(self)); }
-int32_t InputField_get_liveFocusIndex(InputField_t* self) { return self->m_FocusIndex + TextLength(InputField_get_liveComposition(self)); }
-
-// While a composition is under way its indexes belong to the input method.
-void InputField_set_anchorIndex(InputField_t* self, int32_t value)
-{
-    if (TextLength(InputField_get_liveComposition(self)) == 0)
-        SetLiveAnchor(self, value);
-}
-void InputField_set_focusIndex(InputField_t* self, int32_t value)
-{
-    if (TextLength(InputField_get_liveComposition(self)) == 0)
-        SetLiveFocus(self, value);
-}
-void InputField_set_caretIndex(InputField_t* self, int32_t value)
-{
-    InputField_set_anchorIndex(self, value);
-    InputField_set_focusIndex(self, value);
 }
 
 EventSystems::InputSource_t* InputField_get_inputSource(InputField_t*)
@@ -679,85 +602,6 @@ void InputField_EraseForward(InputField_t* self)
     }
     RaiseValueChanged(self);
     InputField_RefreshLabel(self);
-}
-
-void InputField_CaretLeft(InputField_t* self, bool shift, bool word)
-{
-    if (HasSelection(self) && !shift)
-    {
-        SetBoth(self, std::min(InputField_get_liveAnchorIndex(self), InputField_get_liveFocusIndex(self)));
-        return;
-    }
-    MoveTo(self, word ? PreviousWordStart(self) : InputField_get_liveFocusIndex(self) - 1, shift);
-}
-
-void InputField_CaretRight(InputField_t* self, bool shift, bool word)
-{
-    if (HasSelection(self) && !shift)
-    {
-        SetBoth(self, std::max(InputField_get_liveAnchorIndex(self), InputField_get_liveFocusIndex(self)));
-        return;
-    }
-    MoveTo(self, word ? NextWordStart(self) : InputField_get_liveFocusIndex(self) + 1, shift);
-}
-
-void InputField_CaretUp(InputField_t* self, bool shift, bool toFirst)
-{
-    if (HasSelection(self) && !shift)
-        SetBoth(self, std::min(InputField_get_liveAnchorIndex(self), InputField_get_liveFocusIndex(self)));
-    const int32_t target = InputField_get_isMultiLine(self) ? InputField_CharAboveCaret(self, InputField_get_liveFocusIndex(self), toFirst) : 0;
-    MoveTo(self, target, shift);
-}
-
-void InputField_CaretDown(InputField_t* self, bool shift, bool toLast)
-{
-    if (HasSelection(self) && !shift)
-        SetBoth(self, std::max(InputField_get_liveAnchorIndex(self), InputField_get_liveFocusIndex(self)));
-    const int32_t target =
-        InputField_get_isMultiLine(self) ? InputField_CharBelowCaret(self, InputField_get_liveFocusIndex(self), toLast) : ValueLength(self);
-    MoveTo(self, target, shift);
-}
-
-void InputField_CaretToStart(InputField_t* self, bool shift)
-{
-    if (shift)
-        SetLiveFocus(self, 0);
-    else
-    {
-        SetLiveAnchor(self, 0);
-        SetLiveFocus(self, InputField_get_liveAnchorIndex(self));
-    }
-    InputField_RefreshLabel(self);
-}
-
-void InputField_CaretToEnd(InputField_t* self, bool shift)
-{
-    const int32_t length = ValueLength(self);
-    if (shift)
-        SetLiveFocus(self, length);
-    else
-    {
-        SetLiveAnchor(self, length);
-        SetLiveFocus(self, InputField_get_liveAnchorIndex(self));
-    }
-    InputField_RefreshLabel(self);
-}
-
-void InputField_SelectEverything(InputField_t* self)
-{
-    SetLiveAnchor(self, ValueLength(self));
-    SetLiveFocus(self, 0);
-}
-
-VurdelString* InputField_SelectedText(InputField_t* self)
-{
-    if (!HasSelection(self))
-        return NewText(u"");
-    const std::u16string_view value = TextView(self->m_CurrentText);
-    const int32_t length = static_cast<int32_t>(value.size());
-    const int32_t from = std::clamp(std::min(InputField_get_liveAnchorIndex(self), InputField_get_liveFocusIndex(self)), 0, length);
-    const int32_t to = std::clamp(std::max(InputField_get_liveAnchorIndex(self), InputField_get_liveFocusIndex(self)), 0, length);
-    return NewText(value.substr(static_cast<size_t>(from), static_cast<size_t>(to - from)));
 }
 
 int32_t InputField_HandleKey(InputField_t* self, Event_t* event)

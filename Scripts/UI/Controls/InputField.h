@@ -170,6 +170,7 @@ int32_t InputField_CharIndexAtPoint(InputField_t* self, Vector2_t point);
 // canvas, zero on a camera canvas without its camera).
 Vector2_t InputField_ScreenToLabelPoint(InputField_t* self, Vector2_t screenPoint);
 void InputField_HandlePointerPressed(InputField_t* self, EventSystems::PointerEventRecord_t* record);
+void InputField_HandlePointerClicked(InputField_t* self, EventSystems::PointerEventRecord_t* record);
 void InputField_HandleDragBegan(InputField_t* self, EventSystems::PointerEventRecord_t* record);
 void InputField_HandleDragged(InputField_t* self, EventSystems::PointerEventRecord_t* record);
 void InputField_HandleDragEnded(InputField_t* self, EventSystems::PointerEventRecord_t* record);

@@ -1,3 +1,7 @@
+// The input field's drawing: the label's visible range and scroll, the
+// caret and selection mesh on its own object over the label, and the
+// field's layout sizes; also the line and point lookups over the label's
+// generator that caret moves and pointer hits use.
 #include <algorithm>
 #include <cmath>
 #include <string>
@@ -36,30 +40,13 @@
 
 namespace KestuEngine::UI
 {
-using EventSystems::PointerEventRecord_t;
-
-// The caret blink: shows the caret, then flips it on unscaled time each
-// frame while editing with a positive rate.
-struct InputFieldBlink_t : VurdelObject
-{
-    InputField_t* m_Field;
-    bool m_Started;
-};
-
-// The drag auto-scroll: one caret step each real-time wait while the
-// dragging pointer stays outside the text rect.
-struct InputFieldAutoScroll_t : VurdelObject
-{
-    InputField_t* m_Field;
-    PointerEventRecord_t* m_Record;
-    VurdelObject* m_Current;
-};
+// Shared with the blink and the pointer handling: the label's rect and whether a selection is drawn.
+RectTransform_t* TextRect(InputField_t* self) { return Graphic_get_cachedRectTransform(self->m_DisplayText); }
+bool ShowsSelection(InputField_t* self) { return InputField_get_liveAnchorIndex(self) != InputField_get_liveFocusIndex(self); }
 
 namespace
 {
 constexpr int32_t kCaretHideFlags = 52;
-constexpr float kOneLineScrollDelay = 0.05f;
-constexpr float kMultiLineScrollDelay = 0.1f;
 constexpr int32_t kRenderLateStage = 4;
 
 // ---- generator records ----
@@ -101,9 +88,7 @@ float LineBottom(TextGenerator_t* generator, int32_t line)
     return info.topY - static_cast<float>(info.height) + (line == LineCount(generator) - 1 ? info.leading : 0.0f);
 }
 
-RectTransform_t* TextRect(InputField_t* self) { return Graphic_get_cachedRectTransform(self->m_DisplayText); }
 float PixelsPerUnit(InputField_t* self) { return Text_get_pixelsPerUnit(self->m_DisplayText); }
-bool ShowsSelection(InputField_t* self) { return InputField_get_liveAnchorIndex(self) != InputField_get_liveFocusIndex(self); }
 
 void ScrollMultiLine(InputField_t* self, TextGenerator_t* generator, int32_t index, float height)
 {
@@ -330,81 +315,6 @@ void RunRebuildStage(InputField_t* self, int32_t stage)
         InputField_RebuildCaretMesh(self);
 }
 
-// ---- blink ----
-bool Blink_MoveNext(InputFieldBlink_t* self)
-{
-    VURDEL_METHOD_FRAME(Blink_MoveNext);
-    InputField_t* field = Checked(self->m_Field);
-    if (!self->m_Started)
-    {
-        self->m_Started = true;
-        field->m_CaretShown = true;
-        return true;
-    }
-    if (!field->m_Editing || field->m_BlinkRate <= 0)
-    {
-        field->m_BlinkRoutine = nullptr;
-        return false;
-    }
-    const float period = 1.0f / field->m_BlinkRate;
-    const bool shown = std::fmod(Time_get_unscaledTime() - field->m_BlinkStart, period) < period / 2;
-    if (shown != field->m_CaretShown)
-    {
-        field->m_CaretShown = shown;
-        if (!ShowsSelection(field))
-            InputField_MarkCaretDirty(field);
-    }
-    return true;
-}
-VurdelObject* Routine_get_Current(VurdelObject*) { return nullptr; }
-void Routine_Reset(VurdelObject*) {}
-void Routine_ctor(VurdelObject*) {}
-
-// ---- drag ----
-bool CanDragSelect(InputField_t* self, PointerEventRecord_t* record)
-{
-    return UIComponent_IsLive(self) && Selectable_CanInteract(self) && Checked(record)->m_PressedButton == EventSystems::kLeftButton &&
-           !IsGone(self->m_DisplayText) && self->m_NativeKeyboard == nullptr;
-}
-
-Vector2_t LocalPoint(InputField_t* self, Vector2_t screenPoint, PointerEventRecord_t* record)
-{
-    Vector2_t local{};
-    RectTransformUtility_ScreenPointToLocalPointInRectangle(TextRect(self), screenPoint, EventSystems::PointerEventRecord_get_pressCamera(record), &local);
-    return local;
-}
-
-bool AutoScroll_MoveNext(InputFieldAutoScroll_t* self)
-{
-    VURDEL_METHOD_FRAME(AutoScroll_MoveNext);
-    InputField_t* field = Checked(self->m_Field);
-    if (!field->m_DragActive || !field->m_DragOutside)
-    {
-        field->m_DragRoutine = nullptr;
-        return false;
-    }
-    const Vector2_t point = LocalPoint(field, self->m_Record->m_ScreenPoint, self->m_Record);
-    const Rect_t rect = RectTransform_get_rect(TextRect(field));
-    const bool multiLine = InputField_get_isMultiLine(field);
-    if (!multiLine)
-    {
-        if (point.x < rect.x)
-            InputField_CaretLeft(field, true, false);
-        else if (point.x > rect.x + rect.width)
-            InputField_CaretRight(field, true, false);
-    }
-    else if (point.y > rect.y + rect.height)
-        InputField_CaretUp(field, true, true);
-    else if (point.y < rect.y)
-        InputField_CaretDown(field, true, true);
-    InputField_RefreshLabel(field);
-    auto* wait = static_cast<WaitForRealSeconds_t*>(vurdel::NewObject(vurdel::ClassOf<WaitForRealSeconds_t>()));
-    WaitForRealSeconds_ctor(wait, multiLine ? kMultiLineScrollDelay : kOneLineScrollDelay);
-    self->m_Current = wait;
-    return true;
-}
-VurdelObject* AutoScroll_get_Current(InputFieldAutoScroll_t* self) { return self->m_Current; }
-
 // ---- layout ----
 void NoLayoutInputs(InputField_t*) {}
 float ZeroSize(InputField_t*) { return 0.0f; }
@@ -589,34 +499,6 @@ void InputField_ClearCaretObject(InputField_t* self)
     self->m_CaretMesh = nullptr;
 }
 
-// ---- blink ----
-
-void InputField_EnsureBlinking(InputField_t* self)
-{
-    if (!self->m_Editing)
-        return;
-    if (self->m_BlinkRate > 0)
-    {
-        if (self->m_BlinkRoutine == nullptr)
-        {
-            auto* routine = static_cast<InputFieldBlink_t*>(vurdel::NewObject(vurdel::ClassOf<InputFieldBlink_t>()));
-            routine->m_Field = self;
-            self->m_BlinkRoutine = VurdelBehaviour_StartCoroutine_Auto(self, routine);
-        }
-    }
-    else
-        self->m_CaretShown = true;
-}
-
-void InputField_RestartBlink(InputField_t* self)
-{
-    if (!self->m_Editing)
-        return;
-    self->m_CaretShown = true;
-    self->m_BlinkStart = Time_get_unscaledTime();
-    InputField_EnsureBlinking(self);
-}
-
 // ---- lines and points ----
 
 int32_t InputField_CharAboveCaret(InputField_t* self, int32_t index, bool toFirst)
@@ -679,66 +561,6 @@ int32_t InputField_CharIndexAtPoint(InputField_t* self, Vector2_t point)
     return end;
 }
 
-// ---- pointer and drag ----
-
-void InputField_HandlePointerPressed(InputField_t* self, PointerEventRecord_t* record)
-{
-    VURDEL_METHOD_FRAME(InputField_HandlePointerPressed);
-    if (!CanDragSelect(self, record))
-        return;
-    if (EventSystems::EventSystem_t* system = EventSystems::EventSystem_get_current(); !IsGone(system))
-        EventSystems::EventSystem_Select(system, Component_get_gameObject(self), record);
-    const bool wasEditing = self->m_Editing;
-    Selectable_HandlePointerPressed(self, record);
-    const bool keyboardOpen = self->m_NativeKeyboard != nullptr && TouchScreenKeyboard_get_active(self->m_NativeKeyboard);
-    if (TouchScreenKeyboard_get_isSupported() && !keyboardOpen)
-    {
-        static const VurdelMethod* selected = vurdel::FindMethod(SelectableClass(), "HandleSelected", 1);
-        reinterpret_cast<void (*)(InputField_t*, EventSystems::BasicEventRecord_t*)>(VirtualBody(self, selected))(self, record);
-        return;
-    }
-    if (wasEditing)
-    {
-        const int32_t index = self->m_VisibleStart + InputField_CharIndexAtPoint(self, LocalPoint(self, record->m_PressPoint, record));
-        InputField_set_anchorIndex(self, index);
-        InputField_set_focusIndex(self, index);
-    }
-    InputField_RefreshLabel(self);
-    EventSystems::EventRecord_MarkConsumed(record);
-}
-
-void InputField_HandleDragBegan(InputField_t* self, PointerEventRecord_t* record)
-{
-    if (CanDragSelect(self, record))
-        self->m_DragActive = true;
-}
-
-void InputField_HandleDragEnded(InputField_t* self, PointerEventRecord_t* record)
-{
-    if (CanDragSelect(self, record))
-        self->m_DragActive = false;
-}
-
-void InputField_HandleDragged(InputField_t* self, PointerEventRecord_t* record)
-{
-    VURDEL_METHOD_FRAME(InputField_HandleDragged);
-    if (!CanDragSelect(self, record))
-        return;
-    const Vector2_t point = LocalPoint(self, record->m_ScreenPoint, record);
-    InputField_set_focusIndex(self, self->m_VisibleStart + InputField_CharIndexAtPoint(self, point));
-    InputField_MarkCaretDirty(self);
-    self->m_DragOutside =
-        !RectTransformUtility_RectangleContainsScreenPoint(TextRect(self), record->m_ScreenPoint, EventSystems::PointerEventRecord_get_pressCamera(record));
-    if (self->m_DragOutside && self->m_DragRoutine == nullptr)
-    {
-        auto* routine = static_cast<InputFieldAutoScroll_t*>(vurdel::NewObject(vurdel::ClassOf<InputFieldAutoScroll_t>()));
-        routine->m_Field = self;
-        routine->m_Record = record;
-        self->m_DragRoutine = VurdelBehaviour_StartCoroutine_Auto(self, routine);
-    }
-    EventSystems::EventRecord_MarkConsumed(record);
-}
-
 // The canvas render mode drawn over everything, in screen pixels.
 constexpr int32_t kCanvasScreenSpaceOverlay = 0;
 
@@ -792,24 +614,4 @@ void InputFieldDrawingMembers(vurdel::ClassMembers<InputField_t>& c)
     VURDEL_METHOD("public virtual int get_providerPriority()", LayoutPriority);
 }
 
-VURDEL_CLASS(InputFieldBlink_t, "KestuEngine.UI.dll", "internal sealed class KestuEngine.UI.InputFieldBlink : IEnumerator")
-{
-    VURDEL_FIELD("public InputField m_Field", m_Field);
-    VURDEL_FIELD("private bool m_Started", m_Started);
-    VURDEL_METHOD("public .ctor()", Routine_ctor);
-    VURDEL_METHOD("public bool MoveNext()", Blink_MoveNext);
-    VURDEL_METHOD("public object get_Current()", Routine_get_Current);
-    VURDEL_METHOD("public void Reset()", Routine_Reset);
-}
-
-VURDEL_CLASS(InputFieldAutoScroll_t, "KestuEngine.UI.dll", "internal sealed class KestuEngine.UI.InputFieldAutoScroll : IEnumerator")
-{
-    VURDEL_FIELD("public InputField m_Field", m_Field);
-    VURDEL_FIELD("public PointerEventRecord m_Record", m_Record);
-    VURDEL_FIELD("private object m_Current", m_Current);
-    VURDEL_METHOD("public .ctor()", Routine_ctor);
-    VURDEL_METHOD("public bool MoveNext()", AutoScroll_MoveNext);
-    VURDEL_METHOD("public object get_Current()", AutoScroll_get_Current);
-    VURDEL_METHOD("public void Reset()", Routine_Reset);
-}
 }
