@@ -12,7 +12,7 @@ constexpr float kMusicFadeInRate = 0.5f;    // volume per second
 constexpr float kEffectsFadeInRate = 2.0f;  // volume per second
 constexpr float kFadeDelay = 7.0f;
 
-AudioSource_t* Source(AudioSource_t* source) { return static_cast<AudioSource_t*>(vurdel::CheckNotNull(source)); }
+AudioSource_t* Source(AudioSource_t* source) { return vurdel::Checked(source); }
 
 // One frame of a fade-in; it ends on the target exactly.
 void RaiseVolume(AudioSource_t* source, bool& fading, float rate, float target)

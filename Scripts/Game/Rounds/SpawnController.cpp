@@ -81,7 +81,7 @@ void SpawnController_Update(SpawnController_t* self)
     if (self->roundStarted && self->targetCount <= 0)
     {
         self->roundStarted = false;
-        RoundManager_EndRound(self->roundManager);
+        RoundManager_EndRound(Checked(self->roundManager));
         // The round manager may have removed this controller (the game's end).
         if (!Object_op_Implicit(self))
             return;
@@ -96,7 +96,7 @@ void SpawnController_Update(SpawnController_t* self)
 void SpawnController_ApplyLevelSize(SpawnController_t* self)
 {
     auto* arena = static_cast<Arena_t*>(vurdel::CheckNotNull(self->arena));
-    arena->extent = Arena_LevelExtent(arena, Level());
+    arena->extent = Arena_LevelExtent(Checked(arena), Level());
 }
 
 void SpawnController_StartRound(SpawnController_t* self)

@@ -24,7 +24,7 @@ void AxisMapping_ctor(AxisMapping_t* self)
 void TiltAxis_ctor(TiltAxis_t* self)
 {
     auto* mapping = static_cast<AxisMapping_t*>(vurdel::NewObject(vurdel::ClassOf<AxisMapping_t>()));
-    AxisMapping_ctor(mapping);
+    AxisMapping_ctor(Checked(mapping));
     self->mapping = mapping;
     self->tiltAround = 0;
     self->fullTiltAngle = 25.0f;

@@ -87,11 +87,11 @@ float TouchInputSource_GetAxis(TouchInputSource_t* self, VurdelString* name, boo
 bool TouchInputSource_GetButton(TouchInputSource_t* self, VurdelString* name) { return TouchButton(self, name)->pressed; }
 bool TouchInputSource_GetButtonDown(TouchInputSource_t* self, VurdelString* name)
 {
-    return VirtualButtonState_get_GetButtonDown(TouchButton(self, name));
+    return VirtualButtonState_get_GetButtonDown(Checked(TouchButton(self, name)));
 }
-bool TouchInputSource_GetButtonUp(TouchInputSource_t* self, VurdelString* name) { return VirtualButtonState_get_GetButtonUp(TouchButton(self, name)); }
-void TouchInputSource_PressVirtualButton(TouchInputSource_t* self, VurdelString* name) { VirtualButtonState_Pressed(TouchButton(self, name)); }
-void TouchInputSource_ReleaseVirtualButton(TouchInputSource_t* self, VurdelString* name) { VirtualButtonState_Released(TouchButton(self, name)); }
+bool TouchInputSource_GetButtonUp(TouchInputSource_t* self, VurdelString* name) { return VirtualButtonState_get_GetButtonUp(Checked(TouchButton(self, name))); }
+void TouchInputSource_PressVirtualButton(TouchInputSource_t* self, VurdelString* name) { VirtualButtonState_Pressed(Checked(TouchButton(self, name))); }
+void TouchInputSource_ReleaseVirtualButton(TouchInputSource_t* self, VurdelString* name) { VirtualButtonState_Released(Checked(TouchButton(self, name))); }
 void TouchInputSource_SetAxisToPositive(TouchInputSource_t* self, VurdelString* name) { TouchAxis(self, name)->value = 1.0f; }
 void TouchInputSource_SetAxisToNegative(TouchInputSource_t* self, VurdelString* name) { TouchAxis(self, name)->value = -1.0f; }
 void TouchInputSource_SetAxisToZero(TouchInputSource_t* self, VurdelString* name) { TouchAxis(self, name)->value = 0.0f; }
@@ -123,13 +123,13 @@ Vector3_t HardwareInputSource_GetMousePosition(HardwareInputSource_t*) { return 
 VirtualAxisState_t* VirtualAxisState_New(VurdelString* name, bool matchesInputSettings)
 {
     auto* axis = static_cast<VirtualAxisState_t*>(vurdel::NewObject(vurdel::ClassOf<VirtualAxisState_t>()));
-    VirtualAxisState_ctorMatch(axis, name, matchesInputSettings);
+    VirtualAxisState_ctorMatch(Checked(axis), name, matchesInputSettings);
     return axis;
 }
 VirtualButtonState_t* VirtualButtonState_New(VurdelString* name, bool matchesInputSettings)
 {
     auto* button = static_cast<VirtualButtonState_t*>(vurdel::NewObject(vurdel::ClassOf<VirtualButtonState_t>()));
-    VirtualButtonState_ctorMatch(button, name, matchesInputSettings);
+    VirtualButtonState_ctorMatch(Checked(button), name, matchesInputSettings);
     return button;
 }
 // A second press before the release keeps the first press's frame.
