@@ -39,6 +39,7 @@ Vector3_t WanderPoint(Enemy_t* self)
 
 void Enemy_Start(Enemy_t* self)
 {
+    VURDEL_METHOD_FRAME(Enemy_Start);
     self->fireTimer = kFireInterval;
     SoundPlayer_t* sound = Checked(Checked(self->spawnController)->soundPlayer);
     AudioSource_PlayOneShot(Checked(self->audioSource), vurdel::ArrayAt<AudioClip_t*>(sound->clips, kSoundEnemyArrival), 1.0f);
@@ -50,6 +51,7 @@ void Enemy_Start(Enemy_t* self)
 
 void Enemy_Update(Enemy_t* self)
 {
+    VURDEL_METHOD_FRAME(Enemy_Update);
     AudioSource_t* audio = Checked(self->audioSource);
     if (GamePaused())
     {
@@ -92,6 +94,7 @@ void Enemy_Update(Enemy_t* self)
 
 void Enemy_Fire(Enemy_t* self)
 {
+    VURDEL_METHOD_FRAME(Enemy_Fire);
     Player_t* player = Checked(GameObject_GetComponent_T<Player_t>(Checked(self->playerObject)));
     const Vector3_t own = Transform_get_position(TransformOf(self));
     const Vector3_t towards = Vector3_op_Subtraction(PlayerPosition(self), own);

@@ -47,11 +47,13 @@ void DestroyEnemy(EnemyHitbox_t* self)
 
 void EnemyHitbox_Start(EnemyHitbox_t* self)
 {
+    VURDEL_METHOD_FRAME(EnemyHitbox_Start);
     self->enemy = Component_GetComponent_T<Enemy_t>(Transform_get_parent(TransformOf(self)));
 }
 
 void EnemyHitbox_OnTriggerEnter(EnemyHitbox_t* self, Collider_t* other)
 {
+    VURDEL_METHOD_FRAME(EnemyHitbox_OnTriggerEnter);
     GameObject_t* bullet = GameObjectOf(Checked(other));
     if (!GameObject_CompareTag(bullet, Literal(GameLiteral::BulletTag)))
         return;

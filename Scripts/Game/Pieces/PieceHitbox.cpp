@@ -20,6 +20,7 @@ void SetColliderEnabled(Component_t* owner, bool enabled) { Collider_set_enabled
 
 void PieceHitbox_OnTriggerEnter(PieceHitbox_t* self, Collider_t* other)
 {
+    VURDEL_METHOD_FRAME(PieceHitbox_OnTriggerEnter);
     GameObject_t* bullet = GameObjectOf(Checked(other));
     if (!GameObject_CompareTag(bullet, Literal(GameLiteral::BulletTag)))
         return;

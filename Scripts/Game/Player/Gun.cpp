@@ -65,10 +65,11 @@ int32_t ChosenWeapon(Gun_t* self)
 }
 }
 
-void Gun_Start(Gun_t* self) { self->roundManager = FindNamedComponent<RoundManager_t>(GameLiteral::RoundManagerObject); }
+void Gun_Start(Gun_t* self) { VURDEL_METHOD_FRAME(Gun_Start); self->roundManager = FindNamedComponent<RoundManager_t>(GameLiteral::RoundManagerObject); }
 
 void Gun_Update(Gun_t* self)
 {
+    VURDEL_METHOD_FRAME(Gun_Update);
     if (!Checked(self->roundManager)->roundOver && Input_GetKeyDown(Literal(GameLiteral::FireKey)))
         Gun_Fire(self);
     if (self->burstLeft < 1)
@@ -85,6 +86,7 @@ void Gun_Update(Gun_t* self)
 
 void Gun_Fire(Gun_t* self)
 {
+    VURDEL_METHOD_FRAME(Gun_Fire);
     if (Checked(self->player)->frozen)
         return;
     switch (ChosenWeapon(self))

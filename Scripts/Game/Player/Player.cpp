@@ -180,6 +180,7 @@ void Respawn(Player_t* self)
 
 void Player_ctor(Player_t* self)
 {
+    VURDEL_METHOD_FRAME(Player_ctor);
     self->maxSpeed = 25.0f;
     self->thrust = 48.0f;
     self->axisV = 1.0f;
@@ -188,6 +189,7 @@ void Player_ctor(Player_t* self)
 
 void Player_Start(Player_t* self)
 {
+    VURDEL_METHOD_FRAME(Player_Start);
     self->arena = FindNamedComponent<Arena_t>(GameLiteral::ArenaObject);
     self->soundPlayer = FindNamedComponent<SoundPlayer_t>(GameLiteral::SoundPlayerObject);
     self->roundManager = FindNamedComponent<RoundManager_t>(GameLiteral::RoundManagerObject);
@@ -195,12 +197,13 @@ void Player_Start(Player_t* self)
     self->frozen = true;
 }
 
-void Player_MakeInvulnerable(Player_t* self) { self->invulnerableTime = 1.5f; }
-void Player_ThrustPressed(Player_t* self) { self->thrustButtonHeld = true; }
-void Player_ThrustReleased(Player_t* self) { self->thrustButtonHeld = false; }
+void Player_MakeInvulnerable(Player_t* self) { VURDEL_METHOD_FRAME(Player_MakeInvulnerable); self->invulnerableTime = 1.5f; }
+void Player_ThrustPressed(Player_t* self) { VURDEL_METHOD_FRAME(Player_ThrustPressed); self->thrustButtonHeld = true; }
+void Player_ThrustReleased(Player_t* self) { VURDEL_METHOD_FRAME(Player_ThrustReleased); self->thrustButtonHeld = false; }
 
 void Player_Thrust(Player_t* self)
 {
+    VURDEL_METHOD_FRAME(Player_Thrust);
     if (self->frozen)
         return;
     Arena_t* arena = Checked(self->arena);
@@ -213,6 +216,7 @@ void Player_Thrust(Player_t* self)
 
 void Player_Update(Player_t* self)
 {
+    VURDEL_METHOD_FRAME(Player_Update);
     if (!self->frozen)
     {
         self->invulnerableTime -= Time_get_deltaTime();
@@ -239,6 +243,7 @@ void Player_Update(Player_t* self)
 
 void Player_OnTriggerEnter(Player_t* self, Collider_t* other)
 {
+    VURDEL_METHOD_FRAME(Player_OnTriggerEnter);
     GameObject_t* touched = GameObjectOf(Checked(other));
     if (IsHazard(touched))
     {

@@ -205,12 +205,14 @@ void PickupTally(LevelIntro_t* self, RoundManager_t* rounds)
 
 void LevelIntro_ctor(LevelIntro_t* self)
 {
+    VURDEL_METHOD_FRAME(LevelIntro_ctor);
     self->timer = 2.5f;
     VurdelBehaviour_ctor(self);
 }
 
 void LevelIntro_Start(LevelIntro_t* self)
 {
+    VURDEL_METHOD_FRAME(LevelIntro_Start);
     SoundPlayer_Play(Checked(self->soundPlayer), kSoundLevelIntro, 1.0f);
     self->nameColor = TextMesh_get_color(Checked(self->levelName));
     self->titleColor = TextMesh_get_color(Checked(self->levelTitle));
@@ -223,6 +225,7 @@ void LevelIntro_Start(LevelIntro_t* self)
 
 void LevelIntro_Update(LevelIntro_t* self)
 {
+    VURDEL_METHOD_FRAME(LevelIntro_Update);
     if (GamePaused())
         return;
     RoundManager_t* rounds = Checked(self->roundManager);
@@ -239,6 +242,7 @@ void LevelIntro_Update(LevelIntro_t* self)
 
 void LevelIntro_StartLevel(LevelIntro_t* self)
 {
+    VURDEL_METHOD_FRAME(LevelIntro_StartLevel);
     GameState_t::Statics& game = Game();
     self->tickTime = 0.0f;
     game.ShotsFired = 0.0f;

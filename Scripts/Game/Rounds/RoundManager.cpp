@@ -117,6 +117,7 @@ float LevelAccuracy(float targetCount, float shotsFired)
 
 void RoundManager_ctor(RoundManager_t* self)
 {
+    VURDEL_METHOD_FRAME(RoundManager_ctor);
     self->resumeDelay = 5.5f;
     self->introPlaying = true;
     VurdelBehaviour_ctor(self);
@@ -124,6 +125,7 @@ void RoundManager_ctor(RoundManager_t* self)
 
 void RoundManager_Start(RoundManager_t* self)
 {
+    VURDEL_METHOD_FRAME(RoundManager_Start);
     self->spawnController = FindNamedComponent<SpawnController_t>(GameLiteral::SpawnControllerObject);
     self->soundPlayer = FindNamedComponent<SoundPlayer_t>(GameLiteral::SoundPlayerObject);
     self->scoreDisplay = FindNamedComponent<ScoreDisplay_t>(GameLiteral::ScoreDisplayObject);
@@ -132,6 +134,7 @@ void RoundManager_Start(RoundManager_t* self)
 
 void RoundManager_Restart(RoundManager_t* self)
 {
+    VURDEL_METHOD_FRAME(RoundManager_Restart);
     self->roundOver = true;
     self->introPlaying = true;
     SpawnController_StartRound(Checked(self->spawnController));
@@ -139,6 +142,7 @@ void RoundManager_Restart(RoundManager_t* self)
 
 void RoundManager_Update(RoundManager_t* self)
 {
+    VURDEL_METHOD_FRAME(RoundManager_Update);
     const ScoreState_t::Statics& score = StaticsOf<ScoreState_t>();
     ScoreDisplay_t* display = Checked(self->scoreDisplay);
     SetCanvasText(display->scoreCanvasText, Caption(GameLiteral::ScoreCaption, score.Score));
@@ -147,6 +151,7 @@ void RoundManager_Update(RoundManager_t* self)
 
 void RoundManager_BeginPlay(RoundManager_t* self)
 {
+    VURDEL_METHOD_FRAME(RoundManager_BeginPlay);
     self->roundOver = false;
     Player_t* player = Checked(self->player);
     player->frozen = false;
@@ -164,6 +169,7 @@ void RoundManager_BeginPlay(RoundManager_t* self)
 
 void RoundManager_EndRound(RoundManager_t* self)
 {
+    VURDEL_METHOD_FRAME(RoundManager_EndRound);
     SpawnController_t* spawner = Checked(self->spawnController);
     auto* next = vurdel::ArrayAt<GameObject_t*>(spawner->levelTemplates, StaticsOf<GameState_t>().Level);
     if (Object_op_Implicit(next))
@@ -172,10 +178,10 @@ void RoundManager_EndRound(RoundManager_t* self)
         CompleteGame(self);
 }
 
-void RoundManager_ClearTagA(RoundManager_t* self) { ClearTag(self->taggedA, GameLiteral::PickupTag); }
-void RoundManager_ClearTagB(RoundManager_t* self) { ClearTag(self->taggedB, GameLiteral::PowerUpTag); }
-void RoundManager_ClearTagC(RoundManager_t* self) { ClearTag(self->taggedC, GameLiteral::EnemyShotTag); }
-void RoundManager_Rest(RoundManager_t*) {}
+void RoundManager_ClearTagA(RoundManager_t* self) { VURDEL_METHOD_FRAME(RoundManager_ClearTagA); ClearTag(self->taggedA, GameLiteral::PickupTag); }
+void RoundManager_ClearTagB(RoundManager_t* self) { VURDEL_METHOD_FRAME(RoundManager_ClearTagB); ClearTag(self->taggedB, GameLiteral::PowerUpTag); }
+void RoundManager_ClearTagC(RoundManager_t* self) { VURDEL_METHOD_FRAME(RoundManager_ClearTagC); ClearTag(self->taggedC, GameLiteral::EnemyShotTag); }
+void RoundManager_Rest(RoundManager_t*) { VURDEL_METHOD_FRAME(RoundManager_Rest);}
 
 VURDEL_CLASS(RoundManager_t, "Assembly - Game.dll", "public class RoundManager : VurdelBehaviour")
 {
