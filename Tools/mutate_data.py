@@ -7,7 +7,11 @@ built-in resource files, the streamed resources (every `.resS` file) and the pla
 
 Each case damages one file of a pristine Data folder (written by kestu-content)
 or of an input replay file, runs the player on it under a timeout and sorts the
-outcome into one class. The archive's cases run on a second Data folder that
+outcome into one class. Every file of the Data folder is a target; the files of
+the first level after the menu are run with the game's first-game replay long
+enough to load them, and in a serialized file the objects of animation clips,
+animator controllers, particle systems, the UI, script behaviours and mixer
+groups take a larger share of the damage. The archive's cases run on a second Data folder that
 `kestu-content --archive` wrote (--archive-data, or built with the kestu-content
 beside the player):
 
@@ -48,6 +52,8 @@ import time
 from concurrent.futures import ThreadPoolExecutor, as_completed
 
 # The files a case may damage: name -> path below the bundle folder (None: the replay file).
+# Every other file of the Data folder (later levels and their shared assets, the resources
+# file) is a target too, named by its path below Data/.
 TARGETS = {
     "globalgamemanagers": "Data/globalgamemanagers",
     "globalgamemanagers.assets": "Data/globalgamemanagers.assets",
@@ -63,7 +69,22 @@ TARGETS = {
 ARCHIVE_TARGET = "data.kestu3d"
 # Streamed resources (sound banks, texture data) are found in the Data folder: one target each.
 STREAMED_SUFFIX = ".resS"
-SERIALIZED_TARGETS = ("globalgamemanagers", "globalgamemanagers.assets", "level0", "kestu_builtin_extra")
+
+# Files the first frames do not read (the first level after the menu, its shared assets, the
+# resources file): their cases play the game's own first-game replay long enough to load them.
+# The replay is the content folder's, beside this tool's folder.
+LATE_FRAMES = 560
+GAME_REPLAY = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "Content", "Replays", "first-game.txt")
+LATE_RUN_ARGS = ["--frame-step", "0.0166666667", "--seed", "1"]
+
+# Class IDs whose objects take a larger share of the damage in a serialized file: animation
+# clips, animator controllers, particle systems (and their renderers), the UI (canvases, rect
+# transforms, canvas renderers: the prefabs and scenes of the menu), script behaviours (the
+# UI's and the game's fields) and audio mixer groups.
+FOCUS_CLASSES = {74: "AnimationClip", 91: "AnimatorController", 198: "ParticleSystem", 199: "ParticleSystemRenderer",
+                 223: "Canvas", 224: "RectTransform", 222: "CanvasRenderer", 114: "VurdelBehaviour",
+                 5008: "AudioMixerGroup"}
+FOCUS_SHARE = 0.4
 
 # A replay file that uses every kind of event, all due within the first five frames.
 PRISTINE_REPLAY = """\
@@ -122,7 +143,7 @@ def target_path(target):
     """The damaged file's path below the bundle folder (None: the replay file)."""
     if target in TARGETS:
         return TARGETS[target]
-    return "Data/" + target if target.endswith(STREAMED_SUFFIX) else None
+    return None if target == "replay" else "Data/" + target
 
 
 def streamed_targets(data_dir):
@@ -132,7 +153,29 @@ def streamed_targets(data_dir):
                   and os.path.isfile(os.path.join(folder, n)))
 
 
+def other_data_targets(data_dir):
+    """Every other file of the Data folder (by its path below Data/) that the named targets and
+    the streamed resources leave out."""
+    folder = os.path.join(data_dir, "Data")
+    named = {v for v in TARGETS.values() if v}
+    found = []
+    for root, _, files in os.walk(folder):
+        for name in files:
+            relative = os.path.relpath(os.path.join(root, name), folder).replace(os.sep, "/")
+            if "Data/" + relative in named or (relative.endswith(STREAMED_SUFFIX) and "/" not in relative):
+                continue
+            found.append(relative)
+    return sorted(found)
+
+
+def is_late_target(target):
+    """A file of the level after the menu: read only once the game replay has started it."""
+    return target in ("level1", "sharedassets1.assets", "resources.assets")
+
+
 def baseline_kind(target, replay_path):
+    if replay_path and is_late_target(target):
+        return "late"
     return "replay" if replay_path else "archive" if target == ARCHIVE_TARGET else "data"
 
 
@@ -153,17 +196,70 @@ BINARY_KINDS = ["bitflip", "overwrite", "truncate", "duplicate", "delete", "intf
 TEXT_KINDS = BINARY_KINDS + ["token", "token", "lines"]
 
 
+def serialized_objects(data):
+    """The object table of a version 17 serialized file as [(class ID, start, end)] in file
+    positions, or None when the bytes do not read as one."""
+    try:
+        metadata_size, file_size, version, data_offset = struct.unpack(">IIII", data[:16])
+        if version != 17 or data_offset > len(data):
+            return None
+        order = "<" if data[16] == 0 else ">"
+        at = data.index(b"\0", 20) + 1 + 4  # engine version text, target platform
+        trees = data[at]
+        at += 1
+        (type_count,) = struct.unpack_from(order + "i", data, at)
+        at += 4
+        classes = []
+        for _ in range(type_count):
+            (class_id,) = struct.unpack_from(order + "i", data, at)
+            at += 4 + 1 + 2 + (16 if class_id in (-1, 114) else 0) + 16  # stripped, script index, hashes
+            if trees:
+                nodes, text = struct.unpack_from(order + "II", data, at)
+                at += 8 + nodes * 24 + text
+            classes.append(class_id)
+        (count,) = struct.unpack_from(order + "i", data, at)
+        at += 4
+        objects = []
+        for _ in range(count):
+            at = 20 + (at - 20 + 3) // 4 * 4
+            _, start, size, type_index = struct.unpack_from(order + "qIIi", data, at)
+            at += 20
+            if 0 <= type_index < len(classes) and data_offset + start + size <= len(data):
+                objects.append((classes[type_index], data_offset + start, data_offset + start + size))
+        return objects
+    except (struct.error, ValueError, IndexError):
+        return None
+
+
+def focus_regions(objects, share):
+    """The objects of the focus classes, as regions that share the given weight by class."""
+    by_class = {}
+    for class_id, start, end in objects or []:
+        if class_id in FOCUS_CLASSES and end > start:
+            by_class.setdefault(class_id, []).append((start, end))
+    if not by_class:
+        return []
+    regions = []
+    for spans in by_class.values():
+        for start, end in spans:
+            regions.append((start, end, share / len(by_class) / len(spans)))
+    return regions
+
+
 def file_regions(target, data):
     """Where damage goes, as (start, end, weight): headers and tables get their share, and in a
-    serialized file so does its object data (the object table ends the metadata block)."""
+    serialized file so does its object data (the object table ends the metadata block), with a
+    larger share for the objects of the focus classes."""
     size = len(data)
     whole = [(0, size, 0.5), (0, min(size, 256), 0.5)]
-    if target in SERIALIZED_TARGETS and size >= 20:
+    if target != "replay" and not target.endswith(STREAMED_SUFFIX) and size >= 20:
         metadata_size, file_size, version, data_offset = struct.unpack(">IIII", data[:16])
         if 9 <= version <= 64 and 20 <= data_offset <= size and 20 + metadata_size <= size:
             table_end = 20 + metadata_size
-            return [(0, min(size, 256), 0.2), (0, size, 0.3), (max(20, table_end - 256), table_end, 0.2),
-                    (data_offset, size, 0.3)]
+            focus = focus_regions(serialized_objects(data), FOCUS_SHARE)
+            rest = 1.0 - (FOCUS_SHARE if focus else 0.0)
+            return [(0, min(size, 256), 0.2 * rest), (0, size, 0.3 * rest),
+                    (max(20, table_end - 256), table_end, 0.2 * rest), (data_offset, size, 0.3 * rest)] + focus
     if target == "replay":
         return [(0, size, 1.0)]
     if target.endswith(STREAMED_SUFFIX):
@@ -458,10 +554,14 @@ class Runner:
         self.lock = threading.Lock()
         self.procs = set()
 
-    def execute(self, case_dir, replay_path, timeout=None):
-        """Runs the player once on case_dir/bundle; returns (status, timed_out, output, seconds)."""
+    def execute(self, case_dir, replay_path, timeout=None, late=False):
+        """Runs the player once on case_dir/bundle; returns (status, timed_out, output, seconds).
+        A late run plays the game replay on the stepped clock until the first level is loaded."""
         bundle = os.path.join(case_dir, "bundle")
-        args = [self.player, "--bundle", bundle, "--frames", str(self.frames), "-batchmode"] + self.extra_args
+        frames = max(self.frames, LATE_FRAMES) if late else self.frames
+        args = [self.player, "--bundle", bundle, "--frames", str(frames), "-batchmode"] + self.extra_args
+        if late:
+            args += LATE_RUN_ARGS
         if replay_path:
             args += ["--input", replay_path]
         env = dict(os.environ)
@@ -583,6 +683,9 @@ def make_case_dir(work, name, data_dir, target, payload, replay_text, archive_di
     else:
         with open(os.path.join(case_dir, "bundle", target_path(target)), "wb") as f:
             f.write(payload)
+        if is_late_target(target):
+            replay_path = os.path.join(case_dir, "replay.txt")
+            shutil.copyfile(GAME_REPLAY, replay_path)
     return case_dir, replay_path
 
 
@@ -607,15 +710,18 @@ def case_plan(seed, index, targets, pristine):
 def establish_baseline(runner, data_dir, work, archive_dir=None):
     """Runs the pristine data with and without the replay, and the pristine archive when there is
     one; each must end cleanly."""
-    kinds = ["data", "replay"] + (["archive"] if archive_dir else [])
+    late = [t for t in other_data_targets(data_dir) if is_late_target(t)]
+    kinds = ["data", "replay"] + (["archive"] if archive_dir else []) + (["late"] if late else [])
     for kind in kinds:
         with_replay = kind == "replay"
-        target = {"data": "globalgamemanagers", "replay": "replay", "archive": ARCHIVE_TARGET}[kind]
+        target = {"data": "globalgamemanagers", "replay": "replay", "archive": ARCHIVE_TARGET,
+                  "late": late[0] if late else None}[kind]
         payload = pristine_bytes(data_dir, target, archive_dir)
         case_dir, replay_path = make_case_dir(work, "pristine-%s" % kind, data_dir, target, payload, None, archive_dir)
         if with_replay:
             replay_path = os.path.join(case_dir, "replay.txt")
-        status, timed_out, output, seconds = runner.execute(case_dir, replay_path, timeout=max(runner.timeout, 60))
+        status, timed_out, output, seconds = runner.execute(case_dir, replay_path, timeout=max(runner.timeout, 60),
+                                                            late=kind == "late")
         bundle = os.path.join(case_dir, "bundle")
         if timed_out or status != 0 or SANITIZER_LINE.search(output):
             sys.stderr.write("the pristine data does not run cleanly (exit %s%s):\n%s\n"
@@ -643,12 +749,15 @@ def keep_case(keep, result, case_dir, target, pristine, runner):
         json.dump(dict(result, player=runner.player, frames=runner.frames, timeout=runner.timeout), f, indent=1)
     with open(os.path.join(dest, "repro.sh"), "w") as f:
         here = "$(cd \"$(dirname \"$0\")\" && pwd)"
-        replay = ' --input "$d/replay.txt"' if target == "replay" else ""
+        late = is_late_target(target)
+        replay = ' --input "$d/replay.txt"' if target == "replay" or late else ""
+        if late:
+            replay += " " + " ".join(LATE_RUN_ARGS)
         f.write("#!/usr/bin/env bash\n# Repeats case %d: %s damaged by %s.\nd=%s\nexport %s\n"
                 "timeout %d \"${PLAYER:-%s}\" --bundle \"$d/bundle\" --frames %d -batchmode%s\n"
                 % (result["case"], target, json.dumps(result["damage"]), here,
                    " ".join("%s=%s" % kv for kv in SANITIZER_ENV.items()), max(runner.timeout, 60),
-                   runner.player, runner.frames, replay))
+                   runner.player, max(runner.frames, LATE_FRAMES) if late else runner.frames, replay))
     os.chmod(os.path.join(dest, "repro.sh"), 0o755)
     return dest
 
@@ -677,7 +786,7 @@ def cmd_run(opts):
     if not os.path.isfile(os.path.join(data_dir, TARGETS["globalgamemanagers"])):
         sys.stderr.write("no Data/globalgamemanagers under %s\n" % data_dir)
         return 2
-    known = list(TARGETS) + streamed_targets(data_dir)
+    known = list(TARGETS) + streamed_targets(data_dir) + other_data_targets(data_dir)
     targets = [t.strip() for t in opts.targets.split(",") if t.strip()] if opts.targets else known
     for t in targets:
         if t not in known:
@@ -714,7 +823,7 @@ def cmd_run(opts):
         try:
             case_dir, replay_path = make_case_dir(work, "case-%05d" % index, data_dir, target, payload, None,
                                                   archive_dir)
-            status, timed_out, output, seconds = runner.execute(case_dir, replay_path)
+            status, timed_out, output, seconds = runner.execute(case_dir, replay_path, late=is_late_target(target))
         except OSError as failure:
             # The machine, not the player (a full disk): the run stops as an interrupted one does.
             with lock:
@@ -867,7 +976,7 @@ def cmd_minimise(opts):
         runs[0] += 1
         payload = finish(target, payload, case["damage"], len(original))
         case_dir, replay_path = make_case_dir(work, "try", pristine_dir, target, payload, None, archive_dir)
-        status, timed_out, output, _ = runner.execute(case_dir, replay_path)
+        status, timed_out, output, _ = runner.execute(case_dir, replay_path, late=is_late_target(target))
         result = runner.classify(status, timed_out, output, os.path.join(case_dir, "bundle"), replay_path,
                                  baseline_kind(target, replay_path))
         return result, output

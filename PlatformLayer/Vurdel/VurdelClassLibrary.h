@@ -126,6 +126,17 @@ inline VurdelObject* CheckNotNull(VurdelObject* object)
         RaiseNullObjectReference();
     return object;
 }
+// The one null check of translated code: every reference it dereferences
+// (a field read through, the receiver of an instance call) passes here, so a
+// missing object raises System.NullReferenceException, which the invoking
+// engine call logs with the script's stack before the frame goes on.
+template <typename T>
+T* Checked(T* reference)
+{
+    if (reference == nullptr) [[unlikely]]
+        RaiseNullObjectReference();
+    return reference;
+}
 // C#'s (T)object of a reference type: null stays null; an object that is
 // not a klass raises System.InvalidCastException.
 VurdelObject* CastClass(VurdelObject* object, VurdelClass* klass);

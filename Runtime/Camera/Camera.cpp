@@ -13,6 +13,7 @@
 #include "Runtime/Core/GameObjects/Transform/Transform.h"
 #include "Runtime/Core/GameObjects/Transform/TransformMessages.h"
 #include "Runtime/Core/Logging/LogAssert.h"
+#include "Runtime/Core/Objects/CheckedObjectCast.h"
 #include "Runtime/Core/Objects/LoadedValueChecks.h"
 #include "Runtime/Core/Objects/MessageHandler.h"
 #include "Runtime/Core/Objects/NativeClassRegistration.h"
@@ -332,13 +333,13 @@ void Camera::SetDepth(float depth)
 RenderTexture* Camera::GetTargetTexture() const
 {
     Object* object = Object::IDToPointer(m_TargetTexture.GetInstanceID());
-    return object != nullptr && object->IsDerivedFrom(&NativeType::RenderTexture) ? static_cast<RenderTexture*>(object) : nullptr;
+    return CheckedObjectCast<RenderTexture>(object);
 }
 
 RenderTexture* Camera::GetCurrentTargetTexture() const
 {
     Object* object = Object::IDToPointer(m_CurrentTargetTexture);
-    return object != nullptr && object->IsDerivedFrom(&NativeType::RenderTexture) ? static_cast<RenderTexture*>(object) : nullptr;
+    return CheckedObjectCast<RenderTexture>(object);
 }
 
 void Camera::SetCurrentTargetTexture(RenderTexture* texture)
@@ -351,7 +352,7 @@ RenderTexture* Camera::GetTargetColorTexture(int32_t index) const
     if (index < 0 || index >= kCameraMaxColorTargets)
         return nullptr;
     Object* object = Object::IDToPointer(m_TargetColorTextures[index]);
-    return object != nullptr && object->IsDerivedFrom(&NativeType::RenderTexture) ? static_cast<RenderTexture*>(object) : nullptr;
+    return CheckedObjectCast<RenderTexture>(object);
 }
 
 void Camera::SetTargetTexture(RenderTexture* texture)
@@ -613,7 +614,7 @@ int32_t Camera::GetAllCameras(Camera** cameras, int32_t capacity)
         for (InstanceID id : *list)
         {
             Object* object = Object::IDToPointer(id);
-            cameras[written++] = object != nullptr && object->IsDerivedFrom(&NativeType::Camera) ? static_cast<Camera*>(object) : nullptr;
+            cameras[written++] = CheckedObjectCast<Camera>(object);
         }
     }
     return written;

@@ -3,6 +3,7 @@
 #include "Runtime/Camera/CameraLimits.h"
 #include "Runtime/Camera/CullResults.h"
 #include "Runtime/Camera/GraphicsSettings.h"
+#include "Runtime/Core/Objects/CheckedObjectCast.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GfxDeviceGlobals.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
@@ -50,7 +51,7 @@ void RunDepthEvent(Camera& camera, int32_t event)
 RenderTexture* TextureOf(InstanceID id)
 {
     Object* object = Object::IDToPointer(id);
-    return object != nullptr && object->IsDerivedFrom(&NativeType::RenderTexture) ? static_cast<RenderTexture*>(object) : nullptr;
+    return CheckedObjectCast<RenderTexture>(object);
 }
 
 void ReleaseToPool(InstanceID& id)

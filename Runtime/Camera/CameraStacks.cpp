@@ -6,6 +6,7 @@
 #include "Runtime/Camera/GraphicsSettings.h"
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Core/Memory/Allocation.h"
+#include "Runtime/Core/Objects/CheckedObjectCast.h"
 #include "Runtime/Core/Strings/Format.h"
 #include "Runtime/GfxDevice/Formats/TextureFormat.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
@@ -34,7 +35,7 @@ bool IsFormatSupported(int32_t format)
 Camera* ResolveStackCamera(InstanceID id)
 {
     Object* object = Object::IDToPointer(id);
-    return object != nullptr && object->IsDerivedFrom(&NativeType::Camera) ? static_cast<Camera*>(object) : nullptr;
+    return CheckedObjectCast<Camera>(object);
 }
 
 bool IsCameraEnabled(const Camera& camera)

@@ -11,6 +11,7 @@
 #include "Runtime/Core/Callbacks/GlobalCallbacks.h"
 #include "Runtime/Core/Callbacks/PlayerLoopCallbacks.h"
 #include "Runtime/Core/Logging/LogAssert.h"
+#include "Runtime/Core/Objects/CheckedObjectCast.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GfxDeviceGlobals.h"
 #include "Runtime/Graphics/Textures/Cubemap.h"
@@ -194,14 +195,14 @@ void Camera::SaveRenderState(CameraRenderStateSnapshot& snapshot, ShaderPassCont
 void Camera::RestoreRenderState(const CameraRenderStateSnapshot& snapshot, ShaderPassContext& passContext)
 {
     Object* object = Object::IDToPointer(snapshot.currentCamera);
-    Camera* camera = object != nullptr && object->IsDerivedFrom(&NativeType::Camera) ? static_cast<Camera*>(object) : nullptr;
+    Camera* camera = CheckedObjectCast<Camera>(object);
     if (RenderManager* registry = GetRenderManagerPtr())
         registry->SetCurrentCamera(camera, snapshot.stackState);
     SetCurrentCameraRenderingState(snapshot.renderingState);
     if (camera != nullptr)
         camera->SetupRender(passContext, camera->GetCameraRenderState(), 0);
     Object* active = Object::IDToPointer(snapshot.activeTexture);
-    RenderTexture::SetActive(active != nullptr && active->IsDerivedFrom(&NativeType::RenderTexture) ? static_cast<RenderTexture*>(active) : nullptr, 0,
+    RenderTexture::SetActive(CheckedObjectCast<RenderTexture>(active), 0,
                              -1, 0, 0);
     GfxDevice* device = GetGfxDevicePtr();
     if (device != nullptr)
@@ -311,9 +312,9 @@ bool Camera::RenderToCubemap(Texture* texturePtr, int32_t faceMask, ScriptedRend
     ShaderPassContext* passContext = GetGlobalPassContextPtr();
     RenderTexturePool* pool = GetRenderTexturePool();
     const InstanceID self = camera.GetInstanceID();
-    Cubemap* cubemap = texturePtr != nullptr && texturePtr->IsDerivedFrom(&NativeType::Cubemap) ? static_cast<Cubemap*>(texturePtr) : nullptr;
+    Cubemap* cubemap = CheckedObjectCast<Cubemap>(texturePtr);
     RenderTexture* cubeTarget =
-        texturePtr != nullptr && texturePtr->IsDerivedFrom(&NativeType::RenderTexture) ? static_cast<RenderTexture*>(texturePtr) : nullptr;
+        CheckedObjectCast<RenderTexture>(texturePtr);
     int32_t format = device != nullptr ? static_cast<int32_t>(device->GetDefaultRenderTextureFormat()) : 0;
     int32_t antiAliasing = 1;
     if (cubemap != nullptr)

@@ -1,6 +1,7 @@
 #include "Runtime/Camera/GraphicsSettings.h"
 
 #include "Runtime/Core/Logging/LogAssert.h"
+#include "Runtime/Core/Objects/CheckedObjectCast.h"
 #include "Runtime/Core/Objects/NativeClassRegistration.h"
 #include "Runtime/Core/Objects/TransferBackEnds.h"
 #include "Runtime/Core/Strings/Format.h"
@@ -149,7 +150,7 @@ void GraphicsSettings::SelectPlatformShaderDefines()
 GraphicsSettings* GetGraphicsSettingsIfExists()
 {
     GameManager* manager = GetGameManagerIfExists(kManagerSlotGraphicsSettings);
-    return manager != nullptr && manager->IsDerivedFrom(&NativeType::GraphicsSettings) ? static_cast<GraphicsSettings*>(manager) : nullptr;
+    return CheckedObjectCast<GraphicsSettings>(manager);
 }
 
 GraphicsSettings& GetGraphicsSettings()
@@ -175,7 +176,7 @@ Material* KeptBuiltinMaterial(InstanceID& kept, int32_t type, int32_t requiredPa
     if (disabledCounts && slot.m_Mode == 0)
         return nullptr;
     Object* object = Object::IDToPointer(kept);
-    Material* material = object != nullptr && object->IsDerivedFrom(&NativeType::Material) ? static_cast<Material*>(object) : nullptr;
+    Material* material = CheckedObjectCast<Material>(object);
     Shader* shader = slot.m_Shader;
     if (shader == nullptr)
         return nullptr;

@@ -17,6 +17,7 @@
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Core/Math/FloatMath.h"
 #include "Runtime/Core/Memory/Allocation.h"
+#include "Runtime/Core/Objects/CheckedObjectCast.h"
 #include "Runtime/Core/Objects/Object.h"
 #include "Runtime/Core/Objects/TypeRegistry.h"
 #include "Runtime/Core/Strings/Format.h"
@@ -85,7 +86,7 @@ bool IsBillboardRenderer(InstanceID renderer)
 Transform* ResolveTransform(InstanceID id)
 {
     Object* object = id != kInstanceIDNone ? Object::IDToPointer(id) : nullptr;
-    return object != nullptr && object->IsDerivedFrom(&NativeType::Transform) ? static_cast<Transform*>(object) : nullptr;
+    return CheckedObjectCast<Transform>(object);
 }
 
 float WorldSizeOf(const Transform& transform, float size)

@@ -1,3 +1,4 @@
+#include "Runtime/Core/Objects/CheckedObjectCast.h"
 #include "Runtime/GI/LightProbeProxyVolume.h"
 
 #include "Runtime/Core/GameObjects/GameObject.h"
@@ -88,7 +89,7 @@ Matrix4x4f LightProbeProxyVolume::GetVolumeWorldToLocal() const
 Texture3D* LightProbeProxyVolume::GetCurrentTexture() const
 {
     Object* object = Object::IDToPointer(textures[currentTexture & 1]);
-    return object != nullptr && object->IsDerivedFrom(&NativeType::Texture3D) ? static_cast<Texture3D*>(object) : nullptr;
+    return CheckedObjectCast<Texture3D>(object);
 }
 
 KESTU_IMPLEMENT_TRANSFER(LightProbeProxyVolume)

@@ -1,3 +1,4 @@
+#include "Runtime/Core/Objects/CheckedObjectCast.h"
 #include "Runtime/GI/LightProbeProxyVolumeManager.h"
 
 #include <algorithm>
@@ -33,7 +34,7 @@ const LightProbes* SceneLightProbes()
 {
     const LightmapSettings* settings = GetLightmapSettingsIfExists();
     Object* object = settings != nullptr ? settings->GetLightProbes() : nullptr;
-    return object != nullptr && object->IsDerivedFrom(&NativeType::LightProbes) ? static_cast<const LightProbes*>(object) : nullptr;
+    return CheckedObjectCast<LightProbes>(object);
 }
 
 // World boxes of the active renderers under the volume that take their light from it.
@@ -90,7 +91,7 @@ AABB AutomaticWorldBounds(const Transform& transform, const dynamic_array<AABB>&
 Texture3D* LiveTexture(InstanceID id)
 {
     Object* object = Object::IDToPointer(id);
-    return object != nullptr && object->IsDerivedFrom(&NativeType::Texture3D) ? static_cast<Texture3D*>(object) : nullptr;
+    return CheckedObjectCast<Texture3D>(object);
 }
 
 Texture3D* CreateVolumeTexture(const uint32_t resolution[3])

@@ -4,6 +4,7 @@
 #include "Runtime/Core/Callbacks/GlobalCallbacks.h"
 #include "Runtime/Core/Callbacks/RuntimeInitializeAndCleanup.h"
 #include "Runtime/Core/Logging/LogAssert.h"
+#include "Runtime/Core/Objects/CheckedObjectCast.h"
 #include "Runtime/Core/Strings/Format.h"
 #include "Runtime/GI/LightmapSettings.h"
 #include "Runtime/Core/Objects/IEnlighten.h"
@@ -19,7 +20,7 @@ constexpr int32_t kLoadSceneAdditiveWithoutLoadingScreen = 5;
 
 BaseRenderer* AsRenderer(Object* object)
 {
-    return object != nullptr && object->IsDerivedFrom(&NativeType::Renderer) ? static_cast<Renderer*>(object) : nullptr;
+    return CheckedObjectCast<Renderer>(object);
 }
 
 // The loaded scene's renderers that still exist.

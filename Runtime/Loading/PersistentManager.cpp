@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "Runtime/Core/Logging/LoadedDataErrors.h"
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Core/Memory/Allocation.h"
 #include "Runtime/Core/Objects/Object.h"
@@ -30,6 +31,32 @@ constexpr const char* kPreloadedResourceExtensions[] = {"resG", "res"};
 bool LessIgnoringCase(const core::string& a, const char* b)
 {
     return StrICmp(a.c_str(), b) < 0;
+}
+
+// What an open result says about the file, empty for one that opened.
+core::string LoadErrorText(int openResult, const char* path)
+{
+    switch (openResult)
+    {
+        case kSerializedFileTooNew:
+            return Format("Failed to load '%s' because its serialized file version is higher than what this version of Kestu supports.", path);
+        case kSerializedFileInvalid:
+            return Format("Unknown error occurred while loading '%s'.", path);
+        default:
+            return core::string();
+    }
+}
+
+// Too large was reported by the open itself.
+void ReportOpenFailure(int openResult, const char* path, const char* openPath)
+{
+    if (openResult == kSerializedFileInvalid)
+        // The header and type readers report what is wrong, not where: this names the file.
+        ErrorString(Format("The file '%s' could not be opened: its header or type information is damaged.", openPath));
+    else if (openResult == kSerializedFileTooNew)
+        ErrorString(LoadErrorText(openResult, path));
+    else if (openResult != kSerializedFileTooLarge)
+        ErrorString(Format("The file '%s' could not be opened.", openPath));
 }
 }
 
@@ -105,6 +132,10 @@ SerializedFile* PersistentManager::GetSerializedFile(int32_t fileIndex)
         return nullptr;
     if (m_Files[fileIndex].file != nullptr)
         return m_Files[fileIndex].file;
+    // Opening measures the file first and reports a size past the limit
+    // itself: such a file is not measured and reported again.
+    if (m_Files[fileIndex].openResult == kSerializedFileTooLarge)
+        return nullptr;
 
     const core::string path = GetPathName(fileIndex);
     if (path.empty())
@@ -123,15 +154,19 @@ SerializedFile* PersistentManager::GetSerializedFile(int32_t fileIndex)
             images[i] = KESTU_NEW(ResourceImage, kMemResource)(imagePath.c_str());
     }
 
+    // Whatever the open reports (a file too large, a version or platform
+    // that does not fit) leaves the file's objects missing: damaged data.
+    LoadedDataErrorScope damage;
     SerializedFile* file = KESTU_NEW(SerializedFile, kMemSerialization)(kMemSerialization);
     const int result = file->Open(openPath.c_str(), images, kSerializedFileCacheBlockSize, false,
                                   builtin ? uint32_t(kSerializedFileBuiltinResources) : 0u);
+    const bool reportedBefore = m_Files[fileIndex].openResult == result;
     m_Files[fileIndex].openResult = result;
-    // The header and type readers report what is wrong, not where: this names the file.
-    if (result == kSerializedFileInvalid)
-        ErrorString(Format("The file '%s' could not be opened: its header or type information is damaged.", openPath.c_str()));
     if (result != kSerializedFileOpened)
     {
+        // Once per file however often its objects are asked for.
+        if (!reportedBefore)
+            ReportOpenFailure(result, path.c_str(), openPath.c_str());
         file->Release();
         return nullptr;
     }
@@ -242,15 +277,7 @@ core::string PersistentManager::GetLoadErrorMessage(const char* path)
 {
     Mutex::AutoLock lock(m_LoadMutex);
     const int32_t index = InsertPathName(path, true);
-    switch (m_Files[index].openResult)
-    {
-        case kSerializedFileTooNew:
-            return Format("Failed to load '%s' because its serialized file version is higher than what this version of Kestu supports.", path);
-        case kSerializedFileInvalid:
-            return Format("Unknown error occurred while loading '%s'.", path);
-        default:
-            return core::string();
-    }
+    return LoadErrorText(m_Files[index].openResult, path);
 }
 
 // ---------------------------------------------------------------------------

@@ -5,6 +5,7 @@
 #include "Runtime/Core/Logging/LoadedDataErrors.h"
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Core/Objects/ExecutionRestrictions.h"
+#include "Runtime/Core/Objects/CheckedObjectCast.h"
 #include "Runtime/Core/Objects/Object.h"
 #include "Runtime/Core/Objects/ScriptBehaviourServices.h"
 #include "Runtime/Core/Strings/Format.h"
@@ -110,7 +111,7 @@ Object* PersistentManager::ProduceObject(SerializedFile& file, int32_t fileIndex
         // Never loaded here: the script may be what this read is waiting for.
         Object* asset = script != kInstanceIDNone ? Object::InstanceIDToObjectThreadSafe(script, 1) : nullptr;
         if (services->bindScript != nullptr)
-            services->bindScript(*object, asset != nullptr && asset->IsDerivedFrom(&NativeType::VurdelScript) ? asset : nullptr);
+            services->bindScript(*object, CheckedObjectCast(asset, &NativeType::VurdelScript));
     }
     return object;
 }

@@ -1,3 +1,4 @@
+#include "Runtime/Core/Objects/CheckedObjectCast.h"
 #include "Runtime/Physics/Collider.h"
 
 #include <algorithm>
@@ -393,7 +394,7 @@ PhysicMaterial* Collider::GetInstanceMaterial()
 {
     const InstanceID id = m_Material.GetInstanceID();
     Object* object = PPtrBase::Dereference(&id);
-    PhysicMaterial* shared = object != nullptr && object->IsDerivedFrom(&NativeType::PhysicMaterial) ? static_cast<PhysicMaterial*>(object) : nullptr;
+    PhysicMaterial* shared = CheckedObjectCast<PhysicMaterial>(object);
     PhysicMaterial* own = PhysicMaterial::GetInstanceMaterial(shared, *this);
     if (own != nullptr && own != shared)
         SetMaterial(own->GetInstanceID());

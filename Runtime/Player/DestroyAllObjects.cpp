@@ -1,3 +1,5 @@
+#include <unordered_set>
+
 #include "Runtime/Core/Callbacks/GlobalCallbacks.h"
 #include "Runtime/Core/Containers/dynamic_array.h"
 #include "Runtime/Core/GameObjects/GameObject.h"
@@ -66,6 +68,12 @@ void DestroyRemainingObjects(bool spareManagers, bool spareKeptAcrossLoads)
 {
     dynamic_array<InstanceID> ids(kMemTempAlloc);
     Object::FindInstanceIDsOfType(&NativeType::Object, ids);
+    // Damaged data can leave a component pointing at a game object that did
+    // not list it and went in the root sweeps: only a live one stands in
+    // for its component.
+    dynamic_array<Object*> liveGameObjects(kMemTempAlloc);
+    Object::FindObjectsOfType(GameObject::GetTypeRecordStatic(), liveGameObjects);
+    std::unordered_set<const Object*> live(liveGameObjects.begin(), liveGameObjects.end());
     for (InstanceID id : ids)
     {
         Object* object = Object::IDToPointer(id);
@@ -73,7 +81,8 @@ void DestroyRemainingObjects(bool spareManagers, bool spareKeptAcrossLoads)
             continue;
         if (object->IsDerivedFrom(&NativeType::Component))
         {
-            if (GameObject* owner = static_cast<Kestu::Component*>(object)->GetGameObjectPtr())
+            GameObject* owner = static_cast<Kestu::Component*>(object)->GetGameObjectPtr();
+            if (owner != nullptr && live.count(owner) != 0)
                 object = owner;
         }
         if (spareManagers && object->IsDerivedFrom(&NativeType::GameManager))
@@ -81,7 +90,10 @@ void DestroyRemainingObjects(bool spareManagers, bool spareKeptAcrossLoads)
         if (spareKeptAcrossLoads && IsKeptAcrossLoads(*object))
             continue;
         if (object->IsDerivedFrom(&NativeType::GameObject))
+        {
+            live.erase(object);
             DestroyGameObjectWithComponents(static_cast<GameObject&>(*object));
+        }
         else
             Object::DestroyObjectUnlocked(object);
     }

@@ -1,3 +1,4 @@
+#include "Runtime/Core/Objects/CheckedObjectCast.h"
 #include "Runtime/SceneManager/SceneLoadCompletion.h"
 
 #include "Runtime/Core/Callbacks/GlobalCallbacks.h"
@@ -21,7 +22,7 @@ constexpr int32_t kDelayedCallsAfterSceneLoad = 16;
 GameObject* LiveGameObject(InstanceID id)
 {
     Object* object = Object::IDToPointer(id);
-    return object != nullptr && object->IsDerivedFrom(&NativeType::GameObject) ? static_cast<GameObject*>(object) : nullptr;
+    return CheckedObjectCast<GameObject>(object);
 }
 }
 

@@ -7,6 +7,7 @@
 
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Core/Memory/Allocation.h"
+#include "Runtime/Core/Objects/CheckedObjectCast.h"
 #include "Runtime/GfxDevice/GfxDeviceGlobals.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/Misc/BuiltinResourceManager.h"
@@ -492,7 +493,7 @@ void Shader::ProcessRepairQueues()
     for (int32_t id : recheck)
     {
         Object* object = Object::IDToPointer(id);
-        Shader* shader = object != nullptr && object->IsDerivedFrom(Shader::GetTypeRecordStatic()) ? static_cast<Shader*>(object) : nullptr;
+        Shader* shader = CheckedObjectCast<Shader>(object);
         if (shader == nullptr || shader->m_RuntimeShader == nullptr || shader->UsesDefaultRuntimeShader())
             continue;
         shader->m_RuntimeShader->TakeOutUnsupportedSubShaders(shader->GetName());
@@ -511,7 +512,7 @@ void Shader::ProcessRepairQueues()
     for (int32_t id : reset)
     {
         Object* object = Object::IDToPointer(id);
-        Shader* shader = object != nullptr && object->IsDerivedFrom(Shader::GetTypeRecordStatic()) ? static_cast<Shader*>(object) : nullptr;
+        Shader* shader = CheckedObjectCast<Shader>(object);
         if (shader == nullptr || shader->m_RuntimeShader == nullptr || shader->UsesDefaultRuntimeShader())
             continue;
         shader->DestroyOwnedRuntimeShader();

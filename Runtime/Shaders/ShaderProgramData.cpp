@@ -4,6 +4,7 @@
 #include <memory>
 #include <unordered_map>
 
+#include "Runtime/Core/Logging/LoadedDataErrors.h"
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Core/Logging/LogMessageOnceSet.h"
 #include "Runtime/Core/Memory/Allocation.h"
@@ -42,6 +43,15 @@ uint32_t ReadProgramDataWord(const uint8_t* at)
 void WarnForShader(const core::string& message, int32_t instanceID)
 {
     LogMessageWithLocation(message, 0, "", __LINE__, kLogModeWarning, instanceID);
+}
+
+// The shader's data came from a file and is damaged: a warning, since the
+// record's own program stands in, but one that makes the run report damaged
+// data (programs are prepared when first drawn, outside any load).
+void WarnForDamagedShaderData(const core::string& message, int32_t instanceID)
+{
+    WarnForShader(message, instanceID);
+    CountLoadedDataError();
 }
 
 void WarnForShaderOnce(const core::string& message, int32_t instanceID)
@@ -304,10 +314,10 @@ ShaderSubProgram* CreateSubProgram(const SerializedSubProgram& record, PropertyN
                 // A record read from an entry has no blob index: this ends there.
                 return CreateSubProgram(*entry, passProperties, source);
             }
-            WarnForShader(Format("Failed to load GpuProgram from binary shader data in '%s'.", source.shaderName), source.instanceID);
+            WarnForDamagedShaderData(Format("Failed to load GpuProgram from binary shader data in '%s'.", source.shaderName), source.instanceID);
         }
         else if (renderer != kGfxRendererNull)
-            WarnForShader(Format("Failed to find expected binary shader data in '%s'.", source.shaderName), source.instanceID);
+            WarnForDamagedShaderData(Format("Failed to find expected binary shader data in '%s'.", source.shaderName), source.instanceID);
     }
     return CreateFromRecord(record, passProperties, source, renderer);
 }

@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "Runtime/Core/Logging/LogAssert.h"
+#include "Runtime/Core/Objects/CheckedObjectCast.h"
 #include "Runtime/Core/Strings/Format.h"
 #include "Runtime/GfxDevice/Formats/TextureFormat.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
@@ -33,7 +34,7 @@ int32_t NextPowerOfTwo(int64_t value)
 Texture2D* AtlasTexture(const FontImpl& font)
 {
     Texture* texture = font.GetTexturePointer();
-    return texture != nullptr && texture->IsDerivedFrom(Texture2D::GetTypeRecordStatic()) ? static_cast<Texture2D*>(texture) : nullptr;
+    return CheckedObjectCast<Texture2D>(texture);
 }
 
 bool UsesCPUImage()

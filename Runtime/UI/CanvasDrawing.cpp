@@ -7,6 +7,7 @@
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/Core/GameObjects/GameObject.h"
 #include "Runtime/Core/GameObjects/Transform/Transform.h"
+#include "Runtime/Core/Objects/CheckedObjectCast.h"
 #include "Runtime/Core/Objects/PPtr.h"
 #include "Runtime/GfxDevice/BuiltinShaderParams.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
@@ -156,7 +157,7 @@ void EmitCanvas(EmitContext& context, Canvas& canvas)
 Camera* CameraOf(InstanceID id)
 {
     Object* object = Object::IDToPointer(id);
-    return object != nullptr && object->IsDerivedFrom(&NativeType::Camera) ? static_cast<Camera*>(object) : nullptr;
+    return CheckedObjectCast<Camera>(object);
 }
 } // namespace
 

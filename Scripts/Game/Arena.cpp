@@ -16,6 +16,7 @@ float Arena_LevelExtent(Arena_t* self, int32_t level)
 
 void Arena_Start(Arena_t* self)
 {
+    VURDEL_METHOD_FRAME(Arena_Start);
     const int32_t level = StaticsOf<GameState_t>().Level;
     self->extent = Arena_LevelExtent(self, level);
     VurdelString* line = vurdel::ConcatStrings(Caption(GameLiteral::ArenaExtentLog, self->extent), Literal(GameLiteral::ArenaLevelLog));

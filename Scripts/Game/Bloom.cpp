@@ -47,25 +47,25 @@ void Bloom_ctor(Bloom_t* self)
     self->blurUp = vurdel::NewArray(vurdel::ClassOf<RenderTexture_t>(), kBloomMaxLevels);
 }
 
-float Bloom_get_softKnee(Bloom_t* self) { return self->softKnee; }
-void Bloom_set_softKnee(Bloom_t* self, float value) { self->softKnee = value; }
-float Bloom_get_radius(Bloom_t* self) { return self->radius; }
-void Bloom_set_radius(Bloom_t* self, float value) { self->radius = value; }
-void Bloom_set_intensity(Bloom_t* self, float value) { self->intensity = value; }
-bool Bloom_get_highQuality(Bloom_t* self) { return self->highQuality; }
-void Bloom_set_highQuality(Bloom_t* self, bool value) { self->highQuality = value; }
-bool Bloom_get_antiFlicker(Bloom_t* self) { return self->antiFlicker; }
-void Bloom_set_antiFlicker(Bloom_t* self, bool value) { self->antiFlicker = value; }
+float Bloom_get_softKnee(Bloom_t* self) { VURDEL_METHOD_FRAME(Bloom_get_softKnee); return self->softKnee; }
+void Bloom_set_softKnee(Bloom_t* self, float value) { VURDEL_METHOD_FRAME(Bloom_set_softKnee); self->softKnee = value; }
+float Bloom_get_radius(Bloom_t* self) { VURDEL_METHOD_FRAME(Bloom_get_radius); return self->radius; }
+void Bloom_set_radius(Bloom_t* self, float value) { VURDEL_METHOD_FRAME(Bloom_set_radius); self->radius = value; }
+void Bloom_set_intensity(Bloom_t* self, float value) { VURDEL_METHOD_FRAME(Bloom_set_intensity); self->intensity = value; }
+bool Bloom_get_highQuality(Bloom_t* self) { VURDEL_METHOD_FRAME(Bloom_get_highQuality); return self->highQuality; }
+void Bloom_set_highQuality(Bloom_t* self, bool value) { VURDEL_METHOD_FRAME(Bloom_set_highQuality); self->highQuality = value; }
+bool Bloom_get_antiFlicker(Bloom_t* self) { VURDEL_METHOD_FRAME(Bloom_get_antiFlicker); return self->antiFlicker; }
+void Bloom_set_antiFlicker(Bloom_t* self, bool value) { VURDEL_METHOD_FRAME(Bloom_set_antiFlicker); self->antiFlicker = value; }
 
 RenderTexture_t*& Slot(VurdelArray* slots, int32_t level) { return vurdel::ArrayAt<RenderTexture_t*>(slots, level); }
 
 RenderTexture_t* Temporary(int32_t width, int32_t height, int32_t format) { return RenderTexture_GetTemporary4(width, height, 0, format); }
 }
 
-float Bloom_get_thresholdGamma(Bloom_t* self) { return Mathf_Max(self->thresholdGamma, 0.0f); }
-float Bloom_get_thresholdLinear(Bloom_t* self) { return Mathf_GammaToLinearSpace(Bloom_get_thresholdGamma(self)); }
-void Bloom_set_thresholdLinear(Bloom_t* self, float value) { self->thresholdGamma = Mathf_LinearToGammaSpace(value); }
-float Bloom_get_intensity(Bloom_t* self) { return Mathf_Max(self->intensity, 0.0f); }
+float Bloom_get_thresholdGamma(Bloom_t* self) { VURDEL_METHOD_FRAME(Bloom_get_thresholdGamma); return Mathf_Max(self->thresholdGamma, 0.0f); }
+float Bloom_get_thresholdLinear(Bloom_t* self) { VURDEL_METHOD_FRAME(Bloom_get_thresholdLinear); return Mathf_GammaToLinearSpace(Bloom_get_thresholdGamma(self)); }
+void Bloom_set_thresholdLinear(Bloom_t* self, float value) { VURDEL_METHOD_FRAME(Bloom_set_thresholdLinear); self->thresholdGamma = Mathf_LinearToGammaSpace(value); }
+float Bloom_get_intensity(Bloom_t* self) { VURDEL_METHOD_FRAME(Bloom_get_intensity); return Mathf_Max(self->intensity, 0.0f); }
 
 void Bloom_OnEnable(Bloom_t* self)
 {

@@ -10,12 +10,13 @@
 
 using namespace KestuEngine;
 
-void EnemyBullet_SetLife(EnemyBullet_t* self) { self->life = 2.0f; }
+void EnemyBullet_SetLife(EnemyBullet_t* self) { VURDEL_METHOD_FRAME(EnemyBullet_SetLife); self->life = 2.0f; }
 
-void EnemyBullet_Start(EnemyBullet_t* self) { EnemyBullet_SetLife(self); }
+void EnemyBullet_Start(EnemyBullet_t* self) { VURDEL_METHOD_FRAME(EnemyBullet_Start); EnemyBullet_SetLife(self); }
 
 void EnemyBullet_Update(EnemyBullet_t* self)
 {
+    VURDEL_METHOD_FRAME(EnemyBullet_Update);
     if (GamePaused())
         return;
     const float dt = Time_get_deltaTime();
@@ -29,6 +30,7 @@ void EnemyBullet_Update(EnemyBullet_t* self)
 
 void EnemyBullet_OnTriggerEnter(EnemyBullet_t* self, Collider_t* other)
 {
+    VURDEL_METHOD_FRAME(EnemyBullet_OnTriggerEnter);
     if (Component_CompareTag(static_cast<Component_t*>(vurdel::CheckNotNull(other)), Literal(GameLiteral::PlayerTag)))
         Object_Destroy1(GameObjectOf(self));
 }

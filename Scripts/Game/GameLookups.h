@@ -9,11 +9,7 @@
 // on a missing object raises System.NullReferenceException. Main thread.
 
 // A reference the C# dereferences: null raises System.NullReferenceException.
-template <typename T>
-T* Checked(T* reference)
-{
-    return static_cast<T*>(vurdel::CheckNotNull(reference));
-}
+using vurdel::Checked;
 
 // GameObject.Find(name).
 inline KestuEngine::GameObject_t* FindNamedObject(GameLiteral name) { return KestuEngine::GameObject_Find(Literal(name)); }

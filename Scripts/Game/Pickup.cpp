@@ -15,15 +15,17 @@ using namespace KestuEngine;
 
 void Pickup_ctor(Pickup_t* self)
 {
+    VURDEL_METHOD_FRAME(Pickup_ctor);
     self->spinSpeed = 100.0f;
     self->life = 18.0f;
     VurdelBehaviour_ctor(self);
 }
 
-void Pickup_SetValue(Pickup_t* self) { self->value = 100; }
+void Pickup_SetValue(Pickup_t* self) { VURDEL_METHOD_FRAME(Pickup_SetValue); self->value = 100; }
 
 void Pickup_Start(Pickup_t* self)
 {
+    VURDEL_METHOD_FRAME(Pickup_Start);
     Pickup_SetValue(self);
     const float x = Random_Range(-1.0f, 1.0f);
     const float y = Random_Range(-1.0f, 1.0f);
@@ -34,6 +36,7 @@ void Pickup_Start(Pickup_t* self)
 
 void Pickup_Update(Pickup_t* self)
 {
+    VURDEL_METHOD_FRAME(Pickup_Update);
     if (GamePaused())
         return;
     const float dt = Time_get_deltaTime();

@@ -12,7 +12,7 @@ constexpr float kMusicFadeInRate = 0.5f;    // volume per second
 constexpr float kEffectsFadeInRate = 2.0f;  // volume per second
 constexpr float kFadeDelay = 7.0f;
 
-AudioSource_t* Source(AudioSource_t* source) { return static_cast<AudioSource_t*>(vurdel::CheckNotNull(source)); }
+AudioSource_t* Source(AudioSource_t* source) { return vurdel::Checked(source); }
 
 // One frame of a fade-in; it ends on the target exactly.
 void RaiseVolume(AudioSource_t* source, bool& fading, float rate, float target)
@@ -30,6 +30,7 @@ void RaiseVolume(AudioSource_t* source, bool& fading, float rate, float target)
 
 void SoundPlayer_ctor(SoundPlayer_t* self)
 {
+    VURDEL_METHOD_FRAME(SoundPlayer_ctor);
     self->musicTarget = 0.85f;
     self->effectsTarget = 1.0f;
     VurdelBehaviour_ctor(self);
@@ -43,21 +44,23 @@ void SoundPlayer_StartFadeIns(SoundPlayer_t* self)
     self->effectsFadeIn = true;
 }
 
-void SoundPlayer_Start(SoundPlayer_t* self) { SoundPlayer_StartFadeIns(self); }
+void SoundPlayer_Start(SoundPlayer_t* self) { VURDEL_METHOD_FRAME(SoundPlayer_Start); SoundPlayer_StartFadeIns(self); }
 
 void SoundPlayer_Update(SoundPlayer_t* self)
 {
+    VURDEL_METHOD_FRAME(SoundPlayer_Update);
     RaiseVolume(self->musicSource, self->musicFadeIn, kMusicFadeInRate, self->musicTarget);
     RaiseVolume(self->effectsSource, self->effectsFadeIn, kEffectsFadeInRate, self->effectsTarget);
 }
 
 void SoundPlayer_Play(SoundPlayer_t* self, int32_t index, float volume)
 {
+    VURDEL_METHOD_FRAME(SoundPlayer_Play);
     auto* clip = vurdel::ArrayAt<AudioClip_t*>(self->clips, index);
     AudioSource_PlayOneShot(Source(self->effectsSource), clip, volume);
 }
 
-void SoundPlayer_ResetFadeDelay(SoundPlayer_t* self) { self->fadeDelay = kFadeDelay; }
+void SoundPlayer_ResetFadeDelay(SoundPlayer_t* self) { VURDEL_METHOD_FRAME(SoundPlayer_ResetFadeDelay); self->fadeDelay = kFadeDelay; }
 
 VURDEL_CLASS(SoundPlayer_t, "Assembly - Game.dll", "public class SoundPlayer : VurdelBehaviour")
 {

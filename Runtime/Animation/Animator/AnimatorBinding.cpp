@@ -14,6 +14,7 @@
 #include "Runtime/Core/GameObjects/GameObject.h"
 #include "Runtime/Core/GameObjects/Transform/Transform.h"
 #include "Runtime/Core/Jobs/JobSystem.h"
+#include "Runtime/Core/Objects/CheckedObjectCast.h"
 #include "Runtime/Director/PlayableGraph.h"
 
 Transform* Animator::GetOwnTransform() const
@@ -36,7 +37,7 @@ Transform* Animator::GetAvatarRoot() const
 Avatar* Animator::ResolveAvatar() const
 {
     Object* avatar = DereferenceInstanceID(m_Avatar.instanceID, false);
-    return avatar != nullptr && avatar->IsDerivedFrom(&NativeType::Avatar) ? static_cast<Avatar*>(avatar) : nullptr;
+    return CheckedObjectCast<Avatar>(avatar);
 }
 
 const gaitrix::AvatarConstant* Animator::GetAvatarConstant()

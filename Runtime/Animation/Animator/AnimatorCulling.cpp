@@ -6,6 +6,7 @@
 #include "Runtime/Core/GameObjects/GameObject.h"
 #include "Runtime/Core/Objects/AnimationBindingKinds.h"
 #include "Runtime/Core/GameObjects/Transform/Transform.h"
+#include "Runtime/Core/Objects/CheckedObjectCast.h"
 #include "Runtime/Core/Objects/GameManager.h"
 #include "Runtime/Director/DirectorManager.h"
 #include "Runtime/Director/PlayableOutput.h"
@@ -25,7 +26,7 @@ void CollectRenderers(Transform& transform, dynamic_array<Renderer*>& out)
 Renderer* RendererOf(InstanceID id)
 {
     Object* object = Object::IDToPointer(id);
-    return object != nullptr && object->IsDerivedFrom(&NativeType::Renderer) ? static_cast<Renderer*>(object) : nullptr;
+    return CheckedObjectCast<Renderer>(object);
 }
 } // namespace
 

@@ -7,6 +7,7 @@
 #include "Runtime/Animation/Gaitrix/Human/HumanPose.h"
 #include "Runtime/Animation/Playables/AnimationPlayableEvaluation.h"
 #include "Runtime/Core/GameObjects/Transform/Transform.h"
+#include "Runtime/Core/Objects/CheckedObjectCast.h"
 #include "Runtime/Core/Objects/NativeTypes.h"
 
 namespace
@@ -61,7 +62,7 @@ private:
 Transform* ResolveTransform(InstanceID id)
 {
     Object* object = id != kInstanceIDNone ? Object::IDToPointer(id) : nullptr;
-    return object != nullptr && object->IsDerivedFrom(&NativeType::Transform) ? static_cast<Transform*>(object) : nullptr;
+    return CheckedObjectCast<Transform>(object);
 }
 } // namespace
 

@@ -2,6 +2,7 @@
 #include "Runtime/Animation/RuntimeAnimatorController.h"
 #include "Runtime/Core/GameObjects/Cloning/CloneObject.h"
 #include "Runtime/Core/GameObjects/DestroyingObjects.h"
+#include "Runtime/Core/Objects/CheckedObjectCast.h"
 #include "Runtime/Scripting/Behaviours/VurdelBehaviour.h"
 #include "Runtime/Scripting/ModuleScriptingClasses.h"
 #include "Runtime/Scripting/ScriptingClasses.h"
@@ -34,7 +35,7 @@ bool AnimatorControllerPlayable::CreateStateMachineBehaviours()
             continue;
         }
         Object* clone = CloneObject(*source);
-        VurdelBehaviour* behaviour = clone != nullptr && clone->IsDerivedFrom(VurdelBehaviour::GetTypeRecordStatic()) ? static_cast<VurdelBehaviour*>(clone) : nullptr;
+        VurdelBehaviour* behaviour = CheckedObjectCast<VurdelBehaviour>(clone);
         m_StateMachineBehaviours.push_back(PPtr<VurdelBehaviour>(behaviour));
         if (behaviour != nullptr)
             behaviour->SetHideFlags(kBehaviourCloneHideFlags);

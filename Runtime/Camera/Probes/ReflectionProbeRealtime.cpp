@@ -5,6 +5,7 @@
 #include "Runtime/Camera/Probes/ReflectionProbeManager.h"
 #include "Runtime/Camera/Probes/ReflectionProbeRenderHooks.h"
 #include "Runtime/Core/Memory/Allocation.h"
+#include "Runtime/Core/Objects/CheckedObjectCast.h"
 #include "Runtime/GfxDevice/Formats/TextureFormat.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GfxDeviceGlobals.h"
@@ -33,7 +34,7 @@ int32_t FrameCount()
 RenderTexture* OverrideTarget(const ReflectionProbe& probe)
 {
     Texture* texture = probe.targetOverride.Get();
-    return texture != nullptr && texture->IsDerivedFrom(&NativeType::RenderTexture) ? static_cast<RenderTexture*>(texture) : nullptr;
+    return CheckedObjectCast<RenderTexture>(texture);
 }
 
 int32_t ProbeResolution(const ReflectionProbe& probe)

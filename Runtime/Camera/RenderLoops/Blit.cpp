@@ -8,6 +8,7 @@
 #include "Runtime/Core/Callbacks/RuntimeInitializeAndCleanup.h"
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Core/Math/Rect.h"
+#include "Runtime/Core/Objects/CheckedObjectCast.h"
 #include "Runtime/Core/Strings/Format.h"
 #include "Runtime/GfxDevice/DynamicVBO.h"
 #include "Runtime/GfxDevice/Formats/TextureFormat.h"
@@ -159,7 +160,7 @@ void Blit(ShaderPassContext& passContext, Texture* source, RenderTexture* destin
     }
     if (source == destination)
         return;
-    const RenderTexture* sourceTexture = source != nullptr && source->IsDerivedFrom(&NativeType::RenderTexture) ? static_cast<RenderTexture*>(source) : nullptr;
+    const RenderTexture* sourceTexture = CheckedObjectCast<RenderTexture>(source);
     Material* material = sourceTexture != nullptr && IsDepthRenderTextureFormat(static_cast<RenderTextureFormat>(sourceTexture->GetColorFormat()))
                              ? GetBlitCopyDepthMaterial()
                              : GetBlitCopyMaterial(source != nullptr && source->GetDimension() == kTextureDimension2DArray);

@@ -15,6 +15,7 @@
 #include "Runtime/Camera/Scene/RenderNodeQueue.h"
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Core/Logging/LogMessageOnceSet.h"
+#include "Runtime/Core/Objects/CheckedObjectCast.h"
 #include "Runtime/Core/Strings/Format.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GfxDeviceGlobals.h"
@@ -665,7 +666,7 @@ private:
         Texture* texture = TextureFromID(record.texture.instanceID);
         if (record.texture.type != -1)
         {
-            RenderTexture* target = texture != nullptr && texture->IsDerivedFrom(&NativeType::RenderTexture) ? static_cast<RenderTexture*>(texture) : nullptr;
+            RenderTexture* target = CheckedObjectCast<RenderTexture>(texture);
             if (!ResolveRenderTarget(m_Buffer, record.texture.type, record.texture.nameID, "SetGlobalTexture", target))
                 return true;
             texture = target != nullptr ? static_cast<Texture*>(target) : texture;

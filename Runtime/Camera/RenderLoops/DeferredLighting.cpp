@@ -20,6 +20,7 @@
 #include "Runtime/Camera/ShadowReceiverVolume.h"
 #include "Runtime/Core/Callbacks/RuntimeInitializeAndCleanup.h"
 #include "Runtime/Core/Math/Geometry/AABB.h"
+#include "Runtime/Core/Objects/CheckedObjectCast.h"
 #include "Runtime/GfxDevice/BuiltinShaderParams.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GfxDeviceGlobals.h"
@@ -53,7 +54,7 @@ const RegisterRuntimeInitializeAndCleanup s_DeferredLightingCleanup(nullptr, [](
 Mesh* LiveMesh(InstanceID id)
 {
     Object* object = Object::IDToPointer(id);
-    return object != nullptr && object->IsDerivedFrom(&NativeType::Mesh) ? static_cast<Mesh*>(object) : nullptr;
+    return CheckedObjectCast<Mesh>(object);
 }
 
 Mesh* FindBuiltinMesh(const char* name)
@@ -447,7 +448,7 @@ void SetDeferredLightBuiltins(const LightDataFields& light, const DeferredLightP
     // A spot light without a cookie of its own takes the scene's spot cookie.
     Texture* cookie = nullptr;
     if (light.hasCookie)
-        cookie = static_cast<Texture*>(Object::IDToPointer(light.cookie));
+        cookie = CheckedObjectCast<Texture>(Object::IDToPointer(light.cookie));
     else if (light.type == kLightSpot)
     {
         const RenderSettings* settings = GetRenderSettingsPtr();

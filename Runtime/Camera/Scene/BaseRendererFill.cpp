@@ -8,6 +8,7 @@
 #include "Runtime/Core/Callbacks/CallbackArray.h"
 #include "Runtime/Core/GameObjects/Transform/Transform.h"
 #include "Runtime/Core/Memory/PagePool.h"
+#include "Runtime/Core/Objects/CheckedObjectCast.h"
 #include "Runtime/Core/Objects/PPtr.h"
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/ShaderPropertySheet.h"
@@ -262,7 +263,7 @@ bool BaseRenderer::FillRenderNodeMaterialsJob(const BaseRenderer& renderer, Page
             continue;
         }
         Object* object = Object::InstanceIDToObjectThreadSafe(id, 1);
-        Material* material = object != nullptr && object->IsDerivedFrom(&NativeType::Material) ? static_cast<Material*>(object) : nullptr;
+        Material* material = CheckedObjectCast<Material>(object);
         SharedMaterialData* data = material != nullptr ? material->TryAcquireSharedMaterialData() : nullptr;
         if (data == nullptr)
         {

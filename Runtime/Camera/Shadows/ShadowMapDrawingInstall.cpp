@@ -11,6 +11,7 @@
 #include "Runtime/Camera/Shadows/ShadowMapDrawing.h"
 #include "Runtime/Camera/Shadows/ShadowReceiverValues.h"
 #include "Runtime/Core/Callbacks/RuntimeInitializeAndCleanup.h"
+#include "Runtime/Core/Objects/CheckedObjectCast.h"
 #include "Runtime/GfxDevice/GfxDeviceGlobals.h"
 #include "Runtime/Graphics/Textures/RenderTexture.h"
 
@@ -58,7 +59,7 @@ void SetShadowMapBuiltins(const ForwardShadowMap& map, const ActiveLight& light)
 void CollectScreenSpaceShadowsHook(const RenderLoopContext& context, const ActiveLight& light, int32_t shadowProjection, ForwardShadowMap& map)
 {
     Object* object = Object::IDToPointer(map.textureObject);
-    RenderTexture* shadowMap = object != nullptr && object->IsDerivedFrom(&NativeType::RenderTexture) ? static_cast<RenderTexture*>(object) : nullptr;
+    RenderTexture* shadowMap = CheckedObjectCast<RenderTexture>(object);
     if (context.camera == nullptr || shadowMap == nullptr)
         return;
     ShaderPassContext& passContext = GetGlobalPassContext();

@@ -3,6 +3,7 @@
 #include "Runtime/Core/GameObjects/BehaviourDirectCalls.h"
 #include "Runtime/Core/GameObjects/GameObject.h"
 #include "Runtime/Core/Logging/LogAssert.h"
+#include "Runtime/Core/Objects/CheckedObjectCast.h"
 #include "Runtime/Core/Objects/NativeClassRegistration.h"
 #include "Runtime/Core/Objects/TransferBackEnds.h"
 #include "Runtime/Core/Strings/Format.h"
@@ -82,7 +83,7 @@ void Component::SendMessageAny(const MessageIdentifier& message, MessageData& da
 GameObject* Component::ResolveGameObjectReference(InstanceID id, bool fromLoadingThread)
 {
     Object* object = DereferenceInstanceID(id, fromLoadingThread);
-    return object != nullptr && object->IsDerivedFrom(&NativeType::GameObject) ? static_cast<GameObject*>(object) : nullptr;
+    return CheckedObjectCast<GameObject>(object);
 }
 }
 

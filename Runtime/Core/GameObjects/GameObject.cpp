@@ -9,6 +9,7 @@
 #include "Runtime/Core/GameObjects/TransformLinks.h"
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Core/Memory/Allocation.h"
+#include "Runtime/Core/Objects/CheckedObjectCast.h"
 #include "Runtime/Core/Objects/MessageData.h"
 #include "Runtime/Core/Objects/MessageHandler.h"
 #include "Runtime/Core/Objects/NativeClassRegistration.h"
@@ -243,7 +244,7 @@ void GameObject::RemoveComponentAtIndex(int index)
 Kestu::Component* GameObject::ResolveComponentReference(InstanceID id, bool fromLoadingThread)
 {
     Object* object = DereferenceInstanceID(id, fromLoadingThread);
-    return object != nullptr && object->IsDerivedFrom(&NativeType::Component) ? static_cast<Kestu::Component*>(object) : nullptr;
+    return CheckedObjectCast<Kestu::Component>(object);
 }
 
 uint64_t GameObject::GetTransformRootValue() const

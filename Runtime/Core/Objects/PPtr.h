@@ -1,5 +1,6 @@
 #pragma once
 #include "Runtime/Core/Objects/NativeTypes.h"
+#include "Runtime/Core/Objects/CheckedObjectCast.h"
 #include "Runtime/Core/Objects/Object.h"
 #include "Runtime/Core/Objects/IPersistentManager.h"
 #include "Runtime/Serialize/SerializeTraits.h"
@@ -37,8 +38,7 @@ public:
     // an ID read from data may name an object of another class.
     T* Get() const
     {
-        Object* object = Dereference(&m_InstanceID);
-        return object != nullptr && object->IsDerivedFrom(T::GetTypeRecordStatic()) ? static_cast<T*>(object) : nullptr;
+        return CheckedObjectCast<T>(Dereference(&m_InstanceID));
     }
     operator T*() const { return Get(); }
     T* operator->() const { return Get(); }
@@ -143,8 +143,7 @@ void TransferObjectPointer(T*& object, const char* name, TransferFunction& trans
     {
         if (transfer.IsWritingBack())
         {
-            Object* found = Object::IDToPointer(reference.GetInstanceID());
-            object = found != nullptr && found->IsDerivedFrom(T::GetTypeRecordStatic()) ? static_cast<T*>(found) : nullptr;
+            object = CheckedObjectCast<T>(Object::IDToPointer(reference.GetInstanceID()));
         }
     }
 }

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <string_view>
 
+#include "Runtime/Core/Logging/LoadedDataErrors.h"
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Core/Memory/Allocation.h"
 #include "Runtime/Core/Strings/Format.h"
@@ -555,6 +556,9 @@ GlslGpuProgramGLES::GlslGpuProgramGLES(int32_t, const char* source, size_t sourc
     if (!Create(source, sourceSize, channelMask))
     {
         PrintConsoleMessage("Note: Creation of internal variant of shader '%s' failed.\n", ShaderNameOf(output));
+        // The source came with a shader from a data file, and the pass is
+        // left without it: the run reports damaged data.
+        CountLoadedDataError();
         return;
     }
     output.outChannelMask = channelMask;

@@ -1,3 +1,4 @@
+#include "Runtime/Core/Objects/CheckedObjectCast.h"
 #include "Runtime/Graphics/Textures/RenderTexturePool.h"
 
 #include <new>
@@ -20,7 +21,7 @@ RenderTexturePool* s_Pool = nullptr;
 RenderTexture* LiveRenderTexture(InstanceID id)
 {
     Object* object = Object::IDToPointer(id);
-    return object != nullptr && object->IsDerivedFrom(&NativeType::RenderTexture) ? static_cast<RenderTexture*>(object) : nullptr;
+    return CheckedObjectCast<RenderTexture>(object);
 }
 
 // Free textures serve requests whose plain fields are equal and whose flags

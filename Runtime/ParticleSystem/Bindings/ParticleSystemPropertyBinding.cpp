@@ -1,3 +1,4 @@
+#include "Runtime/Core/Objects/CheckedObjectCast.h"
 #include "Runtime/ParticleSystem/Bindings/ParticleSystemPropertyBinding.h"
 
 #include "Runtime/ParticleSystem/ParticleSystem.h"
@@ -6,7 +7,7 @@ namespace
 {
 ParticleSystem* AsParticleSystem(Object* object)
 {
-    return object != nullptr && object->IsDerivedFrom(&NativeType::ParticleSystem) ? static_cast<ParticleSystem*>(object) : nullptr;
+    return CheckedObjectCast<ParticleSystem>(object);
 }
 } // namespace
 

@@ -1,3 +1,4 @@
+#include "Runtime/Core/Objects/CheckedObjectCast.h"
 #include "Runtime/ParticleSystem/Rendering/ParticleGeometryPreparation.h"
 
 #include <cmath>
@@ -188,7 +189,7 @@ void FillParticleTrailJobData(const ParticleSystem& system, const ParticleGeomet
     job.worldPoints = worldPoints;
 }
 
-Camera* AsCamera(Object* object) { return object != nullptr && object->IsDerivedFrom(&NativeType::Camera) ? static_cast<Camera*>(object) : nullptr; }
+Camera* AsCamera(Object* object) { return CheckedObjectCast<Camera>(object); }
 
 void PrepareGeometryForCamera(BaseRenderer* const* renderers, int32_t count, Object* cameraObject, const Matrix4x4f& worldToCamera)
 {

@@ -1,3 +1,4 @@
+#include "Runtime/Core/Objects/CheckedObjectCast.h"
 #include "Runtime/Platform/ShellGlue/ShellSurfaceGlue.h"
 
 #include "Runtime/Camera/Camera.h"
@@ -26,7 +27,7 @@ LowerResBlitTexture* GetBlitTexture()
 {
     ScreenManager* screen = GetScreenManagerPtr();
     Object* texture = screen != nullptr ? screen->GetLowerResBlitTexture() : nullptr;
-    return texture != nullptr && texture->IsDerivedFrom(&NativeType::LowerResBlitTexture) ? static_cast<LowerResBlitTexture*>(texture) : nullptr;
+    return CheckedObjectCast<LowerResBlitTexture>(texture);
 }
 } // namespace
 

@@ -7,6 +7,7 @@
 #include "Runtime/Core/GameObjects/DelayedCallManager.h"
 #include "Runtime/Core/GameObjects/GameObject.h"
 #include "Runtime/Core/GameObjects/ScriptComponentServices.h"
+#include "Runtime/Core/Objects/CheckedObjectCast.h"
 #include "Runtime/Core/Objects/IAnimation.h"
 #include "Runtime/Core/Memory/Allocation.h"
 #include "Runtime/Core/Objects/MessageHandler.h"
@@ -38,9 +39,18 @@ void BindScript(Object& behaviour, Object* script)
 {
     // A script produced but not read yet has no cache: the behaviour's own
     // read assigns it then.
-    if (script == nullptr || static_cast<VurdelScript*>(script)->GetScriptCache() == nullptr)
+    const VurdelScript* asset = CheckedObjectCast<VurdelScript>(script);
+    if (asset == nullptr || asset->GetScriptCache() == nullptr)
         return;
-    AsBehaviour(behaviour).SetScriptClass(static_cast<VurdelScript*>(script)->GetScriptClass());
+    AsBehaviour(behaviour).SetScriptClass(asset->GetScriptClass());
+}
+
+// Empty for an object that is not a script: the reference that named it may
+// name any object.
+core::string ScriptFullClassName(const Object& object)
+{
+    const VurdelScript* script = CheckedObjectCast<VurdelScript>(&object);
+    return script != nullptr ? script->GetFullClassName() : core::string(kMemTempAlloc);
 }
 
 const ScriptBehaviourServices kBehaviourServices = {
@@ -48,7 +58,7 @@ const ScriptBehaviourServices kBehaviourServices = {
     [](Object& behaviour, InstanceID script) { AsBehaviour(behaviour).SetScriptReference(script); },
     &BindScript,
     [](const Object& behaviour) { return AsBehaviour(behaviour).GetExecutionOrder(); },
-    [](const Object& script) { return static_cast<const VurdelScript&>(script).GetFullClassName(); },
+    &ScriptFullClassName,
     [](const Object& source, Object& clone) { AsBehaviour(clone).CopyScriptFrom(AsBehaviour(source)); },
 };
 
@@ -56,7 +66,8 @@ const ScriptBehaviourServices kBehaviourServices = {
 
 int ScriptClassStatus(const Object& object)
 {
-    const VurdelScriptCache* cache = static_cast<const VurdelScript&>(object).GetScriptCache();
+    const VurdelScript* script = CheckedObjectCast<VurdelScript>(&object);
+    const VurdelScriptCache* cache = script != nullptr ? script->GetScriptCache() : nullptr;
     if (cache == nullptr || cache->scriptType == kScriptTypeNoClass || cache->scriptType == kScriptTypeNotInitialized)
         return kScriptTypeNotInitialized;
     return cache->scriptType == kScriptTypeBehaviour ? 0 : cache->scriptType == kScriptTypeScriptableObject ? kScriptTypeNotDerived : cache->scriptType;
@@ -74,7 +85,10 @@ const ScriptComponentServices kComponentServices = {
         return script != nullptr ? script->GetScriptClass() : nullptr;
     },
     &ScriptClassStatus,
-    [](const Object& script) { return static_cast<const VurdelScript&>(script).m_IsEditorScript; },
+    [](const Object& object) {
+        const VurdelScript* script = CheckedObjectCast<VurdelScript>(&object);
+        return script != nullptr && script->m_IsEditorScript;
+    },
     [](ScriptingClassPtr klass) { return GetManagedAttributeManager().GetParentTypeDisallowingMultipleInclusion(klass); },
     &GetRequiredComponentClasses,
     [](Kestu::Component& component, ScriptingClassPtr klass) { AsBehaviour(component).SetScriptByClass(klass); },

@@ -1,6 +1,7 @@
 // How a script behaviour gets its script, its shared cache and its managed
 // instance.
 #include "Runtime/Core/GameObjects/GameObject.h"
+#include "Runtime/Core/Logging/LoadedDataErrors.h"
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Core/Objects/GameManager.h"
 #include "Runtime/Core/Strings/Format.h"
@@ -32,6 +33,14 @@ const char* ScriptTypeMessage(int32_t type)
 void LogAssignmentWarning(const core::string& message, InstanceID instanceID)
 {
     LogMessageWithLocation(message, 0, "", 0, kLogModeWarning, instanceID);
+}
+
+// A behaviour whose script reference, read from its file, names no usable
+// script: the behaviour does nothing, and the run reports damaged data.
+void LogMissingScriptWarning(const core::string& message, InstanceID instanceID)
+{
+    LogAssignmentWarning(message, instanceID);
+    CountLoadedDataError();
 }
 
 void LogAssignmentError(const core::string& message, InstanceID instanceID)
@@ -172,7 +181,7 @@ void VurdelBehaviour::RebuildInstance(ScriptingClassPtr klass, ScriptingObjectPt
             core::string name = GetScriptFullClassName();
             if (name.empty())
                 name = "Unknown";
-            LogAssignmentWarning(Format(ScriptTypeMessage(type), name.c_str()), id);
+            LogMissingScriptWarning(Format(ScriptTypeMessage(type), name.c_str()), id);
         }
         return;
     }
@@ -203,7 +212,7 @@ void VurdelBehaviour::CheckMissingScript() const
     const char* name = m_GameObject != nullptr ? m_GameObject->GetName() : nullptr;
     if (name == nullptr || name[0] == '\0')
         name = "<null>";
-    LogAssignmentWarning(Format("The referenced script on this Behaviour (Game Object '%s') is missing!", name), GetInstanceID());
+    LogMissingScriptWarning(Format("The referenced script on this Behaviour (Game Object '%s') is missing!", name), GetInstanceID());
 }
 
 core::string VurdelBehaviour::GetScriptFullClassName() const

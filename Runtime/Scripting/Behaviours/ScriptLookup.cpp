@@ -1,3 +1,4 @@
+#include "Runtime/Core/Objects/CheckedObjectCast.h"
 #include "Runtime/Scripting/Behaviours/ScriptLookup.h"
 
 #include <cstring>
@@ -31,7 +32,7 @@ VurdelScript* ResolveScriptAsset(InstanceID script)
     if (script == kInstanceIDNone)
         return nullptr;
     Object* object = DereferenceInstanceID(script, !CurrentThreadIsMainThread());
-    return object != nullptr && object->IsDerivedFrom(&NativeType::VurdelScript) ? static_cast<VurdelScript*>(object) : nullptr;
+    return CheckedObjectCast<VurdelScript>(object);
 }
 
 VurdelScript* FindScriptOfClass(ScriptingClassPtr klass)

@@ -13,6 +13,14 @@
 // the engine has no form of its own or the script form differs from it.
 // Each is laid out as the managed value, so a field is transferred in place.
 
+// A script's bool field: stored as one "UInt8" like a byte field, but a read
+// stores 1 for any non-zero byte, since the scripts read the field as a C++
+// bool and every other byte value is not a valid one.
+struct ScriptBooleanByte
+{
+    uint8_t value;
+};
+
 // "Vector4f": "x", "y", "z", "w".
 struct ScriptVector4
 {

@@ -182,6 +182,23 @@ template <class TF, class N>
 constexpr bool kCopiedWhole = (std::is_same_v<TF, StreamReadTransfer> || kIsWrite<TF>) &&
                               (SerializeTraits<N>::IsBasicType() || SerializeTraits<N>::AllowTransferOptimization());
 
+// The value a stored form moves through the back ends: its own type, or
+// for a script bool the byte it is stored as.
+template <class N>
+using PlainValueOf = std::conditional_t<std::is_same_v<N, ScriptBooleanByte>, uint8_t, N>;
+
+// After a read: a script bool's bytes made 0 or 1.
+template <class N>
+void NormaliseReadValues(void* values, size_t count)
+{
+    if constexpr (std::is_same_v<N, ScriptBooleanByte>)
+    {
+        uint8_t* bytes = static_cast<uint8_t*>(values);
+        for (size_t i = 0; i < count; ++i)
+            bytes[i] = bytes[i] != 0 ? 1 : 0;
+    }
+}
+
 template <class TF, class N, bool kAlign>
 void PlainSingle(const SerializationCommand& command, SerializationCommandState& state)
 {
@@ -202,9 +219,12 @@ void PlainSingle(const SerializationCommand& command, SerializationCommandState&
                 return;
             }
         }
-        N local{};
-        N& value = address != nullptr ? *static_cast<N*>(address) : local;
+        using V = PlainValueOf<N>;
+        V local{};
+        V& value = address != nullptr ? *static_cast<V*>(address) : local;
         transfer.Transfer(value, command.name, MetaOf(command));
+        if constexpr (kIsReading<TF>)
+            NormaliseReadValues<N>(&value, 1);
         if constexpr (kAlign)
             transfer.Align();
     }
@@ -217,14 +237,15 @@ void PlainArray(const SerializationCommand& command, SerializationCommandState& 
     {
         TF& transfer = TransferOf<TF>(state);
         ScriptingArraySlot& slot = *state.arraySlot;
-        dynamic_array<N> items(kMemTempAlloc);
+        using V = PlainValueOf<N>;
+        dynamic_array<V> items(kMemTempAlloc);
         if constexpr (kIsWrite<TF>)
         {
             // Written straight from the managed array.
             const uint32_t count = SlotCount(slot);
             if (count > 0)
             {
-                N* first = static_cast<N*>(ScriptingArrayElementAddress(slot.array, 0, sizeof(N)));
+                V* first = static_cast<V*>(ScriptingArrayElementAddress(slot.array, 0, sizeof(V)));
                 items.assign_external(first, first + count);
             }
         }
@@ -236,8 +257,9 @@ void PlainArray(const SerializationCommand& command, SerializationCommandState& 
         {
             if (!FieldWasRead(transfer) || !FitSlot(slot, static_cast<int32_t>(items.size()), command.elementClass))
                 return;
+            NormaliseReadValues<N>(items.data(), items.size());
             if (!items.empty())
-                std::memcpy(ScriptingArrayElementAddress(slot.array, 0, sizeof(N)), items.data(), items.size() * sizeof(N));
+                std::memcpy(ScriptingArrayElementAddress(slot.array, 0, sizeof(V)), items.data(), items.size() * sizeof(V));
         }
     }
 }
@@ -251,13 +273,14 @@ void PlainFixedBuffer(const SerializationCommand& command, SerializationCommandS
     {
         TF& transfer = TransferOf<TF>(state);
         void* address = FieldAddress(command, state);
+        using V = PlainValueOf<N>;
         const int32_t bytes = ScriptingClassArrayElementSize(command.klass);
-        const size_t capacity = address != nullptr && bytes > 0 ? static_cast<size_t>(bytes) / sizeof(N) : 0;
-        dynamic_array<N> items(kMemTempAlloc);
+        const size_t capacity = address != nullptr && bytes > 0 ? static_cast<size_t>(bytes) / sizeof(V) : 0;
+        dynamic_array<V> items(kMemTempAlloc);
         if constexpr (kIsWrite<TF>)
         {
             if (capacity > 0)
-                items.assign_external(static_cast<N*>(address), static_cast<N*>(address) + capacity);
+                items.assign_external(static_cast<V*>(address), static_cast<V*>(address) + capacity);
         }
         transfer.Transfer(items, command.name, MetaOf(command));
         transfer.Align();
@@ -268,8 +291,9 @@ void PlainFixedBuffer(const SerializationCommand& command, SerializationCommandS
             if (!FieldWasRead(transfer))
                 return;
             const size_t count = items.size() < capacity ? items.size() : capacity;
+            NormaliseReadValues<N>(items.data(), count);
             if (count > 0)
-                std::memcpy(address, items.data(), count * sizeof(N));
+                std::memcpy(address, items.data(), count * sizeof(V));
         }
     }
 }

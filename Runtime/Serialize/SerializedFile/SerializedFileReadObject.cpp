@@ -2,6 +2,7 @@
 // layout is the class's current one, the type-tree reader otherwise.
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Core/Memory/Allocation.h"
+#include "Runtime/Core/Objects/CheckedObjectCast.h"
 #include "Runtime/Core/Objects/Object.h"
 #include "Runtime/Core/Objects/ScriptBehaviourServices.h"
 #include "Runtime/Core/Strings/Format.h"
@@ -102,7 +103,10 @@ void SerializedFile::ReportSizeMismatch(const TypeRecord* classType, uint32_t st
         const ScriptBehaviourServices* services = GetScriptBehaviourServices();
         const InstanceID scriptID = services != nullptr && services->getScript != nullptr ? services->getScript(object) : kInstanceIDNone;
         // Looked up without loading: reading a script here would recurse into this file.
-        const Object* script = scriptID != kInstanceIDNone ? Object::InstanceIDToObjectThreadSafe(scriptID, 1) : nullptr;
+        // The reference may name an object of any class: only a script gives a name.
+        const Object* script = scriptID != kInstanceIDNone
+                                   ? CheckedObjectCast(Object::InstanceIDToObjectThreadSafe(scriptID, 1), &NativeType::VurdelScript)
+                                   : nullptr;
         if (script != nullptr && services->getFullClassName != nullptr)
             scriptName = Format("probably %s?", services->getFullClassName(*script).c_str());
         ErrorString(Format("A script behaviour (%s) has a different serialization layout when loading. (Read %d bytes but expected %d bytes)\n"

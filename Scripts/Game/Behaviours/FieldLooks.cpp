@@ -64,6 +64,7 @@ void StarField_Start(StarField_t* self)
 
 void ScoreReset_Start(ScoreReset_t*)
 {
+    VURDEL_METHOD_FRAME(ScoreReset_Start);
     ScoreState_t::Statics& score = StaticsOf<ScoreState_t>();
     score.Lives = 3;
     score.Score = 0;

@@ -24,8 +24,8 @@ void Age(Component_t* self, float& life)
         DestroyOwnObject(self);
 }
 
-void SelfDestruct_ctor(SelfDestruct_t* self) { self->life = 1.0f; }
-void PausableSelfDestruct_ctor(PausableSelfDestruct_t* self) { self->life = 1.0f; }
+void SelfDestruct_ctor(SelfDestruct_t* self) { VURDEL_METHOD_FRAME(SelfDestruct_ctor); self->life = 1.0f; }
+void PausableSelfDestruct_ctor(PausableSelfDestruct_t* self) { VURDEL_METHOD_FRAME(PausableSelfDestruct_ctor); self->life = 1.0f; }
 void SelfDestruct_Update(SelfDestruct_t* self)
 {
     VURDEL_METHOD_FRAME(SelfDestruct_Update);
@@ -38,7 +38,7 @@ void PausableSelfDestruct_Update(PausableSelfDestruct_t* self)
         Age(self, self->life);
 }
 
-void DestroyOnCall_Remove(DestroyOnCall_t* self) { DestroyOwnObject(self); }
+void DestroyOnCall_Remove(DestroyOnCall_t* self) { VURDEL_METHOD_FRAME(DestroyOnCall_Remove); DestroyOwnObject(self); }
 
 // ---- RandomPitchSound: an explosion's sound at a random pitch, for 3 s
 void RandomPitchSound_SetLife(RandomPitchSound_t* self)
@@ -61,7 +61,7 @@ void RandomPitchSound_Update(RandomPitchSound_t* self)
 
 // ---- AnimatorSlowdown: the animation slows to a near stop and holds there
 constexpr float kSlowestSpeed = 0.002f;
-void AnimatorSlowdown_SlowDown(AnimatorSlowdown_t* self) { self->speedValue = 0.1f; }
+void AnimatorSlowdown_SlowDown(AnimatorSlowdown_t* self) { VURDEL_METHOD_FRAME(AnimatorSlowdown_SlowDown); self->speedValue = 0.1f; }
 void AnimatorSlowdown_Start(AnimatorSlowdown_t* self)
 {
     VURDEL_METHOD_FRAME(AnimatorSlowdown_Start);

@@ -39,9 +39,9 @@ void Drifter_Update(Drifter_t* self)
 }
 
 // ---- TimedMover: forward for its life, a child spinning
-void TimedMover_SetLife(TimedMover_t* self) { self->life = 1.0f; }
-void TimedMover_Start(TimedMover_t* self) { TimedMover_SetLife(self); }
-void TimedMover_DestroyNow(TimedMover_t* self) { DestroyOwnObject(self); }
+void TimedMover_SetLife(TimedMover_t* self) { VURDEL_METHOD_FRAME(TimedMover_SetLife); self->life = 1.0f; }
+void TimedMover_Start(TimedMover_t* self) { VURDEL_METHOD_FRAME(TimedMover_Start); TimedMover_SetLife(self); }
+void TimedMover_DestroyNow(TimedMover_t* self) { VURDEL_METHOD_FRAME(TimedMover_DestroyNow); DestroyOwnObject(self); }
 void TimedMover_Update(TimedMover_t* self)
 {
     VURDEL_METHOD_FRAME(TimedMover_Update);
@@ -61,7 +61,7 @@ void LinearMover_Update(LinearMover_t* self)
 }
 
 // ---- ThrustExhaust: blown back along the ship's thrust, slowing to rest
-void ThrustExhaust_ctor(ThrustExhaust_t* self) { self->life = 1.5f; }
+void ThrustExhaust_ctor(ThrustExhaust_t* self) { VURDEL_METHOD_FRAME(ThrustExhaust_ctor); self->life = 1.5f; }
 void ThrustExhaust_Start(ThrustExhaust_t* self)
 {
     VURDEL_METHOD_FRAME(ThrustExhaust_Start);
@@ -106,7 +106,7 @@ void Faller_Update(Faller_t* self)
 }
 
 // ---- RisingPopup: a score popup rising in its own space
-void RisingPopup_Start(RisingPopup_t* self) { self->life = 2.0f; }
+void RisingPopup_Start(RisingPopup_t* self) { VURDEL_METHOD_FRAME(RisingPopup_Start); self->life = 2.0f; }
 void RisingPopup_Update(RisingPopup_t* self)
 {
     VURDEL_METHOD_FRAME(RisingPopup_Update);
@@ -117,7 +117,7 @@ void RisingPopup_Update(RisingPopup_t* self)
 }
 
 // ---- ShootingStar: down and across the sky
-void ShootingStar_Start(ShootingStar_t* self) { self->speed = Random_Range(0.5f, 1.8f); }
+void ShootingStar_Start(ShootingStar_t* self) { VURDEL_METHOD_FRAME(ShootingStar_Start); self->speed = Random_Range(0.5f, 1.8f); }
 void ShootingStar_Update(ShootingStar_t* self)
 {
     VURDEL_METHOD_FRAME(ShootingStar_Update);

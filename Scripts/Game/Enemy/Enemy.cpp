@@ -39,6 +39,7 @@ Vector3_t WanderPoint(Enemy_t* self)
 
 void Enemy_Start(Enemy_t* self)
 {
+    VURDEL_METHOD_FRAME(Enemy_Start);
     self->fireTimer = kFireInterval;
     SoundPlayer_t* sound = Checked(Checked(self->spawnController)->soundPlayer);
     AudioSource_PlayOneShot(Checked(self->audioSource), vurdel::ArrayAt<AudioClip_t*>(sound->clips, kSoundEnemyArrival), 1.0f);
@@ -50,6 +51,7 @@ void Enemy_Start(Enemy_t* self)
 
 void Enemy_Update(Enemy_t* self)
 {
+    VURDEL_METHOD_FRAME(Enemy_Update);
     AudioSource_t* audio = Checked(self->audioSource);
     if (GamePaused())
     {
@@ -92,6 +94,7 @@ void Enemy_Update(Enemy_t* self)
 
 void Enemy_Fire(Enemy_t* self)
 {
+    VURDEL_METHOD_FRAME(Enemy_Fire);
     Player_t* player = Checked(GameObject_GetComponent_T<Player_t>(Checked(self->playerObject)));
     const Vector3_t own = Transform_get_position(TransformOf(self));
     const Vector3_t towards = Vector3_op_Subtraction(PlayerPosition(self), own);
@@ -99,7 +102,7 @@ void Enemy_Fire(Enemy_t* self)
         return;
     GameObject_t* shot = Object_Instantiate_T(self->bulletPrefab, own, Transform_get_rotation(TransformOf(self->bulletPrefab)));
     Checked(GameObject_GetComponent_T<EnemyBullet_t>(shot))->direction = Vector3_Normalize(towards);
-    SoundPlayer_Play(player->soundPlayer, kSoundEnemyShot, 1.0f);
+    SoundPlayer_Play(Checked(Checked(player)->soundPlayer), kSoundEnemyShot, 1.0f);
 }
 
 VURDEL_CLASS(Enemy_t, "Assembly - Game.dll", "public class Enemy : VurdelBehaviour")

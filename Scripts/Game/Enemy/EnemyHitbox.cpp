@@ -32,7 +32,7 @@ void DestroyEnemy(EnemyHitbox_t* self)
     Object_Destroy1(GameObjectOf(enemy));
     AudioSource_Stop(Checked(enemy->audioSource));
     spawner->enemySpawned = false;
-    SoundPlayer_Play(sound, kSoundEnemyDestroyed, 1.0f);
+    SoundPlayer_Play(Checked(sound), kSoundEnemyDestroyed, 1.0f);
     InstantiateScaled(self->explosionEffect, at, rotation, Vector3_t{9.0f, 9.0f, 9.0f});
     Object_Instantiate_T(self->deathParticles, at, rotation);
     GameObject_t* drop = Object_Instantiate_T(self->dropPrefab, at, rotation);
@@ -41,17 +41,19 @@ void DestroyEnemy(EnemyHitbox_t* self)
     Checked(GameObject_GetComponent_T<PowerUpItem_t>(drop))->direction = Vector3_Normalize(away);
     EnemyMarker_t* marker = Checked(GameObject_GetComponent_T<EnemyMarker_t>(Checked(spawner->enemyMarker)));
     marker->target = nullptr;
-    EnemyMarker_Hide(marker);
+    EnemyMarker_Hide(Checked(marker));
 }
 }
 
 void EnemyHitbox_Start(EnemyHitbox_t* self)
 {
+    VURDEL_METHOD_FRAME(EnemyHitbox_Start);
     self->enemy = Component_GetComponent_T<Enemy_t>(Transform_get_parent(TransformOf(self)));
 }
 
 void EnemyHitbox_OnTriggerEnter(EnemyHitbox_t* self, Collider_t* other)
 {
+    VURDEL_METHOD_FRAME(EnemyHitbox_OnTriggerEnter);
     GameObject_t* bullet = GameObjectOf(Checked(other));
     if (!GameObject_CompareTag(bullet, Literal(GameLiteral::BulletTag)))
         return;

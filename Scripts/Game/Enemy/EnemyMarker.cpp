@@ -13,6 +13,7 @@ using namespace KestuEngine;
 
 void EnemyMarker_Update(EnemyMarker_t* self)
 {
+    VURDEL_METHOD_FRAME(EnemyMarker_Update);
     if (!Object_op_Implicit(self->target))
         return;
     Transform_t* own = TransformOf(self);
@@ -21,7 +22,7 @@ void EnemyMarker_Update(EnemyMarker_t* self)
     Transform_set_rotation(own, Quaternion_LookRotation(d, Transform_get_up(own)));
 }
 
-void EnemyMarker_Hide(EnemyMarker_t* self) { SetShown(GameObjectOf(self), false); }
+void EnemyMarker_Hide(EnemyMarker_t* self) { VURDEL_METHOD_FRAME(EnemyMarker_Hide); SetShown(GameObjectOf(self), false); }
 
 VURDEL_CLASS(EnemyMarker_t, "Assembly - Game.dll", "public class EnemyMarker : VurdelBehaviour")
 {

@@ -46,9 +46,10 @@ VurdelObject* Callback(VurdelClass* delegateClass, GameServiceManager_t* target,
 // already: it sends nothing then, so every sign-in after the first hears it.
 void GameServiceManager_OnProgressReported(bool success)
 {
+    VURDEL_METHOD_FRAME(GameServiceManager_OnProgressReported);
     LogLiteral(success ? GameLiteral::ProgressReportedLog : GameLiteral::ProgressNotReportedLog);
 }
-void GameServiceManager_OnScoreReported(bool success) { LogLiteral(success ? GameLiteral::ScoreReportedLog : GameLiteral::ScoreFailedLog); }
+void GameServiceManager_OnScoreReported(bool success) { VURDEL_METHOD_FRAME(GameServiceManager_OnScoreReported); LogLiteral(success ? GameLiteral::ScoreReportedLog : GameLiteral::ScoreFailedLog); }
 
 void GameServiceManager_OnScoresLoaded(VurdelArray* scores)
 {
@@ -92,7 +93,7 @@ VurdelObject* ScoresLoadedCallback()
     return callback;
 }
 
-void LeaderboardButton_OnClick(LeaderboardButton_t*) { Social_ShowLeaderboardUI(); }
+void LeaderboardButton_OnClick(LeaderboardButton_t*) { VURDEL_METHOD_FRAME(LeaderboardButton_OnClick); Social_ShowLeaderboardUI(); }
 }
 
 void GameServiceManager_Start(GameServiceManager_t* self)
@@ -130,7 +131,7 @@ void GameServiceManager_LoadLeaderboardScores()
     Social_LoadScores(Literal(GameLiteral::LeaderboardID), ScoresLoadedCallback());
 }
 
-void GameServiceManager_ShowLeaderboard(GameServiceManager_t*) { Social_ShowLeaderboardUI(); }
+void GameServiceManager_ShowLeaderboard(GameServiceManager_t*) { VURDEL_METHOD_FRAME(GameServiceManager_ShowLeaderboard); Social_ShowLeaderboardUI(); }
 
 void GameServiceManager_ReportFinalScore()
 {

@@ -48,17 +48,17 @@ void ShowOnly(MenuController_t* self, GameObject_t* shown)
         SetShown(panel, panel == shown);
 }
 
-void MenuController_ctor(MenuController_t* self) { self->gameScene = Literal(GameLiteral::GameSceneName); }
+void MenuController_ctor(MenuController_t* self) { VURDEL_METHOD_FRAME(MenuController_ctor); self->gameScene = Literal(GameLiteral::GameSceneName); }
 void MenuController_ShowPanelA(MenuController_t* self)
 {
     VURDEL_METHOD_FRAME(MenuController_ShowPanelA);
     ShowOnly(self, self->panelA);
     MenuController_ShowMenu(self);
 }
-void MenuController_ShowPanelB(MenuController_t* self) { ShowOnly(self, self->panelB); }
-void MenuController_ShowPanelC(MenuController_t* self) { ShowOnly(self, self->panelC); }
-void MenuController_ShowPanelD(MenuController_t* self) { ShowOnly(self, self->panelD); }
-void MenuController_ClickSound(MenuController_t* self) { ClickOf(self); }
+void MenuController_ShowPanelB(MenuController_t* self) { VURDEL_METHOD_FRAME(MenuController_ShowPanelB); ShowOnly(self, self->panelB); }
+void MenuController_ShowPanelC(MenuController_t* self) { VURDEL_METHOD_FRAME(MenuController_ShowPanelC); ShowOnly(self, self->panelC); }
+void MenuController_ShowPanelD(MenuController_t* self) { VURDEL_METHOD_FRAME(MenuController_ShowPanelD); ShowOnly(self, self->panelD); }
+void MenuController_ClickSound(MenuController_t* self) { VURDEL_METHOD_FRAME(MenuController_ClickSound); ClickOf(self); }
 }
 
 void MenuController_Awake(MenuController_t*)

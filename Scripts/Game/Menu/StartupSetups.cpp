@@ -38,7 +38,7 @@ void FrameRateSetup_Start(FrameRateSetup_t*)
     Application_set_targetFrameRate(kTargetFrameRate);
 }
 
-void SceneLoader_Load(SceneLoader_t*, VurdelString* name) { SceneManager_LoadSceneAsync(name); }
+void SceneLoader_Load(SceneLoader_t*, VurdelString* name) { VURDEL_METHOD_FRAME(SceneLoader_Load); SceneManager_LoadSceneAsync(name); }
 }
 
 VURDEL_CLASS(CameraSetup_t, "Assembly - Game.dll", "public class CameraSetup : VurdelBehaviour")

@@ -81,8 +81,8 @@ void ShowQuitDialogue(PauseMenu_t* self, bool shown)
     PlayClick(self);
 }
 
-void PauseMenu_ctor(PauseMenu_t* self) { self->menuScene = Literal(GameLiteral::MenuSceneName); }
-void PausableParticles_ctor(PausableParticles_t* self) { self->lifetime = 4.0f; }
+void PauseMenu_ctor(PauseMenu_t* self) { VURDEL_METHOD_FRAME(PauseMenu_ctor); self->menuScene = Literal(GameLiteral::MenuSceneName); }
+void PausableParticles_ctor(PausableParticles_t* self) { VURDEL_METHOD_FRAME(PausableParticles_ctor); self->lifetime = 4.0f; }
 }
 
 void PauseMenu_TogglePause(PauseMenu_t* self)

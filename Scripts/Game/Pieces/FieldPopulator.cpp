@@ -20,6 +20,7 @@ constexpr int32_t kFieldObjects = 100;
 
 void FieldPopulator_Start(FieldPopulator_t* self)
 {
+    VURDEL_METHOD_FRAME(FieldPopulator_Start);
     self->arena = FindNamedComponent<Arena_t>(GameLiteral::ArenaObject);
     const float b = Checked(self->arena)->baseExtent;
     const Quaternion_t rotation = Transform_get_rotation(TransformOf(self));

@@ -42,7 +42,7 @@ float SpinDraw(Piece_t* self, int32_t axis)
 // multiplier.
 void ScoreCombo(Piece_t* self, Vector3_t at)
 {
-    SoundPlayer_Play(self->soundPlayer, kSoundCombo, 1.0f);
+    SoundPlayer_Play(Checked(self->soundPlayer), kSoundCombo, 1.0f);
     GameObject_t* popup = InstantiateScaled(Checked(self->scoreDisplay)->popupPrefab, at, Quaternion_get_identity(), Vector3_t{-0.3f, 0.3f, 0.3f});
     ScoreState_t::Statics& score = StaticsOf<ScoreState_t>();
     score.Multiplier += 1;
@@ -79,12 +79,14 @@ void SpawnFragments(Piece_t* self, Vector3_t at, Quaternion_t rotation)
 
 void Piece_ctor(Piece_t* self)
 {
+    VURDEL_METHOD_FRAME(Piece_ctor);
     self->comboTime = kNoCombo;
     VurdelBehaviour_ctor(self);
 }
 
 void Piece_Start(Piece_t* self)
 {
+    VURDEL_METHOD_FRAME(Piece_Start);
     self->roundManager = FindNamedComponent<RoundManager_t>(GameLiteral::RoundManagerObject);
     self->bonusSource = FindNamedComponent<BonusSource_t>(GameLiteral::BonusSourceObject);
     self->soundPlayer = Checked(self->roundManager)->soundPlayer;
@@ -97,6 +99,7 @@ void Piece_Start(Piece_t* self)
 
 void Piece_Awake(Piece_t* self)
 {
+    VURDEL_METHOD_FRAME(Piece_Awake);
     self->dirX = Random_Range(-1.0f, 1.0f);
     self->dirY = Random_Range(-1.0f, 1.0f);
     self->direction = Vector3_t{self->dirX, self->dirY, 0.0f};
@@ -109,6 +112,7 @@ void Piece_Awake(Piece_t* self)
 
 void Piece_Update(Piece_t* self)
 {
+    VURDEL_METHOD_FRAME(Piece_Update);
     if (GamePaused())
         return;
     const float dt = Time_get_deltaTime();
@@ -125,6 +129,7 @@ void Piece_Update(Piece_t* self)
 
 void Piece_Break(Piece_t* self, GameObject_t* hitter)
 {
+    VURDEL_METHOD_FRAME(Piece_Break);
     SpawnController_t* spawner = Checked(self->spawnController);
     IntListAt(spawner->partsRemaining, self->id) -= 1;
     Transform_t* transform = TransformOf(self);

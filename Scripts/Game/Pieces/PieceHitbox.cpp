@@ -20,6 +20,7 @@ void SetColliderEnabled(Component_t* owner, bool enabled) { Collider_set_enabled
 
 void PieceHitbox_OnTriggerEnter(PieceHitbox_t* self, Collider_t* other)
 {
+    VURDEL_METHOD_FRAME(PieceHitbox_OnTriggerEnter);
     GameObject_t* bullet = GameObjectOf(Checked(other));
     if (!GameObject_CompareTag(bullet, Literal(GameLiteral::BulletTag)))
         return;
@@ -30,14 +31,14 @@ void PieceHitbox_OnTriggerEnter(PieceHitbox_t* self, Collider_t* other)
     if (piece->hitPoints > 0)
     {
         Player_t* owner = Checked(GameObject_GetComponent_T<Player_t>(Checked(piece->hitSoundOwner)));
-        SoundPlayer_Play(owner->soundPlayer, kSoundHit, 1.0f);
+        SoundPlayer_Play(Checked(Checked(owner)->soundPlayer), kSoundHit, 1.0f);
         GameObject_t* effect = Checked(GameObject_GetComponent_T<Bullet_t>(bullet))->hitEffect;
         GameObject_t* made = Object_Instantiate_T(effect, Transform_get_position(TransformOf(bullet)), Transform_get_rotation(TransformOf(effect)));
         Transform_set_localScale(TransformOf(made), Vector3_t{2.0f, 2.0f, 2.0f});
         return;
     }
     SetColliderEnabled(self, false);
-    Piece_Break(piece, bullet);
+    Piece_Break(Checked(piece), bullet);
     Object_Destroy1(GameObjectOf(self));
 }
 

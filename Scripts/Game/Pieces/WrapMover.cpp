@@ -30,20 +30,23 @@ Vector3_t WrapPosition(Vector3_t position, float halfHeight, float margin)
 
 void WrapMover_ctor(WrapMover_t* self)
 {
+    VURDEL_METHOD_FRAME(WrapMover_ctor);
     self->scrollFactor = 1.0f;
     VurdelBehaviour_ctor(self);
 }
 
 void WrapMover_Start(WrapMover_t* self)
 {
+    VURDEL_METHOD_FRAME(WrapMover_Start);
     self->self = GameObjectOf(self);
     self->margin = StaticsOf<DeviceProfile_t>().modelMatch ? 7.0f : 0.0f;
     self->arena = FindNamedComponent<Arena_t>(GameLiteral::ArenaObject);
-    self->halfHeight = Arena_LevelExtent(self->arena, StaticsOf<GameState_t>().Level);
+    self->halfHeight = Arena_LevelExtent(Checked(self->arena), StaticsOf<GameState_t>().Level);
 }
 
 void WrapMover_Update(WrapMover_t* self)
 {
+    VURDEL_METHOD_FRAME(WrapMover_Update);
     if (GamePaused())
         return;
     auto* arena = static_cast<Arena_t*>(vurdel::CheckNotNull(self->arena));

@@ -13,6 +13,7 @@ using namespace KestuEngine;
 
 void Bullet_ctor(Bullet_t* self)
 {
+    VURDEL_METHOD_FRAME(Bullet_ctor);
     self->speed = 60.0f;
     self->life = 1.5f;
     VurdelBehaviour_ctor(self);
@@ -21,6 +22,7 @@ void Bullet_ctor(Bullet_t* self)
 // Paused, a shot stays where it is and keeps its life.
 void Bullet_Update(Bullet_t* self)
 {
+    VURDEL_METHOD_FRAME(Bullet_Update);
     if (GamePaused())
         return;
     const float dt = Time_get_deltaTime();

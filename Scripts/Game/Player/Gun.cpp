@@ -65,10 +65,11 @@ int32_t ChosenWeapon(Gun_t* self)
 }
 }
 
-void Gun_Start(Gun_t* self) { self->roundManager = FindNamedComponent<RoundManager_t>(GameLiteral::RoundManagerObject); }
+void Gun_Start(Gun_t* self) { VURDEL_METHOD_FRAME(Gun_Start); self->roundManager = FindNamedComponent<RoundManager_t>(GameLiteral::RoundManagerObject); }
 
 void Gun_Update(Gun_t* self)
 {
+    VURDEL_METHOD_FRAME(Gun_Update);
     if (!Checked(self->roundManager)->roundOver && Input_GetKeyDown(Literal(GameLiteral::FireKey)))
         Gun_Fire(self);
     if (self->burstLeft < 1)
@@ -85,13 +86,14 @@ void Gun_Update(Gun_t* self)
 
 void Gun_Fire(Gun_t* self)
 {
+    VURDEL_METHOD_FRAME(Gun_Fire);
     if (Checked(self->player)->frozen)
         return;
     switch (ChosenWeapon(self))
     {
     case kBurst:
         self->burstLeft = kBurstShots;
-        SoundPlayer_Play(self->player->soundPlayer, kSoundBurstShot, 0.5f);
+        SoundPlayer_Play(Checked(Checked(self->player)->soundPlayer), kSoundBurstShot, 0.5f);
         CountShots(3.0f);
         break;
     case kEightWay:
@@ -100,17 +102,17 @@ void Gun_Fire(Gun_t* self)
             Shoot(self, kEightWay, -45.0f * static_cast<float>(i));
             CountShots(1.0f);
         }
-        SoundPlayer_Play(self->player->soundPlayer, kSoundEightWayShot, 0.5f);
+        SoundPlayer_Play(Checked(Checked(self->player)->soundPlayer), kSoundEightWayShot, 0.5f);
         break;
     case kTriple:
         for (float angle : {0.0f, 15.0f, -15.0f})
             Shoot(self, kTriple, angle);
-        SoundPlayer_Play(self->player->soundPlayer, kSoundTripleShot, 0.5f);
+        SoundPlayer_Play(Checked(Checked(self->player)->soundPlayer), kSoundTripleShot, 0.5f);
         CountShots(3.0f);
         break;
     default:
         Shoot(self, kSingle, 0.0f);
-        SoundPlayer_Play(self->player->soundPlayer, kSoundSingleShot, 0.3f);
+        SoundPlayer_Play(Checked(Checked(self->player)->soundPlayer), kSoundSingleShot, 0.3f);
         CountShots(1.0f);
         break;
     }

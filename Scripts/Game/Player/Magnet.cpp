@@ -15,12 +15,14 @@ using namespace KestuEngine;
 
 void Magnet_ctor(Magnet_t* self)
 {
+    VURDEL_METHOD_FRAME(Magnet_ctor);
     self->minDistance = 17.0f;
     VurdelBehaviour_ctor(self);
 }
 
 void Magnet_Update(Magnet_t* self)
 {
+    VURDEL_METHOD_FRAME(Magnet_Update);
     if (GamePaused())
         return;
     auto* player = static_cast<Player_t*>(vurdel::CheckNotNull(GameObject_GetComponent_T<Player_t>(

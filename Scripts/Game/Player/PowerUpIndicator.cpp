@@ -20,6 +20,7 @@ bool NamedAs(GameObject_t* gameObject, GameLiteral name) { return vurdel::String
 
 void PowerUpIndicator_Update(PowerUpIndicator_t* self)
 {
+    VURDEL_METHOD_FRAME(PowerUpIndicator_Update);
     GameObject_t* own = GameObjectOf(self);
     Player_t* player = Checked(self->player);
     if (!GameObject_get_activeSelf(own) || GamePaused() || Checked(player->roundManager)->roundOver)

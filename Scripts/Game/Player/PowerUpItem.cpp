@@ -26,12 +26,14 @@ int32_t PowerUpKindOfDraw(int32_t r)
 
 void PowerUpItem_ctor(PowerUpItem_t* self)
 {
+    VURDEL_METHOD_FRAME(PowerUpItem_ctor);
     self->lifetime = 20.0f;
     VurdelBehaviour_ctor(self);
 }
 
 void PowerUpItem_Start(PowerUpItem_t* self)
 {
+    VURDEL_METHOD_FRAME(PowerUpItem_Start);
     self->spin = Vector3_t{0.0f, 5.0f, 0.0f};
     self->speed = 30.0f;
     self->minSpeed = 2.0f;
@@ -41,6 +43,7 @@ void PowerUpItem_Start(PowerUpItem_t* self)
 
 void PowerUpItem_Update(PowerUpItem_t* self)
 {
+    VURDEL_METHOD_FRAME(PowerUpItem_Update);
     if (GamePaused())
         return;
     const float dt = Time_get_deltaTime();

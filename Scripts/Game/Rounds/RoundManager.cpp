@@ -46,13 +46,13 @@ void ClearAllTags(RoundManager_t* self)
 void FreezePlayer(RoundManager_t* self)
 {
     Checked(self->player)->frozen = true;
-    Player_SetColliderEnabled(self->player, false);
+    Player_SetColliderEnabled(Checked(self->player), false);
     Checked(self->soundPlayer)->musicFadePending = true;
 }
 
 void EndPowerUps(RoundManager_t* self)
 {
-    Player_HideIndicators(self->player);
+    Player_HideIndicators(Checked(self->player));
     Checked(self->player)->specialActive = false;
 }
 
@@ -77,9 +77,9 @@ void CompleteLevel(RoundManager_t* self)
     ListClear(spawner->roundObjects);
     SetShown(spawner->enemyMarker, false);
     EndPowerUps(self);
-    EffectSpawner_Clear(self->effectSpawner);
+    EffectSpawner_Clear(Checked(self->effectSpawner));
     game.Level += 1;
-    SoundPlayer_Play(self->soundPlayer, kSoundLevelEnd, 1.0f);
+    SoundPlayer_Play(Checked(self->soundPlayer), kSoundLevelEnd, 1.0f);
     self->levelCompleteTitle = true;
     LevelIntro_t* intro = Checked(self->levelIntro);
     intro->timer = 2.5f;
@@ -98,9 +98,9 @@ void CompleteGame(RoundManager_t* self)
     SetShown(spawner->enemyMarker, false);
     spawner->enemySpawned = false;
     EndPowerUps(self);
-    SoundPlayer_Play(self->soundPlayer, kSoundLevelEnd, 1.0f);
+    SoundPlayer_Play(Checked(self->soundPlayer), kSoundLevelEnd, 1.0f);
     SetShown(self->playerObject, false);
-    EffectSpawner_Clear(self->effectSpawner);
+    EffectSpawner_Clear(Checked(self->effectSpawner));
     FreezePlayer(self);
     HidePlayObjects(self);
     SetShown(self->roundHudObject, false);
@@ -117,6 +117,7 @@ float LevelAccuracy(float targetCount, float shotsFired)
 
 void RoundManager_ctor(RoundManager_t* self)
 {
+    VURDEL_METHOD_FRAME(RoundManager_ctor);
     self->resumeDelay = 5.5f;
     self->introPlaying = true;
     VurdelBehaviour_ctor(self);
@@ -124,6 +125,7 @@ void RoundManager_ctor(RoundManager_t* self)
 
 void RoundManager_Start(RoundManager_t* self)
 {
+    VURDEL_METHOD_FRAME(RoundManager_Start);
     self->spawnController = FindNamedComponent<SpawnController_t>(GameLiteral::SpawnControllerObject);
     self->soundPlayer = FindNamedComponent<SoundPlayer_t>(GameLiteral::SoundPlayerObject);
     self->scoreDisplay = FindNamedComponent<ScoreDisplay_t>(GameLiteral::ScoreDisplayObject);
@@ -132,13 +134,15 @@ void RoundManager_Start(RoundManager_t* self)
 
 void RoundManager_Restart(RoundManager_t* self)
 {
+    VURDEL_METHOD_FRAME(RoundManager_Restart);
     self->roundOver = true;
     self->introPlaying = true;
-    SpawnController_StartRound(self->spawnController);
+    SpawnController_StartRound(Checked(self->spawnController));
 }
 
 void RoundManager_Update(RoundManager_t* self)
 {
+    VURDEL_METHOD_FRAME(RoundManager_Update);
     const ScoreState_t::Statics& score = StaticsOf<ScoreState_t>();
     ScoreDisplay_t* display = Checked(self->scoreDisplay);
     SetCanvasText(display->scoreCanvasText, Caption(GameLiteral::ScoreCaption, score.Score));
@@ -147,23 +151,25 @@ void RoundManager_Update(RoundManager_t* self)
 
 void RoundManager_BeginPlay(RoundManager_t* self)
 {
+    VURDEL_METHOD_FRAME(RoundManager_BeginPlay);
     self->roundOver = false;
     Player_t* player = Checked(self->player);
     player->frozen = false;
     player->invulnerableTime = 1.5f;
     self->resumeDelay = 5.0f;
     SetShown(self->playerObject, true);
-    Player_SetColliderEnabled(player, true);
+    Player_SetColliderEnabled(Checked(player), true);
     SetShown(self->playObjectA, true);
     LevelIntro_t* intro = Checked(self->levelIntro);
     SetShown(GameObjectOf(intro->levelTitle), false);
     SetShown(GameObjectOf(intro->levelName), false);
     SetShown(Checked(self->scoreDisplay)->playPanel, true);
-    SoundPlayer_Play(self->soundPlayer, kSoundPlayBegins, 1.0f);
+    SoundPlayer_Play(Checked(self->soundPlayer), kSoundPlayBegins, 1.0f);
 }
 
 void RoundManager_EndRound(RoundManager_t* self)
 {
+    VURDEL_METHOD_FRAME(RoundManager_EndRound);
     SpawnController_t* spawner = Checked(self->spawnController);
     auto* next = vurdel::ArrayAt<GameObject_t*>(spawner->levelTemplates, StaticsOf<GameState_t>().Level);
     if (Object_op_Implicit(next))
@@ -172,10 +178,10 @@ void RoundManager_EndRound(RoundManager_t* self)
         CompleteGame(self);
 }
 
-void RoundManager_ClearTagA(RoundManager_t* self) { ClearTag(self->taggedA, GameLiteral::PickupTag); }
-void RoundManager_ClearTagB(RoundManager_t* self) { ClearTag(self->taggedB, GameLiteral::PowerUpTag); }
-void RoundManager_ClearTagC(RoundManager_t* self) { ClearTag(self->taggedC, GameLiteral::EnemyShotTag); }
-void RoundManager_Rest(RoundManager_t*) {}
+void RoundManager_ClearTagA(RoundManager_t* self) { VURDEL_METHOD_FRAME(RoundManager_ClearTagA); ClearTag(self->taggedA, GameLiteral::PickupTag); }
+void RoundManager_ClearTagB(RoundManager_t* self) { VURDEL_METHOD_FRAME(RoundManager_ClearTagB); ClearTag(self->taggedB, GameLiteral::PowerUpTag); }
+void RoundManager_ClearTagC(RoundManager_t* self) { VURDEL_METHOD_FRAME(RoundManager_ClearTagC); ClearTag(self->taggedC, GameLiteral::EnemyShotTag); }
+void RoundManager_Rest(RoundManager_t*) { VURDEL_METHOD_FRAME(RoundManager_Rest);}
 
 VURDEL_CLASS(RoundManager_t, "Assembly - Game.dll", "public class RoundManager : VurdelBehaviour")
 {

@@ -60,6 +60,7 @@ void SpawnEnemy(SpawnController_t* self)
 
 void SpawnController_ctor(SpawnController_t* self)
 {
+    VURDEL_METHOD_FRAME(SpawnController_ctor);
     self->partsRemaining = vurdel::NewList(vurdel::Corlib().int32);
     self->roundObjects = vurdel::NewList(vurdel::ClassOf<GameObject_t>());
     VurdelBehaviour_ctor(self);
@@ -67,6 +68,7 @@ void SpawnController_ctor(SpawnController_t* self)
 
 void SpawnController_Start(SpawnController_t* self)
 {
+    VURDEL_METHOD_FRAME(SpawnController_Start);
     self->arena = FindNamedComponent<Arena_t>(GameLiteral::ArenaObject);
     self->enemyCountdown = self->enemyInterval;
     self->enemySpawned = false;
@@ -74,6 +76,7 @@ void SpawnController_Start(SpawnController_t* self)
 
 void SpawnController_Update(SpawnController_t* self)
 {
+    VURDEL_METHOD_FRAME(SpawnController_Update);
     ShowCount(self);
     if (static_cast<RoundManager_t*>(vurdel::CheckNotNull(self->roundManager))->roundOver)
         return;
@@ -81,7 +84,7 @@ void SpawnController_Update(SpawnController_t* self)
     if (self->roundStarted && self->targetCount <= 0)
     {
         self->roundStarted = false;
-        RoundManager_EndRound(self->roundManager);
+        RoundManager_EndRound(Checked(self->roundManager));
         // The round manager may have removed this controller (the game's end).
         if (!Object_op_Implicit(self))
             return;
@@ -95,12 +98,14 @@ void SpawnController_Update(SpawnController_t* self)
 
 void SpawnController_ApplyLevelSize(SpawnController_t* self)
 {
+    VURDEL_METHOD_FRAME(SpawnController_ApplyLevelSize);
     auto* arena = static_cast<Arena_t*>(vurdel::CheckNotNull(self->arena));
-    arena->extent = Arena_LevelExtent(arena, Level());
+    arena->extent = Arena_LevelExtent(Checked(arena), Level());
 }
 
 void SpawnController_StartRound(SpawnController_t* self)
 {
+    VURDEL_METHOD_FRAME(SpawnController_StartRound);
     auto* templateObject = vurdel::ArrayAt<GameObject_t*>(self->levelTemplates, Level() - 1);
     auto* pieceTemplate = static_cast<Piece_t*>(vurdel::CheckNotNull(GameObject_GetComponent_T<Piece_t>(
         static_cast<GameObject_t*>(vurdel::CheckNotNull(templateObject)))));

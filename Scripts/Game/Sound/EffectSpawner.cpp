@@ -13,6 +13,7 @@ using namespace KestuEngine;
 
 void EffectSpawner_Start(EffectSpawner_t* self)
 {
+    VURDEL_METHOD_FRAME(EffectSpawner_Start);
     StaticsOf<EffectSpawner_t>().baseScale =
         StaticsOf<DeviceProfile_t>().modelMatch ? Vector3_t{0.65f, 0.65f, 0.54f} : Vector3_t{1.0f, 1.0f, 0.54f};
     EffectSpawner_Spawn(self, 0);
@@ -20,6 +21,7 @@ void EffectSpawner_Start(EffectSpawner_t* self)
 
 void EffectSpawner_Spawn(EffectSpawner_t* self, int32_t index)
 {
+    VURDEL_METHOD_FRAME(EffectSpawner_Spawn);
     Transform_t* own = TransformOf(self);
     Transform_set_localScale(own, StaticsOf<EffectSpawner_t>().baseScale);
     // Resources.Load<GameObject>: an asset of another class counts as none.
@@ -33,6 +35,7 @@ void EffectSpawner_Spawn(EffectSpawner_t* self, int32_t index)
 
 void EffectSpawner_Clear(EffectSpawner_t* self)
 {
+    VURDEL_METHOD_FRAME(EffectSpawner_Clear);
     Object_Destroy1(self->instance);
     Transform_set_localScale(TransformOf(self), StaticsOf<EffectSpawner_t>().baseScale);
 }

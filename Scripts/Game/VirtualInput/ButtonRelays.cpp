@@ -6,14 +6,14 @@
 // onto -1 to 1.
 namespace
 {
-void ButtonRelay_Press(ButtonRelay_t* self) { VirtualInputManager_PressVirtualButton(self->name); }
-void ButtonRelay_Release(ButtonRelay_t* self) { VirtualInputManager_ReleaseVirtualButton(self->name); }
-void ButtonRelay_SetPositive(ButtonRelay_t* self) { VirtualInputManager_SetAxisToPositive(self->name); }
-void ButtonRelay_SetNeutral(ButtonRelay_t* self) { VirtualInputManager_SetAxisToZero(self->name); }
-void ButtonRelay_SetNegative(ButtonRelay_t* self) { VirtualInputManager_SetAxisToNegative(self->name); }
-void ButtonRelay_Message(ButtonRelay_t*) {}
+void ButtonRelay_Press(ButtonRelay_t* self) { VURDEL_METHOD_FRAME(ButtonRelay_Press); VirtualInputManager_PressVirtualButton(self->name); }
+void ButtonRelay_Release(ButtonRelay_t* self) { VURDEL_METHOD_FRAME(ButtonRelay_Release); VirtualInputManager_ReleaseVirtualButton(self->name); }
+void ButtonRelay_SetPositive(ButtonRelay_t* self) { VURDEL_METHOD_FRAME(ButtonRelay_SetPositive); VirtualInputManager_SetAxisToPositive(self->name); }
+void ButtonRelay_SetNeutral(ButtonRelay_t* self) { VURDEL_METHOD_FRAME(ButtonRelay_SetNeutral); VirtualInputManager_SetAxisToZero(self->name); }
+void ButtonRelay_SetNegative(ButtonRelay_t* self) { VURDEL_METHOD_FRAME(ButtonRelay_SetNegative); VirtualInputManager_SetAxisToNegative(self->name); }
+void ButtonRelay_Message(ButtonRelay_t*) { VURDEL_METHOD_FRAME(ButtonRelay_Message);}
 
-void SliderAxisRelay_HandleInput(SliderAxisRelay_t* self, float value) { VirtualInputManager_SetAxisValue(self->axisName, value * 2.0f - 1.0f); }
+void SliderAxisRelay_HandleInput(SliderAxisRelay_t* self, float value) { VURDEL_METHOD_FRAME(SliderAxisRelay_HandleInput); VirtualInputManager_SetAxisValue(self->axisName, value * 2.0f - 1.0f); }
 }
 
 VURDEL_CLASS(ButtonRelay_t, "Assembly - Game.dll", "public class ButtonRelay : VurdelBehaviour")

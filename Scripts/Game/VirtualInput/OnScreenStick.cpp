@@ -17,6 +17,7 @@ Transform_t* Own(OnScreenStick_t* self) { return Component_get_transform(self); 
 
 void OnScreenStick_ctor(OnScreenStick_t* self)
 {
+    VURDEL_METHOD_FRAME(OnScreenStick_ctor);
     self->movementRange = 100;
     self->axesToUse = kControlAxesBoth;
     self->horizontalName = Literal(GameLiteral::HorizontalAxis);
@@ -38,6 +39,7 @@ void OnScreenStick_Start(OnScreenStick_t* self)
 // The stick's offset from its rest as a fraction of its range, y up.
 void OnScreenStick_UpdateVirtualAxes(OnScreenStick_t* self, Vector3_t position)
 {
+    VURDEL_METHOD_FRAME(OnScreenStick_UpdateVirtualAxes);
     Vector3_t delta = Vector3_op_Subtraction(self->startPos, position);
     delta.y = -delta.y;
     delta = Vector3_op_Division(delta, static_cast<float>(self->movementRange));
@@ -47,7 +49,7 @@ void OnScreenStick_UpdateVirtualAxes(OnScreenStick_t* self, Vector3_t position)
         Checked(self->verticalAxis)->value = delta.y;
 }
 
-void OnScreenStick_HandlePointerPressed(OnScreenStick_t*, PointerRecord*) {}
+void OnScreenStick_HandlePointerPressed(OnScreenStick_t*, PointerRecord*) { VURDEL_METHOD_FRAME(OnScreenStick_HandlePointerPressed);}
 
 void OnScreenStick_OnDisable(OnScreenStick_t* self)
 {

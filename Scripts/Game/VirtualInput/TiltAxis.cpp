@@ -17,14 +17,16 @@ constexpr float kRadiansToDegrees = 57.29578f;
 
 void AxisMapping_ctor(AxisMapping_t* self)
 {
+    VURDEL_METHOD_FRAME(AxisMapping_ctor);
     self->kind = kAxisMappingNamedAxis;
     self->axisName = Literal(GameLiteral::HorizontalAxis);
 }
 
 void TiltAxis_ctor(TiltAxis_t* self)
 {
+    VURDEL_METHOD_FRAME(TiltAxis_ctor);
     auto* mapping = static_cast<AxisMapping_t*>(vurdel::NewObject(vurdel::ClassOf<AxisMapping_t>()));
-    AxisMapping_ctor(mapping);
+    AxisMapping_ctor(Checked(mapping));
     self->mapping = mapping;
     self->tiltAround = 0;
     self->fullTiltAngle = 25.0f;

@@ -15,6 +15,7 @@ namespace
 {
 void TouchAxisButton_ctor(TouchAxisButton_t* self)
 {
+    VURDEL_METHOD_FRAME(TouchAxisButton_ctor);
     self->axisName = Literal(GameLiteral::HorizontalAxis);
     self->axisValue = 1.0f;
     self->responseSpeed = 3.0f;

@@ -16,6 +16,7 @@ namespace
 {
 void TouchSwipePad_ctor(TouchSwipePad_t* self)
 {
+    VURDEL_METHOD_FRAME(TouchSwipePad_ctor);
     self->axesToUse = kControlAxesBoth;
     self->controlStyle = kSwipeAbsolute;
     self->horizontalName = Literal(GameLiteral::HorizontalAxis);
@@ -41,6 +42,7 @@ void TouchSwipePad_Start(TouchSwipePad_t* self)
 
 void TouchSwipePad_UpdateVirtualAxes(TouchSwipePad_t* self, Vector3_t value)
 {
+    VURDEL_METHOD_FRAME(TouchSwipePad_UpdateVirtualAxes);
     value = Vector3_Normalize(value);
     if (self->useX)
         Checked(self->horizontalAxis)->value = value.x;

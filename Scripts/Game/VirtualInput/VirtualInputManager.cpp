@@ -20,6 +20,7 @@ Source* NewInputSource()
 
 void VirtualInputManager_cctor()
 {
+    VURDEL_METHOD_FRAME(VirtualInputManager_cctor);
     VirtualInputManager_t::Statics& statics = KestuEngine::StaticStorageOf<VirtualInputManager_t>();
     statics.touchSource = NewInputSource<TouchInputSource_t>();
     statics.hardwareSource = NewInputSource<HardwareInputSource_t>();
@@ -48,6 +49,7 @@ float ForwardAxis(VurdelString* name, bool raw)
 
 void VirtualInputManager_SelectSource(int32_t mode)
 {
+    VURDEL_METHOD_FRAME(VirtualInputManager_SelectSource);
     VirtualInputManager_t::Statics& statics = StaticsOf<VirtualInputManager_t>();
     if (mode == 1)
         statics.activeSource = statics.touchSource;
@@ -56,35 +58,37 @@ void VirtualInputManager_SelectSource(int32_t mode)
 }
 VirtualInputSource_t* VirtualInputManager_ActiveSource() { return StaticsOf<VirtualInputManager_t>().activeSource; }
 
-bool VirtualInputManager_AxisExists(VurdelString* name) { return VirtualInputSource_AxisExists(VirtualInputManager_ActiveSource(), name); }
-bool VirtualInputManager_ButtonExists(VurdelString* name) { return VirtualInputSource_ButtonExists(VirtualInputManager_ActiveSource(), name); }
-void VirtualInputManager_RegisterAxis(VirtualAxisState_t* axis) { VirtualInputSource_RegisterAxis(VirtualInputManager_ActiveSource(), axis); }
-void VirtualInputManager_RegisterButton(VirtualButtonState_t* button) { VirtualInputSource_RegisterButton(VirtualInputManager_ActiveSource(), button); }
-void VirtualInputManager_UnregisterAxis(VurdelString* name) { VirtualInputSource_UnregisterAxis(VirtualInputManager_ActiveSource(), name); }
-void VirtualInputManager_UnregisterButton(VurdelString* name) { VirtualInputSource_UnregisterButton(VirtualInputManager_ActiveSource(), name); }
-VirtualAxisState_t* VirtualInputManager_FindAxis(VurdelString* name) { return VirtualInputSource_FindAxis(VirtualInputManager_ActiveSource(), name); }
+bool VirtualInputManager_AxisExists(VurdelString* name) { VURDEL_METHOD_FRAME(VirtualInputManager_AxisExists); return VirtualInputSource_AxisExists(Checked(VirtualInputManager_ActiveSource()), name); }
+bool VirtualInputManager_ButtonExists(VurdelString* name) { VURDEL_METHOD_FRAME(VirtualInputManager_ButtonExists); return VirtualInputSource_ButtonExists(Checked(VirtualInputManager_ActiveSource()), name); }
+void VirtualInputManager_RegisterAxis(VirtualAxisState_t* axis) { VURDEL_METHOD_FRAME(VirtualInputManager_RegisterAxis); VirtualInputSource_RegisterAxis(Checked(VirtualInputManager_ActiveSource()), axis); }
+void VirtualInputManager_RegisterButton(VirtualButtonState_t* button) { VURDEL_METHOD_FRAME(VirtualInputManager_RegisterButton); VirtualInputSource_RegisterButton(Checked(VirtualInputManager_ActiveSource()), button); }
+void VirtualInputManager_UnregisterAxis(VurdelString* name) { VURDEL_METHOD_FRAME(VirtualInputManager_UnregisterAxis); VirtualInputSource_UnregisterAxis(Checked(VirtualInputManager_ActiveSource()), name); }
+void VirtualInputManager_UnregisterButton(VurdelString* name) { VURDEL_METHOD_FRAME(VirtualInputManager_UnregisterButton); VirtualInputSource_UnregisterButton(Checked(VirtualInputManager_ActiveSource()), name); }
+VirtualAxisState_t* VirtualInputManager_FindAxis(VurdelString* name) { VURDEL_METHOD_FRAME(VirtualInputManager_FindAxis); return VirtualInputSource_FindAxis(Checked(VirtualInputManager_ActiveSource()), name); }
 
-float VirtualInputManager_GetAxis(VurdelString* name) { return ForwardAxis(name, false); }
-float VirtualInputManager_GetAxisRaw(VurdelString* name) { return ForwardAxis(name, true); }
-bool VirtualInputManager_GetButton(VurdelString* name) { return ForwardQuery("GetButton", name); }
-bool VirtualInputManager_GetButtonDown(VurdelString* name) { return ForwardQuery("GetButtonDown", name); }
-bool VirtualInputManager_GetButtonUp(VurdelString* name) { return ForwardQuery("GetButtonUp", name); }
-void VirtualInputManager_PressVirtualButton(VurdelString* name) { ForwardSetter("PressVirtualButton", name); }
-void VirtualInputManager_ReleaseVirtualButton(VurdelString* name) { ForwardSetter("ReleaseVirtualButton", name); }
-void VirtualInputManager_SetAxisToPositive(VurdelString* name) { ForwardSetter("SetAxisToPositive", name); }
-void VirtualInputManager_SetAxisToNegative(VurdelString* name) { ForwardSetter("SetAxisToNegative", name); }
-void VirtualInputManager_SetAxisToZero(VurdelString* name) { ForwardSetter("SetAxisToZero", name); }
+float VirtualInputManager_GetAxis(VurdelString* name) { VURDEL_METHOD_FRAME(VirtualInputManager_GetAxis); return ForwardAxis(name, false); }
+float VirtualInputManager_GetAxisRaw(VurdelString* name) { VURDEL_METHOD_FRAME(VirtualInputManager_GetAxisRaw); return ForwardAxis(name, true); }
+bool VirtualInputManager_GetButton(VurdelString* name) { VURDEL_METHOD_FRAME(VirtualInputManager_GetButton); return ForwardQuery("GetButton", name); }
+bool VirtualInputManager_GetButtonDown(VurdelString* name) { VURDEL_METHOD_FRAME(VirtualInputManager_GetButtonDown); return ForwardQuery("GetButtonDown", name); }
+bool VirtualInputManager_GetButtonUp(VurdelString* name) { VURDEL_METHOD_FRAME(VirtualInputManager_GetButtonUp); return ForwardQuery("GetButtonUp", name); }
+void VirtualInputManager_PressVirtualButton(VurdelString* name) { VURDEL_METHOD_FRAME(VirtualInputManager_PressVirtualButton); ForwardSetter("PressVirtualButton", name); }
+void VirtualInputManager_ReleaseVirtualButton(VurdelString* name) { VURDEL_METHOD_FRAME(VirtualInputManager_ReleaseVirtualButton); ForwardSetter("ReleaseVirtualButton", name); }
+void VirtualInputManager_SetAxisToPositive(VurdelString* name) { VURDEL_METHOD_FRAME(VirtualInputManager_SetAxisToPositive); ForwardSetter("SetAxisToPositive", name); }
+void VirtualInputManager_SetAxisToNegative(VurdelString* name) { VURDEL_METHOD_FRAME(VirtualInputManager_SetAxisToNegative); ForwardSetter("SetAxisToNegative", name); }
+void VirtualInputManager_SetAxisToZero(VurdelString* name) { VURDEL_METHOD_FRAME(VirtualInputManager_SetAxisToZero); ForwardSetter("SetAxisToZero", name); }
 void VirtualInputManager_SetAxisValue(VurdelString* name, float value)
 {
+    VURDEL_METHOD_FRAME(VirtualInputManager_SetAxisValue);
     ActiveOperation<void (*)(VirtualInputSource_t*, VurdelString*, float)>("SetAxisValue", 2)(VirtualInputManager_ActiveSource(), name, value);
 }
 Vector3_t VirtualInputManager_get_mousePosition()
 {
+    VURDEL_METHOD_FRAME(VirtualInputManager_get_mousePosition);
     return ActiveOperation<Vector3_t (*)(VirtualInputSource_t*)>("GetMousePosition", 0)(VirtualInputManager_ActiveSource());
 }
-void VirtualInputManager_SetVirtualMouseX(float x) { VirtualInputManager_ActiveSource()->virtualMousePosition.x = x; }
-void VirtualInputManager_SetVirtualMouseY(float y) { VirtualInputManager_ActiveSource()->virtualMousePosition.y = y; }
-void VirtualInputManager_SetVirtualMouseZ(float z) { VirtualInputManager_ActiveSource()->virtualMousePosition.z = z; }
+void VirtualInputManager_SetVirtualMouseX(float x) { VURDEL_METHOD_FRAME(VirtualInputManager_SetVirtualMouseX); VirtualInputManager_ActiveSource()->virtualMousePosition.x = x; }
+void VirtualInputManager_SetVirtualMouseY(float y) { VURDEL_METHOD_FRAME(VirtualInputManager_SetVirtualMouseY); VirtualInputManager_ActiveSource()->virtualMousePosition.y = y; }
+void VirtualInputManager_SetVirtualMouseZ(float z) { VURDEL_METHOD_FRAME(VirtualInputManager_SetVirtualMouseZ); VirtualInputManager_ActiveSource()->virtualMousePosition.z = z; }
 
 VURDEL_CLASS(VirtualInputManager_t, "Assembly - Game.dll", "public static class VirtualInputManager")
 {

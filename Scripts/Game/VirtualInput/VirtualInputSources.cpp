@@ -29,43 +29,46 @@ void LogAlreadyRegistered(VurdelClass* klass, const char* prefixConstant, Vurdel
 
 // ---- the state classes
 
-void VirtualAxisState_ctor(VirtualAxisState_t* self, VurdelString* name) { self->name = name, self->matchesInputSettings = true; }
-void VirtualAxisState_ctorMatch(VirtualAxisState_t* self, VurdelString* name, bool match) { self->name = name, self->matchesInputSettings = match; }
-VurdelString* VirtualAxisState_get_name(VirtualAxisState_t* self) { return self->name; }
-void VirtualAxisState_set_name(VirtualAxisState_t* self, VurdelString* value) { self->name = value; }
-bool VirtualAxisState_get_matchesInputSettings(VirtualAxisState_t* self) { return self->matchesInputSettings; }
-void VirtualAxisState_set_matchesInputSettings(VirtualAxisState_t* self, bool value) { self->matchesInputSettings = value; }
-float VirtualAxisState_GetValue(VirtualAxisState_t* self) { return self->value; }
-void VirtualAxisState_Update(VirtualAxisState_t* self, float value) { self->value = value; }
-void VirtualAxisState_Remove(VirtualAxisState_t* self) { VirtualInputManager_UnregisterAxis(self->name); }
+void VirtualAxisState_ctor(VirtualAxisState_t* self, VurdelString* name) { VURDEL_METHOD_FRAME(VirtualAxisState_ctor); self->name = name, self->matchesInputSettings = true; }
+void VirtualAxisState_ctorMatch(VirtualAxisState_t* self, VurdelString* name, bool match) { VURDEL_METHOD_FRAME(VirtualAxisState_ctorMatch); self->name = name, self->matchesInputSettings = match; }
+VurdelString* VirtualAxisState_get_name(VirtualAxisState_t* self) { VURDEL_METHOD_FRAME(VirtualAxisState_get_name); return self->name; }
+void VirtualAxisState_set_name(VirtualAxisState_t* self, VurdelString* value) { VURDEL_METHOD_FRAME(VirtualAxisState_set_name); self->name = value; }
+bool VirtualAxisState_get_matchesInputSettings(VirtualAxisState_t* self) { VURDEL_METHOD_FRAME(VirtualAxisState_get_matchesInputSettings); return self->matchesInputSettings; }
+void VirtualAxisState_set_matchesInputSettings(VirtualAxisState_t* self, bool value) { VURDEL_METHOD_FRAME(VirtualAxisState_set_matchesInputSettings); self->matchesInputSettings = value; }
+float VirtualAxisState_GetValue(VirtualAxisState_t* self) { VURDEL_METHOD_FRAME(VirtualAxisState_GetValue); return self->value; }
+void VirtualAxisState_Update(VirtualAxisState_t* self, float value) { VURDEL_METHOD_FRAME(VirtualAxisState_Update); self->value = value; }
+void VirtualAxisState_Remove(VirtualAxisState_t* self) { VURDEL_METHOD_FRAME(VirtualAxisState_Remove); VirtualInputManager_UnregisterAxis(self->name); }
 
 void VirtualButtonState_ctor(VirtualButtonState_t* self, VurdelString* name)
 {
+    VURDEL_METHOD_FRAME(VirtualButtonState_ctor);
     self->name = name, self->matchesInputSettings = true, self->lastPressedFrame = -5, self->releasedFrame = -5;
 }
 void VirtualButtonState_ctorMatch(VirtualButtonState_t* self, VurdelString* name, bool match)
 {
+    VURDEL_METHOD_FRAME(VirtualButtonState_ctorMatch);
     VirtualButtonState_ctor(self, name);
     self->matchesInputSettings = match;
 }
-VurdelString* VirtualButtonState_get_name(VirtualButtonState_t* self) { return self->name; }
-void VirtualButtonState_set_name(VirtualButtonState_t* self, VurdelString* value) { self->name = value; }
-bool VirtualButtonState_get_matchesInputSettings(VirtualButtonState_t* self) { return self->matchesInputSettings; }
-void VirtualButtonState_set_matchesInputSettings(VirtualButtonState_t* self, bool value) { self->matchesInputSettings = value; }
-void VirtualButtonState_Remove(VirtualButtonState_t* self) { VirtualInputManager_UnregisterButton(self->name); }
-bool VirtualButtonState_get_GetButton(VirtualButtonState_t* self) { return self->pressed; }
+VurdelString* VirtualButtonState_get_name(VirtualButtonState_t* self) { VURDEL_METHOD_FRAME(VirtualButtonState_get_name); return self->name; }
+void VirtualButtonState_set_name(VirtualButtonState_t* self, VurdelString* value) { VURDEL_METHOD_FRAME(VirtualButtonState_set_name); self->name = value; }
+bool VirtualButtonState_get_matchesInputSettings(VirtualButtonState_t* self) { VURDEL_METHOD_FRAME(VirtualButtonState_get_matchesInputSettings); return self->matchesInputSettings; }
+void VirtualButtonState_set_matchesInputSettings(VirtualButtonState_t* self, bool value) { VURDEL_METHOD_FRAME(VirtualButtonState_set_matchesInputSettings); self->matchesInputSettings = value; }
+void VirtualButtonState_Remove(VirtualButtonState_t* self) { VURDEL_METHOD_FRAME(VirtualButtonState_Remove); VirtualInputManager_UnregisterButton(self->name); }
+bool VirtualButtonState_get_GetButton(VirtualButtonState_t* self) { VURDEL_METHOD_FRAME(VirtualButtonState_get_GetButton); return self->pressed; }
 
 // ---- the sources
 
 void VirtualInputSource_ctor(VirtualInputSource_t* self)
 {
+    VURDEL_METHOD_FRAME(VirtualInputSource_ctor);
     self->virtualMousePosition = Vector3_t{0.0f, 0.0f, 0.0f};
     self->axes = KestuGame::NewStringDictionary(vurdel::ClassOf<VirtualAxisState_t>());
     self->buttons = KestuGame::NewStringDictionary(vurdel::ClassOf<VirtualButtonState_t>());
 }
-void VirtualInputSource_SetVirtualMouseX(VirtualInputSource_t* self, float x) { self->virtualMousePosition.x = x; }
-void VirtualInputSource_SetVirtualMouseY(VirtualInputSource_t* self, float y) { self->virtualMousePosition.y = y; }
-void VirtualInputSource_SetVirtualMouseZ(VirtualInputSource_t* self, float z) { self->virtualMousePosition.z = z; }
+void VirtualInputSource_SetVirtualMouseX(VirtualInputSource_t* self, float x) { VURDEL_METHOD_FRAME(VirtualInputSource_SetVirtualMouseX); self->virtualMousePosition.x = x; }
+void VirtualInputSource_SetVirtualMouseY(VirtualInputSource_t* self, float y) { VURDEL_METHOD_FRAME(VirtualInputSource_SetVirtualMouseY); self->virtualMousePosition.y = y; }
+void VirtualInputSource_SetVirtualMouseZ(VirtualInputSource_t* self, float z) { VURDEL_METHOD_FRAME(VirtualInputSource_SetVirtualMouseZ); self->virtualMousePosition.z = z; }
 
 // The touch source's axis or button of the name, registered with the active
 // source first when it is missing here.
@@ -82,59 +85,62 @@ VirtualButtonState_t* TouchButton(TouchInputSource_t* self, VurdelString* name)
     return static_cast<VirtualButtonState_t*>(vurdel::CheckNotNull(KestuGame::DictionaryFind(self->buttons, name)));
 }
 
-void TouchInputSource_ctor(TouchInputSource_t* self) { VirtualInputSource_ctor(self); }
-float TouchInputSource_GetAxis(TouchInputSource_t* self, VurdelString* name, bool) { return TouchAxis(self, name)->value; }
-bool TouchInputSource_GetButton(TouchInputSource_t* self, VurdelString* name) { return TouchButton(self, name)->pressed; }
+void TouchInputSource_ctor(TouchInputSource_t* self) { VURDEL_METHOD_FRAME(TouchInputSource_ctor); VirtualInputSource_ctor(self); }
+float TouchInputSource_GetAxis(TouchInputSource_t* self, VurdelString* name, bool) { VURDEL_METHOD_FRAME(TouchInputSource_GetAxis); return TouchAxis(self, name)->value; }
+bool TouchInputSource_GetButton(TouchInputSource_t* self, VurdelString* name) { VURDEL_METHOD_FRAME(TouchInputSource_GetButton); return TouchButton(self, name)->pressed; }
 bool TouchInputSource_GetButtonDown(TouchInputSource_t* self, VurdelString* name)
 {
-    return VirtualButtonState_get_GetButtonDown(TouchButton(self, name));
+    VURDEL_METHOD_FRAME(TouchInputSource_GetButtonDown);
+    return VirtualButtonState_get_GetButtonDown(Checked(TouchButton(self, name)));
 }
-bool TouchInputSource_GetButtonUp(TouchInputSource_t* self, VurdelString* name) { return VirtualButtonState_get_GetButtonUp(TouchButton(self, name)); }
-void TouchInputSource_PressVirtualButton(TouchInputSource_t* self, VurdelString* name) { VirtualButtonState_Pressed(TouchButton(self, name)); }
-void TouchInputSource_ReleaseVirtualButton(TouchInputSource_t* self, VurdelString* name) { VirtualButtonState_Released(TouchButton(self, name)); }
-void TouchInputSource_SetAxisToPositive(TouchInputSource_t* self, VurdelString* name) { TouchAxis(self, name)->value = 1.0f; }
-void TouchInputSource_SetAxisToNegative(TouchInputSource_t* self, VurdelString* name) { TouchAxis(self, name)->value = -1.0f; }
-void TouchInputSource_SetAxisToZero(TouchInputSource_t* self, VurdelString* name) { TouchAxis(self, name)->value = 0.0f; }
-void TouchInputSource_SetAxisValue(TouchInputSource_t* self, VurdelString* name, float value) { TouchAxis(self, name)->value = value; }
-Vector3_t TouchInputSource_GetMousePosition(TouchInputSource_t* self) { return self->virtualMousePosition; }
+bool TouchInputSource_GetButtonUp(TouchInputSource_t* self, VurdelString* name) { VURDEL_METHOD_FRAME(TouchInputSource_GetButtonUp); return VirtualButtonState_get_GetButtonUp(Checked(TouchButton(self, name))); }
+void TouchInputSource_PressVirtualButton(TouchInputSource_t* self, VurdelString* name) { VURDEL_METHOD_FRAME(TouchInputSource_PressVirtualButton); VirtualButtonState_Pressed(Checked(TouchButton(self, name))); }
+void TouchInputSource_ReleaseVirtualButton(TouchInputSource_t* self, VurdelString* name) { VURDEL_METHOD_FRAME(TouchInputSource_ReleaseVirtualButton); VirtualButtonState_Released(Checked(TouchButton(self, name))); }
+void TouchInputSource_SetAxisToPositive(TouchInputSource_t* self, VurdelString* name) { VURDEL_METHOD_FRAME(TouchInputSource_SetAxisToPositive); TouchAxis(self, name)->value = 1.0f; }
+void TouchInputSource_SetAxisToNegative(TouchInputSource_t* self, VurdelString* name) { VURDEL_METHOD_FRAME(TouchInputSource_SetAxisToNegative); TouchAxis(self, name)->value = -1.0f; }
+void TouchInputSource_SetAxisToZero(TouchInputSource_t* self, VurdelString* name) { VURDEL_METHOD_FRAME(TouchInputSource_SetAxisToZero); TouchAxis(self, name)->value = 0.0f; }
+void TouchInputSource_SetAxisValue(TouchInputSource_t* self, VurdelString* name, float value) { VURDEL_METHOD_FRAME(TouchInputSource_SetAxisValue); TouchAxis(self, name)->value = value; }
+Vector3_t TouchInputSource_GetMousePosition(TouchInputSource_t* self) { VURDEL_METHOD_FRAME(TouchInputSource_GetMousePosition); return self->virtualMousePosition; }
 
-void HardwareInputSource_ctor(HardwareInputSource_t* self) { VirtualInputSource_ctor(self); }
+void HardwareInputSource_ctor(HardwareInputSource_t* self) { VURDEL_METHOD_FRAME(HardwareInputSource_ctor); VirtualInputSource_ctor(self); }
 float HardwareInputSource_GetAxis(HardwareInputSource_t*, VurdelString* name, bool raw)
 {
+    VURDEL_METHOD_FRAME(HardwareInputSource_GetAxis);
     return raw ? KestuEngine::Input_GetAxisRaw(name) : KestuEngine::Input_GetAxis(name);
 }
-bool HardwareInputSource_GetButton(HardwareInputSource_t*, VurdelString* name) { return KestuEngine::Input_GetButton(name); }
-bool HardwareInputSource_GetButtonDown(HardwareInputSource_t*, VurdelString* name) { return KestuEngine::Input_GetButtonDown(name); }
-bool HardwareInputSource_GetButtonUp(HardwareInputSource_t*, VurdelString* name) { return KestuEngine::Input_GetButtonUp(name); }
+bool HardwareInputSource_GetButton(HardwareInputSource_t*, VurdelString* name) { VURDEL_METHOD_FRAME(HardwareInputSource_GetButton); return KestuEngine::Input_GetButton(name); }
+bool HardwareInputSource_GetButtonDown(HardwareInputSource_t*, VurdelString* name) { VURDEL_METHOD_FRAME(HardwareInputSource_GetButtonDown); return KestuEngine::Input_GetButtonDown(name); }
+bool HardwareInputSource_GetButtonUp(HardwareInputSource_t*, VurdelString* name) { VURDEL_METHOD_FRAME(HardwareInputSource_GetButtonUp); return KestuEngine::Input_GetButtonUp(name); }
 [[noreturn]] void RaiseNotDrivable()
 {
     VurdelClass* klass = vurdel::ClassOf<HardwareInputSource_t>();
     vurdel::RaiseNew(vurdel::Corlib().exception, vurdel::ToUTF8(KestuEngine::ClassLiteral(klass, "NotDrivable")).c_str());
 }
-void HardwareInputSource_PressVirtualButton(HardwareInputSource_t*, VurdelString*) { RaiseNotDrivable(); }
-void HardwareInputSource_ReleaseVirtualButton(HardwareInputSource_t*, VurdelString*) { RaiseNotDrivable(); }
-void HardwareInputSource_SetAxisToPositive(HardwareInputSource_t*, VurdelString*) { RaiseNotDrivable(); }
-void HardwareInputSource_SetAxisToNegative(HardwareInputSource_t*, VurdelString*) { RaiseNotDrivable(); }
-void HardwareInputSource_SetAxisToZero(HardwareInputSource_t*, VurdelString*) { RaiseNotDrivable(); }
-void HardwareInputSource_SetAxisValue(HardwareInputSource_t*, VurdelString*, float) { RaiseNotDrivable(); }
-Vector3_t HardwareInputSource_GetMousePosition(HardwareInputSource_t*) { return KestuEngine::Input_get_mousePosition(); }
+void HardwareInputSource_PressVirtualButton(HardwareInputSource_t*, VurdelString*) { VURDEL_METHOD_FRAME(HardwareInputSource_PressVirtualButton); RaiseNotDrivable(); }
+void HardwareInputSource_ReleaseVirtualButton(HardwareInputSource_t*, VurdelString*) { VURDEL_METHOD_FRAME(HardwareInputSource_ReleaseVirtualButton); RaiseNotDrivable(); }
+void HardwareInputSource_SetAxisToPositive(HardwareInputSource_t*, VurdelString*) { VURDEL_METHOD_FRAME(HardwareInputSource_SetAxisToPositive); RaiseNotDrivable(); }
+void HardwareInputSource_SetAxisToNegative(HardwareInputSource_t*, VurdelString*) { VURDEL_METHOD_FRAME(HardwareInputSource_SetAxisToNegative); RaiseNotDrivable(); }
+void HardwareInputSource_SetAxisToZero(HardwareInputSource_t*, VurdelString*) { VURDEL_METHOD_FRAME(HardwareInputSource_SetAxisToZero); RaiseNotDrivable(); }
+void HardwareInputSource_SetAxisValue(HardwareInputSource_t*, VurdelString*, float) { VURDEL_METHOD_FRAME(HardwareInputSource_SetAxisValue); RaiseNotDrivable(); }
+Vector3_t HardwareInputSource_GetMousePosition(HardwareInputSource_t*) { VURDEL_METHOD_FRAME(HardwareInputSource_GetMousePosition); return KestuEngine::Input_get_mousePosition(); }
 }
 
 VirtualAxisState_t* VirtualAxisState_New(VurdelString* name, bool matchesInputSettings)
 {
     auto* axis = static_cast<VirtualAxisState_t*>(vurdel::NewObject(vurdel::ClassOf<VirtualAxisState_t>()));
-    VirtualAxisState_ctorMatch(axis, name, matchesInputSettings);
+    VirtualAxisState_ctorMatch(Checked(axis), name, matchesInputSettings);
     return axis;
 }
 VirtualButtonState_t* VirtualButtonState_New(VurdelString* name, bool matchesInputSettings)
 {
     auto* button = static_cast<VirtualButtonState_t*>(vurdel::NewObject(vurdel::ClassOf<VirtualButtonState_t>()));
-    VirtualButtonState_ctorMatch(button, name, matchesInputSettings);
+    VirtualButtonState_ctorMatch(Checked(button), name, matchesInputSettings);
     return button;
 }
 // A second press before the release keeps the first press's frame.
 void VirtualButtonState_Pressed(VirtualButtonState_t* self)
 {
+    VURDEL_METHOD_FRAME(VirtualButtonState_Pressed);
     if (self->pressed)
         return;
     self->pressed = true;
@@ -142,17 +148,19 @@ void VirtualButtonState_Pressed(VirtualButtonState_t* self)
 }
 void VirtualButtonState_Released(VirtualButtonState_t* self)
 {
+    VURDEL_METHOD_FRAME(VirtualButtonState_Released);
     self->pressed = false;
     self->releasedFrame = KestuEngine::Time_get_frameCount();
 }
 // Both edges are reported in the frame after the one they happened in.
-bool VirtualButtonState_get_GetButtonDown(VirtualButtonState_t* self) { return self->lastPressedFrame + 1 == KestuEngine::Time_get_frameCount(); }
-bool VirtualButtonState_get_GetButtonUp(VirtualButtonState_t* self) { return self->releasedFrame + 1 == KestuEngine::Time_get_frameCount(); }
+bool VirtualButtonState_get_GetButtonDown(VirtualButtonState_t* self) { VURDEL_METHOD_FRAME(VirtualButtonState_get_GetButtonDown); return self->lastPressedFrame + 1 == KestuEngine::Time_get_frameCount(); }
+bool VirtualButtonState_get_GetButtonUp(VirtualButtonState_t* self) { VURDEL_METHOD_FRAME(VirtualButtonState_get_GetButtonUp); return self->releasedFrame + 1 == KestuEngine::Time_get_frameCount(); }
 
-bool VirtualInputSource_AxisExists(VirtualInputSource_t* self, VurdelString* name) { return KestuGame::DictionaryHas(self->axes, name); }
-bool VirtualInputSource_ButtonExists(VirtualInputSource_t* self, VurdelString* name) { return KestuGame::DictionaryHas(self->buttons, name); }
+bool VirtualInputSource_AxisExists(VirtualInputSource_t* self, VurdelString* name) { VURDEL_METHOD_FRAME(VirtualInputSource_AxisExists); return KestuGame::DictionaryHas(self->axes, name); }
+bool VirtualInputSource_ButtonExists(VirtualInputSource_t* self, VurdelString* name) { VURDEL_METHOD_FRAME(VirtualInputSource_ButtonExists); return KestuGame::DictionaryHas(self->buttons, name); }
 void VirtualInputSource_RegisterAxis(VirtualInputSource_t* self, VirtualAxisState_t* axis)
 {
+    VURDEL_METHOD_FRAME(VirtualInputSource_RegisterAxis);
     VurdelString* name = static_cast<VirtualAxisState_t*>(vurdel::CheckNotNull(axis))->name;
     if (KestuGame::DictionaryHas(self->axes, name))
         LogAlreadyRegistered(vurdel::ClassOf<VirtualInputSource_t>(), "AxisAlreadyRegistered", name);
@@ -161,6 +169,7 @@ void VirtualInputSource_RegisterAxis(VirtualInputSource_t* self, VirtualAxisStat
 }
 void VirtualInputSource_RegisterButton(VirtualInputSource_t* self, VirtualButtonState_t* button)
 {
+    VURDEL_METHOD_FRAME(VirtualInputSource_RegisterButton);
     VurdelString* name = static_cast<VirtualButtonState_t*>(vurdel::CheckNotNull(button))->name;
     if (KestuGame::DictionaryHas(self->buttons, name))
         LogAlreadyRegistered(vurdel::ClassOf<VirtualInputSource_t>(), "ButtonAlreadyRegistered", name);
@@ -169,16 +178,19 @@ void VirtualInputSource_RegisterButton(VirtualInputSource_t* self, VirtualButton
 }
 void VirtualInputSource_UnregisterAxis(VirtualInputSource_t* self, VurdelString* name)
 {
+    VURDEL_METHOD_FRAME(VirtualInputSource_UnregisterAxis);
     if (KestuGame::DictionaryHas(self->axes, name))
         KestuGame::DictionaryRemove(self->axes, name);
 }
 void VirtualInputSource_UnregisterButton(VirtualInputSource_t* self, VurdelString* name)
 {
+    VURDEL_METHOD_FRAME(VirtualInputSource_UnregisterButton);
     if (KestuGame::DictionaryHas(self->buttons, name))
         KestuGame::DictionaryRemove(self->buttons, name);
 }
 VirtualAxisState_t* VirtualInputSource_FindAxis(VirtualInputSource_t* self, VurdelString* name)
 {
+    VURDEL_METHOD_FRAME(VirtualInputSource_FindAxis);
     return static_cast<VirtualAxisState_t*>(KestuGame::DictionaryFind(self->axes, name));
 }
 

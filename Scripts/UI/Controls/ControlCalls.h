@@ -16,12 +16,7 @@ Function ControlVirtual(VurdelObject* self)
 }
 
 // The object itself; System.NullReferenceException for none.
-template <typename T>
-T* Checked(T* object)
-{
-    vurdel::CheckNotNull(object);
-    return object;
-}
+using vurdel::Checked;
 
 // None, or an engine object whose native half is gone.
 inline bool IsGone(Object_t* object) { return Object_op_Equality(object, nullptr); }

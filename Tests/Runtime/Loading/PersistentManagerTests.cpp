@@ -4,6 +4,7 @@
 #include <string>
 #include <thread>
 
+#include "Runtime/Core/Logging/LoadedDataErrors.h"
 #include "Runtime/Core/Objects/ScriptBehaviourServices.h"
 #include "Runtime/Core/Objects/TypeRegistry.h"
 #include "Runtime/Core/Strings/Format.h"
@@ -178,6 +179,44 @@ TEST_F(PersistentManagerTest, FilesThatDoNotOpenKeepTheirResultForTheErrorMessag
     EXPECT_EQ(Manager().GetLoadErrorMessage("bad.assets"), "Unknown error occurred while loading 'bad.assets'.");
     // The error of the failed open names the file.
     EXPECT_EQ(log.CountContaining("bad.assets' could not be opened: its header or type information is damaged."), 1u);
+}
+
+// However often a file's objects are asked for, a file that does not open
+// says why once and makes the run report damaged data.
+TEST_F(PersistentManagerTest, AFileThatDoesNotOpenSaysWhyOnceAndCountsAsDamagedData)
+{
+    struct Case
+    {
+        const char* name;
+        size_t offset;  // the header byte changed
+        uint8_t value;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"newer.assets", 11, 18, "Failed to load 'newer.assets' because its serialized file version is higher than what this version of Kestu supports."},
+        {"much-newer.assets", 10, 0x03, "Failed to load 'much-newer.assets' because its serialized file version is higher than what this version of Kestu supports."},
+        {"first-version.assets", 11, 1, "first-version.assets' could not be opened: its header or type information is damaged."},
+        {"no-metadata.assets", 0, 0xFF, "no-metadata.assets' could not be opened: its header or type information is damaged."},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        std::vector<uint8_t> bytes = ReadFileBytes(WriteAssets(c.name, {1}));
+        if (c.offset == 0)
+            std::fill(bytes.begin(), bytes.begin() + 4, c.value); // metadata size 0xFFFFFFFF
+        else
+            bytes[c.offset] = c.value;
+        WriteBytes(c.name, bytes);
+        CapturedLog log;
+        const uint32_t errorsBefore = GetLoadedDataErrorCount();
+        for (int i = 0; i < 3; ++i)
+        {
+            EXPECT_EQ(Manager().GetSerializedFileByPath(c.name), nullptr);
+            EXPECT_EQ(Load(c.name, 1), nullptr);
+        }
+        EXPECT_EQ(log.CountContaining(c.message), 1u);
+        EXPECT_EQ(GetLoadedDataErrorCount(), errorsBefore + 1);
+    }
 }
 
 TEST_F(PersistentManagerTest, ASizeMismatchIsReportedAndLoadingGoesOn)

@@ -182,4 +182,24 @@ TEST_F(DestroyingAllObjects, RemainingGameObjectsOutliveTheCleanupOfTheirCompone
     EXPECT_EQ(Seen(), seen);
     EXPECT_TRUE(LiveInstanceIDs().empty());
 }
+
+// Damaged data can leave a component that names a game object which does not
+// list it: the root sweep takes the game object, and the component goes on
+// its own afterwards, never through the owner that has gone.
+TEST_F(DestroyingAllObjects, AComponentWhoseRecordedGameObjectWentFirstGoesOnItsOwn)
+{
+    OwnerCheckingComponent::Cleanups().clear();
+    GameObject* root = MakeGameObject("Root");
+    OwnerCheckingComponent* stray = NewTestObject<OwnerCheckingComponent>();
+    stray->label = "stray";
+    stray->ownerID = root->GetInstanceID();
+    stray->SetGameObjectInternal(root);
+    Watch(root);
+    Watch(stray);
+
+    DestroyAllObjects();
+
+    EXPECT_EQ(OwnerCheckingComponent::Cleanups(), std::vector<std::string>{"stray: owner gone"});
+    EXPECT_TRUE(LiveInstanceIDs().empty());
+}
 }

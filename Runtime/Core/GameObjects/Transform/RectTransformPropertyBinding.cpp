@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "Runtime/Core/GameObjects/Transform/RectTransform.h"
+#include "Runtime/Core/Objects/CheckedObjectCast.h"
 #include "Runtime/Core/Utilities/CRC32.h"
 
 namespace
@@ -12,7 +13,7 @@ constexpr int kAnimatedAwakeMode = 16;
 
 RectTransform* AsRectTransform(Object* object)
 {
-    return object != nullptr && object->IsDerivedFrom(RectTransform::GetTypeRecordStatic()) ? static_cast<RectTransform*>(object) : nullptr;
+    return CheckedObjectCast<RectTransform>(object);
 }
 }
 

@@ -2,6 +2,7 @@
 // The transfer function of Transform, shared by the units that instantiate
 // it (Transform and RectTransform).
 #include "Runtime/Core/GameObjects/Transform/Transform.h"
+#include "Runtime/Core/Objects/CheckedObjectCast.h"
 #include "Runtime/Core/Objects/ObjectStructureVersion.h"
 #include "Runtime/Core/Objects/PPtr.h"
 #include "Runtime/Core/Objects/TransferBackEnds.h"
@@ -13,7 +14,7 @@
 inline Transform* ResolveTransformReference(InstanceID id, bool fromLoadingThread)
 {
     Object* object = DereferenceInstanceID(id, fromLoadingThread);
-    return object != nullptr && object->IsDerivedFrom(&NativeType::Transform) ? static_cast<Transform*>(object) : nullptr;
+    return CheckedObjectCast<Transform>(object);
 }
 
 // The parent and children travel as references; in memory they are pointers.

@@ -1,3 +1,4 @@
+#include "Runtime/Core/Objects/CheckedObjectCast.h"
 #include "Runtime/Graphics/Textures/Custom/CustomRenderTexture.h"
 
 #include "Runtime/Core/GameObjects/GameObjectLimits.h"
@@ -182,7 +183,7 @@ void CustomRenderTexture::RefreshMaterialState()
 CustomRenderTexture* FindCustomRenderTexture(InstanceID id)
 {
     Object* object = id != kInstanceIDNone ? Object::IDToPointer(id) : nullptr;
-    return object != nullptr && object->IsDerivedFrom(&NativeType::CustomRenderTexture) ? static_cast<CustomRenderTexture*>(object) : nullptr;
+    return CheckedObjectCast<CustomRenderTexture>(object);
 }
 
 KESTU_REGISTER_NATIVE_CLASS(CustomRenderTexture, {.factory = &ProduceCustomRenderTexture, .initCallback = &InitializeClass, .cleanupCallback = &CleanupClass});

@@ -1,6 +1,7 @@
 #include "Runtime/Core/GameObjects/GameObject.h"
 #include "Runtime/Core/GameObjects/Transform/Transform.h"
 #include "Runtime/Core/Math/Geometry/AABB.h"
+#include "Runtime/Core/Objects/CheckedObjectCast.h"
 #include "Runtime/Core/Objects/IRaycast.h"
 #include "Runtime/Physics/Collider.h"
 #include "Runtime/Physics/PhysicMaterial.h"
@@ -19,7 +20,7 @@ PhysicMaterial* SharedMaterialOf(const Collider& collider)
 {
     const InstanceID id = collider.GetMaterial();
     Object* object = PPtrBase::Dereference(&id);
-    return object != nullptr && object->IsDerivedFrom(&NativeType::PhysicMaterial) ? static_cast<PhysicMaterial*>(object) : nullptr;
+    return CheckedObjectCast<PhysicMaterial>(object);
 }
 }
 

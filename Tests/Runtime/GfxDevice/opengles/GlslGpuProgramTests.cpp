@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "Runtime/Core/Logging/LoadedDataErrors.h"
 #include "Runtime/GfxDevice/GfxDeviceGlobals.h"
 #include "Runtime/GfxDevice/Programs/FastPropertyName.h"
 #include "Runtime/GfxDevice/Programs/ParameterValueStream.h"
@@ -248,11 +249,14 @@ TEST_F(GlslProgramTest, AFailedCompileLeavesAnUnsupportedProgramAndANote)
 {
     CapturedLog log;
     CreateGpuProgramOutput output;
+    const uint32_t damagedBefore = GetLoadedDataErrorCount();
     GlslGpuProgramGLES* program = Make("#version 300 es\n#ifdef VERTEX\nvoid main() { nonsense }\n#endif\n", output, nullptr);
     EXPECT_FALSE(program->IsSupported());
     EXPECT_EQ(program->GetProgramName(), 0u);
     EXPECT_NE(log.Console().find("Note: Creation of internal variant of shader '<unknown>' failed.\n"), std::string::npos);
     EXPECT_EQ(output.outParameters, nullptr);
+    // The source came from a data file: the run reports damaged data.
+    EXPECT_EQ(GetLoadedDataErrorCount(), damagedBefore + 1);
 }
 
 // The stream of loose values: per value a header and its elements, then the

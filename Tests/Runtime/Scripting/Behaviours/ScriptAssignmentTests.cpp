@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "Runtime/Core/Logging/LoadedDataErrors.h"
 #include "Runtime/Core/GameObjects/Cloning/CloneObject.h"
 #include "Runtime/Core/GameObjects/DestroyingObjects.h"
 #include "Runtime/Core/GameObjects/ScriptComponentServices.h"
@@ -37,10 +38,13 @@ protected:
 TEST_F(ScriptAssignment, AnAbstractScriptWarnsAndGetsNoInstance)
 {
     GameObject& gameObject = MakeGameObject("Abstract");
+    const uint32_t damagedBefore = GetLoadedDataErrorCount();
     VurdelBehaviour& shape = AddScript(gameObject, scripts.shape);
     EXPECT_EQ(shape.GetInstance(), nullptr);
     EXPECT_EQ(shape.GetScriptType(), kScriptTypeAbstract);
     EXPECT_EQ(CountLogged(log, kLogModeWarning, "The class named 'Game.Shape' is abstract. The script class can't be abstract!"), 1u);
+    // A script reference that names no usable script stands for damaged data.
+    EXPECT_EQ(GetLoadedDataErrorCount(), damagedBefore + 1);
     EXPECT_FALSE(shape.IsInUpdateManagers());
 }
 

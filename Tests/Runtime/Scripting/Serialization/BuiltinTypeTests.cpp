@@ -243,6 +243,65 @@ TEST_F(BuiltinTypeTest, HandLaidBytesOfTheSpecialForms)
     EXPECT_NE(ReferenceFieldOf(offset, "f"), nullptr);
 }
 
+// A stored bool byte other than 0 and 1 (damaged data) must not reach a
+// field the scripts read as a C++ bool: every reader stores 1 for it.
+TEST_F(BuiltinTypeTest, EveryReaderStoresAnyNonZeroBoolByteAsOne)
+{
+    struct Reader
+    {
+        const char* name;
+        bool bigEndianCounts;
+        bool byTree;
+    };
+    const Reader readers[] = {{"stream", false, false}, {"swapped stream", true, false}, {"type tree", false, true}};
+    // The field f, the array a of three and the list l of one, each padded to 4.
+    auto laid = [](bool big) {
+        auto count = [big](uint8_t n) { return big ? Bytes{0, 0, 0, n} : Bytes{n, 0, 0, 0}; };
+        Bytes bytes = {0x7F, 0, 0, 0};
+        const Bytes three = count(3);
+        bytes.insert(bytes.end(), three.begin(), three.end());
+        bytes.insert(bytes.end(), {0x00, 0xFF, 0x02, 0});
+        const Bytes one = count(1);
+        bytes.insert(bytes.end(), one.begin(), one.end());
+        bytes.insert(bytes.end(), {0x80, 0, 0, 0});
+        return bytes;
+    };
+    for (const Reader& reader : readers)
+    {
+        SCOPED_TRACE(reader.name);
+        ScriptingClassPtr klass = ScriptFieldTestClass("One_bool");
+        ScriptingObjectPtr object = NewScriptObject(klass);
+        const Bytes bytes = laid(reader.bigEndianCounts);
+        if (reader.byTree)
+        {
+            TypeTree tree;
+            BuildScriptFieldTree(tree, object);
+            ReadScriptFieldsByTree(object, tree, bytes);
+        }
+        else if (reader.bigEndianCounts)
+            EXPECT_EQ(ReadSwappedScriptFields(object, bytes), bytes.size());
+        else
+            EXPECT_EQ(ReadScriptFields(object, bytes), bytes.size());
+        EXPECT_EQ(FieldOf<uint8_t>(object, "f"), 1);
+        auto* array = reinterpret_cast<ScriptingArrayPtr>(ReferenceFieldOf(object, "a"));
+        ASSERT_NE(array, nullptr);
+        ASSERT_EQ(ScriptingArrayLength(array), 3u);
+        const uint8_t* elements = static_cast<const uint8_t*>(ScriptingArrayElementAddress(array, 0, 1));
+        EXPECT_EQ((Bytes{elements[0], elements[1], elements[2]}), (Bytes{0, 1, 1}));
+        auto* list = reinterpret_cast<VurdelList*>(ReferenceFieldOf(object, "l"));
+        ASSERT_NE(list, nullptr);
+        ASSERT_EQ(list->size, 1);
+        EXPECT_EQ(*static_cast<const uint8_t*>(ScriptingArrayElementAddress(reinterpret_cast<ScriptingArrayPtr>(list->items), 0, 1)), 1);
+        // Written back, the values are the ones the fields hold.
+        Bytes normalised = laid(false);
+        normalised[0] = 1;
+        normalised[9] = 1;
+        normalised[10] = 1;
+        normalised[16] = 1;
+        EXPECT_EQ(WriteScriptFields(object), normalised);
+    }
+}
+
 TEST_F(BuiltinTypeTest, AnEnumOfInt32IsStoredAsAnInt)
 {
     ScriptingObjectPtr rules = NewScriptObject(ScriptFieldTestClass("Rules"));

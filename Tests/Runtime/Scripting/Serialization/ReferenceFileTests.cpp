@@ -222,6 +222,63 @@ TEST_F(ScriptFieldFileTest, ObjectReferencesOfScriptFieldsCrossToAnotherFile)
     EXPECT_EQ(log.Entries().size(), 0u) << log.Entries()[0].message;
 }
 
+// A reference in a file may name an object of any class: a field or an
+// element of a script class holds only an instance of that class, so one
+// that names another class's instance reads as none, as the scripts'
+// language guarantees.
+TEST_F(ScriptFieldFileTest, AReferenceToAnObjectOfAnotherClassReadsAsNone)
+{
+    ScriptingClassPtr targetClass = ScriptFieldTestClass("Target");
+    ScriptingClassPtr holderClass = ScriptFieldTestClass("Holder");
+    VurdelScript& targetScript = MakeScriptAsset(targetClass);
+    VurdelScript& holderScript = MakeScriptAsset(holderClass);
+    SerializedFileWriter scripts;
+    scripts.AddObject(1, targetScript);
+    scripts.AddObject(2, holderScript);
+    Write("scripts.assets", scripts);
+
+    // The holder's Target fields name, by their stored IDs, another holder
+    // (path 2) and a target (path 3).
+    VurdelBehaviour& holder = MakeAsset(holderClass, holderScript);
+    VurdelBehaviour& other = MakeAsset(holderClass, holderScript);
+    VurdelBehaviour& target = MakeAsset(targetClass, targetScript);
+    ReferenceFieldOf(holder.GetInstance(), "target") = other.GetInstance();
+    ReferenceFieldOf(holder.GetInstance(), "local") = target.GetInstance();
+    ScriptingArrayPtr targets = ScriptingArrayNew(targetClass, 2);
+    ScriptingArraySetReference(targets, 0, other.GetInstance());
+    ScriptingArraySetReference(targets, 1, target.GetInstance());
+    ReferenceFieldOf(holder.GetInstance(), "targets") = reinterpret_cast<ScriptingObjectPtr>(targets);
+    SerializedFileWriter a;
+    const int32_t scriptsFile = a.AddExternalReference("scripts.assets");
+    a.MapReference(targetScript.GetInstanceID(), scriptsFile, 1);
+    a.MapReference(holderScript.GetInstanceID(), scriptsFile, 2);
+    const int16_t holderType = static_cast<int16_t>(a.AddScriptReference(scriptsFile, 2));
+    a.AddObject(1, holder, a.AddTypeOf(holder, holderType));
+    a.AddObject(2, other, a.AddTypeOf(other, holderType));
+    a.AddObject(3, target, a.AddTypeOf(target, static_cast<int16_t>(a.AddScriptReference(scriptsFile, 1))));
+    Write("a.assets", a);
+
+    PersistentManager& manager = GetPersistentManager();
+    manager.LoadFileCompletelyAndIntegrate("scripts.assets");
+    GetScriptingManager().m_Scripts.push_back(IDOf("scripts.assets", 1));
+    GetScriptingManager().m_Scripts.push_back(IDOf("scripts.assets", 2));
+    // Read whole: the named objects are made before their own data names
+    // their scripts, so the check also holds for a reference filled once the
+    // file has been read.
+    manager.LoadFileCompletelyAndIntegrate("a.assets");
+    VurdelBehaviour* loaded = PPtr<VurdelBehaviour>(IDOf("a.assets", 1)).Get();
+    ASSERT_NE(loaded, nullptr);
+    ASSERT_NE(loaded->GetInstance(), nullptr);
+    VurdelBehaviour* loadedTarget = PPtr<VurdelBehaviour>(IDOf("a.assets", 3)).Get();
+    ASSERT_NE(loadedTarget, nullptr);
+    EXPECT_EQ(ReferenceFieldOf(loaded->GetInstance(), "target"), nullptr);
+    EXPECT_EQ(ReferenceFieldOf(loaded->GetInstance(), "local"), loadedTarget->GetInstance());
+    ScriptingArrayPtr read = reinterpret_cast<ScriptingArrayPtr>(ReferenceFieldOf(loaded->GetInstance(), "targets"));
+    ASSERT_EQ(ScriptingArrayLength(read), 2u);
+    EXPECT_EQ(*ScriptingArrayGetReference(read, 0), nullptr);
+    EXPECT_EQ(*ScriptingArrayGetReference(read, 1), loadedTarget->GetInstance());
+}
+
 TEST_F(ScriptFieldFileTest, ASceneReadsItsBehavioursScriptFieldsAndTheReferencesBetweenThem)
 {
     ScriptingClassPtr container = ScriptFieldTestClass("Container");

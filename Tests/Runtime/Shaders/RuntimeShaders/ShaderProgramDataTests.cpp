@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "Runtime/Core/Logging/LoadedDataErrors.h"
 #include "Runtime/Shaders/Serialized/SerializedShader.h"
 #include "Runtime/Shaders/Serialized/ShaderBlob.h"
 #include "Runtime/Shaders/Serialized/SubProgramBlob.h"
@@ -184,10 +185,13 @@ TEST_F(ShaderProgramDataTest, AMissingEntryIsReportedExceptOnTheNullDeviceAndThe
         RecordingGfxDevice device(renderer);
         SetRealGfxDevice(&device);
         CapturedLog log;
+        const uint32_t damagedBefore = GetLoadedDataErrorCount();
         VariantPtr variant(CreateSubProgram(StoredRecord(3, 1), nullptr, SourceOf(data)));
         ASSERT_NE(nullptr, variant);
         EXPECT_EQ(PropertyID("_StoredColor"), variant->GetParameters().GetValueParams().params[0].name);
         const size_t expected = renderer == kGfxRendererNull ? 0u : 1u;
+        // The warning stands for damaged data: the run reports it.
+        EXPECT_EQ(GetLoadedDataErrorCount(), damagedBefore + expected);
         ASSERT_EQ(expected, log.Entries().size());
         if (expected != 0)
         {
@@ -226,10 +230,12 @@ TEST_F(ShaderProgramDataTest, AnEntryOutsideTheDataCannotBeReadAndTheRecordIsUse
     {
         SCOPED_TRACE(c.what);
         CapturedLog log;
+        const uint32_t damagedBefore = GetLoadedDataErrorCount();
         VariantPtr variant(CreateSubProgram(StoredRecord(3, 0), nullptr, SourceOf(c.data)));
         ASSERT_NE(nullptr, variant);
         EXPECT_EQ(PropertyID("_StoredColor"), variant->GetParameters().GetValueParams().params[0].name);
         EXPECT_EQ(1u, log.CountContaining("Failed to load GpuProgram from binary shader data in 'Test/Variants'."));
+        EXPECT_EQ(GetLoadedDataErrorCount(), damagedBefore + 1);
     }
     const uint8_t* begin = nullptr;
     const uint8_t* end = nullptr;
