@@ -368,7 +368,7 @@ void StartAtSnapshot(const AudioMixerConstantView& constant, AudioMixerMemory* m
 void StartUnits(const AudioMixerConstantView& constant, AudioMixerMemory* memory)
 {
     const uint32_t groups = constant.GroupCount(), effects = constant.EffectCount();
-    // A group without a volume parameter (-1) plays at unity: no update ever
+    // A group without a volume parameter (-1) plays at a gain of one: no update ever
     // sets its fader, which would otherwise hold its zeroed gain. Set while
     // the units are still bypassed, before the mixer thread reads them.
     for (uint32_t g = 0; g < groups; ++g)

@@ -397,7 +397,7 @@ TEST_F(AudioMixerTest, AHugeSnapshotVolumeGivesAFiniteGain)
     EXPECT_EQ(memory.groupFaders[1].targetGain, 0.0f) << "far below -80 dB is silent";
 }
 
-TEST_F(AudioMixerTest, AGroupWithoutAVolumeParameterPlaysAtUnity)
+TEST_F(AudioMixerTest, AGroupWithoutAVolumeParameterPlaysAtFullGain)
 {
     AddComponent(MakeGameObject("Ear"), &NativeType::AudioListener);
     MixerConstantBuilder builder = FourGroups();
