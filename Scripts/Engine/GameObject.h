@@ -95,14 +95,14 @@ T* GameObject_AddComponent_T(GameObject_t* self)
 // One internal call and one stored reference: the engine writes the result
 // into the slot just below the address passed, with no type test after.
 template <typename T>
-T* GameObject_GetComponent_T(GameObject_t* self)
+vurdel::Ref<T> GameObject_GetComponent_T(GameObject_t* self)
 {
     VurdelObject* slot[1] = {nullptr};
     GameObject_GetComponentFastPath(self, TypeOf<T>(), &slot[1]);
     return static_cast<T*>(slot[0]);
 }
 template <typename T>
-T* Component_GetComponent_T(Component_t* self)
+vurdel::Ref<T> Component_GetComponent_T(Component_t* self)
 {
     VurdelObject* slot[1] = {nullptr};
     Component_GetComponentFastPath(self, TypeOf<T>(), &slot[1]);
@@ -110,12 +110,12 @@ T* Component_GetComponent_T(Component_t* self)
 }
 
 template <typename T>
-T* GameObject_GetComponentInChildren_T(GameObject_t* self, bool includeInactive = false)
+vurdel::Ref<T> GameObject_GetComponentInChildren_T(GameObject_t* self, bool includeInactive = false)
 {
     return CastTo<T>(GameObject_GetComponentInChildren(self, TypeOf<T>(), includeInactive));
 }
 template <typename T>
-T* GameObject_GetComponentInParent_T(GameObject_t* self)
+vurdel::Ref<T> GameObject_GetComponentInParent_T(GameObject_t* self)
 {
     return CastTo<T>(GameObject_GetComponentInParent(self, TypeOf<T>()));
 }
@@ -151,12 +151,12 @@ void GameObject_CollectComponentsInParent_T(GameObject_t* self, bool includeInac
 }
 
 template <typename T>
-T* Component_GetComponentInChildren_T(Component_t* self, bool includeInactive = false)
+vurdel::Ref<T> Component_GetComponentInChildren_T(Component_t* self, bool includeInactive = false)
 {
     return GameObject_GetComponentInChildren_T<T>(Component_get_gameObject(self), includeInactive);
 }
 template <typename T>
-T* Component_GetComponentInParent_T(Component_t* self)
+vurdel::Ref<T> Component_GetComponentInParent_T(Component_t* self)
 {
     return GameObject_GetComponentInParent_T<T>(Component_get_gameObject(self));
 }
@@ -218,6 +218,13 @@ template <typename T>
 T* Object_Instantiate_T(T* original, Vector3_t position, Quaternion_t rotation, Transform_t* parent)
 {
     return CastTo<T>(Object_InstantiateAtParent(original, position, rotation, parent));
+}
+// A held reference is cloned as itself: a null one gets Instantiate's own
+// argument error, not a null-reference one.
+template <typename T, typename... Rest>
+T* Object_Instantiate_T(vurdel::Ref<T> original, Rest... rest)
+{
+    return Object_Instantiate_T<T>(original.Get(), rest...);
 }
 template <typename T>
 T* Object_FindFirstObjectOfType_T()

@@ -56,7 +56,7 @@ void SoundPlayer_Update(SoundPlayer_t* self)
 void SoundPlayer_Play(SoundPlayer_t* self, int32_t index, float volume)
 {
     VURDEL_METHOD_FRAME(SoundPlayer_Play);
-    auto* clip = vurdel::ArrayAt<AudioClip_t*>(self->clips, index);
+    auto clip = vurdel::ArrayAt<AudioClip_t*>(self->clips, index);
     AudioSource_PlayOneShot(Source(self->effectsSource), clip, volume);
 }
 

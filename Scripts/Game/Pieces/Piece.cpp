@@ -58,7 +58,7 @@ void DropPowerUp(Piece_t* self, Quaternion_t rotation)
 void Explode(Piece_t* self, Vector3_t at, Quaternion_t rotation)
 {
     GameObject_t* explosion = Object_Instantiate_T(Checked(self->soundPlayer)->explosionPrefab, at, rotation);
-    auto* clip = vurdel::ArrayAt<AudioClip_t*>(self->soundPlayer->clips, Random_RangeInt(kSoundExplosionFirst, kSoundExplosionEnd));
+    auto clip = vurdel::ArrayAt<AudioClip_t*>(self->soundPlayer->clips, Random_RangeInt(kSoundExplosionFirst, kSoundExplosionEnd));
     AudioSource_PlayOneShot(Checked(GameObject_GetComponent_T<AudioSource_t>(explosion)), clip, 1.0f);
 }
 

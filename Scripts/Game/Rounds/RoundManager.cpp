@@ -26,7 +26,7 @@ using namespace KestuEngine;
 namespace
 {
 // Every object of the tag destroyed, searched afresh on each call.
-void ClearTag(VurdelArray*& cache, GameLiteral tag)
+void ClearTag(vurdel::Ref<VurdelArray>& cache, GameLiteral tag)
 {
     if (cache == nullptr)
         cache = GameObject_FindGameObjectsWithTag(Literal(tag));
@@ -171,7 +171,7 @@ void RoundManager_EndRound(RoundManager_t* self)
 {
     VURDEL_METHOD_FRAME(RoundManager_EndRound);
     SpawnController_t* spawner = Checked(self->spawnController);
-    auto* next = vurdel::ArrayAt<GameObject_t*>(spawner->levelTemplates, StaticsOf<GameState_t>().Level);
+    auto next = vurdel::ArrayAt<GameObject_t*>(spawner->levelTemplates, StaticsOf<GameState_t>().Level);
     if (Object_op_Implicit(next))
         CompleteLevel(self);
     else

@@ -39,16 +39,16 @@ using EventSystems::PointerEventRecord_t;
 // The listener of one item's toggle: it knows its dropdown and toggle.
 struct DropdownItemChoice_t : VurdelObject
 {
-    Dropdown_t* m_Owner;
-    Toggle_t* m_Toggle;
+    vurdel::Ref<Dropdown_t> m_Owner;
+    vurdel::Ref<Toggle_t> m_Toggle;
 };
 
 // Destroys the closed list once the fade-out had its time.
 struct DropdownListRemoval_t : VurdelObject
 {
-    Dropdown_t* m_Owner;
+    vurdel::Ref<Dropdown_t> m_Owner;
     float m_Delay;
-    VurdelObject* m_Current;
+    vurdel::Ref<VurdelObject> m_Current;
     bool m_Waited;
 };
 
@@ -542,7 +542,7 @@ void Dropdown_RefreshCaption(Dropdown_t* self)
     if (count > 0)
         option = OptionAt(self, std::clamp(self->m_SelectedIndex, 0, count - 1));
     if (!IsGone(self->m_CaptionLabel))
-        Text_set_text(self->m_CaptionLabel, option->m_Label != nullptr ? option->m_Label : vurdel::NewString(""));
+        Text_set_text(self->m_CaptionLabel, option->m_Label != nullptr ? option->m_Label.Get() : vurdel::NewString(""));
     if (!IsGone(self->m_CaptionIcon))
         ShowIcon(self->m_CaptionIcon, option->m_Icon);
 }

@@ -341,7 +341,7 @@ void set_onValueChanged(InputField_t* self, TextChangedEvent_t* value)
     PropertySetTools_AssignReference(reinterpret_cast<VurdelObject**>(&self->m_ValueChangedEvent), value);
 }
 VurdelObject* get_charValidator(InputField_t* self) { return self->m_CharValidator; }
-void set_charValidator(InputField_t* self, VurdelObject* value) { PropertySetTools_AssignReference(&self->m_CharValidator, value); }
+void set_charValidator(InputField_t* self, VurdelObject* value) { PropertySetTools_AssignReference(self->m_CharValidator.Address(), value); }
 int32_t get_anchorIndex(InputField_t* self) { return InputField_get_liveAnchorIndex(self); }
 int32_t get_focusIndex(InputField_t* self) { return InputField_get_liveFocusIndex(self); }
 void ForceLabelUpdate(InputField_t* self) { InputField_RefreshLabel(self); }

@@ -302,7 +302,7 @@ void FillCaretMesh(InputField_t* self, Mesh_t* mesh)
     VertexHelper_t* vertices = VertexHelper_New();
     struct Release
     {
-        VertexHelper_t* helper;
+        vurdel::Ref<VertexHelper_t> helper;
         ~Release() { VertexHelper_ReleaseLists(helper); }
     } release{vertices};
     InputField_FillCaretVertices(self, vertices);
@@ -367,7 +367,7 @@ void InputField_RefreshLabel(InputField_t* self)
     // Lifted however the refresh ends: a guard left set would freeze the label.
     struct Guard
     {
-        InputField_t* field;
+        vurdel::Ref<InputField_t> field;
         explicit Guard(InputField_t* owner) : field(owner) { field->m_LabelUpdateGuard = true; }
         ~Guard() { field->m_LabelUpdateGuard = false; }
     } guard(self);

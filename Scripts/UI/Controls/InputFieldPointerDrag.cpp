@@ -47,9 +47,9 @@ using EventSystems::PointerEventRecord_t;
 // dragging pointer stays outside the text rect.
 struct InputFieldAutoScroll_t : VurdelObject
 {
-    InputField_t* m_Field;
-    PointerEventRecord_t* m_Record;
-    VurdelObject* m_Current;
+    vurdel::Ref<InputField_t> m_Field;
+    vurdel::Ref<PointerEventRecord_t> m_Record;
+    vurdel::Ref<VurdelObject> m_Current;
 };
 
 namespace

@@ -100,7 +100,7 @@ void View_Listen(View* self, Scrollbar_t* bar, bool horizontal, bool add)
         KestuTypedEvent1_RemoveListener(event, View_BarListener(self, horizontal));
 }
 
-void View_SetBar(View* self, Scrollbar_t** field, Scrollbar_t* value, bool horizontal)
+void View_SetBar(View* self, vurdel::Ref<Scrollbar_t>* field, Scrollbar_t* value, bool horizontal)
 {
     VURDEL_METHOD_FRAME(View_SetBar);
     View_Listen(self, *field, horizontal, false);

@@ -83,8 +83,8 @@ void FireStateTrigger(Selectable_t* self, VurdelString* name)
 struct StateLook
 {
     Color_t color;
-    Sprite_t* sprite;
-    VurdelString* trigger;
+    vurdel::Ref<Sprite_t> sprite;
+    vurdel::Ref<VurdelString> trigger;
 };
 
 StateLook LookOf(Selectable_t* self, int32_t state)

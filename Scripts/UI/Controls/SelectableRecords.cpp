@@ -35,12 +35,12 @@ void StateTriggerNames_ctor(StateTriggerNames_t* self)
     self->m_DisabledTriggerName = ClassLiteral(klass, "DisabledTrigger");
 }
 
-template <VurdelString* StateTriggerNames_t::*Member>
+template <auto Member>
 VurdelString* TriggerGet(StateTriggerNames_t* self)
 {
     return self->*Member;
 }
-template <VurdelString* StateTriggerNames_t::*Member>
+template <auto Member>
 void TriggerSet(StateTriggerNames_t* self, VurdelString* value)
 {
     self->*Member = value;

@@ -146,8 +146,8 @@ void MarkMaterialDirty_Body(Graphic_t* self)
     RunListeners(self->m_MaterialDirtyListeners);
 }
 
-void AddTo(VurdelObject** chain, VurdelObject* callback) { *chain = vurdel::CombineDelegates(*chain, callback); }
-void RemoveFrom(VurdelObject** chain, VurdelObject* callback) { *chain = vurdel::RemoveDelegate(*chain, callback); }
+void AddTo(vurdel::Ref<VurdelObject>* chain, VurdelObject* callback) { *chain = vurdel::CombineDelegates(*chain, callback); }
+void RemoveFrom(vurdel::Ref<VurdelObject>* chain, VurdelObject* callback) { *chain = vurdel::RemoveDelegate(*chain, callback); }
 
 void RefreshMaterial_Body(Graphic_t* self)
 {

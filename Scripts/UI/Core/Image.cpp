@@ -26,7 +26,7 @@ void Image_AssignMarkingGeometry(Image_t* self, T* field, T value)
         Graphic_MarkGeometryDirty(self);
 }
 
-void Image_AssignSprite(Image_t* self, Sprite_t** field, Sprite_t* value)
+void Image_AssignSprite(Image_t* self, vurdel::Ref<Sprite_t>* field, Sprite_t* value)
 {
     if (PropertySetTools_AssignReference(reinterpret_cast<VurdelObject**>(field), value))
         Graphic_MarkAllDirty(self);

@@ -43,7 +43,7 @@ void MapClear(IndexedCollection_t* self)
     clear(self->m_Dictionary);
 }
 
-VurdelObject*& Slot(VurdelList* list, int32_t index) { return vurdel::ArrayAt<VurdelObject*>(list->items, index); }
+vurdel::Ref<VurdelObject>& Slot(VurdelList* list, int32_t index) { return vurdel::ArrayAt<VurdelObject*>(list->items, index); }
 
 void CheckIndex(IndexedCollection_t* self, int32_t index)
 {

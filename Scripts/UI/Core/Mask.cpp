@@ -48,7 +48,7 @@ void SetPopMaterials(Graphic_t* graphic, Material_t* clear, int32_t count)
 
 // The variant replaces the one held, acquired first so a shared variant
 // never goes to zero in between.
-void Hold(Material_t** held, Material_t* variant)
+void Hold(vurdel::Ref<Material_t>* held, Material_t* variant)
 {
     StencilMaterialCache_Release(*held);
     *held = variant;

@@ -82,7 +82,7 @@ void BaseMeshEffect_ModifyMeshOnMesh(BaseMeshEffect_t* self, Mesh_t* mesh)
     VURDEL_METHOD_FRAME(BaseMeshEffect_ModifyMeshOnMesh);
     struct Released
     {
-        VertexHelper_t* helper;
+        vurdel::Ref<VertexHelper_t> helper;
         ~Released() { VertexHelper_ReleaseLists(helper); }
     } held{VertexHelper_NewFromMesh(mesh)};
     BaseMeshEffect_ModifyMesh(self, held.helper);

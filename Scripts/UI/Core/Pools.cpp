@@ -40,7 +40,7 @@ VurdelObject* Pop(VurdelStack* stack)
 {
     if (stack->size > 0)
     {
-        VurdelObject*& slot = vurdel::ArrayAt<VurdelObject*>(stack->array, stack->size - 1);
+        auto& slot = vurdel::ArrayAt<VurdelObject*>(stack->array, stack->size - 1);
         VurdelObject* item = slot;
         slot = nullptr;
         --stack->size;

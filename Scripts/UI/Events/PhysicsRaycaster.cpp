@@ -70,7 +70,7 @@ Camera_t* PhysicsCastCamera_Body(PhysicsCaster* self)
 {
     if (Object_op_Equality(self->cameraCache, nullptr))
         self->cameraCache = Component_GetComponent_T<Camera_t>(self);
-    return Object_op_Inequality(self->cameraCache, nullptr) ? self->cameraCache : CameraQueries_Main();
+    return Object_op_Inequality(self->cameraCache, nullptr) ? self->cameraCache.Get() : CameraQueries_Main();
 }
 
 Vector2_t ScreenPointOf(PointerEventRecord_t* record) { return static_cast<PointerEventRecord_t*>(vurdel::CheckNotNull(record))->m_ScreenPoint; }
