@@ -41,6 +41,14 @@ public:
     // The reference as it is, null included: arguments, stores, comparisons.
     operator T*() const { return m_Object; }
     T* Get() const { return m_Object; }
+    // static_cast<Derived*>(ref): the unchecked downcast translated code
+    // makes where it knows the class.
+    template <typename U>
+        requires(std::is_base_of_v<T, U> && !std::is_same_v<T, U>)
+    explicit operator U*() const
+    {
+        return static_cast<U*>(m_Object);
+    }
     // The slot itself, for code that stores through a T** as C#'s ref does.
     T** Address() { return &m_Object; }
 

@@ -110,12 +110,12 @@ vurdel::Ref<T> Component_GetComponent_T(Component_t* self)
 }
 
 template <typename T>
-vurdel::Ref<T> GameObject_GetComponentInChildren_T(GameObject_t* self, bool includeInactive = false)
+T* GameObject_GetComponentInChildren_T(GameObject_t* self, bool includeInactive = false)
 {
     return CastTo<T>(GameObject_GetComponentInChildren(self, TypeOf<T>(), includeInactive));
 }
 template <typename T>
-vurdel::Ref<T> GameObject_GetComponentInParent_T(GameObject_t* self)
+T* GameObject_GetComponentInParent_T(GameObject_t* self)
 {
     return CastTo<T>(GameObject_GetComponentInParent(self, TypeOf<T>()));
 }
@@ -151,12 +151,12 @@ void GameObject_CollectComponentsInParent_T(GameObject_t* self, bool includeInac
 }
 
 template <typename T>
-vurdel::Ref<T> Component_GetComponentInChildren_T(Component_t* self, bool includeInactive = false)
+T* Component_GetComponentInChildren_T(Component_t* self, bool includeInactive = false)
 {
     return GameObject_GetComponentInChildren_T<T>(Component_get_gameObject(self), includeInactive);
 }
 template <typename T>
-vurdel::Ref<T> Component_GetComponentInParent_T(Component_t* self)
+T* Component_GetComponentInParent_T(Component_t* self)
 {
     return GameObject_GetComponentInParent_T<T>(Component_get_gameObject(self));
 }

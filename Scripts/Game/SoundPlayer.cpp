@@ -38,6 +38,7 @@ void SoundPlayer_ctor(SoundPlayer_t* self)
 
 void SoundPlayer_StartFadeIns(SoundPlayer_t* self)
 {
+    vurdel::CheckReceiver(self, nullptr);  // an instance body without metadata of its own
     AudioSource_set_volume(Source(self->musicSource), 0.0f);
     AudioSource_set_volume(Source(self->effectsSource), 0.0f);
     self->musicFadeIn = true;

@@ -42,7 +42,7 @@ float SpinDraw(Piece_t* self, int32_t axis)
 // multiplier.
 void ScoreCombo(Piece_t* self, Vector3_t at)
 {
-    SoundPlayer_Play(Checked(self->soundPlayer), kSoundCombo, 1.0f);
+    SoundPlayer_Play(self->soundPlayer, kSoundCombo, 1.0f);
     GameObject_t* popup = InstantiateScaled(Checked(self->scoreDisplay)->popupPrefab, at, Quaternion_get_identity(), Vector3_t{-0.3f, 0.3f, 0.3f});
     ScoreState_t::Statics& score = StaticsOf<ScoreState_t>();
     score.Multiplier += 1;

@@ -84,7 +84,7 @@ void SpawnController_Update(SpawnController_t* self)
     if (self->roundStarted && self->targetCount <= 0)
     {
         self->roundStarted = false;
-        RoundManager_EndRound(Checked(self->roundManager));
+        RoundManager_EndRound(self->roundManager);
         // The round manager may have removed this controller (the game's end).
         if (!Object_op_Implicit(self))
             return;
@@ -100,7 +100,7 @@ void SpawnController_ApplyLevelSize(SpawnController_t* self)
 {
     VURDEL_METHOD_FRAME(SpawnController_ApplyLevelSize);
     auto* arena = static_cast<Arena_t*>(vurdel::CheckNotNull(self->arena));
-    arena->extent = Arena_LevelExtent(Checked(arena), Level());
+    arena->extent = Arena_LevelExtent(arena, Level());
 }
 
 void SpawnController_StartRound(SpawnController_t* self)
