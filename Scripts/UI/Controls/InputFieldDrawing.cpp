@@ -322,6 +322,7 @@ float NoFlexibility(InputField_t*) { return -1.0f; }
 int32_t LayoutPriority(InputField_t*) { return 1; }
 float PreferredWidth(InputField_t* self)
 {
+    VURDEL_RECEIVER(PreferredWidth);
     if (IsGone(self->m_DisplayText))
         return 0.0f;
     const TextGenerationSettings_t settings = Text_BuildGenerationSettings(self->m_DisplayText, {0, 0});
@@ -329,6 +330,7 @@ float PreferredWidth(InputField_t* self)
 }
 float PreferredHeight(InputField_t* self)
 {
+    VURDEL_RECEIVER(PreferredHeight);
     if (IsGone(self->m_DisplayText))
         return 0.0f;
     const TextGenerationSettings_t settings = Text_BuildGenerationSettings(self->m_DisplayText, {RectTransform_get_rect(TextRect(self)).width, 0});
@@ -409,6 +411,7 @@ void InputField_MarkCaretDirty(InputField_t* self) { CanvasRebuildRegistry_Queue
 
 void InputField_ScrollVisibleRangeTo(InputField_t* self, int32_t index)
 {
+    VURDEL_RECEIVER(InputField_ScrollVisibleRangeTo);
     TextGenerator_t* generator = self->m_LabelGenerator;
     if (generator == nullptr || LineCount(generator) == 0)
         return;
@@ -449,6 +452,7 @@ void InputField_FillCaretVertices(InputField_t* self, VertexHelper_t* vertices)
 
 void InputField_SyncCaretRect(InputField_t* self)
 {
+    VURDEL_RECEIVER(InputField_SyncCaretRect);
     if (IsGone(self->m_DisplayText) || IsGone(self->m_CaretRect))
         return;
     RectTransform_t* from = TextRect(self);
@@ -503,6 +507,7 @@ void InputField_ClearCaretObject(InputField_t* self)
 
 int32_t InputField_CharAboveCaret(InputField_t* self, int32_t index, bool toFirst)
 {
+    VURDEL_RECEIVER(InputField_CharAboveCaret);
     TextGenerator_t* generator = self->m_LabelGenerator;
     if (generator == nullptr || index >= TextGenerator_get_characterCount(generator) || LineCount(generator) == 0)
         return 0;
@@ -521,6 +526,7 @@ int32_t InputField_CharAboveCaret(InputField_t* self, int32_t index, bool toFirs
 
 int32_t InputField_CharBelowCaret(InputField_t* self, int32_t index, bool toLast)
 {
+    VURDEL_RECEIVER(InputField_CharBelowCaret);
     TextGenerator_t* generator = self->m_LabelGenerator;
     const int32_t length = TextLength(self->m_CurrentText);
     if (generator == nullptr || index >= TextGenerator_get_characterCountVisible(generator) || LineCount(generator) == 0)
@@ -540,6 +546,7 @@ int32_t InputField_CharBelowCaret(InputField_t* self, int32_t index, bool toLast
 
 int32_t InputField_CharIndexAtPoint(InputField_t* self, Vector2_t point)
 {
+    VURDEL_RECEIVER(InputField_CharIndexAtPoint);
     TextGenerator_t* generator = Text_get_drawGenerator(self->m_DisplayText);
     if (generator == nullptr || LineCount(generator) == 0)
         return 0;

@@ -99,7 +99,7 @@ bool AutoScroll_MoveNext(InputFieldAutoScroll_t* self)
     self->m_Current = wait;
     return true;
 }
-VurdelObject* AutoScroll_get_Current(InputFieldAutoScroll_t* self) { return self->m_Current; }
+VurdelObject* AutoScroll_get_Current(InputFieldAutoScroll_t* self) { VURDEL_RECEIVER(AutoScroll_get_Current); return self->m_Current; }
 void AutoScroll_Reset(VurdelObject*) {}
 void AutoScroll_ctor(VurdelObject*) {}
 }

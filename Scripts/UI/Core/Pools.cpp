@@ -116,9 +116,9 @@ void InstancePool_Return(InstancePool_t* self, VurdelObject* item)
     Push(idle, item);
 }
 
-int32_t InstancePool_get_createdCount(InstancePool_t* self) { return self->m_CreatedCount; }
-int32_t InstancePool_get_idleCount(InstancePool_t* self) { return self->m_Idle->size; }
-int32_t InstancePool_get_inUseCount(InstancePool_t* self) { return self->m_CreatedCount - self->m_Idle->size; }
+int32_t InstancePool_get_createdCount(InstancePool_t* self) { VURDEL_RECEIVER(InstancePool_get_createdCount); return self->m_CreatedCount; }
+int32_t InstancePool_get_idleCount(InstancePool_t* self) { VURDEL_RECEIVER(InstancePool_get_idleCount); return self->m_Idle->size; }
+int32_t InstancePool_get_inUseCount(InstancePool_t* self) { VURDEL_RECEIVER(InstancePool_get_inUseCount); return self->m_CreatedCount - self->m_Idle->size; }
 
 InstancePool_t* SharedListPoolOf(VurdelClass* elementClass)
 {

@@ -46,6 +46,7 @@ bool IsDestroyed(Object_t* object) { return Object_op_Equality(object, nullptr);
 
 void EventSystem_OnEnable(System* self)
 {
+    VURDEL_RECEIVER(EventSystem_OnEnable);
     if (IsDestroyed(EventSystem_get_current()))
         EventSystem_set_current(self);
 }
@@ -62,7 +63,7 @@ void EventSystem_OnDisable(System* self)
         EventSystem_set_current(nullptr);
 }
 
-void EventSystem_OnApplicationFocus(System* self, bool hasFocus) { self->m_HasFocus = hasFocus; }
+void EventSystem_OnApplicationFocus(System* self, bool hasFocus) { VURDEL_RECEIVER(EventSystem_OnApplicationFocus); self->m_HasFocus = hasFocus; }
 
 void TickAllModules(System* self)
 {
@@ -110,7 +111,7 @@ bool SwitchToFirstSupportedModule(System* self)
     return false;
 }
 
-bool IsPointerOverLeft(System* self) { return EventSystem_IsPointerOverObject(self, -1); }
+bool IsPointerOverLeft(System* self) { VURDEL_RECEIVER(IsPointerOverLeft); return EventSystem_IsPointerOverObject(self, -1); }
 
 GameObject_t* LastSelectedGameObject(System*) { return nullptr; }
 
@@ -182,7 +183,7 @@ BasicEventRecord_t* EventSystem_get_sharedBasicRecord(System* self)
     return self->m_SharedBasicRecord;
 }
 
-void EventSystem_SelectShared(System* self, GameObject_t* selection) { EventSystem_Select(self, selection, EventSystem_get_sharedBasicRecord(self)); }
+void EventSystem_SelectShared(System* self, GameObject_t* selection) { VURDEL_RECEIVER(EventSystem_SelectShared); EventSystem_Select(self, selection, EventSystem_get_sharedBasicRecord(self)); }
 
 void EventSystem_RaycastEverything(System* self, PointerEventRecord_t* record, VurdelList* results)
 {
@@ -209,6 +210,7 @@ void EventSystem_RaycastEverything(System* self, PointerEventRecord_t* record, V
 
 bool EventSystem_IsPointerOverObject(System* self, int32_t pointerKey)
 {
+    VURDEL_RECEIVER(EventSystem_IsPointerOverObject);
     if (IsDestroyed(self->m_ActiveModule))
         return false;
     return InputModuleBase_IsPointerOverObject(self->m_ActiveModule, pointerKey);

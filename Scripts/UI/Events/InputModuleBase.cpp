@@ -147,6 +147,7 @@ InputSource_t* InputModuleBase_get_source(ModuleBase* self)
 
 bool InputModuleBase_WantsActivation_Base(ModuleBase* self)
 {
+    VURDEL_RECEIVER(InputModuleBase_WantsActivation_Base);
     return Behaviour_get_enabled(self) && GameObject_get_activeInHierarchy(Component_get_gameObject(self));
 }
 

@@ -235,9 +235,10 @@ void StandaloneHandleMouse(StandaloneModule* self, int32_t id)
 
 void StandaloneHandleTouchPress_Body(StandaloneModule* self, PointerEventRecord_t* record, bool pressed, bool released)
 {
+    VURDEL_RECEIVER(StandaloneHandleTouchPress_Body);
     HandleTouchPress(self, static_cast<PointerEventRecord_t*>(vurdel::CheckNotNull(record)), pressed, released);
 }
-bool StandaloneHandleTouches_Body(StandaloneModule* self) { return HandleTouches(self); }
+bool StandaloneHandleTouches_Body(StandaloneModule* self) { VURDEL_RECEIVER(StandaloneHandleTouches_Body); return HandleTouches(self); }
 
 void StandaloneProcessFrame(StandaloneModule* self)
 {

@@ -17,7 +17,7 @@ namespace
 {
 using LegacyTouchModule = TouchInputModule_t;
 
-void TouchModule_ctor(LegacyTouchModule* self) { PointerInputModuleBase_ctor(self); }
+void TouchModule_ctor(LegacyTouchModule* self) { VURDEL_RECEIVER(TouchModule_ctor); PointerInputModuleBase_ctor(self); }
 
 void TouchModule_TickModule(LegacyTouchModule* self)
 {
