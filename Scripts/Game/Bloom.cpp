@@ -99,7 +99,7 @@ void Bloom_OnRenderImage(Bloom_t* self, RenderTexture_t* source, RenderTexture_t
     const auto logHeightInt = static_cast<int32_t>(logHeight);
     const int32_t iterations = Mathf_ClampInt(logHeightInt, 1, kBloomMaxLevels);
 
-    Material_t* material = self->material;
+    vurdel::Ref<Material_t> material = self->material;
     const float threshold = Bloom_get_thresholdLinear(self);
     Material_SetFloat(material, Literal(GameLiteral::BloomThresholdProperty), threshold);
     const float knee = threshold * self->softKnee + 1e-5f;

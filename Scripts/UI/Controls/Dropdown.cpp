@@ -351,7 +351,7 @@ void FillList(Dropdown_t* self, DropdownListItem_t* itemTemplate)
         DropdownListItem_t* item = AddListItem(self, OptionAt(self, i), itemTemplate, self->m_ListItems);
         if (IsGone(item))
             continue;
-        Toggle_t* toggle = item->m_ItemToggle;
+        vurdel::Ref<Toggle_t> toggle = item->m_ItemToggle;
         Toggle_set_switchedOn(toggle, i == self->m_SelectedIndex);
         auto* choice = static_cast<DropdownItemChoice_t*>(vurdel::NewObject(vurdel::ClassOf<DropdownItemChoice_t>()));
         choice->m_Owner = self;

@@ -100,7 +100,7 @@ void RaiseWithMarker(InputField_t* self, const char* marker, KestuTypedEventOf_t
     UISystemProfilerApi_AddMarker(ClassLiteral(InputFieldClass(), marker), self);
     if (event != nullptr)
     {
-        VurdelString* value = self->m_CurrentText;
+        vurdel::Ref<VurdelString> value = self->m_CurrentText;
         KestuTypedEvent1_Invoke(event, vurdel::GenericArgument{&value});
     }
 }
@@ -708,7 +708,7 @@ void InputField_LateUpdate(InputField_t* self)
     if (!TouchScreenKeyboard_get_isSupported() || !self->m_Editing)
         return;
     InputField_SyncCaretRect(self);
-    TouchScreenKeyboard_t* keyboard = self->m_NativeKeyboard;
+    vurdel::Ref<TouchScreenKeyboard_t> keyboard = self->m_NativeKeyboard;
     if (keyboard == nullptr || TouchScreenKeyboard_get_done(keyboard))
     {
         if (keyboard != nullptr)

@@ -363,7 +363,7 @@ int32_t LineAtPoint(InputField_t* self, Vector2_t point, TextGenerator_t* genera
 void InputField_RefreshLabel(InputField_t* self)
 {
     VURDEL_METHOD_FRAME(InputField_RefreshLabel);
-    Text_t* text = self->m_DisplayText;
+    vurdel::Ref<Text_t> text = self->m_DisplayText;
     if (IsGone(text) || IsGone(Text_get_font(text)) || self->m_LabelUpdateGuard)
         return;
     // Lifted however the refresh ends: a guard left set would freeze the label.
@@ -412,7 +412,7 @@ void InputField_MarkCaretDirty(InputField_t* self) { CanvasRebuildRegistry_Queue
 void InputField_ScrollVisibleRangeTo(InputField_t* self, int32_t index)
 {
     VURDEL_RECEIVER(InputField_ScrollVisibleRangeTo);
-    TextGenerator_t* generator = self->m_LabelGenerator;
+    vurdel::Ref<TextGenerator_t> generator = self->m_LabelGenerator;
     if (generator == nullptr || LineCount(generator) == 0)
         return;
     const Rect_t extents = TextGenerator_get_rectExtents(generator);
@@ -456,7 +456,7 @@ void InputField_SyncCaretRect(InputField_t* self)
     if (IsGone(self->m_DisplayText) || IsGone(self->m_CaretRect))
         return;
     RectTransform_t* from = TextRect(self);
-    RectTransform_t* to = self->m_CaretRect;
+    vurdel::Ref<RectTransform_t> to = self->m_CaretRect;
     const Vector3_t position = Transform_get_localPosition(from);
     const Quaternion_t rotation = Transform_get_localRotation(from);
     const Vector3_t scale = Transform_get_localScale(from);
@@ -508,7 +508,7 @@ void InputField_ClearCaretObject(InputField_t* self)
 int32_t InputField_CharAboveCaret(InputField_t* self, int32_t index, bool toFirst)
 {
     VURDEL_RECEIVER(InputField_CharAboveCaret);
-    TextGenerator_t* generator = self->m_LabelGenerator;
+    vurdel::Ref<TextGenerator_t> generator = self->m_LabelGenerator;
     if (generator == nullptr || index >= TextGenerator_get_characterCount(generator) || LineCount(generator) == 0)
         return 0;
     const float x = CharAt(generator, index).cursorPos.x;
@@ -527,7 +527,7 @@ int32_t InputField_CharAboveCaret(InputField_t* self, int32_t index, bool toFirs
 int32_t InputField_CharBelowCaret(InputField_t* self, int32_t index, bool toLast)
 {
     VURDEL_RECEIVER(InputField_CharBelowCaret);
-    TextGenerator_t* generator = self->m_LabelGenerator;
+    vurdel::Ref<TextGenerator_t> generator = self->m_LabelGenerator;
     const int32_t length = TextLength(self->m_CurrentText);
     if (generator == nullptr || index >= TextGenerator_get_characterCountVisible(generator) || LineCount(generator) == 0)
         return length;
@@ -573,7 +573,7 @@ constexpr int32_t kCanvasScreenSpaceOverlay = 0;
 
 Vector2_t InputField_ScreenToLabelPoint(InputField_t* self, Vector2_t screenPoint)
 {
-    Text_t* label = self->m_DisplayText;
+    vurdel::Ref<Text_t> label = self->m_DisplayText;
     Canvas_t* canvas = IsGone(label) ? nullptr : Graphic_get_owningCanvas(label);
     if (IsGone(canvas))
         return screenPoint;

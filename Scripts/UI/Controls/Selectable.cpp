@@ -164,7 +164,7 @@ void Selectable_OnCanvasGroupChanged(Selectable_t* self)
     bool allow = true;
     for (Transform_t* transform = Component_get_transform(self); transform != nullptr; transform = Transform_get_parent(transform))
     {
-        VurdelList* groups = self->m_CanvasGroupScratch;
+        vurdel::Ref<VurdelList> groups = self->m_CanvasGroupScratch;
         Component_GetComponentsList(transform, groupType, groups);
         bool stop = false;
         for (int32_t i = 0; i < groups->size; ++i)
@@ -303,7 +303,7 @@ bool Selectable_IsHoverLit(Selectable_t* self, BasicEventRecord_t* record)
     bool lit = self->m_HoldsSelection;
     if (auto* pointer = static_cast<PointerEventRecord_t*>(vurdel_object_isinst(record, EventSystems::PointerEventRecordClass())); pointer != nullptr)
     {
-        GameObject_t* press = pointer->m_PressTarget;
+        vurdel::Ref<GameObject_t> press = pointer->m_PressTarget;
         const bool pressedHere = Object_op_Equality(press, Selectable_OwnObject(self));
         lit = lit || (self->m_PointerHeld && !self->m_PointerOver && pressedHere) || (!self->m_PointerHeld && self->m_PointerOver && pressedHere) ||
               (!self->m_PointerHeld && self->m_PointerOver && Object_op_Equality(press, nullptr));

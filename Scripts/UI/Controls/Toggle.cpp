@@ -103,7 +103,7 @@ void Toggle_AssignSwitch(Toggle_t* self, bool value, bool notify)
     if (self->m_SwitchedOn == value)
         return;
     self->m_SwitchedOn = value;
-    ToggleGroup_t* group = self->m_OwningGroup;
+    vurdel::Ref<ToggleGroup_t> group = self->m_OwningGroup;
     if (!IsGone(group) && Toggle_IsLive(self) && (self->m_SwitchedOn || (!ToggleGroup_AnyMemberOn(group) && !group->m_PermitAllOff)))
     {
         self->m_SwitchedOn = true;
@@ -127,7 +127,7 @@ void Toggle_Flip(Toggle_t* self)
 void Toggle_JoinGroup(Toggle_t* self, ToggleGroup_t* group, bool storeField)
 {
     VURDEL_METHOD_FRAME(Toggle_JoinGroup);
-    ToggleGroup_t* previous = self->m_OwningGroup;
+    vurdel::Ref<ToggleGroup_t> previous = self->m_OwningGroup;
     if (!IsGone(previous))
         ToggleGroup_RemoveMember(previous, self);
     if (storeField)

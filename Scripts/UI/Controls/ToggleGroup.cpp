@@ -98,7 +98,7 @@ void ToggleGroup_MemberSwitchedOn(ToggleGroup_t* self, Toggle_t* toggle)
 {
     VURDEL_METHOD_FRAME(ToggleGroup_MemberSwitchedOn);
     ToggleGroup_RequireMember(self, toggle);
-    VurdelList* members = self->m_Members;
+    vurdel::Ref<VurdelList> members = self->m_Members;
     for (int32_t i = 0; i < members->size; ++i)
     {
         Toggle_t* member = EventListAt<Toggle_t*>(members, i);
@@ -110,7 +110,7 @@ void ToggleGroup_MemberSwitchedOn(ToggleGroup_t* self, Toggle_t* toggle)
 bool ToggleGroup_AnyMemberOn(ToggleGroup_t* self)
 {
     VURDEL_RECEIVER(ToggleGroup_AnyMemberOn);
-    VurdelList* members = self->m_Members;
+    vurdel::Ref<VurdelList> members = self->m_Members;
     for (int32_t i = 0; i < members->size; ++i)
     {
         if (Toggle_t* member = EventListAt<Toggle_t*>(members, i); member != nullptr && member->m_SwitchedOn)
@@ -126,7 +126,7 @@ void ToggleGroup_SwitchAllOff(ToggleGroup_t* self)
     VURDEL_METHOD_FRAME(ToggleGroup_SwitchAllOff);
     const bool permitted = self->m_PermitAllOff;
     self->m_PermitAllOff = true;
-    VurdelList* members = self->m_Members;
+    vurdel::Ref<VurdelList> members = self->m_Members;
     for (int32_t i = 0; i < members->size; ++i)
         Toggle_AssignSwitch(Checked(EventListAt<Toggle_t*>(members, i)), false, true);
     self->m_PermitAllOff = permitted;

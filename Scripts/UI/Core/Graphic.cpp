@@ -317,7 +317,7 @@ void OnTransformParentChanged_Body(Graphic_t* self)
 void OnCanvasHierarchyChanged_Body(Graphic_t* self)
 {
     VURDEL_RECEIVER(OnCanvasHierarchyChanged_Body);
-    Canvas_t* old = self->m_OwningCanvas;
+    vurdel::Ref<Canvas_t> old = self->m_OwningCanvas;
     self->m_OwningCanvas = nullptr;
     if (!IsLive(self))
         return;

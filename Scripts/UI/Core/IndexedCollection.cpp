@@ -176,7 +176,7 @@ void IndexedCollection_RemoveAtSwap(IndexedCollection_t* self, int32_t index)
 {
     VURDEL_METHOD_FRAME(IndexedCollection_RemoveAtSwap);
     CheckIndex(self, index);
-    VurdelList* list = self->m_List;
+    vurdel::Ref<VurdelList> list = self->m_List;
     MapRemove(self, Slot(list, index));
     const int32_t last = list->size - 1;
     if (index != last)

@@ -105,7 +105,7 @@ VurdelObject* InstancePool_Take(InstancePool_t* self)
 void InstancePool_Return(InstancePool_t* self, VurdelObject* item)
 {
     VURDEL_METHOD_FRAME(Return_Body);
-    VurdelStack* idle = self->m_Idle;
+    vurdel::Ref<VurdelStack> idle = self->m_Idle;
     if (idle->size > 0 && vurdel::ArrayAt<VurdelObject*>(idle->array, idle->size - 1) == item)
     {
         LogErrorNaming(vurdel::ClassOf<InstancePool_t>(), "AlreadyReturned", item);

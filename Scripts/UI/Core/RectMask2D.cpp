@@ -166,7 +166,7 @@ void RectMask2D_ApplyClipping(RectMask2D_t* self)
     // A target that just came has never been culled: an unchanged rectangle
     // (an empty one from the start) must still cull it, so a push re-culls.
     const bool pushed = changed || self->m_ForcePush;
-    IndexedCollection_t* targets = self->m_Targets;
+    vurdel::Ref<IndexedCollection_t> targets = self->m_Targets;
     if (pushed)
     {
         for (int32_t i = 0; i < IndexedCollection_Count(targets); ++i)

@@ -44,7 +44,7 @@ void ApplyAt(VurdelObject* boxed, float fraction)
 bool TweenSteps_MoveNext(TweenSteps_t* self)
 {
     VURDEL_METHOD_FRAME(TweenSteps_MoveNext);
-    VurdelObject* tween = self->m_Tween;
+    vurdel::Ref<VurdelObject> tween = self->m_Tween;
     void* value = VurdelBoxedValue(tween);
     if (!TweenBody<bool (*)(void*)>(tween, "HasTarget", 0)(value))
         return false;

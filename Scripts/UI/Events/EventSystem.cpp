@@ -68,7 +68,7 @@ void EventSystem_OnApplicationFocus(System* self, bool hasFocus) { VURDEL_RECEIV
 void TickAllModules(System* self)
 {
     VURDEL_METHOD_FRAME(TickAllModules);
-    VurdelList* modules = self->m_AttachedModules;
+    vurdel::Ref<VurdelList> modules = self->m_AttachedModules;
     for (int32_t i = 0; i < modules->size; ++i)
     {
         auto* module = EventListAt<InputModuleBase_t*>(modules, i);
@@ -81,7 +81,7 @@ void TickAllModules(System* self)
 // nothing, and a module already active is kept without a switch.
 bool SwitchToWantingModule(System* self)
 {
-    VurdelList* modules = self->m_AttachedModules;
+    vurdel::Ref<VurdelList> modules = self->m_AttachedModules;
     for (int32_t i = 0; i < modules->size; ++i)
     {
         auto* module = EventListAt<InputModuleBase_t*>(modules, i);
@@ -98,7 +98,7 @@ bool SwitchToWantingModule(System* self)
 
 bool SwitchToFirstSupportedModule(System* self)
 {
-    VurdelList* modules = self->m_AttachedModules;
+    vurdel::Ref<VurdelList> modules = self->m_AttachedModules;
     for (int32_t i = 0; i < modules->size; ++i)
     {
         auto* module = EventListAt<InputModuleBase_t*>(modules, i);
@@ -120,7 +120,7 @@ VurdelString* EventSystem_ToString(System* self)
     VURDEL_METHOD_FRAME(EventSystem_ToString);
     VurdelArray* args = vurdel::NewArray(vurdel::Corlib().object, 2);
     vurdel::ArraySetReference(args, 0, self->m_SelectedObject);
-    VurdelObject* module = self->m_ActiveModule;
+    vurdel::Ref<VurdelObject> module = self->m_ActiveModule;
     vurdel::ArraySetReference(args, 1, IsDestroyed(self->m_ActiveModule) ? ClassLiteral(EventSystemClass(), "NoModuleText") : vurdel::ObjectToString(module));
     return KestuString_Format(ClassLiteral(EventSystemClass(), "FormatText"), args);
 }
@@ -135,7 +135,7 @@ void EventSystem_set_current(EventSystem_t* value) { StaticsOf<System>().s_Curre
 void EventSystem_RefreshModules(System* self)
 {
     VURDEL_METHOD_FRAME(EventSystem_RefreshModules);
-    VurdelList* modules = self->m_AttachedModules;
+    vurdel::Ref<VurdelList> modules = self->m_AttachedModules;
     Component_GetComponentsForListInternal(self, TypeOf<InputModuleBase_t>(), modules);
     for (int32_t i = modules->size - 1; i >= 0; --i)
     {

@@ -158,7 +158,7 @@ void AppendHits(GraphicCaster* self, Canvas_t* canvas, Camera_t* camera, Vector3
 {
     const bool overlay = IsOverlay(canvas);
     const bool hasCamera = Object_op_Inequality(camera, nullptr);
-    VurdelList* graphics = self->hitGraphics;
+    vurdel::Ref<VurdelList> graphics = self->hitGraphics;
     for (int32_t i = 0; i < graphics->size; ++i)
     {
         Graphic_t* graphic = GraphicAt(graphics, i);

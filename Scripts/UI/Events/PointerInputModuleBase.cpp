@@ -91,7 +91,7 @@ const VurdelMethod* PointerDeclared(const char* name, int32_t parameterCount) { 
 
 void RaycastUnder(PointerModule* self, PointerEventRecord_t* record)
 {
-    VurdelList* scratch = self->m_ResultScratch;
+    vurdel::Ref<VurdelList> scratch = self->m_ResultScratch;
     EventSystem_RaycastEverything(self->m_OwnerEventSystem, record, scratch);
     record->m_PointerCurrentRaycast = FirstHitResult(scratch);
     EventListClear(scratch);
@@ -132,7 +132,7 @@ MouseButtonSet_t* ReadMouse_Body(PointerModule* self, int32_t)
 
     PointerEventRecord_t* right = MouseRecord(self, kMouseKeyRight, kRightButton, left);
     PointerEventRecord_t* middle = MouseRecord(self, kMouseKeyMiddle, kMiddleButton, left);
-    MouseButtonSet_t* buttons = self->m_MouseButtons;
+    vurdel::Ref<MouseButtonSet_t> buttons = self->m_MouseButtons;
     MouseButtonSet_SetFrame(buttons, kLeftButton, PointerInputModuleBase_PressPhaseOf(self, 0), left);
     MouseButtonSet_SetFrame(buttons, kRightButton, PointerInputModuleBase_PressPhaseOf(self, 1), right);
     MouseButtonSet_SetFrame(buttons, kMiddleButton, PointerInputModuleBase_PressPhaseOf(self, 2), middle);
@@ -363,7 +363,7 @@ void PointerInputModuleBase_ResetAllPointers(PointerModule* self)
 void PointerInputModuleBase_DeselectIfElsewhere(PointerModule* self, GameObject_t* pressed, BasicEventRecord_t* record)
 {
     VURDEL_METHOD_FRAME(PointerInputModuleBase_DeselectIfElsewhere);
-    EventSystem_t* owner = self->m_OwnerEventSystem;
+    vurdel::Ref<EventSystem_t> owner = self->m_OwnerEventSystem;
     if (Object_op_Inequality(EventDispatch_FindReceiverObject(pressed, kISelectReceiver), owner->m_SelectedObject))
         EventSystem_Select(owner, nullptr, record);
 }
