@@ -121,7 +121,7 @@ TEST_F(SocialRecords, AMissingUserImageBecomesABlankOneAndAnIndexOutsideStoresNo
     vurdel::ArraySetReference(users, 1, profile);
     GameCenterPlatform_SafeSetUserImage(&users, nullptr, 1);
     ASSERT_NE(profile->m_Image, nullptr);
-    const auto* texture = static_cast<const Texture2D*>(ScriptingObjectGetCachedPtr(reinterpret_cast<ScriptingObjectPtr>(profile->m_Image)));
+    const auto* texture = static_cast<const Texture2D*>(ScriptingObjectGetCachedPtr(reinterpret_cast<ScriptingObjectPtr>(profile->m_Image.Get())));
     ASSERT_NE(texture, nullptr);
     EXPECT_EQ(texture->GetDataWidth(), 76);
     EXPECT_EQ(texture->GetDataHeight(), 76);
