@@ -201,6 +201,7 @@ bool GfxDeviceClient::IsShaderActive(ShaderType stage) const
     return stage >= 0 && stage < kGfxShaderStageCount && m_CurrentState->stageActive[stage];
 }
 
+// By hand: whether data follows is a member of the record, not a parameter.
 void GfxDeviceClient::UpdateConstantBuffer(int32_t bufferID, size_t size, const void* data)
 {
     if (!WritesS())
@@ -215,6 +216,7 @@ void GfxDeviceClient::UpdateConstantBuffer(int32_t bufferID, size_t size, const 
     GfxEncode::UpdateConstantBuffer(Writer(), buffer, data);
 }
 
+// By hand: the record carries the name's length, counted here.
 void GfxDeviceClient::SetGpuProgramName(GpuProgram* program, const char* name)
 {
     if (WritesS())
@@ -284,6 +286,7 @@ void GfxDeviceClient::DrawBuffersIndirect(GfxBuffer* indexBuffer, const VertexSt
 
 // ---- geometry jobs, dynamic batching and skinning ----
 
+// By hand: the job function travels as an address, the items as records of their own layout.
 void GfxDeviceClient::AddGeometryJobs(GeometryJobFunc jobFunction, const GeometryJobBufferItem* items, uint32_t count)
 {
     if (WritesT())
@@ -295,6 +298,7 @@ void GfxDeviceClient::AddGeometryJobs(GeometryJobFunc jobFunction, const Geometr
     CLIENT_DIRECT(AddGeometryJobs(jobFunction, items, count));
 }
 
+// By hand: only the handle's low 24 bits name the fence on the stream.
 void GfxDeviceClient::EndGeometryJob(uint32_t handle)
 {
     CLIENT_GATE(T, EndGeometryJob(Writer(), handle & 0xFFFFFFu), EndGeometryJob(handle));
@@ -346,6 +350,7 @@ DynamicVBO* GfxDeviceClient::CreateDynamicVBO()
 
 // ---- textures ----
 
+// By hand: the answer is true once written, the device's own otherwise.
 bool GfxDeviceClient::UnregisterNativeTexture(TextureID texture)
 {
     if (WritesS())
@@ -356,6 +361,7 @@ bool GfxDeviceClient::UnregisterNativeTexture(TextureID texture)
     return m_RealDevice != nullptr && m_RealDevice->UnregisterNativeTexture(texture);
 }
 
+// By hand: geometry jobs may still read the texture; they end first.
 void GfxDeviceClient::DeleteTexture(TextureID texture)
 {
     if (IsGfxDevice())
@@ -405,6 +411,7 @@ void GfxDeviceClient::IssuePluginEventAndData(GfxPluginRenderEventAndDataFunc ca
                 IssuePluginEventAndData(callback, eventID, data));
 }
 
+// By hand: the parameters are optional, a zeroed record without them.
 void GfxDeviceClient::IssuePluginCustomBlit(GfxPluginRenderEventAndDataFunc callback, GfxPluginCustomBlitParams* params)
 {
     if (WritesS())
@@ -418,11 +425,13 @@ void GfxDeviceClient::IssuePluginCustomBlit(GfxPluginRenderEventAndDataFunc call
     CLIENT_DIRECT(IssuePluginCustomBlit(callback, params));
 }
 
+// By hand: the callback travels as an address.
 void GfxDeviceClient::IssuePluginEvent(GfxPluginRenderEventFunc callback, int32_t eventID)
 {
     CLIENT_GATE(S, IssuePluginEvent(Writer(), reinterpret_cast<const void*>(callback), uint32_t(eventID)), IssuePluginEvent(callback, eventID));
 }
 
+// By hand: the record stands between two 32-bit items.
 void GfxDeviceClient::SyncAsyncUpload(TextureID texture, const AsyncUploadCommand* command, uint64_t fence, int32_t bufferSizeMegabytes)
 {
     if (WritesS())
@@ -438,6 +447,7 @@ void GfxDeviceClient::SyncAsyncUpload(TextureID texture, const AsyncUploadComman
 
 // ---- compute ----
 
+// By hand, like the other two: the client keeps whether a target is set.
 void GfxDeviceClient::SetRandomWriteTargetTexture(int32_t index, TextureID texture)
 {
     m_RandomWriteTargets = true;
@@ -539,6 +549,7 @@ void GfxDeviceClient::DestroyComputeConstantBuffers(uint32_t count, ComputeConst
         buffers[index] = nullptr;
 }
 
+// By hand: the handles travel as records; the real device gets the real buffers.
 void GfxDeviceClient::UpdateComputeConstantBuffers(uint32_t count, ComputeConstantBufferHandle* const* buffers, uint32_t dirtyMask, size_t dataSize,
                                                    const uint8_t* data, const uint32_t* sizes, const uint32_t* offsets, const int32_t* bindPoints)
 {
@@ -559,6 +570,7 @@ void GfxDeviceClient::UpdateComputeConstantBuffers(uint32_t count, ComputeConsta
     m_RealDevice->UpdateComputeConstantBuffers(count, real, dirtyMask, dataSize, data, sizes, offsets, bindPoints);
 }
 
+// By hand: identifiers and bind points travel as unsigned 32-bit arrays.
 void GfxDeviceClient::UpdateComputeResources(uint32_t textureCount, const TextureID* textures, const int32_t* textureBindPoints,
                                              const uint32_t* textureSamplers, uint32_t samplerCount, const uint32_t* samplers, uint32_t bufferCount,
                                              const ComputeBufferID* buffers, const int32_t* bufferBindPoints, const uint64_t* bufferCounters,
@@ -579,6 +591,7 @@ void GfxDeviceClient::UpdateComputeResources(uint32_t textureCount, const Textur
                                          bufferBindPoints, bufferCounters, uavCount, uavTextures, uavBindPoints, uavMips, uavFlags, uavCounters));
 }
 
+// By hand: nothing is written for no program.
 void GfxDeviceClient::BeginComputeEncoding(ComputeProgramHandle* program)
 {
     if (WritesS())
