@@ -47,7 +47,25 @@ constexpr bool kForwardWaits_N = false, kForwardWaits_P = false, kForwardWaits_P
     {                                                                                                                \
         GFX_FW_WRITE_OR_CALL(Name, Record gfxRecord{}; GFX_FOR_FORWARDED(FILL, arguments), GFX_FW_COMMA gfxRecord, arguments) \
     }
+// A query the worker answers through the record's `result` member: the
+// client waits for it (the command's row says PW), starting from the answer
+// the method gives without a real device.
+#define GFX_FORWARD_ANSWER(Name, Return, Record, Answer, fallback, arguments)                                          \
+    Return GfxDeviceClient::Name(GFX_FW_LIST(GFX_FOR_FORWARDED(PARAM, arguments)))                                     \
+    {                                                                                                                  \
+        static_assert(kWaitsOf##Name, "an answered command is one the client waits for");                             \
+        if (!(kGateOf##Name == kGfxGateSerializing ? WritesS() : kGateOf##Name == kGfxGateThreaded ? WritesT() : WritesTS())) \
+            return m_RealDevice != nullptr ? m_RealDevice->Name(GFX_FW_LIST(GFX_FOR_FORWARDED(DIRECT, arguments))) : fallback; \
+        Answer answer = fallback;                                                                                      \
+        Record gfxRecord{};                                                                                            \
+        GFX_FOR_FORWARDED(FILL, arguments)                                                                             \
+        gfxRecord.result = &answer;                                                                                    \
+        GfxEncode::Name(Writer(), gfxRecord GFX_FOR_FORWARDED(ITEM, arguments) GFX_FOR_FORWARDED(COPY, arguments));    \
+        WaitForWorkerReply();                                                                                          \
+        return answer;                                                                                                 \
+    }
 #define GFX_FW_COMMA ,
 #include "Runtime/GfxDevice/threaded/GfxCommands.inc"
 #undef GFX_FORWARD
 #undef GFX_FORWARD_RECORD
+#undef GFX_FORWARD_ANSWER

@@ -14,7 +14,8 @@
 //   GFX_BY_VALUE(Type, name)        the command's item in the same place
 //   GFX_IN_RECORD(Type, name)       the member `name` of the command's record,
 //                                   which goes first (a byte-array member
-//                                   takes the argument's leading bytes)
+//                                   takes the argument's leading bytes, a
+//                                   pointer member a reference's address)
 //   GFX_COPIED(Type, name)          a pointer whose span or blob the command
 //                                   copies: after every other argument, since
 //                                   the items it is sized by come first
@@ -82,7 +83,8 @@
 
 // A record member from a parameter: numbers, enums and bools converted to the
 // member's type, a pointer stored as an address where the member is an
-// integer, a byte array given the value's leading bytes.
+// integer, a byte array given the value's leading bytes, an object passed by
+// reference stored as its address where the member is a pointer.
 template <class Member, class Value>
 inline void GfxFillRecordMember(Member& member, const Value& value)
 {
@@ -92,6 +94,8 @@ inline void GfxFillRecordMember(Member& member, const Value& value)
         std::memcpy(member, &value, sizeof(Member));
     else if constexpr (std::is_pointer_v<Value> && std::is_integral_v<Member>)
         member = static_cast<Member>(reinterpret_cast<uintptr_t>(value));
+    else if constexpr (std::is_pointer_v<Member> && std::is_class_v<Value>)
+        member = &value;
     else
         member = static_cast<Member>(value);
 }

@@ -117,10 +117,10 @@ protected:
     // goes first.
     template <class TransferFunction>
     void TransferImageData(TransferFunction& transfer, uint64_t extraBytes, TransferMetaFlags metaFlags = kMetaFlagNone);
-    // What the array kinds store after their sizes, format and mips: the data
-    // size (read into storedDataSize, which the caller checks its sizes
-    // against), the sampling settings, the colour space, the readable flag,
-    // then the image data.
+    // What the array kinds store after their sizes: the format, the mip
+    // count, the data size (read into storedDataSize, which the caller checks
+    // its sizes against), the sampling settings, the colour space, the
+    // readable flag, then the image data.
     template <class TransferFunction>
     void TransferArrayPixels(TransferFunction& transfer, uint32_t& storedDataSize, TransferMetaFlags imageFlags);
 
@@ -140,6 +140,8 @@ protected:
 template <class TransferFunction>
 void BufferTexture::TransferArrayPixels(TransferFunction& transfer, uint32_t& storedDataSize, TransferMetaFlags imageFlags)
 {
+    transfer.Transfer(m_Format, "m_Format");
+    transfer.Transfer(m_MipCount, "m_MipCount", kMetaFlagRecorded0x10);
     storedDataSize = static_cast<uint32_t>(m_DataSize);
     transfer.Transfer(storedDataSize, "m_DataSize", kMetaFlagRecorded0x10);
     transfer.Transfer(m_TextureSettings, "m_TextureSettings");

@@ -121,8 +121,6 @@ void CubemapArray::Transfer(TransferFunction& transfer)
     Super::Transfer(transfer);
     transfer.Transfer(m_Width, "m_Width", kMetaFlagRecorded0x10);
     transfer.Transfer(m_CubemapCount, "m_CubemapCount", kMetaFlagRecorded0x10);
-    transfer.Transfer(m_Format, "m_Format");
-    transfer.Transfer(m_MipCount, "m_MipCount", kMetaFlagRecorded0x10);
     uint32_t storedDataSize = 0;
     TransferArrayPixels(transfer, storedDataSize, kMetaFlagHidden);
     if constexpr (TransferFunction::IsReading())

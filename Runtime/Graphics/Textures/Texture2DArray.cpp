@@ -90,8 +90,6 @@ void Texture2DArray::Transfer(TransferFunction& transfer)
     transfer.Transfer(m_Width, "m_Width", kMetaFlagRecorded0x10);
     transfer.Transfer(m_Height, "m_Height", kMetaFlagRecorded0x10);
     transfer.Transfer(m_Depth, "m_Depth", kMetaFlagRecorded0x10);
-    transfer.Transfer(m_Format, "m_Format");
-    transfer.Transfer(m_MipCount, "m_MipCount", kMetaFlagRecorded0x10);
     uint32_t storedDataSize = 0;
     TransferArrayPixels(transfer, storedDataSize, kMetaFlagNone);
     if constexpr (TransferFunction::IsReading())

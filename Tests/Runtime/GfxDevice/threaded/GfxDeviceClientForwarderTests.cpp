@@ -2,6 +2,7 @@
 
 #include <functional>
 
+#include "Runtime/GfxDevice/Formats/ImageReference.h"
 #include "Runtime/GfxDevice/threaded/GfxDeviceClient.h"
 #include "Tests/Runtime/GfxDevice/GfxDeviceTestSupport.h"
 #include "Tests/Runtime/GfxDevice/threaded/GfxStreamTestSupport.h"
@@ -131,4 +132,20 @@ TEST(GfxDeviceClientForwarders, DirectModeCallsTheDeviceWithTheSameArguments)
         entry.call(direct);
         EXPECT_EQ(real.GetLog(), straight.GetLog());
     }
+}
+
+TEST(GfxDeviceClientForwarders, AnAnsweredQueryWaitsForTheWorkerAndKeepsTheAnswerItStartedFromUntilTheWorkerWrites)
+{
+    CountingWorker worker; // outlives the client, which asks it for the quit reply
+    ForwardingClient serializing;
+    serializing.client.SetWorker(&worker);
+    // The counting worker writes no answer: the client returns the one it began with.
+    EXPECT_EQ(serializing.client.GetSupportedMSAASampleCount(64, 32, 4, 8, 0), 1);
+    ImageReference image;
+    EXPECT_FALSE(serializing.client.ReadbackImage(image, 1, 2, 3, 4, 5, 6));
+    EXPECT_EQ(worker.replies, 2);
+    EXPECT_EQ(DumpStream(serializing.client.GetMainStream()),
+              (std::vector<std::string>{"10081 GetSupportedMSAASampleCount query={width=64 height=32 format=4 samples=8 flags=0 result=#1}",
+                                        "10101 ReadbackImage readback={image=#2 left=1 bottom=2 width=3 height=4 destX=5 destY=6 result=#3}"}));
+    EXPECT_TRUE(serializing.real.GetLog().empty());
 }
