@@ -4,9 +4,10 @@
 #include "Runtime/GfxDevice/threaded/GfxForwarderItems.h"
 
 // The client methods that only write their command or call the real device,
-// one per GFX_FORWARD row of GfxCommands.inc. The methods that do more (make
-// a proxy, count a name, keep client state) stay written out in the
-// client's other files.
+// or ask the worker and wait for its answer: one per GFX_FORWARD row of
+// GfxCommands.inc. The methods that do more (make a proxy, count a name,
+// keep client state) stay written out in the client's other files. Main
+// thread, like every client method.
 
 namespace
 {
@@ -24,11 +25,14 @@ constexpr bool kForwardWaits_N = false, kForwardWaits_P = false, kForwardWaits_P
 #undef GFX_COMMAND
 }
 
+// Whether the command is written, by the gate of its row.
+#define GFX_FW_WRITES(Name) (kGateOf##Name == kGfxGateSerializing ? WritesS() : kGateOf##Name == kGfxGateThreaded ? WritesT() : WritesTS())
+
 // The body every forwarder shares: the command written with the arguments
 // its row packs (after the record, when it has one, is filled), or the real
 // device called with the parameters as they came.
 #define GFX_FW_WRITE_OR_CALL(Name, fillRecord, recordArgument, arguments)                                                  \
-    if (kGateOf##Name == kGfxGateSerializing ? WritesS() : kGateOf##Name == kGfxGateThreaded ? WritesT() : WritesTS())    \
+    if (GFX_FW_WRITES(Name))                                                                                               \
     {                                                                                                                         \
         fillRecord GfxEncode::Name(Writer() recordArgument GFX_FOR_FORWARDED(ITEM, arguments) GFX_FOR_FORWARDED(COPY, arguments)); \
         if constexpr (kWaitsOf##Name)                                                                                         \
@@ -54,7 +58,7 @@ constexpr bool kForwardWaits_N = false, kForwardWaits_P = false, kForwardWaits_P
     Return GfxDeviceClient::Name(GFX_FW_LIST(GFX_FOR_FORWARDED(PARAM, arguments)))                                     \
     {                                                                                                                  \
         static_assert(kWaitsOf##Name, "an answered command is one the client waits for");                             \
-        if (!(kGateOf##Name == kGfxGateSerializing ? WritesS() : kGateOf##Name == kGfxGateThreaded ? WritesT() : WritesTS())) \
+        if (!GFX_FW_WRITES(Name))                                                                                       \
             return m_RealDevice != nullptr ? m_RealDevice->Name(GFX_FW_LIST(GFX_FOR_FORWARDED(DIRECT, arguments))) : fallback; \
         Answer answer = fallback;                                                                                      \
         Record gfxRecord{};                                                                                            \
@@ -69,3 +73,4 @@ constexpr bool kForwardWaits_N = false, kForwardWaits_P = false, kForwardWaits_P
 #undef GFX_FORWARD
 #undef GFX_FORWARD_RECORD
 #undef GFX_FORWARD_ANSWER
+#undef GFX_FW_WRITES

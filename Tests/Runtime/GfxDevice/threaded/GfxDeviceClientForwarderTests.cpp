@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <regex>
 
 #include "Runtime/GfxDevice/Formats/ImageReference.h"
 #include "Runtime/GfxDevice/threaded/GfxDeviceClient.h"
@@ -144,8 +145,12 @@ TEST(GfxDeviceClientForwarders, AnAnsweredQueryWaitsForTheWorkerAndKeepsTheAnswe
     ImageReference image;
     EXPECT_FALSE(serializing.client.ReadbackImage(image, 1, 2, 3, 4, 5, 6));
     EXPECT_EQ(worker.replies, 2);
-    EXPECT_EQ(DumpStream(serializing.client.GetMainStream()),
-              (std::vector<std::string>{"10081 GetSupportedMSAASampleCount query={width=64 height=32 format=4 samples=8 flags=0 result=#1}",
-                                        "10101 ReadbackImage readback={image=#2 left=1 bottom=2 width=3 height=4 destX=5 destY=6 result=#3}"}));
+    // The dumper numbers the objects it meets across the whole run, and the
+    // answers live on the stack: only that an address travels is checked.
+    std::vector<std::string> written = DumpStream(serializing.client.GetMainStream());
+    for (std::string& line : written)
+        line = std::regex_replace(line, std::regex("#[0-9]+"), "#");
+    EXPECT_EQ(written, (std::vector<std::string>{"10081 GetSupportedMSAASampleCount query={width=64 height=32 format=4 samples=8 flags=0 result=#}",
+                                                 "10101 ReadbackImage readback={image=# left=1 bottom=2 width=3 height=4 destX=5 destY=6 result=#}"}));
     EXPECT_TRUE(serializing.real.GetLog().empty());
 }
