@@ -44,16 +44,20 @@ int32_t RealStreams(const VertexStreamSource* streams, int32_t streamCount, Vert
 
 // ---- programs and shader constants ----
 
+bool GfxDeviceClient::WritesPropertySheet(const ShaderPropertySheet& properties, void (GfxDevice::*direct)(const ShaderPropertySheet&))
+{
+    if (WritesS())
+        return GetShaderDataHooks().propertyCount(properties) != 0;
+    if (m_RealDevice != nullptr)
+        (m_RealDevice->*direct)(properties);
+    return false;
+}
+
 void GfxDeviceClient::SetShaderPropertiesCopied(const ShaderPropertySheet& properties)
 {
-    if (!WritesS())
-    {
-        CLIENT_DIRECT(SetShaderPropertiesCopied(properties));
+    if (!WritesPropertySheet(properties, &GfxDevice::SetShaderPropertiesCopied))
         return;
-    }
     const ShaderDataHooks& shaderData = GetShaderDataHooks();
-    if (shaderData.propertyCount(properties) == 0)
-        return;
     const size_t size = shaderData.flatSize(properties);
     dynamic_array<uint8_t> flat(kMemTempAlloc);
     flat.resize_uninitialized(size);
@@ -63,16 +67,10 @@ void GfxDeviceClient::SetShaderPropertiesCopied(const ShaderPropertySheet& prope
 
 void GfxDeviceClient::SetShaderPropertiesShared(const ShaderPropertySheet& properties)
 {
-    if (!WritesS())
-    {
-        CLIENT_DIRECT(SetShaderPropertiesShared(properties));
-        return;
-    }
-    const ShaderDataHooks& shaderData = GetShaderDataHooks();
-    if (shaderData.propertyCount(properties) == 0)
+    if (!WritesPropertySheet(properties, &GfxDevice::SetShaderPropertiesShared))
         return;
     // The worker drops this reference once it has applied the sheet.
-    shaderData.retain(properties);
+    GetShaderDataHooks().retain(properties);
     GfxEncode::SetShaderPropertiesShared(Writer(), &properties);
 }
 
