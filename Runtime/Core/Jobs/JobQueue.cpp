@@ -1,5 +1,6 @@
 #include "Runtime/Core/Jobs/JobQueue.h"
 
+#include <algorithm>
 #include <new>
 #include <sched.h>
 
@@ -28,22 +29,46 @@ void SignalWaitingThread(void* semaphore)
 }
 bool IsThreadWaiter(const JobNode* node) { return node->Function() == reinterpret_cast<void*>(&SignalWaitingThread); }
 
-void Yield()
+// Waits for the thread that kicks the group to finish its swap: a few
+// instructions, unless that thread was preempted in between, which only
+// the scheduler can mend.
+void WaitWhileKicked(const JobGroup* group)
 {
-    sched_yield();
+    while (!SpinUntilDone(kJobKickWaitTicks, [&] { return (AtomicWordLoadTag(&group->state) & 1) == 0; }))
+        sched_yield();
 }
 
 // The queue the calling thread works for, and its index there.
 thread_local const JobQueue* t_WorkerQueue = nullptr;
 thread_local uint32_t t_WorkerIndex = 0;
+// The calling worker's spin budget (kJobWorkerSpinTicksMin to Max).
+thread_local uint64_t t_WorkerSpinTicks = kJobWorkerSpinTicksMin;
 
-// The calling thread's semaphore for waiting on a group.
+// The calling thread's semaphore for waiting on a group, made on its first
+// wait and freed when the thread ends (workers and other threads wait too).
+class ThreadWaitSemaphoreSlot
+{
+public:
+    ~ThreadWaitSemaphoreSlot()
+    {
+        if (m_Semaphore != nullptr)
+            KESTU_DELETE(m_Semaphore, kMemThread);
+    }
+    Semaphore* Get()
+    {
+        if (m_Semaphore == nullptr)
+            m_Semaphore = KESTU_NEW(Semaphore, kMemThread)();
+        return m_Semaphore;
+    }
+
+private:
+    Semaphore* m_Semaphore = nullptr;
+};
+
 Semaphore* ThreadWaitSemaphore()
 {
-    static thread_local Semaphore* t_Semaphore = nullptr;
-    if (t_Semaphore == nullptr)
-        t_Semaphore = KESTU_NEW(Semaphore, kMemThread)();
-    return t_Semaphore;
+    static thread_local ThreadWaitSemaphoreSlot t_Slot;
+    return t_Slot.Get();
 }
 
 // Marks a finished group complete with the tag and takes its waiters:
@@ -433,8 +458,7 @@ int JobQueue::KickGroup(JobGroup* group, JobNode* first, uint64_t tag, uint32_t 
     {
         if (AddRemaining(group, kJobGroupHeldBit) == 0)
         {
-            while ((AtomicWordLoadTag(&group->state) & 1) != 0)
-                Yield();
+            WaitWhileKicked(group);
             ReleaseHolder(group);
         }
     }
@@ -584,9 +608,9 @@ void JobQueue::WaitForDependency(JobGroup* dependency, int32_t version)
             if (ExecuteJob(ready, AtomicWordLoadTag(&owner->state) + 1, 1) == 1 && owner == dependency)
                 return;
         }
-        else
+        else if (!SpinWhileRunning(dependency, version))
         {
-            Yield();
+            WaitWithSemaphore(dependency, version);
         }
     }
 }
@@ -645,13 +669,13 @@ void JobQueue::WaitForFence(const JobFence& fence)
         {
             // The group completed or a job became ready: look again.
         }
-        else if (Thread::CurrentThreadIsMainThread())
-        {
-            WaitWithSemaphore(group, fence.version);
-        }
         else
         {
-            Yield();
+            // Whoever runs the group's last jobs will be a while: park until
+            // it completes rather than take a core from them. A job pushed
+            // meanwhile wakes a sleeping worker; the pushing thread itself
+            // looks at the stack before it could park.
+            WaitWithSemaphore(group, fence.version);
         }
     }
 }
@@ -674,7 +698,7 @@ bool JobQueue::SpinWhileRunning(const JobGroup* group, int64_t version) const
     });
 }
 
-bool JobQueue::SpinUntilWork(uint32_t fillings) const
+bool JobQueue::SpinUntilWork(uint32_t fillings, uint64_t budget) const
 {
     // Work often follows within microseconds (the next frame stage, the next
     // group of a loop); a worker that slept would come back only after a
@@ -683,11 +707,18 @@ bool JobQueue::SpinUntilWork(uint32_t fillings) const
     // only once a round: spinners reading the slots would fetch each line
     // again as it is filled, and the filling thread would wait on each.
     uint32_t looks = 0;
-    return SpinUntilDone(kJobWorkerSpinTicks, [&] {
+    return SpinUntilDone(budget, [&] {
         if (++looks % kJobSpinChecksPerRound == 0)
             return HasWorkOrQuit();
         return m_ClaimSlots->Fillings() != fillings || !m_Jobs->LooksEmpty() || !m_Groups->LooksEmpty() || m_QuitMode.load(std::memory_order_relaxed) != 0;
     });
+}
+
+bool JobQueue::SpinForWork(uint32_t fillings) const
+{
+    const bool found = SpinUntilWork(fillings, t_WorkerSpinTicks);
+    t_WorkerSpinTicks = found ? std::min(t_WorkerSpinTicks * 2, kJobWorkerSpinTicksMax) : std::max(t_WorkerSpinTicks / 2, kJobWorkerSpinTicksMin);
+    return found;
 }
 
 bool JobQueue::RunReadyJob()
@@ -717,8 +748,7 @@ bool JobQueue::RunQueuedGroup()
     }
     else if (AddRemaining(group, kJobGroupHeldBit) == 0)
     {
-        while ((AtomicWordLoadTag(&group->state) & 1) != 0)
-            Yield();
+        WaitWhileKicked(group);
         ReleaseHolder(group);
     }
     return true;
@@ -759,7 +789,7 @@ void* JobQueue::WorkerLoop(void* userData)
             break;
         // Jobs behind a running group are not on the stack yet: the thread
         // that completes the group pushes them and wakes workers for them.
-        if (!queue->SpinUntilWork(fillings))
+        if (!queue->SpinForWork(fillings))
             queue->SleepUntilWork();
     }
     ReturnFreeStocks();

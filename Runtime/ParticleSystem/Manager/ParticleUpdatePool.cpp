@@ -154,10 +154,10 @@ void ParticleUpdatePool::RunWave(void* userData, unsigned /*index*/)
     for (;;)
     {
         // The next system may still be being prepared: wait for it a little
-        // rather than end and need another wave. Bounded, so that a thread
-        // that prepares and runs a wave while it waits itself goes back to
-        // preparing; past the first moment the processor goes to whoever is
-        // runnable, the preparing thread first of all on a busy machine.
+        // rather than end and need another wave. Bounded (microseconds of
+        // pauses), so that a thread that prepares and runs a wave while it
+        // waits itself goes back to preparing, and a worker whose wait runs
+        // out ends its job and parks instead of holding a core.
         uint32_t index = 0;
         bool taken = false;
         SpinUntilDone(kParticlePoolWaitTicks, [&] {
