@@ -38,6 +38,18 @@ void WaitWhileKicked(const JobGroup* group)
         sched_yield();
 }
 
+// A worker woken for work never preempts the thread running where the
+// kernel puts it: on a busy machine that is most often the thread that just
+// scheduled the work, which then loses its core to a worker that can at
+// best run one job of the group, and finds it back only a slice later. As
+// a batch thread a woken worker waits for the running thread's turn to end
+// (or an idle core), and the scheduling thread gets on with its own share.
+void RunWithoutWakePreemption()
+{
+    sched_param parameter{};
+    sched_setscheduler(0, SCHED_BATCH, &parameter);
+}
+
 // The queue the calling thread works for, and its index there.
 thread_local const JobQueue* t_WorkerQueue = nullptr;
 thread_local uint32_t t_WorkerIndex = 0;
@@ -779,6 +791,7 @@ void* JobQueue::WorkerLoop(void* userData)
     t_WorkerQueue = queue;
     t_WorkerIndex = static_cast<uint32_t>(queue->m_StartedWorkers.fetch_add(1));
     KeepFreeStocks();
+    RunWithoutWakePreemption();
     while (queue->m_QuitMode.load() != 1)
     {
         // Read before the look for work: a filling after it shows in the spin.
@@ -789,7 +802,10 @@ void* JobQueue::WorkerLoop(void* userData)
             break;
         // Jobs behind a running group are not on the stack yet: the thread
         // that completes the group pushes them and wakes workers for them.
-        if (!queue->SpinForWork(fillings))
+        queue->m_Sleep.BeginSpin();
+        const bool found = queue->SpinForWork(fillings);
+        queue->m_Sleep.EndSpin();
+        if (!found)
             queue->SleepUntilWork();
     }
     ReturnFreeStocks();
