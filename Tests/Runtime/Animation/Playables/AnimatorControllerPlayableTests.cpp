@@ -5,18 +5,19 @@
 #include <string>
 #include <vector>
 
+#include "PlatformLayer/Vurdel/VurdelImageBuilder.h"
 #include "Runtime/Animation/AnimationEvent.h"
 #include "Runtime/Animation/AnimationEvents.h"
-#include "Runtime/Animation/ClipMuscleConstant.h"
-#include "Runtime/Animation/ClipSetBindings.h"
-#include "Runtime/Animation/Playables/AnimationPlayableEvaluation.h"
 #include "Runtime/Animation/Bindings/GenericBinding.h"
-#include "Runtime/Animation/Gaitrix/Controller/ControllerConstant.h"
-#include "Runtime/Animation/Gaitrix/Controller/ControllerMemory.h"
-#include "Runtime/Animation/Gaitrix/Controller/ControllerScratch.h"
+#include "Runtime/Animation/ClipMuscleConstant.h"
+#include "Runtime/Animation/ClipSetGenericBindings.h"
+#include "Runtime/Animation/Gaitrix/ControllerData/ControllerConstant.h"
+#include "Runtime/Animation/Gaitrix/ControllerData/ControllerMemory.h"
+#include "Runtime/Animation/Gaitrix/ControllerData/ControllerScratch.h"
 #include "Runtime/Animation/Playables/AnimationClipPlayable.h"
 #include "Runtime/Animation/Playables/AnimationLayerMixerPlayable.h"
 #include "Runtime/Animation/Playables/AnimationMixerPlayable.h"
+#include "Runtime/Animation/Playables/AnimationPlayableEvaluation.h"
 #include "Runtime/Animation/Playables/AnimationPosePlayable.h"
 #include "Runtime/Animation/Playables/AnimationStateMixer.h"
 #include "Runtime/Animation/Playables/AnimatorControllerPlayable.h"
@@ -25,11 +26,10 @@
 #include "Runtime/Director/DirectorManager.h"
 #include "Runtime/Director/FrameData.h"
 #include "Runtime/Director/PlayableGraph.h"
-#include "PlatformLayer/Vurdel/VurdelImageBuilder.h"
 #include "Runtime/Scripting/Behaviours/VurdelBehaviour.h"
 #include "Runtime/Scripting/ModuleScriptingClasses.h"
 #include "Tests/Runtime/Animation/ClipTestSupport.h"
-#include "Tests/Runtime/Animation/Controller/ControllerTestSupport.h"
+#include "Tests/Runtime/Animation/ControllerRuntime/ControllerTestSupport.h"
 #include "Tests/Runtime/Animation/Gaitrix/ZlibReference.h"
 #include "Tests/Support/CapturedLog.h"
 #include "Tests/Support/Vurdel/EngineImage/TestEngineImage.h"
@@ -747,7 +747,7 @@ TEST_F(AnimatorControllerPlayableTest, EventWindowsComeFromTheWeightedClipsOfEac
     playable->SetAnimatorController(&controller);
     playable->EvaluateStateMachines(0.1f);
     AnimationPlayableEvaluationConstant context;
-    context.clipSet = controller.GetClipSetBindings()->clipSet;
+    context.clipSet = controller.GetClipSetGenericBindings()->clipSet;
     playable->BindTree(context);
     ControllerStateMixer& current = *static_cast<ControllerStateMixer*>(playable->GetStateMachineMixer(0, 0)->GetStateMixer(true));
     current.ClipInput(0).GetPlayable()->SetUpdateState(AnimationClipPlayable::kRunning);
