@@ -59,6 +59,9 @@ inline VurdelArray* Grown(VurdelClass* element, VurdelArray* old, int32_t count,
     return array;
 }
 
+// Doubling keeps adding n elements O(n); an empty collection starts at four,
+// List's declared default capacity. Worked in 64 bits so a doubling past the
+// largest count stops there instead of wrapping.
 inline int32_t GrownCapacity(int32_t current, int32_t needed)
 {
     int64_t capacity = current == 0 ? 4 : static_cast<int64_t>(current) * 2;

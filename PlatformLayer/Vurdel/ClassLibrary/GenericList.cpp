@@ -153,6 +153,8 @@ void List_Sort(VurdelList* self, VurdelObject* comparison)
     for (int32_t i = 0; i < self->size; ++i)
         order[static_cast<size_t>(i)] = i;
     VurdelArray* items = self->items;
+    // Stable: elements the comparison holds equal keep their order, so one
+    // list sorts the same way every time.
     std::stable_sort(order.begin(), order.end(), [&](int32_t a, int32_t b) {
         void* arguments[] = {element->isValueType ? static_cast<void*>(Slot(items, a)) : *reinterpret_cast<void**>(Slot(items, a)),
                              element->isValueType ? static_cast<void*>(Slot(items, b)) : *reinterpret_cast<void**>(Slot(items, b))};

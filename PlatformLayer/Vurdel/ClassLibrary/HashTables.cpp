@@ -40,6 +40,8 @@ Hashing ObjectHashing()
     return Hashing{Corlib().object, Corlib().object};
 }
 
+// Buckets and next links hold an entry's index plus one: a cleared array is
+// then a table of empty chains.
 int32_t& IntAt(VurdelArray* array, int32_t index)
 {
     return static_cast<int32_t*>(VurdelArrayElements(array))[index];
@@ -47,6 +49,8 @@ int32_t& IntAt(VurdelArray* array, int32_t index)
 
 void Initialise(VurdelDictionary* self, const Hashing& hashing, int32_t capacity)
 {
+    // Never an empty bucket array, which the hash would be taken modulo; three
+    // is the smallest odd count, like every count Resize makes.
     const int32_t size = std::max(capacity, 3);
     self->buckets = NewArray(Corlib().int32, size);
     self->hashCodes = NewArray(Corlib().int32, size);
@@ -62,6 +66,8 @@ int32_t HashOf(const Hashing& hashing, const void* key)
 {
     if (!hashing.key->isValueType && *static_cast<VurdelObject* const*>(key) == nullptr)
         Raise(vurdel_get_exception_argument_null("key"));
+    // Non-negative: a negative code marks a free entry, and the bucket is the
+    // code modulo the count.
     return ValueHashCode(hashing.key, key) & 0x7FFFFFFF;
 }
 
@@ -83,6 +89,8 @@ int32_t FindEntry(VurdelDictionary* self, const Hashing& hashing, const void* ke
 
 void Resize(VurdelDictionary* self, const Hashing& hashing)
 {
+    // An odd bucket count: hash codes that are multiples of a power of two
+    // (addresses, scaled integers) would crowd into a share of an even count.
     const int32_t size = GrownCapacity(self->count, self->count + 1) | 1;
     VurdelArray* buckets = NewArray(Corlib().int32, size);
     VurdelArray* hashCodes = Grown(Corlib().int32, self->hashCodes, self->count, size);
@@ -154,6 +162,7 @@ bool Erase(VurdelDictionary* self, const Hashing& hashing, const void* key)
             IntAt(self->next, previous) = IntAt(self->next, i);
         IntAt(self->hashCodes, i) = -1;
         IntAt(self->next, i) = self->freeList;
+        // Cleared, so the collector does not keep the removed key and value alive.
         std::memset(Slot(self->keys, i), 0, SizeOf(hashing.key));
         std::memset(Slot(self->values, i), 0, SizeOf(hashing.value));
         self->freeList = i + 1;

@@ -201,6 +201,7 @@ void TypeTreeReadTransfer::ConvertByConverter(T& data, const TypeTreeReadStep& s
 template <class T>
 bool TypeTreeReadTransfer::ConvertInPlace(T& data, const TypeTreeReadStep& step, size_t start)
 {
+    // The stored size of each number kind, in StoredNumberKind's order.
     static constexpr uint8_t kStoredBytes[] = {0, 8, 4, 4, 2, 2, 1, 1, 1, 4, 8};
     static_assert(sizeof(kStoredBytes) == kStoredNumberDouble + 1);
     const StoredNumberKind kind = step.storedNumber;
@@ -220,7 +221,7 @@ bool TypeTreeReadTransfer::ConvertInPlace(T& data, const TypeTreeReadStep& step,
         case kStoredNumberInt8: ConvertStoredBytes<int8_t>(data, bytes); break;
         case kStoredNumberBool: ConvertStoredBytes<bool>(data, bytes); break;
         case kStoredNumberFloat: ConvertStoredBytes<float>(data, bytes); break;
-        default: ConvertStoredBytes<double>(data, bytes); break;
+        default: ConvertStoredBytes<double>(data, bytes); break; // the last kind the check above lets through
     }
     return true;
 }
