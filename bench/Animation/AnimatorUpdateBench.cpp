@@ -220,7 +220,7 @@ void UpdateCoreOnly(benchmark::State& state)
                 member.scratch->motionSetWeights[m] = m == 0 ? 1.0f : 0.0f;
             gaitrix::StateMachineInput input;
             input.deltaTime = kStep;
-            input.clips = clipSet != nullptr ? clipSet->clipSet : nullptr;
+            input.clips = clipSet != nullptr ? clipSet->curveIndices : nullptr;
             input.values = member.memory->m_Values.Get();
             input.motionSetWeights = member.scratch->motionSetWeights;
             input.evaluationPhase = 2;

@@ -54,7 +54,7 @@ int32_t AnimatorControllerPlayable::PrepareStateMachineInput(uint32_t s, float d
     const int32_t mainLayer = ComputeMotionSetWeights(s);
     const ClipSetGenericBindings* bindings = m_Controller->GetClipSetGenericBindings();
     input.deltaTime = deltaTime;
-    input.clips = bindings != nullptr ? bindings->clipSet : nullptr;
+    input.clips = bindings != nullptr ? bindings->curveIndices : nullptr;
     input.speed = m_Memory.input->speed;
     input.values = m_Memory.memory->m_Values.Get();
     input.motionSetWeights = m_Memory.workspace->motionSetWeights;

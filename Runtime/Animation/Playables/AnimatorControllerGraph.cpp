@@ -163,7 +163,7 @@ void AnimatorControllerPlayable::UpdateLayerWeights()
 void AnimatorControllerPlayable::AssignStateClips()
 {
     const ClipSetGenericBindings* bindings = IsValid() ? m_Controller->GetClipSetGenericBindings() : nullptr;
-    const ClipSetCurveIndices* clips = bindings != nullptr ? bindings->clipSet : nullptr;
+    const ClipSetCurveIndices* clips = bindings != nullptr ? bindings->curveIndices : nullptr;
     if (clips == nullptr)
         return;
     const ControllerConstant& constant = *m_Memory.constant;
