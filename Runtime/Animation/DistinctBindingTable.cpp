@@ -9,6 +9,9 @@ constexpr size_t kInitialSlotCount = 32;
 
 bool IsRotationAttribute(uint32_t attribute) { return attribute == kBindTransformRotation || attribute == kBindTransformEuler; }
 
+// Both rotation attributes hash as the quaternion one (2 * 65537), since the
+// table holds them equal; the factor 65537 puts the attribute in both halves
+// of the word, where the bucket mask and the path's low bits meet it.
 uint32_t UnionHash(const GenericBinding& binding)
 {
     return binding.path ^ (IsRotationAttribute(binding.attribute) ? 0x20002u : binding.attribute * 65537u);

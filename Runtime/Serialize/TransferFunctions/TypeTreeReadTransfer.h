@@ -426,7 +426,13 @@ private:
     // The n bytes at position, which the window holds, with the reader moved past them.
     KESTU_FORCE_INLINE const uint8_t* TakeHeld(size_t position, size_t n);
     KESTU_FORCE_INLINE const uint8_t* TakeFromWindow(size_t position, size_t n);
-    [[gnu::noinline]] const uint8_t* TakeFromNewWindow(size_t position, size_t n);
+    // Defined here: an out-of-line definition would have to say inline, which
+    // contradicts the noinline that keeps this miss path out of every caller.
+    [[gnu::noinline]] const uint8_t* TakeFromNewWindow(size_t position, size_t n)
+    {
+        TakeWindow();
+        return WindowHolds(position, n) ? TakeHeld(position, n) : nullptr;
+    }
 
     // The search resumes at the stored field the plan found last, before
     // the step unread.
@@ -532,7 +538,8 @@ private:
 };
 
 // The member definitions of the planned path and of the plan's window and
-// bookkeeping, kept apart from the class for their length.
+// bookkeeping, kept apart from the class for their length. They say inline,
+// as they were when written in the class, so the compiler weighs them alike.
 #include "Runtime/Serialize/TransferFunctions/TypeTreeReadTransferPlanWindow.h"
 #include "Runtime/Serialize/TransferFunctions/TypeTreeReadTransferPlannedSteps.h"
 

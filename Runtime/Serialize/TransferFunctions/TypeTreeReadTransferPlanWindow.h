@@ -38,12 +38,6 @@ inline const uint8_t* TypeTreeReadTransfer::TakeFromWindow(size_t position, size
     return WindowHolds(position, n) ? TakeHeld(position, n) : TakeFromNewWindow(position, n);
 }
 
-inline const uint8_t* TypeTreeReadTransfer::TakeFromNewWindow(size_t position, size_t n)
-{
-    TakeWindow();
-    return WindowHolds(position, n) ? TakeHeld(position, n) : nullptr;
-}
-
 inline void TypeTreeReadTransfer::SyncSearchWithPlan(const TypeTreeReadStep* unread)
 {
     if (const TypeTreeReadStep* lastFound = LastFoundStep(unread))
@@ -73,7 +67,7 @@ inline void TypeTreeReadTransfer::LeavePlan()
 }
 
 template <class T>
-void TypeTreeReadTransfer::RecordSearched(T& data, const char* name, const char* typeName, TransferMetaFlags metaFlags)
+inline void TypeTreeReadTransfer::RecordSearched(T& data, const char* name, const char* typeName, TransferMetaFlags metaFlags)
 {
     const TypeTreeCursor resumeBefore = fieldStack[0].resumeChild;
     TypeConverter converter = nullptr;
@@ -178,7 +172,7 @@ inline TypeTreeReadTransfer::StepPlace TypeTreeReadTransfer::PlaceStep(const Typ
 }
 
 template <class T>
-void TypeTreeReadTransfer::ReadInDamage(T& data, const TypeTreeReadStep& step, const char* typeName, size_t start)
+inline void TypeTreeReadTransfer::ReadInDamage(T& data, const TypeTreeReadStep& step, const char* typeName, size_t start)
 {
     FieldEntry& root = fieldStack[0];
     TypeTree* tree = m_OldBaseType.GetTree();

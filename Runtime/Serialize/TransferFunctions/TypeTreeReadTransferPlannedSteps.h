@@ -5,7 +5,7 @@
 #include "Runtime/Serialize/TransferFunctions/TypeTreeReadTransfer.h"
 
 template <class T>
-bool TypeTreeReadTransfer::TransferQuick(T& data, const TypeTreeReadStep& step)
+inline bool TypeTreeReadTransfer::TransferQuick(T& data, const TypeTreeReadStep& step)
 {
     const TypeTreeReadQuick quick = step.quick;
     if constexpr (kCopiedAsStored<T>)
@@ -82,7 +82,7 @@ bool TypeTreeReadTransfer::TransferPlannedStep(T& data, const char* name, const 
 }
 
 template <class T>
-bool TypeTreeReadTransfer::TransferPlannedGeneral(T& data, const char* name, const char* typeName, TransferMetaFlags metaFlags)
+inline bool TypeTreeReadTransfer::TransferPlannedGeneral(T& data, const char* name, const char* typeName, TransferMetaFlags metaFlags)
 {
     if (planMode == kPlanRecord)
     {
@@ -150,7 +150,7 @@ bool TypeTreeReadTransfer::TransferPlannedGeneral(T& data, const char* name, con
 }
 
 template <class T>
-void TypeTreeReadTransfer::CopyStoredValue(T& data, const uint8_t* bytes)
+inline void TypeTreeReadTransfer::CopyStoredValue(T& data, const uint8_t* bytes)
 {
     if constexpr (std::is_same_v<T, bool>)
     {
@@ -168,7 +168,7 @@ void TypeTreeReadTransfer::CopyStoredValue(T& data, const uint8_t* bytes)
 }
 
 template <class T>
-void TypeTreeReadTransfer::ConvertStep(T& data, const TypeTreeReadStep& step, const char* typeName, size_t start)
+inline void TypeTreeReadTransfer::ConvertStep(T& data, const TypeTreeReadStep& step, const char* typeName, size_t start)
 {
     if constexpr (std::is_arithmetic_v<T>)
     {
@@ -199,7 +199,7 @@ void TypeTreeReadTransfer::ConvertByConverter(T& data, const TypeTreeReadStep& s
 }
 
 template <class T>
-bool TypeTreeReadTransfer::ConvertInPlace(T& data, const TypeTreeReadStep& step, size_t start)
+inline bool TypeTreeReadTransfer::ConvertInPlace(T& data, const TypeTreeReadStep& step, size_t start)
 {
     // The stored size of each number kind, in StoredNumberKind's order.
     static constexpr uint8_t kStoredBytes[] = {0, 8, 4, 4, 2, 2, 1, 1, 1, 4, 8};
@@ -227,7 +227,7 @@ bool TypeTreeReadTransfer::ConvertInPlace(T& data, const TypeTreeReadStep& step,
 }
 
 template <class From, class T>
-void TypeTreeReadTransfer::ConvertStoredBytes(T& data, const uint8_t* bytes)
+inline void TypeTreeReadTransfer::ConvertStoredBytes(T& data, const uint8_t* bytes)
 {
     From stored{};
     CopyStoredValue(stored, bytes);
@@ -236,7 +236,7 @@ void TypeTreeReadTransfer::ConvertStoredBytes(T& data, const uint8_t* bytes)
 }
 
 template <class T>
-bool TypeTreeReadTransfer::ReadElementsFromWindow(T& data, const TypeTreeReadStep& step, size_t start)
+inline bool TypeTreeReadTransfer::ReadElementsFromWindow(T& data, const TypeTreeReadStep& step, size_t start)
 {
     using Access = SerializeContainer<T>;
     using Element = typename Access::value_type;
@@ -295,7 +295,7 @@ void TypeTreeReadTransfer::StreamStep(T& data, const TypeTreeReadStep& step, siz
 }
 
 template <class T>
-bool TypeTreeReadTransfer::PlaceFailed(T& data, const char* name, const char* typeName, const TypeTreeReadStep& step, StepPlace place, size_t start)
+inline bool TypeTreeReadTransfer::PlaceFailed(T& data, const char* name, const char* typeName, const TypeTreeReadStep& step, StepPlace place, size_t start)
 {
     if (place == kStepInDamage)
     {
@@ -306,7 +306,7 @@ bool TypeTreeReadTransfer::PlaceFailed(T& data, const char* name, const char* ty
 }
 
 template <class T>
-bool TypeTreeReadTransfer::SearchStep(T& data, const char* name, const TypeTreeReadStep& step)
+inline bool TypeTreeReadTransfer::SearchStep(T& data, const char* name, const TypeTreeReadStep& step)
 {
     SyncSearchWithPlan(&step);
     TransferSearched(data, name);
