@@ -96,14 +96,7 @@ struct ArrayListEnumerator_t : VurdelObject
     int32_t version;
 };
 
-VurdelObject* ArrayList_GetEnumerator(ArrayList_t* self)
-{
-    ArrayListEnumerator_t* enumerator = reinterpret_cast<ArrayListEnumerator_t*>(NewObject(ClassOf<ArrayListEnumerator_t>()));
-    enumerator->list = self;
-    enumerator->index = -1;
-    enumerator->version = self->version;
-    return enumerator;
-}
+VurdelObject* ArrayList_GetEnumerator(ArrayList_t* self) { return NewEnumerator(self, &ArrayListEnumerator_t::list); }
 
 bool ArrayListEnumerator_MoveNext(ArrayListEnumerator_t* self)
 {

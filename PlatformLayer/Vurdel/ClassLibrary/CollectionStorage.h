@@ -2,10 +2,13 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <string>
 
 #include "PlatformLayer/Vurdel/ClassLibrary/ClassLibraryInternal.h"
 #include "PlatformLayer/Vurdel/VurdelArrays.h"
+#include "PlatformLayer/Vurdel/VurdelDeclare.h"
 #include "PlatformLayer/Vurdel/VurdelExceptions.h"
+#include "PlatformLayer/Vurdel/VurdelGenerics.h"
 #include "PlatformLayer/Vurdel/VurdelRuntime.h"
 
 // What the collection classes share: their messages, element slots by the
@@ -104,5 +107,30 @@ void SequenceReset(Enumerator* self)
     if (self->version != self->list->version)
         RaiseInvalidOperation(kCollectionModified);
     self->index = -1;
+}
+
+// An object of the generic collection class over the element class; its
+// fields are zero.
+template <typename Collection>
+Collection* NewGenericCollection(VurdelClass* elementClass)
+{
+    const VurdelType* argument = &elementClass->byvalType;
+    std::string error;
+    VurdelClass* klass = InflateClass(ClassOf<Collection>(), &argument, 1, true, &error);
+    if (klass == nullptr)
+        RaiseArgument(error.c_str());
+    return reinterpret_cast<Collection*>(NewObject(klass));
+}
+
+// A new enumerator over the collection, before its first element, held in
+// the enumerator's field `source`.
+template <typename Enumerator, typename Collection>
+VurdelObject* NewEnumerator(Collection* self, Collection* Enumerator::*source)
+{
+    Enumerator* enumerator = reinterpret_cast<Enumerator*>(NewObject(ClassOf<Enumerator>()));
+    enumerator->*source = self;
+    enumerator->index = -1;
+    enumerator->version = self->version;
+    return enumerator;
 }
 }

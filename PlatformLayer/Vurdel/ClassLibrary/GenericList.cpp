@@ -169,14 +169,7 @@ void List_Sort(VurdelList* self, VurdelObject* comparison)
     self->items = sorted;
     ++self->version;
 }
-VurdelObject* List_GetEnumerator(VurdelList* self)
-{
-    ListEnumerator_t* enumerator = reinterpret_cast<ListEnumerator_t*>(NewObject(ClassOf<ListEnumerator_t>()));
-    enumerator->list = self;
-    enumerator->index = -1;
-    enumerator->version = self->version;
-    return enumerator;
-}
+VurdelObject* List_GetEnumerator(VurdelList* self) { return NewEnumerator(self, &ListEnumerator_t::list); }
 
 bool ListEnumerator_MoveNext(ListEnumerator_t* self)
 {
@@ -200,13 +193,7 @@ void ListEnumerator_Dispose(ListEnumerator_t*) {}
 
 VurdelList* NewList(VurdelClass* elementClass, int32_t capacity)
 {
-    VurdelClass* definition = ClassOf<VurdelList>();
-    const VurdelType* argument = &elementClass->byvalType;
-    std::string error;
-    VurdelClass* klass = InflateClass(definition, &argument, 1, true, &error);
-    if (klass == nullptr)
-        RaiseArgument(error.c_str());
-    VurdelList* list = reinterpret_cast<VurdelList*>(NewObject(klass));
+    VurdelList* list = NewGenericCollection<VurdelList>(elementClass);
     list->items = NewArray(elementClass, capacity);
     return list;
 }

@@ -56,13 +56,7 @@ void Queue_Clear(VurdelQueue* self)
 
 VurdelQueue* NewQueue(VurdelClass* elementClass, int32_t capacity)
 {
-    VurdelClass* definition = ClassOf<VurdelQueue>();
-    const VurdelType* argument = &elementClass->byvalType;
-    std::string error;
-    VurdelClass* klass = InflateClass(definition, &argument, 1, true, &error);
-    if (klass == nullptr)
-        RaiseArgument(error.c_str());
-    VurdelQueue* queue = reinterpret_cast<VurdelQueue*>(NewObject(klass));
+    VurdelQueue* queue = NewGenericCollection<VurdelQueue>(elementClass);
     queue->array = NewArray(elementClass, capacity);
     return queue;
 }

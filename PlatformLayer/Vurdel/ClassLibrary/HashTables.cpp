@@ -286,14 +286,7 @@ struct HashtableEnumerator_t : VurdelObject
     int32_t version;
 };
 
-VurdelObject* Hashtable_GetEnumerator(VurdelDictionary* self)
-{
-    HashtableEnumerator_t* enumerator = reinterpret_cast<HashtableEnumerator_t*>(NewObject(ClassOf<HashtableEnumerator_t>()));
-    enumerator->table = self;
-    enumerator->index = -1;
-    enumerator->version = self->version;
-    return enumerator;
-}
+VurdelObject* Hashtable_GetEnumerator(VurdelDictionary* self) { return NewEnumerator(self, &HashtableEnumerator_t::table); }
 
 bool HashtableEnumerator_MoveNext(HashtableEnumerator_t* self)
 {
