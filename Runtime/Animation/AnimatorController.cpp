@@ -53,7 +53,7 @@ AnimatorController::AnimatorController(MemoryLabel label)
 
 AnimatorController::~AnimatorController()
 {
-    m_ClipSetGenericBindings = nullptr;
+    m_ClipSetBindings = nullptr;
     m_Controller = nullptr;
     m_Allocator.Reset();
 }
@@ -61,7 +61,7 @@ AnimatorController::~AnimatorController()
 void AnimatorController::ClearRuntimeData()
 {
     // Everything the allocator holds goes with its blocks.
-    m_ClipSetGenericBindings = nullptr;
+    m_ClipSetBindings = nullptr;
     m_Controller = nullptr;
     m_ControllerSize = 0;
     m_Allocator.Reset();
@@ -100,14 +100,14 @@ void AnimatorController::AwakeAfterLoad(int mode)
 {
     Super::AwakeAfterLoad(mode);
     RefuseInvalidConstant();
-    if (m_ClipSetGenericBindings != nullptr || m_Controller == nullptr)
+    if (m_ClipSetBindings != nullptr || m_Controller == nullptr)
         return;
     RelinkDependencies();
     dynamic_array<AnimationClip*> clips(kMemTempAlloc);
     clips.reserve(m_AnimationClips.size());
     for (const PPtr<AnimationClip>& reference : m_AnimationClips)
         clips.push_back(reference.Get());
-    m_ClipSetGenericBindings = BuildClipSetGenericBindings(clips.data(), clips.size(), m_Allocator);
+    m_ClipSetBindings = BuildClipSetGenericBindings(clips.data(), clips.size(), m_Allocator);
 }
 
 const char* AnimatorController::StringFromID(uint32_t id) const

@@ -33,7 +33,7 @@ public:
     void CheckConsistency() override {}
 
     const gaitrix::ControllerConstant* GetControllerConstant() const override { return m_Controller; }
-    const ClipSetGenericBindings* GetClipSetGenericBindings() const override { return m_ClipSetGenericBindings; }
+    const ClipSetGenericBindings* GetClipSetBindings() const override { return m_ClipSetBindings; }
     const dynamic_array<PPtr<AnimationClip>>& GetAnimationClips() const override { return m_AnimationClips; }
     const char* StringFromID(uint32_t id) const override;
     const dynamic_array<PPtr<VurdelBehaviour>>& GetStateMachineBehaviours() const override { return m_StateMachineBehaviours; }
@@ -64,5 +64,5 @@ private:
     // A constant that fails its check is logged and dropped.
     void RefuseInvalidConstant();
 
-    ClipSetGenericBindings* m_ClipSetGenericBindings = nullptr; // in m_Allocator
+    ClipSetGenericBindings* m_ClipSetBindings = nullptr; // in m_Allocator
 };

@@ -447,7 +447,7 @@ ClipSetGenericBindings* BuildClipSetGenericBindings(AnimationClip* const* clips,
     result->transformBindings = CopyToAllocator(transformList, allocator);
     result->defaultValueCount = defaults.size();
     result->defaultValues = CopyToAllocator(defaults, allocator);
-    result->curveIndices = set;
+    result->clipSet = set;
     return result;
 }
 
@@ -467,6 +467,6 @@ void DestroyClipSetGenericBindings(ClipSetGenericBindings* bindings, Allocator& 
     allocator.Free(bindings->objectBindings);
     allocator.Free(bindings->transformBindings);
     allocator.Free(bindings->defaultValues);
-    gaitrix::DestroyClipSetCurveIndices(bindings->curveIndices, allocator);
+    gaitrix::DestroyClipSetCurveIndices(bindings->clipSet, allocator);
     allocator.Free(bindings);
 }

@@ -33,7 +33,7 @@ struct ClipSetGenericBindings
     // The values of the constant transform bindings, in transform order.
     uint64_t defaultValueCount;
     float* defaultValues;
-    gaitrix::ClipSetCurveIndices* curveIndices;
+    gaitrix::ClipSetCurveIndices* clipSet;
 };
 static_assert(sizeof(ClipSetGenericBindings) == 80, "the clip set's generic bindings record is 80 bytes");
 

@@ -41,7 +41,7 @@ public:
     // ---- the controller queries
     virtual const gaitrix::ControllerConstant* GetControllerConstant() const = 0;
     // None until the controller has built them.
-    virtual const ClipSetGenericBindings* GetClipSetGenericBindings() const = 0;
+    virtual const ClipSetGenericBindings* GetClipSetBindings() const = 0;
     virtual const dynamic_array<PPtr<AnimationClip>>& GetAnimationClips() const = 0;
     // The name stored for the ID, or "".
     virtual const char* StringFromID(uint32_t id) const = 0;

@@ -188,7 +188,7 @@ void UpdateCoreOnly(benchmark::State& state)
     const gaitrix::Clip& clip = *crowd.clip->GetMuscleClip()->m_Clip.Get();
     const gaitrix::ControllerConstant& constant = *crowd.controller->GetControllerConstant();
     const gaitrix::StateMachineConstant& machine = *constant.m_StateMachineArray[0];
-    const ClipSetGenericBindings* clipSet = crowd.controller->GetClipSetGenericBindings();
+    const ClipSetGenericBindings* clipSet = crowd.controller->GetClipSetBindings();
     gaitrix::memory::GaitrixAllocator allocator(kMemAnimation);
     struct Member
     {
@@ -220,7 +220,7 @@ void UpdateCoreOnly(benchmark::State& state)
                 member.scratch->motionSetWeights[m] = m == 0 ? 1.0f : 0.0f;
             gaitrix::StateMachineInput input;
             input.deltaTime = kStep;
-            input.clips = clipSet != nullptr ? clipSet->curveIndices : nullptr;
+            input.clips = clipSet != nullptr ? clipSet->clipSet : nullptr;
             input.values = member.memory->m_Values.Get();
             input.motionSetWeights = member.scratch->motionSetWeights;
             input.evaluationPhase = 2;

@@ -112,7 +112,7 @@ void Animator::BindGenericProperties()
     const RuntimeAnimatorController* controller = ResolveController();
     if (controller != nullptr && m_Outputs.size() == 1)
     {
-        clipSet = controller->GetClipSetGenericBindings();
+        clipSet = controller->GetClipSetBindings();
     }
     else
     {

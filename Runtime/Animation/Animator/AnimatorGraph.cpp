@@ -233,7 +233,7 @@ void Animator::RebuildEvaluationContext()
     if (m_GenericBindings == nullptr)
         return;
     const ClipSetGenericBindings* clipSet = m_GenericBindings->GetClipSet();
-    m_EvaluationContext.clipSet = clipSet != nullptr ? clipSet->curveIndices : nullptr;
+    m_EvaluationContext.clipSet = clipSet != nullptr ? clipSet->clipSet : nullptr;
     m_EvaluationContext.rootSlots = {m_GenericBindings->GetRootPositionIndex(), m_GenericBindings->GetRootRotationIndex(),
                                      m_GenericBindings->GetRootScaleIndex()};
     // A motion output exists for applied root motion and for clips that carry motion.

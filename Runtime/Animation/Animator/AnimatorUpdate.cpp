@@ -14,12 +14,12 @@
 AnimatorUpdateBuffers* AnimatorUpdate::Buffers(Animator& animator)
 {
     const AnimatorGenericBindings* bindings = animator.m_GenericBindings;
-    if (bindings == nullptr || bindings->GetClipSet() == nullptr || bindings->GetClipSet()->curveIndices == nullptr)
+    if (bindings == nullptr || bindings->GetClipSet() == nullptr || bindings->GetClipSet()->clipSet == nullptr)
         return nullptr;
     if (animator.m_UpdateBuffers != nullptr)
         return animator.m_UpdateBuffers;
     const ClipSetGenericBindings& clipSet = *bindings->GetClipSet();
-    const gaitrix::ValueArrayConstant* constant = clipSet.curveIndices->valueConstant;
+    const gaitrix::ValueArrayConstant* constant = clipSet.clipSet->valueConstant;
     gaitrix::memory::Allocator& allocator = animator.m_Allocator;
     AnimatorUpdateBuffers* buffers = KESTU_NEW(AnimatorUpdateBuffers, kMemAnimation)();
     buffers->clipSet = &clipSet;

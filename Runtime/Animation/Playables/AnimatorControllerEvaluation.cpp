@@ -52,9 +52,9 @@ int32_t AnimatorControllerPlayable::PrepareStateMachineInput(uint32_t s, float d
     for (uint32_t m = 0; m < machine.m_MotionSetCount; ++m)
         m_Memory.workspace->motionSetWeights[m] = 0.0f;
     const int32_t mainLayer = ComputeMotionSetWeights(s);
-    const ClipSetGenericBindings* bindings = m_Controller->GetClipSetGenericBindings();
+    const ClipSetGenericBindings* bindings = m_Controller->GetClipSetBindings();
     input.deltaTime = deltaTime;
-    input.clips = bindings != nullptr ? bindings->curveIndices : nullptr;
+    input.clips = bindings != nullptr ? bindings->clipSet : nullptr;
     input.speed = m_Memory.input->speed;
     input.values = m_Memory.memory->m_Values.Get();
     input.motionSetWeights = m_Memory.workspace->motionSetWeights;

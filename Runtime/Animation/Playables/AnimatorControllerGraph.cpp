@@ -162,8 +162,8 @@ void AnimatorControllerPlayable::UpdateLayerWeights()
 
 void AnimatorControllerPlayable::AssignStateClips()
 {
-    const ClipSetGenericBindings* bindings = IsValid() ? m_Controller->GetClipSetGenericBindings() : nullptr;
-    const ClipSetCurveIndices* clips = bindings != nullptr ? bindings->curveIndices : nullptr;
+    const ClipSetGenericBindings* bindings = IsValid() ? m_Controller->GetClipSetBindings() : nullptr;
+    const ClipSetCurveIndices* clips = bindings != nullptr ? bindings->clipSet : nullptr;
     if (clips == nullptr)
         return;
     const ControllerConstant& constant = *m_Memory.constant;

@@ -64,7 +64,7 @@ protected:
     }
 
     std::vector<float> Defaults() const { return {built->defaultValues, built->defaultValues + built->defaultValueCount}; }
-    const ClipCurveIndices& Entry(size_t i) const { return built->curveIndices->entries[i]; }
+    const ClipCurveIndices& Entry(size_t i) const { return built->clipSet->entries[i]; }
 
     CountingAllocator allocator;
     ClipSetGenericBindings* built = nullptr;
@@ -124,7 +124,7 @@ TEST_F(ClipSetGenericBindingsTest, QuaternionAndEulerRotationsOfOnePathShareOneE
     EXPECT_EQ(Entry(1).quaternionIndices[0], -1);
     EXPECT_EQ(Entry(1).eulerIndices[0], 3);
     EXPECT_EQ(Entry(1).rotationOrders[0], 4);
-    const gaitrix::ValueArrayConstant& values = *built->curveIndices->valueConstant;
+    const gaitrix::ValueArrayConstant& values = *built->clipSet->valueConstant;
     ASSERT_EQ(values.m_Count, 2u);
     EXPECT_EQ(values.m_ValueArray[1].m_Type, uint32_t(gaitrix::kQuaternionType));
     EXPECT_EQ(values.m_ValueArray[1].m_Index, 0u);
@@ -138,7 +138,7 @@ TEST_F(ClipSetGenericBindingsTest, AnimatorParameterCurvesGetNoFloatSlot)
     ASSERT_EQ(built->floatBindingCount, 1u);
     EXPECT_EQ(built->floatBindings[0].attribute, 0xBBBBu);
     EXPECT_EQ(Entry(0).floatIndices[0], 1);
-    EXPECT_EQ(built->curveIndices->valueConstant->m_Count, 1u);
+    EXPECT_EQ(built->clipSet->valueConstant->m_Count, 1u);
 }
 
 TEST_F(ClipSetGenericBindingsTest, AnEmptyClipListGivesEmptyLists)
@@ -150,11 +150,11 @@ TEST_F(ClipSetGenericBindingsTest, AnEmptyClipListGivesEmptyLists)
     EXPECT_EQ(built->transformBindingCount, 0u);
     EXPECT_EQ(built->animatedTransformCount, 0u);
     EXPECT_EQ(built->defaultValueCount, 0u);
-    EXPECT_EQ(built->curveIndices->entryCount, 0u);
-    EXPECT_EQ(built->curveIndices->valueConstant->m_Count, 0u);
-    EXPECT_EQ(built->curveIndices->gravityWeightIndex, -1);
-    EXPECT_EQ(built->curveIndices->parameter, 4);
-    EXPECT_EQ(built->curveIndices->hasRootMotion, 0);
+    EXPECT_EQ(built->clipSet->entryCount, 0u);
+    EXPECT_EQ(built->clipSet->valueConstant->m_Count, 0u);
+    EXPECT_EQ(built->clipSet->gravityWeightIndex, -1);
+    EXPECT_EQ(built->clipSet->parameter, 4);
+    EXPECT_EQ(built->clipSet->hasRootMotion, 0);
 }
 
 TEST_F(ClipSetGenericBindingsTest, MissingClipsAndClipsWithoutMuscleClipTakeNoPart)
@@ -163,7 +163,7 @@ TEST_F(ClipSetGenericBindingsTest, MissingClipsAndClipsWithoutMuscleClipTakeNoPa
     bare.m_ClipBindingConstant.genericBindings.push_back(FloatBinding(0x77, 114));
     AnimationClip& clip = MuscleClip({FloatBinding(0x55, 114)}, 1);
     Build({nullptr, &bare, &clip});
-    ASSERT_EQ(built->curveIndices->entryCount, 3u);
+    ASSERT_EQ(built->clipSet->entryCount, 3u);
     EXPECT_EQ(Entry(0).clip, nullptr);
     EXPECT_EQ(Entry(1).clip, &bare);
     EXPECT_EQ(Entry(1).floatIndices, nullptr);
@@ -183,7 +183,7 @@ TEST_F(ClipSetGenericBindingsTest, TheValueConstantListsFloatsReferencesThenTran
                                      9);
     clip.m_ClipBindingConstant.pptrCurveMapping.push_back(PPtr<Object>(321));
     Build({&clip});
-    const gaitrix::ValueArrayConstant& values = *built->curveIndices->valueConstant;
+    const gaitrix::ValueArrayConstant& values = *built->clipSet->valueConstant;
     ASSERT_EQ(values.m_Count, 5u);
     // Floats by class ID: the animator's (95) before 114.
     const gaitrix::ValueConstant expected[] = {
@@ -196,7 +196,7 @@ TEST_F(ClipSetGenericBindingsTest, TheValueConstantListsFloatsReferencesThenTran
         EXPECT_EQ(values.m_ValueArray[i].m_Type, expected[i].m_Type);
         EXPECT_EQ(values.m_ValueArray[i].m_Index, expected[i].m_Index);
     }
-    EXPECT_EQ(built->curveIndices->gravityWeightIndex, 0);
+    EXPECT_EQ(built->clipSet->gravityWeightIndex, 0);
     EXPECT_EQ(Entry(0).scaleIndices[0], 0);
     EXPECT_EQ(Entry(0).intIndices[0], 3);
     EXPECT_EQ(Entry(0).floatIndices[0], 5);
@@ -226,8 +226,8 @@ TEST_F(ClipSetGenericBindingsTest, IndexArrayEntriesOutsideTheClipsCurvesCountAs
         clip.m_MuscleClip->m_IndexArray[3] = c.rootEntry;
         clip.m_MuscleClip->m_IndexArray[gaitrix::kFirstHumanCurveIndex + 5] = c.humanEntry;
         ClipSetGenericBindings* set = BuildClipSetGenericBindings(std::vector<AnimationClip*>{&clip}.data(), 1, allocator);
-        EXPECT_EQ(set->curveIndices->entries[0].neededCurveCount, c.needed);
-        EXPECT_EQ(set->curveIndices->hasRootMotion, c.rootMotion);
+        EXPECT_EQ(set->clipSet->entries[0].neededCurveCount, c.needed);
+        EXPECT_EQ(set->clipSet->hasRootMotion, c.rootMotion);
         DestroyClipSetGenericBindings(set, allocator);
     }
 }

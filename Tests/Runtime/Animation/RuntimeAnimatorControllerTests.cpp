@@ -30,7 +30,7 @@ class TestController : public RuntimeAnimatorController
 public:
     explicit TestController(MemoryLabel label) : RuntimeAnimatorController(label), clips(kMemAnimation) {}
     const gaitrix::ControllerConstant* GetControllerConstant() const override { return nullptr; }
-    const ClipSetGenericBindings* GetClipSetGenericBindings() const override { return nullptr; }
+    const ClipSetGenericBindings* GetClipSetBindings() const override { return nullptr; }
     const dynamic_array<PPtr<AnimationClip>>& GetAnimationClips() const override { return clips; }
     const char* StringFromID(uint32_t) const override { return ""; }
     const dynamic_array<PPtr<VurdelBehaviour>>& GetStateMachineBehaviours() const override { return behaviours; }

@@ -44,7 +44,7 @@ class TestController : public RuntimeAnimatorController
 public:
     explicit TestController(MemoryLabel label) : RuntimeAnimatorController(label) {}
     const gaitrix::ControllerConstant* GetControllerConstant() const override { return nullptr; }
-    const ClipSetGenericBindings* GetClipSetGenericBindings() const override { return &s_ControllerBindings; }
+    const ClipSetGenericBindings* GetClipSetBindings() const override { return &s_ControllerBindings; }
     const dynamic_array<PPtr<AnimationClip>>& GetAnimationClips() const override { return m_Clips; }
     const char* StringFromID(uint32_t) const override { return ""; }
     const dynamic_array<PPtr<VurdelBehaviour>>& GetStateMachineBehaviours() const override { return m_Behaviours; }

@@ -72,7 +72,7 @@ protected:
         CapturedLog log;
         loaded.AwakeAfterLoad(0);
         EXPECT_EQ(loaded.GetControllerConstant(), nullptr) << damage.name;
-        EXPECT_EQ(loaded.GetClipSetGenericBindings(), nullptr) << damage.name;
+        EXPECT_EQ(loaded.GetClipSetBindings(), nullptr) << damage.name;
         EXPECT_EQ(log.CountContaining(std::string("The controller constant of 'Walker' is damaged (") + damage.field), 1u) << damage.name;
     }
 
@@ -114,9 +114,9 @@ TEST_F(AnimatorControllerTest, AMissingClipLeavesTheBindingsOfTheOthers)
     AddMuscleClip(*idle, {FloatBinding(11)}, 0, {1.0f});
     controllerbuilder::Controller description = TwoLayerDescription({123456789, idle->GetInstanceID()});
     AnimatorController& controller = BuildController(description);
-    ASSERT_NE(controller.GetClipSetGenericBindings(), nullptr);
-    ASSERT_EQ(controller.GetClipSetGenericBindings()->floatBindingCount, 1u);
-    EXPECT_EQ(controller.GetClipSetGenericBindings()->floatBindings[0].attribute, 11u);
+    ASSERT_NE(controller.GetClipSetBindings(), nullptr);
+    ASSERT_EQ(controller.GetClipSetBindings()->floatBindingCount, 1u);
+    EXPECT_EQ(controller.GetClipSetBindings()->floatBindings[0].attribute, 11u);
     EXPECT_EQ(controller.GetDependencies().size(), 1u);
 }
 
@@ -135,7 +135,7 @@ TEST_F(AnimatorControllerTest, CleanupTellsTheUsersAndForgetsEverything)
     controller.MainThreadCleanup();
     EXPECT_EQ(user.modified, 1);
     EXPECT_EQ(controller.GetControllerConstant(), nullptr);
-    EXPECT_EQ(controller.GetClipSetGenericBindings(), nullptr);
+    EXPECT_EQ(controller.GetClipSetBindings(), nullptr);
     EXPECT_TRUE(controller.GetAnimationClips().empty());
     EXPECT_TRUE(controller.GetUsers().empty());
     EXPECT_TRUE(controller.GetDependencies().empty());

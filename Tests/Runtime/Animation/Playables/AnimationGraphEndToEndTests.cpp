@@ -35,10 +35,10 @@ struct TestAnimator
         dynamic_array<AnimationClip*> clips;
         tree.CollectAnimationClips(clips);
         bindings = BuildClipSetGenericBindings(clips.data(), clips.size(), *allocator);
-        const gaitrix::ValueArrayConstant* constant = bindings->curveIndices->valueConstant;
+        const gaitrix::ValueArrayConstant* constant = bindings->clipSet->valueConstant;
         defaults = gaitrix::CreateValueArray(constant, *allocator);
         state = gaitrix::CreateAnimationNodeOutput(constant, false, false, true, *allocator);
-        context.clipSet = bindings->curveIndices;
+        context.clipSet = bindings->clipSet;
         context.defaultValues = defaults;
         // The root's own path hashes to 0.
         const int32_t root = gaitrix::FindValueIndex(constant, 0);

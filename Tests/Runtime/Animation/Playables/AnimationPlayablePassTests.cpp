@@ -284,7 +284,7 @@ TEST_F(AnimationPlayablePassTest, ALayersTransformMaskKeepsThePathsItDoesNotList
     layers->PrepareBindings(context);
     AnimationNodeOutput& output = *NewOutput();
     layers->ProcessAnimation(context, input, output);
-    const gaitrix::ValueConstant* values = bindings->curveIndices->valueConstant->m_ValueArray.Get();
+    const gaitrix::ValueConstant* values = bindings->clipSet->valueConstant->m_ValueArray.Get();
     for (uint32_t v = 0; v < 2; ++v)
     {
         const float expected = values[v].m_ID == kArmPath ? 5.0f : 1.0f;
@@ -321,7 +321,7 @@ TEST_F(AnimationPlayablePassTest, AnAvatarMaskOnALayerKeepsTheBonesItLeavesOutFr
     layers->PrepareBindings(context);
     AnimationNodeOutput& output = *NewOutput();
     layers->ProcessAnimation(context, input, output);
-    const gaitrix::ValueConstant* values = bindings->curveIndices->valueConstant->m_ValueArray.Get();
+    const gaitrix::ValueConstant* values = bindings->clipSet->valueConstant->m_ValueArray.Get();
     for (uint32_t v = 0; v < 2; ++v)
     {
         const float expected = values[v].m_ID == kMaskedArmHash ? 5.0f : 1.0f;

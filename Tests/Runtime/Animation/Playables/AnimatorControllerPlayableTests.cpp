@@ -747,7 +747,7 @@ TEST_F(AnimatorControllerPlayableTest, EventWindowsComeFromTheWeightedClipsOfEac
     playable->SetAnimatorController(&controller);
     playable->EvaluateStateMachines(0.1f);
     AnimationPlayableEvaluationConstant context;
-    context.clipSet = controller.GetClipSetGenericBindings()->curveIndices;
+    context.clipSet = controller.GetClipSetBindings()->clipSet;
     playable->BindTree(context);
     ControllerStateMixer& current = *static_cast<ControllerStateMixer*>(playable->GetStateMachineMixer(0, 0)->GetStateMixer(true));
     current.ClipInput(0).GetPlayable()->SetUpdateState(AnimationClipPlayable::kRunning);

@@ -86,9 +86,9 @@ protected:
         std::vector<AnimationClip*> pointers(list);
         bindings = BuildClipSetGenericBindings(pointers.data(), pointers.size(), allocator);
         ASSERT_NE(bindings, nullptr);
-        const gaitrix::ValueArrayConstant* constant = bindings->curveIndices->valueConstant;
+        const gaitrix::ValueArrayConstant* constant = bindings->clipSet->valueConstant;
         defaults = gaitrix::CreateValueArray(constant, allocator);
-        context.clipSet = bindings->curveIndices;
+        context.clipSet = bindings->clipSet;
         context.defaultValues = defaults;
         for (uint32_t v = 0; v < constant->m_Count; ++v)
         {
@@ -106,7 +106,7 @@ protected:
 
     AnimationNodeOutput* NewOutput(bool rootMotion = false, bool human = false)
     {
-        outputs.push_back(gaitrix::CreateAnimationNodeOutput(bindings->curveIndices->valueConstant, rootMotion, human, false, allocator));
+        outputs.push_back(gaitrix::CreateAnimationNodeOutput(bindings->clipSet->valueConstant, rootMotion, human, false, allocator));
         return outputs.back();
     }
 
