@@ -13,7 +13,8 @@ struct VurdelMethod;
 // on. Everything else a script does with a reference (pass it on, store it,
 // compare it, test it for null) reads it as it is and raises nothing, as C#
 // does; calls on it are checked by the callee's receiver test
-// (VURDEL_METHOD_FRAME).
+// (VURDEL_RECEIVER, which VURDEL_METHOD_FRAME begins with). Hold a reference
+// read into a local as a Ref too: a raw T* local goes through unchecked.
 //
 // A Ref is the reference itself: the same bytes as a T*, so a field stays
 // where the metadata, the collector and the serializer expect a reference.
@@ -96,7 +97,7 @@ T* Checked(Ref<T> reference)
     return reference.Checked();
 }
 
-// A translated body's receiver test (VURDEL_METHOD_FRAME): C# checks the
+// A translated body's receiver test (VURDEL_RECEIVER): C# checks the
 // object an instance method is called on before the call, so the raise
 // happens before the callee's frame opens and the stack ends in the caller.
 // A static body has no `self` of its own and finds StaticBody; a static
