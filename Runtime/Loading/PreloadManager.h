@@ -115,7 +115,8 @@ public:
     // thread and integrates every queued operation that may activate, so
     // the frame a load ends on does not depend on the thread's speed. An
     // operation held back from activation stays held, with the ones behind
-    // it. Main thread.
+    // it. An operation that may not overlap with loading is performed only
+    // once the ones before it are integrated. Main thread.
     static void SetCompletesEachFrame(bool completes);
 
 private:
@@ -125,11 +126,18 @@ private:
     // Loading thread.
     PreloadManagerOperation* PickNext();
     void PerformNext();
+    // Loading thread: returns once every operation performed before this one
+    // has been integrated.
+    void WaitUntilFrontOfIntegration(PreloadManagerOperation* operation);
     PreloadManagerOperation* FrontOfIntegration();
     void PopFrontOfIntegration();
 
     Semaphore m_LoadingSemaphore;
     Semaphore m_IntegratedSemaphore;
+    // Signalled by the main thread's pop when the loading thread waits for
+    // its operation to reach the front of the integration queue.
+    Semaphore m_FrontSemaphore;
+    bool m_LoadingThreadWaitsForFront = false;
     Mutex m_QueueMutex;
     dynamic_array<PreloadManagerOperation*> m_LoadingQueue;
     dynamic_array<PreloadManagerOperation*> m_IntegrationQueue;
