@@ -146,10 +146,17 @@ PreloadManagerOperation* PreloadManager::FrontOfIntegration()
 
 void PreloadManager::PopFrontOfIntegration()
 {
+    Mutex::AutoLock lock(m_QueueMutex);
+    m_IntegrationQueue.erase(m_IntegrationQueue.begin());
+    m_MainThreadIntegrates = true;
+}
+
+void PreloadManager::EndIntegration()
+{
     bool wakeLoadingThread = false;
     {
         Mutex::AutoLock lock(m_QueueMutex);
-        m_IntegrationQueue.erase(m_IntegrationQueue.begin());
+        m_MainThreadIntegrates = false;
         // One signal per wait, so no stale count is left for the next wait.
         wakeLoadingThread = m_LoadingThreadWaitsForFront;
         m_LoadingThreadWaitsForFront = false;
@@ -163,10 +170,10 @@ void PreloadManager::WaitUntilFrontOfIntegration(PreloadManagerOperation* operat
     for (;;)
     {
         {
-            // Checked and announced under the lock the main thread pops under,
-            // so a pop between the two cannot be missed.
+            // Checked and announced under the lock the main thread ends an
+            // integration under, so an end between the two cannot be missed.
             Mutex::AutoLock lock(m_QueueMutex);
-            if (m_IntegrationQueue[0] == operation)
+            if (m_IntegrationQueue[0] == operation && !m_MainThreadIntegrates)
                 return;
             m_LoadingThreadWaitsForFront = true;
         }
@@ -215,6 +222,9 @@ bool PreloadManager::UpdateStep(int flags, int budgetMs)
                               ElapsedMilliseconds(now - operation->m_PerformStartTicks));
     operation->SetState(kPreloadOperationIntegrated);
     operation->InvokeCoroutine();
+    // What the final half and the coroutine opened is open before an
+    // operation waiting for this one performs.
+    EndIntegration();
     operation->Release();
     return true;
 }

@@ -127,17 +127,21 @@ private:
     PreloadManagerOperation* PickNext();
     void PerformNext();
     // Loading thread: returns once every operation performed before this one
-    // has been integrated.
+    // has been integrated, its coroutine resumed included.
     void WaitUntilFrontOfIntegration(PreloadManagerOperation* operation);
     PreloadManagerOperation* FrontOfIntegration();
+    // Main thread: the pop starts the final integration of the front, which
+    // EndIntegration ends.
     void PopFrontOfIntegration();
+    void EndIntegration();
 
     Semaphore m_LoadingSemaphore;
     Semaphore m_IntegratedSemaphore;
-    // Signalled by the main thread's pop when the loading thread waits for
-    // its operation to reach the front of the integration queue.
+    // Signalled by the main thread's end of an integration when the loading
+    // thread waits for the ones before its operation.
     Semaphore m_FrontSemaphore;
     bool m_LoadingThreadWaitsForFront = false;
+    bool m_MainThreadIntegrates = false;
     Mutex m_QueueMutex;
     dynamic_array<PreloadManagerOperation*> m_LoadingQueue;
     dynamic_array<PreloadManagerOperation*> m_IntegrationQueue;

@@ -51,14 +51,12 @@ public:
     }
     bool IntegrateTimeSliced(int) override
     {
-        // Gives the watched operation's Perform the time to start, should
-        // the loading thread be free to run it during this integration.
-        for (int i = 0; watched != nullptr && i < 500 && !watched->performing.load(); ++i)
-            Thread::Sleep(0.001);
+        GiveTheWatchedOperationTimeToPerform();
         return !uploadPending && slicesBeforeReady-- <= 0;
     }
     void IntegrateMainThread() override
     {
+        GiveTheWatchedOperationTimeToPerform();
         if (watched != nullptr)
             watchedPerformedBeforeIntegration = watched->performing.load();
         m_Log.Add("integrate:" + m_Name);
@@ -86,6 +84,14 @@ public:
     bool watchedPerformedBeforeIntegration = false;
 
 private:
+    // Should the loading thread be free to perform the watched operation
+    // while this one integrates, it gets the time to start.
+    void GiveTheWatchedOperationTimeToPerform() const
+    {
+        for (int i = 0; watched != nullptr && i < 250 && !watched->performing.load(); ++i)
+            Thread::Sleep(0.001);
+    }
+
     EventLog& m_Log;
     std::string m_Name;
 };
