@@ -1,5 +1,5 @@
 // kestu-content --out DIR [--archive] [--splash] [--development]
-//   [--first-level camera|shadow|particles|canvas|ui|animator|game|placeholder|boxes [--count N] [--shadows] [--msaa]]
+//   [--first-level camera|shadow|particles|canvas|ui|animator|game|placeholder|boxes [--count N] [--shadows] [--msaa]] [--no-msaa]
 // (or --help, or --version: the engine version, as kestu-player --version prints it):
 // writes the player's data into DIR/Data/, with --archive packed into
 // DIR/Data/data.kestu3d; --splash shows the engine's splash screen before the
@@ -11,7 +11,8 @@
 // itself, a small scene of plain objects without scripts, or N lit boxes on
 // a slab) in place of the game's first scene, the menu. A fixture level (any
 // but the play scene) keeps the quality levels' anti-aliasing; the boxes,
-// drawn to be measured beside engines without it, keep it only with --msaa.
+// drawn to be measured beside engines without it, keep it only with --msaa;
+// --no-msaa drops it from any fixture level, for the same measurements.
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
@@ -48,7 +49,7 @@ namespace
 namespace fs = std::filesystem;
 
 constexpr const char kUsage[] =
-    "usage: kestu-content --out DIR [--archive] [--splash] [--development] [--first-level camera|shadow|particles|canvas|ui|animator|game|placeholder|boxes] [--count N] [--shadows] [--msaa]";
+    "usage: kestu-content --out DIR [--archive] [--splash] [--development] [--first-level camera|shadow|particles|canvas|ui|animator|game|placeholder|boxes] [--count N] [--shadows] [--msaa] [--no-msaa]";
 constexpr const char kHelp[] =
     "Writes the game's data folder DIR/Data/ (and DIR/Info.plist) for kestu-player --bundle DIR.\n\n"
     "Options:\n"
@@ -68,6 +69,7 @@ constexpr const char kHelp[] =
     "  --count N    the boxes level's boxes, 1 to 100000 (default 1000)\n"
     "  --shadows    the boxes level's sun casts soft shadows\n"
     "  --msaa       the boxes level keeps the quality levels' anti-aliasing\n"
+    "  --no-msaa    a fixture level drops the quality levels' anti-aliasing\n"
     "  --help, -h   print this help and exit\n"
     "  --version    print the engine version and exit\n";
 
@@ -122,6 +124,7 @@ int main(int argc, char** argv)
     bool boxShadows = false;
     bool boxMultisampled = false;
     bool boxOptions = false;
+    bool withoutMultisampling = false;
     for (int i = 1; i < argc; ++i)
     {
         if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0)
@@ -170,6 +173,8 @@ int main(int argc, char** argv)
             boxShadows = boxOptions = true;
         else if (std::strcmp(argv[i], "--msaa") == 0)
             boxMultisampled = boxOptions = true;
+        else if (std::strcmp(argv[i], "--no-msaa") == 0)
+            withoutMultisampling = true;
         else
             return Usage((std::string("unknown argument ") + argv[i]).c_str());
     }
@@ -181,7 +186,9 @@ int main(int argc, char** argv)
     if (boxOptions && firstLevel != "boxes")
         return Usage("--count, --shadows and --msaa go with --first-level boxes");
     // A fixture level is drawn as its kept frames were.
-    presentation.multisampled = firstLevel == "boxes" ? boxMultisampled : !firstLevel.empty() && firstLevel != "game";
+    if (withoutMultisampling && (boxMultisampled || firstLevel.empty() || firstLevel == "game"))
+        return Usage("--no-msaa goes with a fixture level other than the game, without --msaa");
+    presentation.multisampled = firstLevel == "boxes" ? boxMultisampled : !firstLevel.empty() && firstLevel != "game" && !withoutMultisampling;
 
     // The object model as the player starts it: the same classes, managers
     // and transfer functions write what the player reads. The scripting

@@ -109,7 +109,12 @@ size_t WriteForwardLightsBlock(dynamic_array<uint8_t>& buffer, const ForwardLigh
     const int32_t total = header.additionalLightCount + header.vertexLightCount;
     const size_t offset = (buffer.size() + 7u) & ~size_t(7);
     const size_t size = sizeof(ForwardLightsBlock) + sizeof(const ActiveLight*) * static_cast<size_t>(total) + sizeof(float) * static_cast<size_t>(total);
-    buffer.resize_initialized(offset + ((size + 7u) & ~size_t(7)), 0);
+    // Zeroed in one go: a byte-at-a-time fill of every block was most of
+    // the block's cost with thousands of objects.
+    const size_t previous = buffer.size();
+    const size_t end = offset + ((size + 7u) & ~size_t(7));
+    buffer.resize_uninitialized(end);
+    std::memset(buffer.data() + previous, 0, end - previous);
     uint8_t* at = buffer.data() + offset;
     std::memcpy(at, &header, sizeof(header));
     const ActiveLight** pointers = reinterpret_cast<const ActiveLight**>(at + sizeof(ForwardLightsBlock));

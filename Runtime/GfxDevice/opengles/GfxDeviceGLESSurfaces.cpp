@@ -9,6 +9,7 @@
 #include "Runtime/GfxDevice/opengles/FramebufferGLES.h"
 #include "Runtime/GfxDevice/opengles/GfxContextGLES.h"
 #include "Runtime/GfxDevice/opengles/GfxDeviceGLES.h"
+#include "Runtime/GfxDevice/opengles/GlesContextLevel.h"
 #include "Runtime/GfxDevice/opengles/GlesDeviceTextures.h"
 #include "Runtime/GfxDevice/opengles/GlesHeaders.h"
 #include "Runtime/GfxDevice/opengles/GlesTextureFormats.h"
@@ -29,6 +30,22 @@ constexpr RenderTextureFormatPair kColorSurfaceFormats[kRenderTextureFormatCount
 constexpr GraphicsFormat kDepthSurfaceFormats[kDepthFormatCount] = {0, 83, 85};
 constexpr GraphicsFormat kStencilSurfaceFormat = 88;
 constexpr GraphicsFormat kFallbackTextureFormat = 8;
+// The colour formats of the depth and shadow-map render textures: their
+// colour is never drawn to be seen nor sampled.
+constexpr GraphicsFormat kDepthTextureColorFormat = 139;
+constexpr GraphicsFormat kShadowMapColorFormat = 140;
+
+// A depth or shadow-map render texture's colour buffer is only there for
+// framebuffer completeness on ES 2.0. From ES 3.0 on a framebuffer of depth
+// alone is complete, and the buffer would only cost a clear of every pixel
+// each time the map is drawn (a software rasteriser pays it in full), so it
+// gets no storage: its attachment stays empty and draws write no colour.
+bool NeedsColorStorage(GraphicsFormat format, const GraphicsCaps& caps)
+{
+    if (format != kDepthTextureColorFormat && format != kShadowMapColorFormat)
+        return true;
+    return !IsGfxLevelES3(caps.gles.contextLevel) && !IsGfxLevelCore(caps.gles.contextLevel);
+}
 
 int32_t* NewReferenceCount()
 {
@@ -133,7 +150,7 @@ bool GfxDeviceGLES::CreateSurfaceStorage(RenderSurfaceGLES& surface, bool colorS
     else if (record == nullptr)
     {
         const GLenum internalFormat = m_Layer.GetTextureFormat(surface.format).internalFormat;
-        if (surface.renderbuffer == 0 && internalFormat != 0)
+        if (surface.renderbuffer == 0 && internalFormat != 0 && (!colorSurface || NeedsColorStorage(surface.format, caps)))
             surface.renderbuffer = m_Layer.CreateRenderbuffer(surface.samples, internalFormat, surface.width, surface.height);
         const bool depthOrStencil = IsDepthFormat(surface.format) || IsStencilFormat(surface.format);
         if (!colorSurface && depthOrStencil && surface.stencilRenderbuffer == 0 && !caps.gles.hasPackedDepthStencil &&

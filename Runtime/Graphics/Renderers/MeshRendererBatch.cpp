@@ -45,8 +45,54 @@ struct PreparedEntry
     DrawBuffersRange range;
 };
 
-bool Prepare(RenderNodeQueue& queue, const RenderNodeBatchEntry& entry, uint32_t channelMask, PreparedEntry& out)
+// How many entries ahead a batch fetches what an entry reads: its render
+// node first, then (from the fetched node) the node's mesh draw data.
+constexpr int32_t kNodeFetchAhead = 12;
+constexpr int32_t kMeshDataFetchAhead = 6;
+
+void FetchLine(const void* line)
 {
+#if defined(__x86_64__)
+    // A hint the compiler keeps even where it would drop __builtin_prefetch.
+    asm volatile("prefetcht0 %0" : : "m"(*static_cast<const char*>(line)));
+#else
+    __builtin_prefetch(line);
+#endif
+}
+
+// A batch's nodes and their draw data lie in no order in memory; a big
+// batch reads more of them than the caches hold, and every entry waited on
+// memory for its node and then for its draw data in turn. They are fetched
+// some entries ahead instead.
+void FetchAhead(RenderNodeQueue& queue, const RenderNodeBatchEntry* entries, int32_t count, int32_t index)
+{
+    const int32_t nodeCount = queue.GetNodeCount();
+    if (index + kNodeFetchAhead < count)
+    {
+        const int32_t node = entries[index + kNodeFetchAhead].nodeIndex;
+        if (node >= 0 && node < nodeCount)
+        {
+            const char* start = reinterpret_cast<const char*>(&queue.GetNode(node));
+            for (size_t offset = 0; offset < sizeof(RenderNode); offset += 64)
+                FetchLine(start + offset);
+            FetchLine(start + sizeof(RenderNode) - 1);
+        }
+    }
+    if (index + kMeshDataFetchAhead < count)
+    {
+        const int32_t node = entries[index + kMeshDataFetchAhead].nodeIndex;
+        if (node >= 0 && node < nodeCount)
+        {
+            if (const void* data = queue.GetNode(node).customData; data != nullptr)
+                FetchLine(data);
+        }
+    }
+}
+
+bool Prepare(RenderNodeQueue& queue, const RenderNodeBatchEntry* entries, int32_t count, int32_t index, uint32_t channelMask, PreparedEntry& out)
+{
+    FetchAhead(queue, entries, count, index);
+    const RenderNodeBatchEntry& entry = entries[index];
     if (entry.nodeIndex < 0 || entry.nodeIndex >= queue.GetNodeCount())
         return false;
     const RenderNode& node = queue.GetNode(entry.nodeIndex);
@@ -56,10 +102,10 @@ bool Prepare(RenderNodeQueue& queue, const RenderNodeBatchEntry& entry, uint32_t
     if (!Mesh::PrepareSubMeshDrawParams(*data, channelMask, entry.subMeshIndex, out.streams, out.range, 0))
         return false;
     const dynamic_array<SubMesh>& subMeshes = data->sharedData->m_SubMeshes;
-    const size_t index = std::min<size_t>(static_cast<size_t>(std::max(entry.subMeshIndex, 0)), subMeshes.size() - 1);
+    const size_t subMesh = std::min<size_t>(static_cast<size_t>(std::max(entry.subMeshIndex, 0)), subMeshes.size() - 1);
     out.node = &node;
     out.data = data;
-    out.subMesh = &subMeshes[index];
+    out.subMesh = &subMeshes[subMesh];
     out.nodeIndex = entry.nodeIndex;
     out.subMeshIndex = entry.subMeshIndex;
     return true;
@@ -375,7 +421,7 @@ void RenderMeshRendererBatch(RenderNodeQueue& queue, const void* batchData, uint
     while (i < count)
     {
         PreparedEntry head;
-        if (!Prepare(queue, entries[i], channelMask, head))
+        if (!Prepare(queue, entries, count, i, channelMask, head))
         {
             ++i;
             continue;
@@ -389,7 +435,7 @@ void RenderMeshRendererBatch(RenderNodeQueue& queue, const void* batchData, uint
         {
             uint64_t indices = head.subMesh->indexCount + StripExtra(topology, 3);
             int32_t j = i + 1;
-            for (PreparedEntry next; j < count && Prepare(queue, entries[j], channelMask, next); ++j)
+            for (PreparedEntry next; j < count && Prepare(queue, entries, count, j, channelMask, next); ++j)
             {
                 if (next.node->staticBatchInfo.subMeshCount == 0 || next.node->meshKey != head.node->meshKey || next.subMesh->topology != topology ||
                     !SameBuffers(next.streams, head.streams) || (next.streams.availableChannels & channelMask) != headChannels)
@@ -414,7 +460,7 @@ void RenderMeshRendererBatch(RenderNodeQueue& queue, const void* batchData, uint
             for (int32_t j = i + 1; j < count; ++j)
             {
                 PreparedEntry next;
-                if (!Prepare(queue, entries[j], channelMask, next) || !IsBatchableRendererType(next.node->flags) || next.subMesh->topology != topology ||
+                if (!Prepare(queue, entries, count, j, channelMask, next) || !IsBatchableRendererType(next.node->flags) || next.subMesh->topology != topology ||
                     !CanJoinDynamicBatch(next, gapMask) || !HasCompatibleChannelFormats(*next.data->sharedData, gapMask, reference) ||
                     (next.streams.availableChannels & channelMask) != headChannels || !CanWrite(next, layout))
                     break;

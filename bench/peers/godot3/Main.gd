@@ -20,7 +20,14 @@ var count = 1000
 var shadows = false
 var msaa = 0
 var frames = 300
-var shadow_distance = 20.0
+# Kestu's fixtures run at its highest quality level: shadows reach up to
+# 150 units from the camera, in one 2048 x 2048 map (project.godot's atlas
+# size) fitted to the receivers it shades. Godot fits its map to the view up
+# to its distance instead, so by default that distance is the slab's farthest
+# corner (at most 150): the same receivers shadowed, the map spread over no
+# more than they need. --shadow-distance sets it.
+const KESTU_SHADOW_DISTANCE = 150.0
+var shadow_distance = -1.0
 var intervals = []
 var last_usec = 0
 var drawn = 0
@@ -95,7 +102,11 @@ func add_camera(world, position, tilt_degrees):
 	camera.make_current()
 
 # The sun of the shadow and boxes fixtures: 50 degrees down, 30 to the left.
-func add_sun(world, cast_shadows):
+func add_sun(world, cast_shadows, camera_position, slab):
+	var distance = shadow_distance
+	if distance < 0.0:
+		var corner = Vector3(0.5 * slab, 0.0, 0.5 * slab)
+		distance = min(KESTU_SHADOW_DISTANCE, (corner - Vector3(0.0, camera_position.y, camera_position.z)).length() + 1.0)
 	var pitch = deg2rad(50.0)
 	var yaw = deg2rad(-30.0)
 	var forward = Vector3(sin(yaw) * cos(pitch), -sin(pitch), -cos(yaw) * cos(pitch))
@@ -104,7 +115,7 @@ func add_sun(world, cast_shadows):
 	sun.light_energy = 1.0
 	sun.shadow_enabled = cast_shadows
 	sun.directional_shadow_mode = DirectionalLight.SHADOW_ORTHOGONAL
-	sun.directional_shadow_max_distance = shadow_distance
+	sun.directional_shadow_max_distance = distance
 	world.add_child(sun)
 
 func add_box(world, mesh, material, position, rotation_degrees = Vector3()):
@@ -127,7 +138,7 @@ func build_camera_scene(world):
 
 func build_shadow_scene(world):
 	add_camera(world, Vector3(0, 4, -6), 30.0)
-	add_sun(world, true)
+	add_sun(world, true, Vector3(0, 4, -6), 10.0)
 	var material = lit_material(false)
 	add_box(world, cube_mesh(Vector3(10, 0.1, 10)), material, Vector3(0, -0.05, 0))
 	add_box(world, cube_mesh(Vector3(1, 1, 1)), material, Vector3(0, 1, 0))
@@ -136,7 +147,7 @@ func build_boxes_scene(world):
 	var side = int(ceil(sqrt(count)))
 	var slab = max(float(side), 10.0)
 	add_camera(world, Vector3(0, 0.6 * slab, -slab), 30.0)
-	add_sun(world, shadows)
+	add_sun(world, shadows, Vector3(0, 0.6 * slab, -slab), slab)
 	var material = lit_material(false)
 	add_box(world, cube_mesh(Vector3(slab, 0.1, slab)), material, Vector3(0, -0.05, 0))
 	var box = cube_mesh(Vector3(0.5, 0.5, 0.5))

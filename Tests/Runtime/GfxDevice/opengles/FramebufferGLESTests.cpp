@@ -175,3 +175,35 @@ TEST_F(GlesFramebuffers, DestroyingThePendingTargetWarnsAndFallsBackToTheBackBuf
     const std::vector<uint8_t> pixel = ReadTarget(1, 1);
     EXPECT_EQ(pixel, (std::vector<uint8_t>{255, 0, 0, 255}));
 }
+
+TEST_F(GlesFramebuffers, DepthAndShadowMapTargetsGetNoColourStorageAndStayComplete)
+{
+    // Render texture formats: 0 ordinary colour, 5 a colour of the same GL
+    // format (RGBA4) as the depth and shadow-map ones, 1 depth, 3 shadow map.
+    struct Row
+    {
+        uint32_t format;
+        size_t storageCalls;
+    };
+    const Row rows[] = {{0, 1}, {5, 1}, {1, 0}, {3, 0}};
+    for (const Row& row : rows)
+    {
+        GlesCallTrace trace(device->GetLayer());
+        RenderSurfaceHandle color = device->CreateRenderColorSurface(0, 64, 64, 1, 1, kTexDim2D, row.format, 0);
+        EXPECT_EQ(CountCallsNamed(TakeCallNames(trace), "glRenderbufferStorage"), row.storageCalls) << "format " << row.format;
+        device->DestroyRenderSurface(color);
+    }
+
+    // A shadow map: the depth texture alone makes a complete framebuffer
+    // that clears and draws without a GL error.
+    RenderSurfaceHandle color = device->CreateRenderColorSurface(0, 64, 64, 1, 1, kTexDim2D, 3, 0);
+    RenderSurfaceHandle depth = device->CreateRenderDepthSurface(device->CreateTextureID(), 64, 64, 1, 1, kTexDim2D, 1, kSurfaceCreateShadowMap);
+    device->SetRenderTargets(MakeSingleSurfaceSetup(color.object, depth.object));
+    device->Clear(kGfxClearAll, ColorRGBAf(1, 1, 1, 1), 1.0f, 0);
+    const GlesEntryPoints& gl = device->GetLayer().GetEntryPoints();
+    EXPECT_EQ(gl.glCheckFramebufferStatus(GL_FRAMEBUFFER), static_cast<GLenum>(GL_FRAMEBUFFER_COMPLETE));
+    EXPECT_EQ(gl.glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+    Target(MakeColor(16, 16));
+    device->DestroyRenderSurface(color);
+    device->DestroyRenderSurface(depth);
+}
