@@ -559,12 +559,12 @@ TEST(ContentBuilderProcess, WritesItsFilesWithOneLineEachAndNothingElse)
 
     const ChildProcessResult help = RunChildProcess({KESTU_CONTENT_BINARY, "--help"}, bundle.Join("help.log"));
     EXPECT_EQ(help.status, 0);
-    EXPECT_EQ(help.output.rfind("usage: kestu-content --out DIR [--archive] [--splash] [--development] [--first-level camera|shadow|particles|canvas|ui|animator|game|placeholder|boxes] [--count N] [--shadows] [--msaa]\n", 0), 0u) << help.output;
+    EXPECT_EQ(help.output.rfind("usage: kestu-content --out DIR [--archive] [--splash] [--development] [--first-level camera|shadow|particles|canvas|ui|animator|game|placeholder|boxes] [--count N] [--shadows] [--msaa] [--no-msaa]\n", 0), 0u) << help.output;
     const ChildProcessResult wrong = RunChildProcess({KESTU_CONTENT_BINARY, "--output", bundle.Path()}, bundle.Join("wrong.log"));
     EXPECT_EQ(wrong.status, 2);
-    EXPECT_EQ(wrong.output, "kestu-content: unknown argument --output\nusage: kestu-content --out DIR [--archive] [--splash] [--development] [--first-level camera|shadow|particles|canvas|ui|animator|game|placeholder|boxes] [--count N] [--shadows] [--msaa]\n");
+    EXPECT_EQ(wrong.output, "kestu-content: unknown argument --output\nusage: kestu-content --out DIR [--archive] [--splash] [--development] [--first-level camera|shadow|particles|canvas|ui|animator|game|placeholder|boxes] [--count N] [--shadows] [--msaa] [--no-msaa]\n");
     const ChildProcessResult level = RunChildProcess({KESTU_CONTENT_BINARY, "--out", bundle.Path(), "--first-level", "forest"}, bundle.Join("level.log"));
     EXPECT_EQ(level.status, 2);
-    EXPECT_EQ(level.output, "kestu-content: unknown first level forest\nusage: kestu-content --out DIR [--archive] [--splash] [--development] [--first-level camera|shadow|particles|canvas|ui|animator|game|placeholder|boxes] [--count N] [--shadows] [--msaa]\n");
+    EXPECT_EQ(level.output, "kestu-content: unknown first level forest\nusage: kestu-content --out DIR [--archive] [--splash] [--development] [--first-level camera|shadow|particles|canvas|ui|animator|game|placeholder|boxes] [--count N] [--shadows] [--msaa] [--no-msaa]\n");
 }
 } // namespace
