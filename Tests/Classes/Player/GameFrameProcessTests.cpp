@@ -135,9 +135,7 @@ std::vector<std::string> StableLines(const std::string& output)
         start = end + 1;
         bool skipped = line.empty() || line[0] == ' ' || line.rfind("KestuEngine.", 0) == 0 || line.rfind("(Filename:", 0) == 0 ||
                        line.find("(at ") != std::string::npos;
-        // The GI kit's command thread says when it starts its workers, at no
-        // fixed point among the frame's own lines.
-        for (const char* marker : {"registered vurdel modules", "UnloadTime:", "Total:", " frames in ", " +0000", "worker threads for Enlighten."})
+        for (const char* marker : {"registered vurdel modules", "UnloadTime:", "Total:", " frames in ", " +0000"})
             skipped = skipped || line.find(marker) != std::string::npos;
         if (!skipped)
             lines.push_back(line);

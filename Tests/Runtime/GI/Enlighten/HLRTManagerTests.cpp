@@ -79,6 +79,14 @@ struct Kit
 
 const float kNoEnvironment[6][3] = {};
 
+// The host's log takes the line at the manager's making, in the making
+// thread, before the command thread has anything to run.
+TEST(GISolver, TheWorkersAreSetUpWhenTheManagerIsMade)
+{
+    Kit kit(3);
+    EXPECT_NE(kit.log.Console().find("Setting up 3 worker threads for Enlighten.\n"), std::string::npos);
+}
+
 TEST(GISolver, DirectionalLightGivesNDotLTimesColourTimesIntensity)
 {
     Enlighten::InputWorkspace workspace = BentPlane(16, 8, 0, 0);
