@@ -14,6 +14,7 @@
 #include "Classes/UI/ActivityIndicator.h"
 #include "Classes/PluginBase/RenderPluginDelegate.h"
 #include "PlatformLayer/Foundation/NSRunLoop.h"
+#include "PlatformLayer/GameKit/GameService.h"
 #include "PlatformLayer/QuartzCore/CADisplayLink.h"
 #include "PlatformLayer/UIKit/Input/UIWindow.h"
 #include "PlatformLayer/UIKit/UIViewController.h"
@@ -266,6 +267,9 @@ void ShutdownEngine()
     // bundle's property list live in engine memory: they go before it does,
     // whichever way the shut-down came.
     StopMotionSensors();
+    // The scripts are gone, so nothing asks the game service for more: its
+    // last completions run and its thread ends before the runtime does.
+    ShutdownGameService();
     DisconnectHardwareKeyboard();
     KeyboardDelegate::Destroy();
     ResetPlatformFolders();

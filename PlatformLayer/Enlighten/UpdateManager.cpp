@@ -271,8 +271,18 @@ void WriteOutputTextures(CpuSystem& system, bool directional)
 MultithreadCpuUpdateManager::MultithreadCpuUpdateManager(const UpdateManagerProperties& properties, bool recording)
     : m_Properties(properties), m_Recording(recording)
 {
-    if (!m_Recording)
-        m_CommandThread = std::thread([this] { CommandLoop(); });
+    if (m_Recording)
+        return;
+    // The workers start here, on the thread that makes the manager, so what
+    // they say at their start comes at a fixed point of the host's frame
+    // rather than whenever the command thread reaches its first solve.
+    IThreadGroup* group = m_Properties.threadGroup;
+    if (group != nullptr && group->GetThreadCount() > 0)
+    {
+        group->Start();
+        m_ThreadGroupStarted = true;
+    }
+    m_CommandThread = std::thread([this] { CommandLoop(); });
 }
 
 MultithreadCpuUpdateManager::~MultithreadCpuUpdateManager() { StopCommandThread(); }
@@ -559,6 +569,8 @@ void MultithreadCpuUpdateManager::Solve()
             job.partials.resize(job.partials.size() + static_cast<size_t>(workspace.clusterCount) * 4, 0.0f);
         }
     }
+    // A recording manager has no command thread: its workers start with its
+    // first solve, in the caller's thread.
     IThreadGroup* group = m_Properties.threadGroup;
     bool threaded = group != nullptr && group->GetThreadCount() > 0;
     if (threaded && !m_ThreadGroupStarted)

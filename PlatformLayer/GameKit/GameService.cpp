@@ -4,6 +4,7 @@
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
+#include <mutex>
 #include <system_error>
 #include <vector>
 
@@ -45,11 +46,18 @@ std::atomic<bool> s_SignedIn{false};
 std::mutex s_ClockMutex;
 std::function<double()> s_Clock;
 
-// Never destroyed: a completion may still run while the process ends.
+// Made at the first use after the start or a shut-down of the service:
+// the shut-down ends its thread, and a later configure (another run of the
+// engine in the same process) starts a new one.
+std::mutex s_QueueMutex;
+NSOperationQueue* s_Queue = nullptr;
+
 NSOperationQueue& Queue()
 {
-    static NSOperationQueue* queue = new NSOperationQueue(kServiceThreadName);
-    return *queue;
+    std::lock_guard<std::mutex> lock(s_QueueMutex);
+    if (s_Queue == nullptr)
+        s_Queue = new NSOperationQueue(kServiceThreadName);
+    return *s_Queue;
 }
 
 void ReadDocumentLocked(ServiceState& state)
@@ -168,6 +176,31 @@ void SetGameServiceHoldsCompletions(bool hold)
 void WaitForGameServiceCompletions()
 {
     Queue().waitUntilAllOperationsAreFinished();
+}
+
+void ShutdownGameService()
+{
+    ServiceState& state = ServiceGlobals();
+    {
+        std::lock_guard<std::mutex> lock(state.mutex);
+        state.held.clear();
+    }
+    NSOperationQueue* queue = nullptr;
+    {
+        std::lock_guard<std::mutex> lock(s_QueueMutex);
+        queue = s_Queue;
+    }
+    if (queue == nullptr)
+        return;
+    // Completions post completions of their own: this waits for those too,
+    // so that once the queue is out of reach nothing adds to it.
+    queue->waitUntilAllOperationsAreFinished();
+    {
+        std::lock_guard<std::mutex> lock(s_QueueMutex);
+        s_Queue = nullptr;
+    }
+    // Runs what is still queued, then joins the thread.
+    delete queue;
 }
 
 void SignOutGameServicePlayer()

@@ -47,3 +47,7 @@ void WaitForGameServiceCompletions();
 void SetGameServiceHoldsCompletions(bool hold);
 // Signs the local player out, as after a new start of the device.
 void SignOutGameServicePlayer();
+// At the engine's shut-down: runs every completion posted so far (and those
+// they post), drops the held ones and ends the service's thread. A later
+// configure or request starts it again. Main thread.
+void ShutdownGameService();

@@ -32,6 +32,8 @@ void* WorkerBody(void* argument)
     Thread& thread = *record->thread;
     // The priority was set by the owner before Run (the record belongs to it).
     PrintConsoleMessage("  Thread -> id: %llx -> priority: %d \n", static_cast<unsigned long long>(GetCurrentThreadID()), thread.GetPriority());
+    // Start waits for this: the worker has said its line before the owner goes on.
+    record->done.Signal();
     while (!thread.IsQuitSignaled())
     {
         record->start.WaitForSignal();
@@ -71,6 +73,11 @@ void HLRTThreadGroup::Start()
         m_Threads[i]->SetPriority(1);
         m_Threads[i]->Run(WorkerBody, &record);
     }
+    // Every worker's line is in the log when the start returns, right after
+    // the set-up line and before anything the owner does next (the owner may
+    // change where the log goes), not whenever each worker gets to run.
+    for (const auto& record : m_Records)
+        record->done.WaitForSignal();
 }
 
 void HLRTThreadGroup::Stop()

@@ -10,6 +10,7 @@
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Player/PlayerFileNames.h"
 #include "Tests/Support/ChildProcess.h"
+#include "Tests/Support/SharedContent.h"
 #include "Tests/Support/Images/GoldenImage.h"
 #include "Tests/Support/Images/TestPNG.h"
 #include "Tests/Support/TemporaryFolder.h"
@@ -36,7 +37,7 @@ protected:
     static void SetUpTestSuite()
     {
         s_Built = new TemporaryFolder();
-        const ChildProcessResult content = RunChildProcess({KESTU_CONTENT_BINARY, "--out", s_Built->Path()}, s_Built->Join("content.log"));
+        const ChildProcessResult content = WriteSharedContent(KESTU_CONTENT_BINARY, {}, s_Built->Path(), s_Built->Join("content.log"));
         ASSERT_EQ(content.status, 0) << content.output;
         std::string error;
         ASSERT_TRUE(WriteCameraFixtureScene(s_Built->Join(kDataFolderName) + "/" + kFirstSceneName, error)) << error;

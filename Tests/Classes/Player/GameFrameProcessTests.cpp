@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "Tests/Support/ChildProcess.h"
+#include "Tests/Support/SharedContent.h"
 #include "Tests/Support/Images/GoldenImage.h"
 #include "Tests/Support/Images/TestPNG.h"
 #include "Tests/Support/TemporaryFolder.h"
@@ -30,7 +31,7 @@ TEST(GameFrameProcess, TheFirstGamesReplayReachesLevelOneAndDrawsTheKeptFrame)
 {
     const TemporaryFolder bundle;
     const TemporaryFolder output;
-    const ChildProcessResult content = RunChildProcess({KESTU_CONTENT_BINARY, "--out", bundle.Path()}, output.Join("content.log"));
+    const ChildProcessResult content = WriteSharedContent(KESTU_CONTENT_BINARY, {}, bundle.Path(), output.Join("content.log"));
     ASSERT_EQ(content.status, 0) << content.output;
     const std::string frame = std::to_string(kGoldenFrame);
     char captured[32];
@@ -135,9 +136,7 @@ std::vector<std::string> StableLines(const std::string& output)
         start = end + 1;
         bool skipped = line.empty() || line[0] == ' ' || line.rfind("KestuEngine.", 0) == 0 || line.rfind("(Filename:", 0) == 0 ||
                        line.find("(at ") != std::string::npos;
-        // The GI kit's command thread says when it starts its workers, at no
-        // fixed point among the frame's own lines.
-        for (const char* marker : {"registered vurdel modules", "UnloadTime:", "Total:", " frames in ", " +0000", "worker threads for Enlighten."})
+        for (const char* marker : {"registered vurdel modules", "UnloadTime:", "Total:", " frames in ", " +0000"})
             skipped = skipped || line.find(marker) != std::string::npos;
         if (!skipped)
             lines.push_back(line);
@@ -169,7 +168,7 @@ TEST(GameFrameProcess, TheFirstGamesReplayPlaysBothLevelsToTheLastLifesScoreOnTh
 {
     const TemporaryFolder bundle;
     const TemporaryFolder output;
-    const ChildProcessResult content = RunChildProcess({KESTU_CONTENT_BINARY, "--out", bundle.Path()}, output.Join("content.log"));
+    const ChildProcessResult content = WriteSharedContent(KESTU_CONTENT_BINARY, {}, bundle.Path(), output.Join("content.log"));
     ASSERT_EQ(content.status, 0) << content.output;
     std::vector<std::string> logs;
     for (int run = 0; run < 2; ++run)

@@ -4,6 +4,7 @@
 
 #include "Runtime/Player/PlayerFileNames.h"
 #include "Tests/Support/ChildProcess.h"
+#include "Tests/Support/SharedContent.h"
 #include "Tests/Support/TemporaryFolder.h"
 
 // Named: the batched build puts the player suites in one translation unit.
@@ -18,7 +19,7 @@ TEST(GameSceneProcess, ThePlaySceneLoadsWholeAndStartsItsFirstRound)
 {
     TemporaryFolder built;
     const ChildProcessResult content =
-        RunChildProcess({KESTU_CONTENT_BINARY, "--out", built.Path(), "--first-level", "game"}, built.Join("content.log"));
+        WriteSharedContent(KESTU_CONTENT_BINARY, {"--first-level", "game"}, built.Path(), built.Join("content.log"));
     ASSERT_EQ(content.status, 0) << content.output;
     TemporaryFolder logs;
     const ChildProcessResult player = RunChildProcess({KESTU_PLAYER_BINARY, "--bundle", built.Path(), "--frames", "30", "--frame-step",

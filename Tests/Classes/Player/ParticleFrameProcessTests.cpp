@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "Tests/Support/ChildProcess.h"
+#include "Tests/Support/SharedContent.h"
 #include "Tests/Support/Images/GoldenImage.h"
 #include "Tests/Support/Images/TestPNG.h"
 #include "Tests/Support/TemporaryFolder.h"
@@ -19,7 +20,7 @@ TEST(ParticleFrameProcess, TheFixtureFountainDrawsThroughTheCamerasRenderLoop)
 {
     const TemporaryFolder bundle;
     // The fixture level, with the quality levels its kept frame was drawn with.
-    const ChildProcessResult content = RunChildProcess({KESTU_CONTENT_BINARY, "--out", bundle.Path(), "--first-level", "particles"}, bundle.Join("content.log"));
+    const ChildProcessResult content = WriteSharedContent(KESTU_CONTENT_BINARY, {"--first-level", "particles"}, bundle.Path(), bundle.Join("content.log"));
     ASSERT_EQ(content.status, 0) << content.output;
 
     // 125 frames of 1/50 s: the fountain has run for two and a half seconds.

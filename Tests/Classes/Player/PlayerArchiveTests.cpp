@@ -10,6 +10,7 @@
 
 #include "Runtime/Player/PlayerFileNames.h"
 #include "Tests/Support/ChildProcess.h"
+#include "Tests/Support/SharedContent.h"
 #include "Tests/Support/TemporaryFolder.h"
 
 namespace
@@ -54,10 +55,10 @@ std::map<std::string, std::string> FilesIn(const std::string& folder)
 TEST(PlayerArchive, ThePlayerRunsTheSameFramesFromThePackedData)
 {
     TemporaryFolder loose, packed, looseOutput, packedOutput;
-    const ChildProcessResult writeLoose = RunChildProcess({KESTU_CONTENT_BINARY, "--out", loose.Path(), "--first-level", "placeholder"}, loose.Join("content.log"));
+    const ChildProcessResult writeLoose = WriteSharedContent(KESTU_CONTENT_BINARY, {"--first-level", "placeholder"}, loose.Path(), loose.Join("content.log"));
     ASSERT_EQ(writeLoose.status, 0) << writeLoose.output;
     const ChildProcessResult writePacked =
-        RunChildProcess({KESTU_CONTENT_BINARY, "--out", packed.Path(), "--archive", "--first-level", "placeholder"}, packed.Join("content.log"));
+        WriteSharedContent(KESTU_CONTENT_BINARY, {"--archive", "--first-level", "placeholder"}, packed.Path(), packed.Join("content.log"));
     ASSERT_EQ(writePacked.status, 0) << writePacked.output;
 
     const std::string data = packed.Join(kDataFolderName);

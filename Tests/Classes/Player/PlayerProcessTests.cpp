@@ -13,6 +13,7 @@
 
 #include "Runtime/Player/PlayerFileNames.h"
 #include "Tests/Support/ChildProcess.h"
+#include "Tests/Support/SharedContent.h"
 #include "Tests/Support/Images/TestPNG.h"
 #include "Tests/Support/TemporaryFolder.h"
 #include "Tools/Content/PlayerDataWriter.h"
@@ -38,7 +39,7 @@ protected:
     static void SetUpTestSuite()
     {
         s_Built = new TemporaryFolder();
-        const ChildProcessResult content = RunChildProcess({KESTU_CONTENT_BINARY, "--out", s_Built->Path(), "--first-level", "placeholder"}, s_Built->Join("content.log"));
+        const ChildProcessResult content = WriteSharedContent(KESTU_CONTENT_BINARY, {"--first-level", "placeholder"}, s_Built->Path(), s_Built->Join("content.log"));
         ASSERT_EQ(content.status, 0) << content.output;
     }
     static void TearDownTestSuite()

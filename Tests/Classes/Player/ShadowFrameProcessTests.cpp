@@ -6,6 +6,7 @@
 #include "Runtime/Player/PlayerFileNames.h"
 #include "Tests/Classes/Player/PlayerFrameCapture.h"
 #include "Tests/Support/ChildProcess.h"
+#include "Tests/Support/SharedContent.h"
 #include "Tests/Support/Images/GoldenImage.h"
 #include "Tests/Support/TemporaryFolder.h"
 #include "Tools/Content/ShadowFixtureScene.h"
@@ -38,7 +39,7 @@ TEST(ShadowFrameProcess, EachFixtureLightShadowsTheSlabUnderTheCube)
     };
     const TemporaryFolder built;
     // A fixture bundle, drawn with the quality levels its kept frames were.
-    const ChildProcessResult content = RunChildProcess({KESTU_CONTENT_BINARY, "--out", built.Path(), "--first-level", "shadow"}, built.Join("content.log"));
+    const ChildProcessResult content = WriteSharedContent(KESTU_CONTENT_BINARY, {"--first-level", "shadow"}, built.Path(), built.Join("content.log"));
     ASSERT_EQ(content.status, 0) << content.output;
     for (const ShadowCase& c : cases)
     {

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "Tests/Support/ChildProcess.h"
+#include "Tests/Support/SharedContent.h"
 #include "Tests/Support/Images/TestPNG.h"
 #include "Tests/Support/TemporaryFolder.h"
 
@@ -72,7 +73,7 @@ TEST(SlowingCaptionProcess, TheCaptionRecedesAsItsClipSaysAtTheSpeedItsScriptSet
 {
     const TemporaryFolder bundle;
     const TemporaryFolder output;
-    const ChildProcessResult content = RunChildProcess({KESTU_CONTENT_BINARY, "--out", bundle.Path()}, output.Join("content.log"));
+    const ChildProcessResult content = WriteSharedContent(KESTU_CONTENT_BINARY, {}, bundle.Path(), output.Join("content.log"));
     ASSERT_EQ(content.status, 0) << content.output;
     std::string captures;
     for (int frame : kFrames)

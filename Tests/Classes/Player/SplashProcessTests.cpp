@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "Tests/Support/ChildProcess.h"
+#include "Tests/Support/SharedContent.h"
 #include "Tests/Support/Images/TestPNG.h"
 #include "Tests/Support/TemporaryFolder.h"
 
@@ -31,9 +32,7 @@ struct Frame
 std::vector<Frame> Play(const TemporaryFolder& output, const std::string& name, const std::vector<std::string>& contentOptions)
 {
     const std::string bundle = output.Join(name + "-bundle");
-    std::vector<std::string> content = {KESTU_CONTENT_BINARY, "--out", bundle};
-    content.insert(content.end(), contentOptions.begin(), contentOptions.end());
-    const ChildProcessResult made = RunChildProcess(content, output.Join(name + "-content.log"));
+    const ChildProcessResult made = WriteSharedContent(KESTU_CONTENT_BINARY, contentOptions, bundle, output.Join(name + "-content.log"));
     EXPECT_EQ(made.status, 0) << made.output;
     const std::string folder = output.Join(name);
     std::filesystem::create_directories(folder);

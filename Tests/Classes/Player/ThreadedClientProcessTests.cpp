@@ -8,6 +8,7 @@
 #include "Runtime/Player/PlayerFileNames.h"
 #include "Tests/Classes/Player/PlayerFrameCapture.h"
 #include "Tests/Support/ChildProcess.h"
+#include "Tests/Support/SharedContent.h"
 #include "Tests/Support/TemporaryFolder.h"
 #include "Tools/Content/CameraFixtureScene.h"
 #include "Tools/Content/ShadowFixtureScene.h"
@@ -73,7 +74,7 @@ TEST(ThreadedClientProcess, TheClientWithAndWithoutItsThreadDrawsTheDirectDevice
     // --seed: these levels' frames repeat without one).
     const std::vector<std::string> repeatable = {"--frame-step", "0.0166666"};
     const TemporaryFolder built;
-    const ChildProcessResult content = RunChildProcess({KESTU_CONTENT_BINARY, "--out", built.Path(), "--first-level", "placeholder"}, built.Join("content.log"));
+    const ChildProcessResult content = WriteSharedContent(KESTU_CONTENT_BINARY, {"--first-level", "placeholder"}, built.Path(), built.Join("content.log"));
     ASSERT_EQ(content.status, 0) << content.output;
     const std::string firstScene = built.Join(kDataFolderName) + "/" + kFirstSceneName;
     const std::string gameScene = built.Join("game-level");

@@ -5,6 +5,7 @@
 
 #include "Tests/Classes/Player/PlayerFrameCapture.h"
 #include "Tests/Support/ChildProcess.h"
+#include "Tests/Support/SharedContent.h"
 #include "Tests/Support/Images/GoldenImage.h"
 #include "Tests/Support/TemporaryFolder.h"
 
@@ -19,7 +20,7 @@ TEST(UIFrameProcess, TheScaledOverlayCanvasDrawsASlicedPanelAndATextInTheBuiltin
 {
     const TemporaryFolder bundle;
     const ChildProcessResult content =
-        RunChildProcess({KESTU_CONTENT_BINARY, "--out", bundle.Path(), "--first-level", "ui"}, bundle.Join("content.log"));
+        WriteSharedContent(KESTU_CONTENT_BINARY, {"--first-level", "ui"}, bundle.Path(), bundle.Join("content.log"));
     ASSERT_EQ(content.status, 0) << content.output;
     std::vector<PlayerFrame> frames;
     ASSERT_TRUE(CapturePlayerFrames({KESTU_PLAYER_BINARY}, bundle.Path(), 3, {2}, frames, {"--frame-step", "0.02"}));

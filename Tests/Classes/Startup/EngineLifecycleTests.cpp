@@ -23,6 +23,7 @@
 #include "Runtime/Settings/PlayerSettings.h"
 #include "Runtime/Time/TimeManager.h"
 #include "Tests/Support/ChildProcess.h"
+#include "Tests/Support/SharedContent.h"
 #include "Tests/Support/TemporaryFolder.h"
 
 namespace
@@ -99,7 +100,7 @@ TEST(EngineLifecycle, LaunchFramesPauseQuitAndTermination)
 {
     TemporaryFolder bundle;
     TemporaryFolder logs;
-    const ChildProcessResult content = RunChildProcess({KESTU_CONTENT_BINARY, "--out", bundle.Path(), "--first-level", "placeholder"}, logs.Join("content.log"));
+    const ChildProcessResult content = WriteSharedContent(KESTU_CONTENT_BINARY, {"--first-level", "placeholder"}, bundle.Path(), logs.Join("content.log"));
     ASSERT_EQ(content.status, 0) << content.output;
 
     const char* const arguments[] = {"kestu-player", "-batchmode"};

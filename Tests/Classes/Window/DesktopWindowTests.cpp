@@ -36,6 +36,7 @@
 #include "Tests/Classes/Window/OtherWindows.h"
 #include "Tests/Support/CapturedLog.h"
 #include "Tests/Support/ChildProcess.h"
+#include "Tests/Support/SharedContent.h"
 #include "Tests/Support/Images/TestPNG.h"
 #include "Tests/Support/TemporaryFolder.h"
 
@@ -116,7 +117,7 @@ TEST(DesktopWindow, TheWindowShowsTheFramesAndHandsItsEventsToTheApplication)
         GTEST_SKIP() << "no X server (the suite runs under xvfb-run)";
     TemporaryFolder bundle;
     TemporaryFolder logs;
-    const ChildProcessResult content = RunChildProcess({KESTU_CONTENT_BINARY, "--out", bundle.Path(), "--first-level", "placeholder"}, logs.Join("content.log"));
+    const ChildProcessResult content = WriteSharedContent(KESTU_CONTENT_BINARY, {"--first-level", "placeholder"}, bundle.Path(), logs.Join("content.log"));
     ASSERT_EQ(content.status, 0) << content.output;
     // A red launch image for the headless screen (568 x 320 points at two pixels a point).
     TemporaryFolder::WriteFile(bundle.Join("LaunchImage-700-568h@2x.png"), MakeTestPNG(4, 4, 0xFF0000FFu));
@@ -345,7 +346,7 @@ TEST(DesktopWindowPlayer, AWindowedRunPlaysItsFramesAndWritesTheLastOne)
         GTEST_SKIP() << "no X server (the suite runs under xvfb-run)";
     TemporaryFolder bundle;
     TemporaryFolder output;
-    const ChildProcessResult content = RunChildProcess({KESTU_CONTENT_BINARY, "--out", bundle.Path(), "--first-level", "placeholder"}, output.Join("content.log"));
+    const ChildProcessResult content = WriteSharedContent(KESTU_CONTENT_BINARY, {"--first-level", "placeholder"}, bundle.Path(), output.Join("content.log"));
     ASSERT_EQ(content.status, 0) << content.output;
     const ChildProcessResult run = RunChildProcess(
         {KESTU_PLAYER_BINARY, "--bundle", bundle.Path(), "--window", "--frames", "60", "--output", output.Path()}, output.Join("player.log"));
@@ -377,7 +378,7 @@ struct GameBundle
 void WriteGameBundle(GameBundle& game)
 {
     const ChildProcessResult content =
-        RunChildProcess({KESTU_CONTENT_BINARY, "--out", game.bundle.Path(), "--first-level", "game"}, game.output.Join("content.log"));
+        WriteSharedContent(KESTU_CONTENT_BINARY, {"--first-level", "game"}, game.bundle.Path(), game.output.Join("content.log"));
     ASSERT_EQ(content.status, 0) << content.output;
     game.replay = game.output.Join("replay.txt");
     std::ofstream replay(game.replay);
@@ -529,7 +530,7 @@ TEST(DesktopWindowPlayer, WithoutAnXServerTheRunEndsWithOneAndSaysWhy)
 {
     TemporaryFolder bundle;
     TemporaryFolder output;
-    const ChildProcessResult content = RunChildProcess({KESTU_CONTENT_BINARY, "--out", bundle.Path(), "--first-level", "placeholder"}, output.Join("content.log"));
+    const ChildProcessResult content = WriteSharedContent(KESTU_CONTENT_BINARY, {"--first-level", "placeholder"}, bundle.Path(), output.Join("content.log"));
     ASSERT_EQ(content.status, 0) << content.output;
     const char* display = std::getenv("DISPLAY");
     const std::string saved = display != nullptr ? display : "";

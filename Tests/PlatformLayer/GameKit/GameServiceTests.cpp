@@ -119,6 +119,47 @@ TEST_F(GameServiceTest, CompletionsRunOnTheServiceThreadAndWaitInTestModeUntilDr
     EXPECT_TRUE(GKLocalPlayer::localPlayer()->isAuthenticated());
 }
 
+// The threads of this process named as the service's thread.
+int ServiceThreadCount()
+{
+    int count = 0;
+    for (const auto& task : std::filesystem::directory_iterator("/proc/self/task"))
+    {
+        std::string name = TemporaryFolder::ReadFile((task.path() / "comm").string());
+        while (!name.empty() && name.back() == '\n')
+            name.pop_back();
+        count += name == "GameService" ? 1 : 0;
+    }
+    return count;
+}
+
+TEST_F(GameServiceTest, TheShutDownRunsWhatWasPostedAndEndsTheThreadWhichTheNextUseStartsAgain)
+{
+    Start();
+    int ran = 0;
+    // A completion that posts another: the shut-down waits for both.
+    GKAchievement::loadAchievementsWithCompletionHandler([&](const GKAchievementList*, NSErrorRef) {
+        ++ran;
+        GKAchievement::loadAchievementsWithCompletionHandler([&](const GKAchievementList*, NSErrorRef) { ++ran; });
+    });
+    EXPECT_EQ(ServiceThreadCount(), 1);
+    ShutdownGameService();
+    EXPECT_EQ(ran, 2);
+    EXPECT_EQ(ServiceThreadCount(), 0);
+
+    SetGameServiceHoldsCompletions(true);
+    GKAchievement::loadAchievementsWithCompletionHandler([&](const GKAchievementList*, NSErrorRef) { ++ran; });
+    ShutdownGameService();
+    EXPECT_EQ(DrainGameServiceCompletions(), 0) << "the held completion was dropped";
+    SetGameServiceHoldsCompletions(false);
+    EXPECT_EQ(ran, 2);
+
+    GKAchievement::loadAchievementsWithCompletionHandler([&](const GKAchievementList*, NSErrorRef) { ++ran; });
+    WaitForGameServiceCompletions();
+    EXPECT_EQ(ran, 3);
+    EXPECT_EQ(ServiceThreadCount(), 1);
+}
+
 TEST_F(GameServiceTest, HoldingSwitchedOnKeepsTheSignInAndSwitchedOffHandsTheHeldOnesOn)
 {
     Start();

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "Tests/Support/ChildProcess.h"
+#include "Tests/Support/SharedContent.h"
 #include "Tests/Support/Images/TestPNG.h"
 #include "Tests/Support/TemporaryFolder.h"
 
@@ -253,7 +254,7 @@ struct PlayedFlows
 
     PlayedFlows()
     {
-        writer = RunChildProcess({KESTU_CONTENT_BINARY, "--out", bundle.Path()}, bundle.Join("content.log"));
+        writer = WriteSharedContent(KESTU_CONTENT_BINARY, {}, bundle.Path(), bundle.Join("content.log"));
         if (writer.status != 0)
             return;
         StartRun(menuAndPause, bundle.Path(), kMenuAndPauseTaps, {}, kMenuAndPauseFrames, kMenuAndPauseChecks);

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "Tests/Support/ChildProcess.h"
+#include "Tests/Support/SharedContent.h"
 #include "Tests/Support/TemporaryFolder.h"
 
 // The menu as the game's first scene, played by the player from the content
@@ -18,7 +19,7 @@ struct WrittenData
 {
     TemporaryFolder bundle;
     TemporaryFolder logs;
-    ChildProcessResult writer = RunChildProcess({KESTU_CONTENT_BINARY, "--out", bundle.Path()}, logs.Join("content.log"));
+    ChildProcessResult writer = WriteSharedContent(KESTU_CONTENT_BINARY, {}, bundle.Path(), logs.Join("content.log"));
 };
 
 const WrittenData& MenuData()

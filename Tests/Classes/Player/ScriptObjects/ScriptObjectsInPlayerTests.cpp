@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "Tests/Support/ChildProcess.h"
+#include "Tests/Support/SharedContent.h"
 #include "Tests/Support/TemporaryFolder.h"
 
 namespace
@@ -16,7 +17,7 @@ ChildProcessResult RunScriptPlayer(const char* frames)
 {
     TemporaryFolder bundle;
     TemporaryFolder logs;
-    const ChildProcessResult content = RunChildProcess({KESTU_CONTENT_BINARY, "--out", bundle.Path()}, logs.Join("content.log"));
+    const ChildProcessResult content = WriteSharedContent(KESTU_CONTENT_BINARY, {}, bundle.Path(), logs.Join("content.log"));
     if (content.status != 0)
         return content;
     return RunChildProcess({KESTU_PLAYER_BINARY, "--bundle", bundle.Path(), "--frames", frames, "--frame-step", "0.02"}, logs.Join("player.log"));

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "Tests/Support/ChildProcess.h"
+#include "Tests/Support/SharedContent.h"
 #include "Tests/Support/TemporaryFolder.h"
 
 namespace
@@ -14,7 +15,7 @@ struct WrittenData
 {
     TemporaryFolder bundle;
     TemporaryFolder logs;
-    ChildProcessResult writer = RunChildProcess({KESTU_CONTENT_BINARY, "--out", bundle.Path()}, logs.Join("content.log"));
+    ChildProcessResult writer = WriteSharedContent(KESTU_CONTENT_BINARY, {}, bundle.Path(), logs.Join("content.log"));
 };
 
 const WrittenData& UIData()

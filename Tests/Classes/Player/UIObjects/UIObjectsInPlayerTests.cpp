@@ -3,6 +3,7 @@
 #include <string>
 
 #include "Tests/Support/ChildProcess.h"
+#include "Tests/Support/SharedContent.h"
 #include "Tests/Support/TemporaryFolder.h"
 
 namespace
@@ -14,7 +15,7 @@ TEST(UIObjectsInPlayer, ACanvasWithUIComponentsRunsTenFramesWithoutAMissingClass
     TemporaryFolder bundle;
     TemporaryFolder logs;
     const ChildProcessResult content =
-        RunChildProcess({KESTU_CONTENT_BINARY, "--out", bundle.Path(), "--first-level", "canvas"}, logs.Join("content.log"));
+        WriteSharedContent(KESTU_CONTENT_BINARY, {"--first-level", "canvas"}, bundle.Path(), logs.Join("content.log"));
     ASSERT_EQ(content.status, 0) << content.output;
     const ChildProcessResult player =
         RunChildProcess({KESTU_PLAYER_BINARY, "--bundle", bundle.Path(), "--frames", "10", "--frame-step", "0.02"}, logs.Join("player.log"));

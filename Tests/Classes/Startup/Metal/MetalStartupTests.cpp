@@ -22,6 +22,7 @@
 #include "Runtime/Player/EngineStartup.h"
 #include "Runtime/Settings/BuildSettings.h"
 #include "Tests/Support/ChildProcess.h"
+#include "Tests/Support/SharedContent.h"
 #include "Tests/Support/Images/TestPNG.h"
 #include "Tests/Support/Metal/SimulatedMetalFramework.h"
 #include "Tests/Support/TemporaryFolder.h"
@@ -67,7 +68,7 @@ TEST(MetalStartup, TheMainDisplayRendersThroughTheSimulatedDeviceAndTheCapturedF
     TemporaryFolder bundle;
     TemporaryFolder logs;
     TemporaryFolder output;
-    const ChildProcessResult content = RunChildProcess({KESTU_CONTENT_BINARY, "--out", bundle.Path(), "--first-level", "placeholder"}, logs.Join("content.log"));
+    const ChildProcessResult content = WriteSharedContent(KESTU_CONTENT_BINARY, {"--first-level", "placeholder"}, bundle.Path(), logs.Join("content.log"));
     ASSERT_EQ(content.status, 0) << content.output;
 
     const std::string outputFolder = output.Path() + "/";

@@ -79,6 +79,20 @@ struct Kit
 
 const float kNoEnvironment[6][3] = {};
 
+// The host's log takes the set-up line and each worker's line at the
+// manager's making, before the command thread has anything to run.
+TEST(GISolver, TheWorkersAreSetUpWhenTheManagerIsMade)
+{
+    Kit kit(3);
+    const std::string console = kit.log.Console();
+    const size_t setUp = console.find("Setting up 3 worker threads for Enlighten.\n");
+    ASSERT_NE(setUp, std::string::npos) << console;
+    size_t workers = 0;
+    for (size_t at = console.find("  Thread -> id: ", setUp); at != std::string::npos; at = console.find("  Thread -> id: ", at + 1))
+        ++workers;
+    EXPECT_EQ(workers, 3u) << console;
+}
+
 TEST(GISolver, DirectionalLightGivesNDotLTimesColourTimesIntensity)
 {
     Enlighten::InputWorkspace workspace = BentPlane(16, 8, 0, 0);
