@@ -26,6 +26,9 @@ std::vector<DeclaredNames> CollectDeclaredNames(const DeclarationSet& declaratio
             FieldText member;
             parsed = parsed && ParseFieldText(field.signature, member, error);
             collected.fields.push_back(member.name);
+            const bool isString = (member.modifiers & kModifierConst) != 0 && member.hasValue && member.value.kind == ValueText::kString;
+            collected.stringConstants.push_back(isString ? member.value.text : std::string());
+            collected.hasStringConstant.push_back(isString);
         }
         for (const MethodDeclaration& method : klass.methods)
         {

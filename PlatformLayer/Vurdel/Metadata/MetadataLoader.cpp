@@ -355,6 +355,26 @@ private:
         return true;
     }
 
+    // Constants are checked after the members, so their indices are in range
+    // once the attached values are; a string's offset is checked here.
+    bool StringConstantsMatch(const TypeDefinitionRecord& type, const DeclaredNames& names)
+    {
+        for (uint32_t k = 0; k < type.fieldCount && k < names.hasStringConstant.size(); ++k)
+        {
+            if (!names.hasStringConstant[k])
+                continue;
+            const uint32_t index = type.firstField + k;
+            const uint32_t constant = m_Tables.fields[index].constant;
+            const ConstantRecord* record = constant < m_Tables.constants.size() ? &m_Tables.constants[constant] : nullptr;
+            if (record == nullptr || record->kind != kConstantString || record->value >= m_Tables.strings.size())
+                return Corrupt("field", index, "its constant is not the string the program declares");
+            const char* text = &m_Tables.strings[static_cast<size_t>(record->value)];
+            if (names.stringConstants[k] != text)
+                return Corrupt("field", index, "its constant is \"" + std::string(text) + "\" where the program declares \"" + names.stringConstants[k] + "\"");
+        }
+        return true;
+    }
+
     bool DeclaredNamesMatch()
     {
         if (m_Code.declaredNames.empty())
@@ -374,7 +394,8 @@ private:
             if (!NamesMatch("field", type.firstField, type.fieldCount, names.fields,
                             [](const Tables& t, uint32_t k) { return t.fields[k].name; }) ||
                 !NamesMatch("method", type.firstMethod, type.methodCount, names.methods,
-                            [](const Tables& t, uint32_t k) { return t.methods[k].name; }))
+                            [](const Tables& t, uint32_t k) { return t.methods[k].name; }) ||
+                !StringConstantsMatch(type, names))
                 return false;
         }
         return true;

@@ -17,6 +17,10 @@ struct DeclaredNames
     std::string name;    // with the backtick arity of generic definitions
     std::string namespaze;
     std::vector<std::string> fields;
+    // Per field: the text of a string constant ("" for none, and then
+    // hasStringConstant is false); the file's constant must be that text.
+    std::vector<std::string> stringConstants;
+    std::vector<bool> hasStringConstant;
     std::vector<std::string> methods;
 };
 

@@ -197,6 +197,26 @@ TEST(VurdelMetadataRefusal, AMemberOfADeclaredClassNamedOtherwiseIsRefused)
         bool byteOnly;
         std::string reason;
     };
+    // A string constant of a declared class (a literal the scripts look
+    // objects up by), and a string of the heap other than its own.
+    const SectionRecord& fields = header.sections[kSection_fields];
+    const SectionRecord& constants = header.sections[kSection_constants];
+    size_t literalAt = SIZE_MAX;
+    std::string literal;
+    for (uint32_t i = 0; i < fields.count && literalAt == SIZE_MAX; ++i)
+    {
+        FieldRecord record{};
+        std::memcpy(&record, file.data() + fields.offset + i * sizeof(FieldRecord), sizeof(record));
+        if (record.constant == kNone)
+            continue;
+        ConstantRecord value{};
+        std::memcpy(&value, file.data() + constants.offset + record.constant * sizeof(ConstantRecord), sizeof(value));
+        if (value.kind != kConstantString || nameAt(static_cast<uint32_t>(value.value)).size() < 2)
+            continue;
+        literalAt = constants.offset + record.constant * sizeof(ConstantRecord) + offsetof(ConstantRecord, value);
+        literal = nameAt(static_cast<uint32_t>(value.value));
+    }
+    ASSERT_NE(literalAt, SIZE_MAX);
     const std::string typeName = nameAt(chosen.name);
     ASSERT_GE(typeName.size(), 2u);
     // A name cut in the heap is cut for every record that shares it, and the
@@ -211,6 +231,8 @@ TEST(VurdelMetadataRefusal, AMemberOfADeclaredClassNamedOtherwiseIsRefused)
         {"a field named by its neighbour's name", fieldAt + offsetof(FieldRecord, name), second.name, false,
          "named '" + secondName + "' where the program declares '" + firstName + "'"},
         {"a type given one field fewer", types.offset, 0, false, "where the program declares"},
+        {"a string constant pointed at another string", literalAt, first.name, false,
+         "its constant is \"" + firstName + "\" where the program declares \"" + literal + "\""},
     };
     for (const Damage& damage : damages)
     {
