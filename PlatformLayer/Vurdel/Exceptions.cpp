@@ -88,6 +88,14 @@ void RaiseNullReference(const char* message)
     RaiseNew(Corlib().nullReferenceException, message);
 }
 
+void RaiseNullReceiver(const VurdelMethod* method)
+{
+    // A static body's parameter that happens to be named self may be null.
+    if (method != nullptr && (method->flags & VURDEL_METHOD_ATTRIBUTE_STATIC) != 0)
+        return;
+    RaiseNullReference(kNullReferenceText);
+}
+
 void RaiseArgument(const char* message)
 {
     RaiseNew(Corlib().argumentException, message);

@@ -4,6 +4,7 @@
 #include <type_traits>
 
 #include "PlatformLayer/Vurdel/VurdelObjectLayout.h"
+#include "PlatformLayer/Vurdel/VurdelReference.h"
 
 // The class library as translated code uses it: the layouts of its classes
 // that C++ bodies read, and helpers for what C# does implicitly (boxing,
@@ -119,23 +120,11 @@ namespace vurdel
 // ---- objects ----------------------------------------------------------------
 // Raises System.NullReferenceException for null. Inline: translated code
 // checks references on nearly every call.
-[[noreturn]] void RaiseNullObjectReference();
 inline VurdelObject* CheckNotNull(VurdelObject* object)
 {
     if (object == nullptr) [[unlikely]]
         RaiseNullObjectReference();
     return object;
-}
-// The one null check of translated code: every reference it dereferences
-// (a field read through, the receiver of an instance call) passes here, so a
-// missing object raises System.NullReferenceException, which the invoking
-// engine call logs with the script's stack before the frame goes on.
-template <typename T>
-T* Checked(T* reference)
-{
-    if (reference == nullptr) [[unlikely]]
-        RaiseNullObjectReference();
-    return reference;
 }
 // C#'s (T)object of a reference type: null stays null; an object that is
 // not a klass raises System.InvalidCastException.
@@ -175,15 +164,20 @@ bool StringsEqual(const VurdelString* a, const VurdelString* b);
 // System.IndexOutOfRangeException, a null array System.NullReferenceException.
 void* ArrayElementAddress(VurdelArray* array, intptr_t index);
 // A pointer-sized element (a reference or a native pointer) is found in
-// place: its stride is known without reading the array's class.
+// place: its stride is known without reading the array's class. An element
+// of a reference array is a Ref, so going through it is null-checked.
 template <typename T>
-T& ArrayAt(VurdelArray* array, intptr_t index)
+using ArraySlot = std::conditional_t<std::is_pointer_v<T> && std::is_base_of_v<VurdelObject, std::remove_cv_t<std::remove_pointer_t<T>>>,
+                                     Ref<std::remove_pointer_t<T>>, T>;
+template <typename T>
+ArraySlot<T>& ArrayAt(VurdelArray* array, intptr_t index)
 {
+    static_assert(sizeof(ArraySlot<T>) == sizeof(T));
     if constexpr (std::is_pointer_v<T>)
     {
         if (array == nullptr || index < 0 || static_cast<uintptr_t>(index) >= array->maxLength) [[unlikely]]
-            return *static_cast<T*>(ArrayElementAddress(array, index));  // raises
-        return static_cast<T*>(VurdelArrayElements(array))[index];
+            return *static_cast<ArraySlot<T>*>(ArrayElementAddress(array, index));  // raises
+        return static_cast<ArraySlot<T>*>(VurdelArrayElements(array))[index];
     }
     else
         return *static_cast<T*>(ArrayElementAddress(array, index));

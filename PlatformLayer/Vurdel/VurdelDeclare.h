@@ -256,8 +256,16 @@ ClassRegistration MakeClassRegistration(const char* image, const char* signature
 #define VURDEL_METHOD(signature, body) c.Method<&body>(signature)
 #define VURDEL_ABSTRACT_METHOD(signature) c.Method(signature)
 
-// First statement of a translated body: its frame for stack traces, with
-// the file and line of this statement.
+// The receiver test alone, first statement of a translated instance body
+// that keeps no frame of its own (a small accessor): a null self raises
+// System.NullReferenceException in the caller.
+#define VURDEL_RECEIVER(body) ::vurdel::CheckReceiver(self, ::vurdel::tMethodOf<&body>)
+
+// First statement of a translated body: the receiver test of an instance
+// body (a null self raises System.NullReferenceException in the caller, as
+// C# checks the object a method is called on), then its frame for stack
+// traces, with the file and line of this statement.
 #define VURDEL_METHOD_FRAME(body)                                                                \
+    VURDEL_RECEIVER(body);                                                                       \
     static constexpr const char* vurdelFrameFile_ = ::vurdel::ProjectSourcePath(__FILE__);      \
     VurdelFrameScope vurdelFrame_(::vurdel::tMethodOf<&body>, vurdelFrameFile_, __LINE__)

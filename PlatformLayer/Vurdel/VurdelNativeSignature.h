@@ -3,6 +3,7 @@
 #include <type_traits>
 
 #include "PlatformLayer/Vurdel/VurdelObjectLayout.h"
+#include "PlatformLayer/Vurdel/VurdelReference.h"
 
 // What a C++ member or body parameter is, as far as the managed side can
 // check it: a loader compares these with the managed types of the fields and
@@ -70,6 +71,11 @@ constexpr NativeSlot NativeSlotOf()
         return {NativeKind::kGenericArgument, 0};
     else if constexpr (std::is_same_v<Plain, GenericResult>)
         return {NativeKind::kGenericResult, 0};
+    else if constexpr (kIsRef<Plain>)
+    {
+        static_assert(kIsManagedReference<decltype(Plain{}.Get())>, "a Ref holds a managed reference");
+        return {NativeKind::kReference, 0};
+    }
     else if constexpr (kIsManagedReference<Plain>)
         return {NativeKind::kReference, 0};
     else if constexpr (kIsIntPtrValue<Plain>)

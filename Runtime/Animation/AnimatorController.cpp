@@ -2,10 +2,10 @@
 
 #include "Runtime/Animation/AnimationClip.h"
 #include "Runtime/Animation/AnimatorControllerTransfer.h"
-#include "Runtime/Animation/ClipSetBindings.h"
+#include "Runtime/Animation/ClipSetGenericBindings.h"
 #include "Runtime/Animation/Gaitrix/Checks/ConstantChecker.h"
 #include "Runtime/Animation/Gaitrix/Checks/ConstantChecks.h"
-#include "Runtime/Animation/Gaitrix/Controller/ControllerConstantChecks.h"
+#include "Runtime/Animation/Gaitrix/ControllerData/ControllerConstantChecks.h"
 #include "Runtime/Animation/Motion.h"
 #include "Runtime/Core/Objects/MessageHandler.h"
 #include "Runtime/Core/Objects/NativeClassRegistration.h"
@@ -107,7 +107,7 @@ void AnimatorController::AwakeAfterLoad(int mode)
     clips.reserve(m_AnimationClips.size());
     for (const PPtr<AnimationClip>& reference : m_AnimationClips)
         clips.push_back(reference.Get());
-    m_ClipSetBindings = BuildClipSetBindings(clips.data(), clips.size(), m_Allocator);
+    m_ClipSetBindings = BuildClipSetGenericBindings(clips.data(), clips.size(), m_Allocator);
 }
 
 const char* AnimatorController::StringFromID(uint32_t id) const

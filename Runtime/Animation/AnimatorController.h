@@ -3,7 +3,7 @@
 #include <map>
 
 #include "Runtime/Animation/ChainedAllocator.h"
-#include "Runtime/Animation/Controller/StateMachineBehaviourMessenger.h"
+#include "Runtime/Animation/ControllerRuntime/StateMachineBehaviourMessenger.h"
 #include "Runtime/Animation/RuntimeAnimatorController.h"
 #include "Runtime/Core/Objects/ObjectTransfer.h"
 
@@ -33,7 +33,7 @@ public:
     void CheckConsistency() override {}
 
     const gaitrix::ControllerConstant* GetControllerConstant() const override { return m_Controller; }
-    const ClipSetBindings* GetClipSetBindings() const override { return m_ClipSetBindings; }
+    const ClipSetGenericBindings* GetClipSetBindings() const override { return m_ClipSetBindings; }
     const dynamic_array<PPtr<AnimationClip>>& GetAnimationClips() const override { return m_AnimationClips; }
     const char* StringFromID(uint32_t id) const override;
     const dynamic_array<PPtr<VurdelBehaviour>>& GetStateMachineBehaviours() const override { return m_StateMachineBehaviours; }
@@ -64,5 +64,5 @@ private:
     // A constant that fails its check is logged and dropped.
     void RefuseInvalidConstant();
 
-    ClipSetBindings* m_ClipSetBindings = nullptr; // in m_Allocator
+    ClipSetGenericBindings* m_ClipSetBindings = nullptr; // in m_Allocator
 };

@@ -3,7 +3,7 @@
 // writers of the other byte order). Included where it is instantiated.
 #include "Runtime/Animation/AnimatorController.h"
 #include "Runtime/Animation/ConstantBlobTransfer.h"
-#include "Runtime/Animation/Gaitrix/Controller/ControllerConstantTransfer.h"
+#include "Runtime/Animation/Gaitrix/ControllerData/ControllerConstantTransfer.h"
 #include "Runtime/Animation/StringTableTransfer.h"
 #include "Runtime/Serialize/StoredPairMap.h"
 

@@ -10,7 +10,7 @@
 class AnimationClip;
 class MessageIdentifier;
 class VurdelBehaviour;
-struct ClipSetBindings;
+struct ClipSetGenericBindings;
 struct StateMachineBehaviourVectorDescription;
 namespace gaitrix
 {
@@ -41,7 +41,7 @@ public:
     // ---- the controller queries
     virtual const gaitrix::ControllerConstant* GetControllerConstant() const = 0;
     // None until the controller has built them.
-    virtual const ClipSetBindings* GetClipSetBindings() const = 0;
+    virtual const ClipSetGenericBindings* GetClipSetBindings() const = 0;
     virtual const dynamic_array<PPtr<AnimationClip>>& GetAnimationClips() const = 0;
     // The name stored for the ID, or "".
     virtual const char* StringFromID(uint32_t id) const = 0;

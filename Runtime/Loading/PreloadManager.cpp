@@ -11,6 +11,8 @@
 namespace
 {
 PreloadManager* s_PreloadManager = nullptr;
+// Read by the loading thread too.
+std::atomic<bool> s_CompletesEachFrame{false};
 
 float ElapsedMilliseconds(uint64_t ticks) { return static_cast<float>(LoadingTicksToMilliseconds(ticks)); }
 }
@@ -120,6 +122,12 @@ void PreloadManager::PerformNext()
     PreloadManagerOperation* operation = PickNext();
     if (operation == nullptr)
         return;
+    // On a stepped clock an operation that may not overlap with loading also
+    // waits for the ones before it to integrate: the unload after a scene
+    // load would otherwise close files while the main thread's integration
+    // of that scene opens them, and what it closes would depend on timing.
+    if (s_CompletesEachFrame.load(std::memory_order_relaxed) && !operation->CanContinueBeforeIntegration())
+        WaitUntilFrontOfIntegration(operation);
     operation->m_PerformStartTicks = GetLoadingTicks();
     operation->Perform();
     operation->m_PerformTicks = GetLoadingTicks() - operation->m_PerformStartTicks;
@@ -140,6 +148,37 @@ void PreloadManager::PopFrontOfIntegration()
 {
     Mutex::AutoLock lock(m_QueueMutex);
     m_IntegrationQueue.erase(m_IntegrationQueue.begin());
+    m_MainThreadIntegrates = true;
+}
+
+void PreloadManager::EndIntegration()
+{
+    bool wakeLoadingThread = false;
+    {
+        Mutex::AutoLock lock(m_QueueMutex);
+        m_MainThreadIntegrates = false;
+        // One signal per wait, so no stale count is left for the next wait.
+        wakeLoadingThread = m_LoadingThreadWaitsForFront;
+        m_LoadingThreadWaitsForFront = false;
+    }
+    if (wakeLoadingThread)
+        m_FrontSemaphore.Signal();
+}
+
+void PreloadManager::WaitUntilFrontOfIntegration(PreloadManagerOperation* operation)
+{
+    for (;;)
+    {
+        {
+            // Checked and announced under the lock the main thread ends an
+            // integration under, so an end between the two cannot be missed.
+            Mutex::AutoLock lock(m_QueueMutex);
+            if (m_IntegrationQueue[0] == operation && !m_MainThreadIntegrates)
+                return;
+            m_LoadingThreadWaitsForFront = true;
+        }
+        m_FrontSemaphore.WaitForSignal();
+    }
 }
 
 bool PreloadManager::UpdateStep(int flags, int budgetMs)
@@ -183,16 +222,14 @@ bool PreloadManager::UpdateStep(int flags, int budgetMs)
                               ElapsedMilliseconds(now - operation->m_PerformStartTicks));
     operation->SetState(kPreloadOperationIntegrated);
     operation->InvokeCoroutine();
+    // What the final half and the coroutine opened is open before an
+    // operation waiting for this one performs.
+    EndIntegration();
     operation->Release();
     return true;
 }
 
-namespace
-{
-bool s_CompletesEachFrame = false;
-}
-
-void PreloadManager::SetCompletesEachFrame(bool completes) { s_CompletesEachFrame = completes; }
+void PreloadManager::SetCompletesEachFrame(bool completes) { s_CompletesEachFrame.store(completes, std::memory_order_relaxed); }
 
 void PreloadManager::CompleteActivatableOperations()
 {
@@ -236,7 +273,7 @@ void PreloadManager::UpdatePreloading()
         CompleteAllOperations();
         return;
     }
-    if (s_CompletesEachFrame)
+    if (s_CompletesEachFrame.load(std::memory_order_relaxed))
     {
         CompleteActivatableOperations();
         return;

@@ -115,7 +115,8 @@ public:
     // thread and integrates every queued operation that may activate, so
     // the frame a load ends on does not depend on the thread's speed. An
     // operation held back from activation stays held, with the ones behind
-    // it. Main thread.
+    // it. An operation that may not overlap with loading is performed only
+    // once the ones before it are integrated. Main thread.
     static void SetCompletesEachFrame(bool completes);
 
 private:
@@ -125,11 +126,22 @@ private:
     // Loading thread.
     PreloadManagerOperation* PickNext();
     void PerformNext();
+    // Loading thread: returns once every operation performed before this one
+    // has been integrated, its coroutine resumed included.
+    void WaitUntilFrontOfIntegration(PreloadManagerOperation* operation);
     PreloadManagerOperation* FrontOfIntegration();
+    // Main thread: the pop starts the final integration of the front, which
+    // EndIntegration ends.
     void PopFrontOfIntegration();
+    void EndIntegration();
 
     Semaphore m_LoadingSemaphore;
     Semaphore m_IntegratedSemaphore;
+    // Signalled by the main thread's end of an integration when the loading
+    // thread waits for the ones before its operation.
+    Semaphore m_FrontSemaphore;
+    bool m_LoadingThreadWaitsForFront = false;
+    bool m_MainThreadIntegrates = false;
     Mutex m_QueueMutex;
     dynamic_array<PreloadManagerOperation*> m_LoadingQueue;
     dynamic_array<PreloadManagerOperation*> m_IntegrationQueue;

@@ -60,7 +60,7 @@ AnimatorClipInfo_t AnimationEvent_get_senderClipInfo(AnimationEvent_t* self)
 
 int32_t AnimationEvent_ComputeHash(AnimationEvent_t* self)
 {
-    const uint32_t name = static_cast<uint32_t>(vurdel::ObjectHashCode(vurdel::CheckNotNull(reinterpret_cast<VurdelObject*>(self->functionName))));
+    const uint32_t name = static_cast<uint32_t>(vurdel::ObjectHashCode(vurdel::CheckNotNull(reinterpret_cast<VurdelObject*>(self->functionName.Get()))));
     uint32_t timeBits = 0;
     std::memcpy(&timeBits, &self->time, sizeof(timeBits));
     return static_cast<int32_t>(name * 33u + timeBits);

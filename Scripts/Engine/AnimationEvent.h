@@ -14,14 +14,14 @@ namespace KestuEngine
 struct AnimationEvent_t : VurdelObject
 {
     float time;
-    VurdelString* functionName;
-    VurdelString* stringParameter;
-    Object_t* objectReferenceParameter;
+    vurdel::Ref<VurdelString> functionName;
+    vurdel::Ref<VurdelString> stringParameter;
+    vurdel::Ref<Object_t> objectReferenceParameter;
     float floatParameter;
     int32_t intParameter;
     int32_t messageOptions;
     int32_t firedBy; // 0 scripts, 1 a legacy animation state, 2 an animator
-    Object_t* m_StateSender;
+    vurdel::Ref<Object_t> m_StateSender;
     AnimatorStateInfo_t senderStateInfo;
     AnimatorClipInfo_t senderClipInfo;
 };

@@ -56,7 +56,7 @@ bool AnimatorControllerParameter_Equals(AnimatorControllerParameter_t* self, Vur
 }
 int32_t AnimatorControllerParameter_GetHashCode(AnimatorControllerParameter_t* self)
 {
-    return vurdel::ObjectHashCode(vurdel::CheckNotNull(reinterpret_cast<VurdelObject*>(self->name)));
+    return vurdel::ObjectHashCode(vurdel::CheckNotNull(reinterpret_cast<VurdelObject*>(self->name.Get())));
 }
 
 VURDEL_CLASS(Animator_t, "KestuEngine.dll", "public class KestuEngine.Animator : Behaviour")

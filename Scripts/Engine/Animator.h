@@ -47,7 +47,7 @@ struct AnimatorTransitionInfo_t
 // A controller parameter with its defaults, filled by the native side.
 struct AnimatorControllerParameter_t : VurdelObject
 {
-    VurdelString* name;
+    vurdel::Ref<VurdelString> name;
     int32_t type;
     float defaultFloat;
     int32_t defaultInt;

@@ -121,7 +121,7 @@ VurdelArray* AttributeHelperEngine_GetRequiredComponents(VurdelReflectionType* k
         VurdelClass* baseClass = walked->parent;
         for (uintptr_t i = 0; attributes != nullptr && i < attributes->maxLength; ++i)
         {
-            auto* attribute = vurdel::ArrayAt<RequiredComponents_t*>(attributes, static_cast<intptr_t>(i));
+            auto attribute = vurdel::ArrayAt<RequiredComponents_t*>(attributes, static_cast<intptr_t>(i));
             if (!listMade && attributes->maxLength == 1 && baseClass == vurdel::ClassOf<VurdelBehaviour_t>())
             {
                 const VurdelReflectionType* three[] = {attribute->m_Type0, attribute->m_Type1, attribute->m_Type2};

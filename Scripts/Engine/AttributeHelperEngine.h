@@ -12,9 +12,9 @@ namespace KestuEngine
 {
 struct RequiredComponents_t : VurdelObject
 {
-    VurdelReflectionType* m_Type0;
-    VurdelReflectionType* m_Type1;
-    VurdelReflectionType* m_Type2;
+    vurdel::Ref<VurdelReflectionType> m_Type0;
+    vurdel::Ref<VurdelReflectionType> m_Type1;
+    vurdel::Ref<VurdelReflectionType> m_Type2;
 };
 
 struct DefaultExecutionOrder_t : VurdelObject

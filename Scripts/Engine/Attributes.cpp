@@ -20,23 +20,23 @@ struct ValueRangeAttribute_t : VurdelObject
 };
 struct TooltipAttribute_t : VurdelObject
 {
-    VurdelString* tooltip;
+    vurdel::Ref<VurdelString> tooltip;
 };
 // The components a component needs on its game object.
 struct RequireComponent_t : VurdelObject
 {
-    VurdelReflectionType* m_Type0;
-    VurdelReflectionType* m_Type1;  // null when one is named
+    vurdel::Ref<VurdelReflectionType> m_Type0;
+    vurdel::Ref<VurdelReflectionType> m_Type1;  // null when one is named
 };
 // The native class a managed class stands for ("UI::Canvas").
 struct NativeClassAttribute_t : VurdelObject
 {
-    VurdelString* m_QualifiedNativeName;
+    vurdel::Ref<VurdelString> m_QualifiedNativeName;
 };
 // The name a serialized field was stored under before it was renamed.
 struct FormerlySerializedAsAttribute_t : VurdelObject
 {
-    VurdelString* m_oldName;
+    vurdel::Ref<VurdelString> m_oldName;
 };
 // The gap in pixels an inspector leaves above a field.
 struct SpaceAttribute_t : VurdelObject
@@ -45,7 +45,7 @@ struct SpaceAttribute_t : VurdelObject
 };
 struct RuleNameAttribute_t : VurdelObject
 {
-    VurdelString* rule;
+    vurdel::Ref<VurdelString> rule;
 };
 
 void ValueRangeAttribute_ctor(ValueRangeAttribute_t* self, float min, float max)

@@ -15,6 +15,7 @@ namespace
 // The callback fields are written by scripts on the main thread and read on
 // the mixer thread: one load each, no lock.
 VurdelObject* LoadCallback(VurdelObject*& field) { return std::atomic_ref<VurdelObject*>(field).load(std::memory_order_acquire); }
+VurdelObject* LoadCallback(vurdel::Ref<VurdelObject>& field) { return LoadCallback(*field.Address()); }
 }
 
 float AudioClip_get_length(AudioClip_t* self) { return KESTU_ICALL(AudioInternalCalls, "KestuEngine.AudioClip::get_length()")(self); }

@@ -11,8 +11,8 @@ namespace KestuEngine
 {
 struct AudioClip_t : Object_t
 {
-    VurdelObject* m_PCMReaderCallback;      // AudioClip/PCMReaderCallback, null until assigned
-    VurdelObject* m_PCMSetPositionCallback; // AudioClip/PCMSetPositionCallback
+    vurdel::Ref<VurdelObject> m_PCMReaderCallback;      // AudioClip/PCMReaderCallback, null until assigned
+    vurdel::Ref<VurdelObject> m_PCMSetPositionCallback; // AudioClip/PCMSetPositionCallback
 };
 struct AudioSource_t : Behaviour_t
 {

@@ -183,6 +183,11 @@ T* NotNull(T* component)
         vurdel::RaiseNullReference();
     return component;
 }
+template <class T>
+T* NotNull(vurdel::Ref<T> component)
+{
+    return NotNull(component.Get());
+}
 
 Component_t* ControllerColliderHit_get_controller(ControllerColliderHit_t* self) { return self->m_Controller; }
 Collider_t* ControllerColliderHit_get_collider(ControllerColliderHit_t* self) { return self->m_Collider; }

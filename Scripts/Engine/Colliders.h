@@ -48,15 +48,15 @@ struct Collision_t : VurdelObject
 {
     Vector3_t m_Impulse;
     Vector3_t m_RelativeVelocity;
-    Rigidbody_t* m_Rigidbody;
-    Collider_t* m_Collider;
-    VurdelArray* m_Contacts;
+    vurdel::Ref<Rigidbody_t> m_Rigidbody;
+    vurdel::Ref<Collider_t> m_Collider;
+    vurdel::Ref<VurdelArray> m_Contacts;
 };
 
 struct ControllerColliderHit_t : VurdelObject
 {
-    Component_t* m_Controller;
-    Collider_t* m_Collider;
+    vurdel::Ref<Component_t> m_Controller;
+    vurdel::Ref<Collider_t> m_Collider;
     Vector3_t m_HitPoint;
     Vector3_t m_HitNormal;
     Vector3_t m_HitDirection;

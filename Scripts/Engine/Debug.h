@@ -21,7 +21,7 @@ enum ScriptLogType : int32_t
 
 struct Logger_t : VurdelObject
 {
-    VurdelObject* m_LogHandler;  // ILogHandler
+    vurdel::Ref<VurdelObject> m_LogHandler;  // ILogHandler
     bool m_LogEnabled;
     int32_t m_FilterLogType;
 };

@@ -15,7 +15,7 @@ constexpr int32_t kContextMenuDefaultPriority = 1000000;
 
 struct ContextMenu_t : VurdelObject
 {
-    VurdelString* menuItem;
+    vurdel::Ref<VurdelString> menuItem;
     bool validate;
     int32_t priority;
 };
@@ -25,7 +25,7 @@ void ContextMenu_ctorPriority(ContextMenu_t* self, VurdelString* itemName, bool 
 
 struct ComponentMenuEntry_t : VurdelObject
 {
-    VurdelString* menuPath;
+    vurdel::Ref<VurdelString> menuPath;
     int32_t order;
 };
 void ComponentMenuEntry_ctor(ComponentMenuEntry_t* self, VurdelString* menuPath);

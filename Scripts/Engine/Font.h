@@ -11,7 +11,7 @@ struct Font_t : Object_t
     {
         VurdelObject* textureRebuilt;  // Action<Font>, or null
     };
-    VurdelObject* m_TextureRebuildCallback;  // Font.FontTextureRebuildCallback, or null
+    vurdel::Ref<VurdelObject> m_TextureRebuildCallback;  // Font.FontTextureRebuildCallback, or null
 };
 
 bool Font_get_dynamic(Font_t* self);

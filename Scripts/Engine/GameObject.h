@@ -95,14 +95,14 @@ T* GameObject_AddComponent_T(GameObject_t* self)
 // One internal call and one stored reference: the engine writes the result
 // into the slot just below the address passed, with no type test after.
 template <typename T>
-T* GameObject_GetComponent_T(GameObject_t* self)
+vurdel::Ref<T> GameObject_GetComponent_T(GameObject_t* self)
 {
     VurdelObject* slot[1] = {nullptr};
     GameObject_GetComponentFastPath(self, TypeOf<T>(), &slot[1]);
     return static_cast<T*>(slot[0]);
 }
 template <typename T>
-T* Component_GetComponent_T(Component_t* self)
+vurdel::Ref<T> Component_GetComponent_T(Component_t* self)
 {
     VurdelObject* slot[1] = {nullptr};
     Component_GetComponentFastPath(self, TypeOf<T>(), &slot[1]);
@@ -218,6 +218,13 @@ template <typename T>
 T* Object_Instantiate_T(T* original, Vector3_t position, Quaternion_t rotation, Transform_t* parent)
 {
     return CastTo<T>(Object_InstantiateAtParent(original, position, rotation, parent));
+}
+// A held reference is cloned as itself: a null one gets Instantiate's own
+// argument error, not a null-reference one.
+template <typename T, typename... Rest>
+T* Object_Instantiate_T(vurdel::Ref<T> original, Rest... rest)
+{
+    return Object_Instantiate_T<T>(original.Get(), rest...);
 }
 template <typename T>
 T* Object_FindFirstObjectOfType_T()

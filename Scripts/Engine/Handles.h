@@ -28,7 +28,7 @@ static_assert(sizeof(CullingGroupEvent_t) == 8, "read in place, eight bytes apar
 struct CullingGroup_t : VurdelObject
 {
     void* m_Ptr;                      // the engine's group; zero once disposed
-    VurdelObject* m_OnStateChanged;  // CullingGroup.StateChanged or null
+    vurdel::Ref<VurdelObject> m_OnStateChanged;  // CullingGroup.StateChanged or null
 };
 void CullingGroup_Dispose(CullingGroup_t* self);
 // On "GC Finalizer": a group still holding its native side is handed back

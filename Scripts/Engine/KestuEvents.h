@@ -21,6 +21,11 @@ inline T* ListenerNotNull(T* object)
         vurdel::CheckNotNull(object);
     return object;
 }
+template <typename T>
+inline T* ListenerNotNull(vurdel::Ref<T> object)
+{
+    return ListenerNotNull(object.Get());
+}
 
 enum ListenerArgumentMode : int32_t
 {
@@ -35,26 +40,26 @@ enum ListenerArgumentMode : int32_t
 
 struct SerializedListenerArgument_t : VurdelObject
 {
-    Object_t* m_ObjectArgument;
-    VurdelString* m_ObjectArgumentTypeName;
+    vurdel::Ref<Object_t> m_ObjectArgument;
+    vurdel::Ref<VurdelString> m_ObjectArgumentTypeName;
     int32_t m_IntArgument;
     float m_FloatArgument;
-    VurdelString* m_StringArgument;
+    vurdel::Ref<VurdelString> m_StringArgument;
     bool m_BoolArgument;
 };
 
 struct SerializedListener_t : VurdelObject
 {
-    Object_t* m_Target;
-    VurdelString* m_MethodName;
+    vurdel::Ref<Object_t> m_Target;
+    vurdel::Ref<VurdelString> m_MethodName;
     int32_t m_Mode;
-    SerializedListenerArgument_t* m_Arguments;
+    vurdel::Ref<SerializedListenerArgument_t> m_Arguments;
     int32_t m_CallState;  // 0 off; 1 and 2 on
 };
 
 struct SerializedListenerGroup_t : VurdelObject
 {
-    VurdelList* m_Calls;  // List<SerializedListener>
+    vurdel::Ref<VurdelList> m_Calls;  // List<SerializedListener>
 };
 
 struct ListenerCallBase_t : VurdelObject
@@ -64,51 +69,51 @@ struct ListenerCallBase_t : VurdelObject
 // A listener without arguments.
 struct ListenerCall_t : ListenerCallBase_t
 {
-    VurdelObject* m_Callback;  // KestuEventCallback, null when empty
+    vurdel::Ref<VurdelObject> m_Callback;  // KestuEventCallback, null when empty
 };
 
 
 struct ListenerCallList_t : VurdelObject
 {
-    VurdelList* m_PersistentCalls;  // List<ListenerCallBase>
-    VurdelList* m_RuntimeCalls;
-    VurdelList* m_ExecutingCalls;
+    vurdel::Ref<VurdelList> m_PersistentCalls;  // List<ListenerCallBase>
+    vurdel::Ref<VurdelList> m_RuntimeCalls;
+    vurdel::Ref<VurdelList> m_ExecutingCalls;
     bool m_NeedsUpdate;
 };
 
 struct KestuEventBase_t : VurdelObject
 {
-    ListenerCallList_t* m_Calls;
-    SerializedListenerGroup_t* m_PersistentCalls;
-    VurdelString* m_TypeName;
+    vurdel::Ref<ListenerCallList_t> m_Calls;
+    vurdel::Ref<SerializedListenerGroup_t> m_PersistentCalls;
+    vurdel::Ref<VurdelString> m_TypeName;
     bool m_CallsDirty;
 };
 
 // The event without arguments.
 struct KestuTypedEvent_t : KestuEventBase_t
 {
-    VurdelArray* m_InvokeArray;  // object[0]
+    vurdel::Ref<VurdelArray> m_InvokeArray;  // object[0]
 };
 
 // A listener of n typed arguments (n = 1 to 4), ListenerCall<T1..Tn>.
 template <int N>
 struct TypedListenerCall_t : ListenerCallBase_t
 {
-    VurdelObject* m_Callback;  // KestuEventCallback<T1..Tn>; null when empty
+    vurdel::Ref<VurdelObject> m_Callback;  // KestuEventCallback<T1..Tn>; null when empty
 };
 
 // One stored argument of type T, passed on every invocation whatever the
 // event passes: ListenerCall<T> invoked with its own array.
 struct FixedArgumentListenerCall_t : TypedListenerCall_t<1>
 {
-    VurdelArray* m_Arguments;  // object[1]: the argument, boxed for values; never replaced
+    vurdel::Ref<VurdelArray> m_Arguments;  // object[1]: the argument, boxed for values; never replaced
 };
 
 // KestuTypedEvent<T0..Tn-1>: the argument array every invocation reuses.
 template <int N>
 struct KestuTypedEventOf_t : KestuEventBase_t
 {
-    VurdelArray* m_InvokeArray;  // object[N]
+    vurdel::Ref<VurdelArray> m_InvokeArray;  // object[N]
 };
 
 // ---- KestuEventBase ----------------------------------------------------------------

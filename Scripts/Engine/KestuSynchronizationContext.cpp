@@ -38,7 +38,7 @@ struct MonitorScope
     ~MonitorScope() { vurdel_monitor_exit(locked); }
     MonitorScope(const MonitorScope&) = delete;
     MonitorScope& operator=(const MonitorScope&) = delete;
-    VurdelObject* locked;
+    vurdel::Ref<VurdelObject> locked;
 };
 
 void WorkRequest_ctor(WorkRequest_t* self, VurdelObject* callback, VurdelObject* state)

@@ -7,13 +7,13 @@ namespace KestuEngine
 {
 struct WorkRequest_t
 {
-    VurdelObject* m_DelagateCallback;  // SendOrPostCallback
-    VurdelObject* m_DelagateState;
+    vurdel::Ref<VurdelObject> m_DelagateCallback;  // SendOrPostCallback
+    vurdel::Ref<VurdelObject> m_DelagateState;
 };
 
 struct KestuSynchronizationContext_t : VurdelObject
 {
-    VurdelQueue* m_AsyncWorkQueue;  // Queue<WorkRequest>
+    vurdel::Ref<VurdelQueue> m_AsyncWorkQueue;  // Queue<WorkRequest>
 };
 
 void WorkRequest_Invoke(WorkRequest_t* self);

@@ -52,9 +52,9 @@ void ListenerCall_ctor(ListenerCall_t* self, VurdelObject* target, VurdelReflect
 {
     VURDEL_METHOD_FRAME(ListenerCall_ctor);
     ListenerCallBase_ctorChecked(self, target, method);
-    CombineIntoCallback(&self->m_Callback, CreateEventCallback(CallbackClass(), target, method));
+    CombineIntoCallback(self->m_Callback.Address(), CreateEventCallback(CallbackClass(), target, method));
 }
-void ListenerCall_ctorCallback(ListenerCall_t* self, VurdelObject* callback) { CombineIntoCallback(&self->m_Callback, callback); }
+void ListenerCall_ctorCallback(ListenerCall_t* self, VurdelObject* callback) { CombineIntoCallback(self->m_Callback.Address(), callback); }
 
 void ListenerCall_Invoke(ListenerCall_t* self, VurdelArray*)
 {

@@ -39,15 +39,15 @@ struct NetworkView_t : Behaviour_t
 struct HostData_t : VurdelObject
 {
     int32_t m_Nat;
-    VurdelString* m_GameType;
-    VurdelString* m_GameName;
+    vurdel::Ref<VurdelString> m_GameType;
+    vurdel::Ref<VurdelString> m_GameName;
     int32_t m_ConnectedPlayers;
     int32_t m_PlayerLimit;
-    VurdelArray* m_IP;  // string[]
+    vurdel::Ref<VurdelArray> m_IP;  // string[]
     int32_t m_Port;
     int32_t m_PasswordProtected;
-    VurdelString* m_Comment;
-    VurdelString* m_GUID;
+    vurdel::Ref<VurdelString> m_Comment;
+    vurdel::Ref<VurdelString> m_GUID;
 };
 
 // Made by the engine over its native stream; scripts never construct one.

@@ -16,10 +16,10 @@ struct PlayableBinding_t
         VurdelArray* None;       // PlayableBinding[0]
         double DefaultDuration;  // +infinity
     };
-    VurdelString* m_StreamName;
+    vurdel::Ref<VurdelString> m_StreamName;
     int32_t m_StreamType;
-    VurdelReflectionType* m_SourceBindingType;  // the automatic property's field
-    Object_t* m_SourceObject;
+    vurdel::Ref<VurdelReflectionType> m_SourceBindingType;  // the automatic property's field
+    vurdel::Ref<Object_t> m_SourceObject;
 };
 
 struct PlayableAsset_t : ScriptableObject_t

@@ -70,7 +70,7 @@ public:
     }
 
 private:
-    VurdelList* m_List;
+    vurdel::Ref<VurdelList> m_List;
     vurdel::GuidValue m_Id;
     int32_t m_Version;
     int32_t m_Index = 0;
@@ -85,9 +85,9 @@ void InvokeChanged(PlayerConnectionChangedEvent_t* event, int32_t playerId)
 // named once, so that the metadata carries them for the message event.
 struct PlayerConnectionInstances_t : VurdelObject
 {
-    VurdelObject* callMessage;
-    VurdelObject* callbackMessage;
-    VurdelObject* callbackPlayer;
+    vurdel::Ref<VurdelObject> callMessage;
+    vurdel::Ref<VurdelObject> callbackMessage;
+    vurdel::Ref<VurdelObject> callbackPlayer;
 };
 }
 

@@ -13,7 +13,7 @@ namespace KestuEngine
 struct MessageEventArgs_t : VurdelObject
 {
     int32_t playerId;
-    VurdelArray* data;  // byte[]; null for a message without payload
+    vurdel::Ref<VurdelArray> data;  // byte[]; null for a message without payload
 };
 
 // KestuTypedEvent<MessageEventArgs> and KestuTypedEvent<int>.
@@ -26,16 +26,16 @@ struct PlayerConnectionChangedEvent_t : KestuTypedEventOf_t<1>
 
 struct MessageSubscription_t : VurdelObject
 {
-    VurdelString* m_MessageTypeId;
+    vurdel::Ref<VurdelString> m_MessageTypeId;
     int32_t subscriberCount;
-    MessageEvent_t* messageCallback;
+    vurdel::Ref<MessageEvent_t> messageCallback;
 };
 
 struct PlayerConnectionEvents_t : VurdelObject
 {
-    VurdelList* subscriptions;  // List<MessageSubscription>
-    PlayerConnectionChangedEvent_t* connectionEvent;
-    PlayerConnectionChangedEvent_t* disconnectionEvent;
+    vurdel::Ref<VurdelList> subscriptions;  // List<MessageSubscription>
+    vurdel::Ref<PlayerConnectionChangedEvent_t> connectionEvent;
+    vurdel::Ref<PlayerConnectionChangedEvent_t> disconnectionEvent;
 };
 
 struct PlayerConnection_t : ScriptableObject_t
@@ -44,8 +44,8 @@ struct PlayerConnection_t : ScriptableObject_t
     {
         PlayerConnection_t* s_Instance;
     };
-    PlayerConnectionEvents_t* m_PlayerConnectionEvents;
-    VurdelList* m_ConnectedPlayerIDs;  // List<int>; only grows
+    vurdel::Ref<PlayerConnectionEvents_t> m_PlayerConnectionEvents;
+    vurdel::Ref<VurdelList> m_ConnectedPlayerIDs;  // List<int>; only grows
 };
 
 // Hidden and not saved.

@@ -12,7 +12,7 @@ namespace KestuEngine
 struct RectOffset_t : VurdelObject
 {
     void* m_NativeOffset;
-    VurdelObject* m_SourceStyle;  // null when this handle owns the record
+    vurdel::Ref<VurdelObject> m_SourceStyle;  // null when this handle owns the record
 };
 
 void RectOffset_ctor(RectOffset_t* self);

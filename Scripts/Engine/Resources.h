@@ -8,8 +8,8 @@ namespace KestuEngine
 // A load by path whose asset is looked up again on every read.
 struct ResourceRequest_t : AsyncOperation_t
 {
-    VurdelString* m_Path;
-    VurdelReflectionType* m_Type;
+    vurdel::Ref<VurdelString> m_Path;
+    vurdel::Ref<VurdelReflectionType> m_Type;
 };
 
 void ResourceRequest_ctor(ResourceRequest_t* self);

@@ -23,7 +23,7 @@ VurdelReflectionType* TypeObject(VurdelClass* klass)
     struct RecentTypeObject
     {
         VurdelClass* klass;
-        VurdelReflectionType* object;
+        vurdel::Ref<VurdelReflectionType> object;
     };
     constexpr size_t kSlots = 16;
     thread_local RecentTypeObject t_Recent[kSlots] = {};

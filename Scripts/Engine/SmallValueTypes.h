@@ -27,15 +27,15 @@ struct HumanLimit_t
 
 struct HumanBone_t
 {
-    VurdelString* m_BoneName;
-    VurdelString* m_HumanName;
+    vurdel::Ref<VurdelString> m_BoneName;
+    vurdel::Ref<VurdelString> m_HumanName;
     HumanLimit_t limit;
 };
 
 struct SkeletonBone_t
 {
-    VurdelString* name;
-    VurdelString* parentName;
+    vurdel::Ref<VurdelString> name;
+    vurdel::Ref<VurdelString> parentName;
     Vector3_t position;
     Quaternion_t rotation;
     Vector3_t scale;
@@ -43,7 +43,7 @@ struct SkeletonBone_t
 
 struct DefaultValueAttribute_t : VurdelObject
 {
-    VurdelObject* DefaultValue;
+    vurdel::Ref<VurdelObject> DefaultValue;
 };
 
 struct TextLinesAttribute_t : VurdelObject

@@ -29,7 +29,7 @@ struct UILineInfo_t
 
 struct TextGenerationSettings_t
 {
-    Font_t* font;
+    vurdel::Ref<Font_t> font;
     Color_t color;
     int32_t fontSize;
     float lineSpacing;
@@ -52,13 +52,13 @@ struct TextGenerationSettings_t
 struct TextGenerator_t : VurdelObject
 {
     void* m_NativeGenerator;  // first: the engine's record, set by Init
-    VurdelString* m_LastString;
+    vurdel::Ref<VurdelString> m_LastString;
     TextGenerationSettings_t m_LastSettings;  // as passed, before validation
     bool m_HasGenerated;
     int32_t m_LastValid;  // the error flags of the last generation
-    VurdelList* m_Verts;       // List<UIVertex>
-    VurdelList* m_Characters;  // List<UICharInfo>
-    VurdelList* m_Lines;       // List<UILineInfo>
+    vurdel::Ref<VurdelList> m_Verts;       // List<UIVertex>
+    vurdel::Ref<VurdelList> m_Characters;  // List<UICharInfo>
+    vurdel::Ref<VurdelList> m_Lines;       // List<UILineInfo>
     bool m_CachedVerts;
     bool m_CachedCharacters;
     bool m_CachedLines;

@@ -9,7 +9,7 @@ namespace KestuEngine
 {
 struct TransformEnumerator_t : VurdelObject
 {
-    Transform_t* outer;
+    vurdel::Ref<Transform_t> outer;
     int32_t currentIndex;  // -1 before the first child
 };
 

@@ -33,34 +33,34 @@ ListenerCallBase_t* KestuTypedEventOf_CreateCall(KestuTypedEventOf_t<N>* self, V
 
 struct EventInstances_t : VurdelObject
 {
-    VurdelObject* fixedBool;
-    VurdelObject* fixedInt;
-    VurdelObject* fixedString;
-    VurdelObject* fixedFloat;
-    VurdelObject* eventBool;
-    VurdelObject* eventInt;
-    VurdelObject* eventObject;
-    VurdelObject* eventFloat;
-    VurdelObject* eventColor;
-    VurdelObject* eventVector2;
-    VurdelObject* event2;
-    VurdelObject* event3;
-    VurdelObject* event4;
-    VurdelObject* callBool;
-    VurdelObject* callInt;
-    VurdelObject* callObject;
-    VurdelObject* callFloat;
-    VurdelObject* callColor;
-    VurdelObject* callVector2;
-    VurdelObject* call2;
-    VurdelObject* call3;
-    VurdelObject* call4;
-    VurdelObject* callback2;
-    VurdelObject* callback3;
-    VurdelObject* callback4;
-    VurdelObject* callbackSceneUnloaded;
-    VurdelObject* callbackSceneLoaded;
-    VurdelObject* callbackActiveSceneChanged;
+    vurdel::Ref<VurdelObject> fixedBool;
+    vurdel::Ref<VurdelObject> fixedInt;
+    vurdel::Ref<VurdelObject> fixedString;
+    vurdel::Ref<VurdelObject> fixedFloat;
+    vurdel::Ref<VurdelObject> eventBool;
+    vurdel::Ref<VurdelObject> eventInt;
+    vurdel::Ref<VurdelObject> eventObject;
+    vurdel::Ref<VurdelObject> eventFloat;
+    vurdel::Ref<VurdelObject> eventColor;
+    vurdel::Ref<VurdelObject> eventVector2;
+    vurdel::Ref<VurdelObject> event2;
+    vurdel::Ref<VurdelObject> event3;
+    vurdel::Ref<VurdelObject> event4;
+    vurdel::Ref<VurdelObject> callBool;
+    vurdel::Ref<VurdelObject> callInt;
+    vurdel::Ref<VurdelObject> callObject;
+    vurdel::Ref<VurdelObject> callFloat;
+    vurdel::Ref<VurdelObject> callColor;
+    vurdel::Ref<VurdelObject> callVector2;
+    vurdel::Ref<VurdelObject> call2;
+    vurdel::Ref<VurdelObject> call3;
+    vurdel::Ref<VurdelObject> call4;
+    vurdel::Ref<VurdelObject> callback2;
+    vurdel::Ref<VurdelObject> callback3;
+    vurdel::Ref<VurdelObject> callback4;
+    vurdel::Ref<VurdelObject> callbackSceneUnloaded;
+    vurdel::Ref<VurdelObject> callbackSceneLoaded;
+    vurdel::Ref<VurdelObject> callbackActiveSceneChanged;
 };
 }
 

@@ -24,7 +24,7 @@ void listener_invocation::RaiseWrongArgumentCount()
 
 namespace
 {
-void TypedListenerCall1_ctorCallback(TypedListenerCall_t<1>* self, VurdelObject* callback) { CombineIntoCallback(&self->m_Callback, callback); }
+void TypedListenerCall1_ctorCallback(TypedListenerCall_t<1>* self, VurdelObject* callback) { CombineIntoCallback(self->m_Callback.Address(), callback); }
 
 VurdelClass* DefinitionOf(uint32_t count)
 {
@@ -49,7 +49,7 @@ void TypedListenerCall_ctor(TypedListenerCall_t<N>* self, VurdelObject* target, 
     listener_invocation::ArgumentClassesOf<N>(self, classes);
     VurdelObject* callback = CreateEventCallback(EventCallbackClass(classes, N), target, theFunction);
     if constexpr (N == 1)
-        CombineIntoCallback(&self->m_Callback, callback);
+        CombineIntoCallback(self->m_Callback.Address(), callback);
     else
         self->m_Callback = callback;
 }
@@ -75,8 +75,8 @@ bool TypedListenerCall_Matches(TypedListenerCall_t<N>* self, VurdelObject* targe
     return CallbackMatches(vurdel::CheckNotNull(self->m_Callback), targetObj, method);
 }
 
-void TypedListenerCall1_add_Callback(TypedListenerCall_t<1>* self, VurdelObject* value) { CombineIntoCallback(&self->m_Callback, value); }
-void TypedListenerCall1_remove_Callback(TypedListenerCall_t<1>* self, VurdelObject* value) { RemoveFromCallback(&self->m_Callback, value); }
+void TypedListenerCall1_add_Callback(TypedListenerCall_t<1>* self, VurdelObject* value) { CombineIntoCallback(self->m_Callback.Address(), value); }
+void TypedListenerCall1_remove_Callback(TypedListenerCall_t<1>* self, VurdelObject* value) { RemoveFromCallback(self->m_Callback.Address(), value); }
 
 VurdelClass* ListenerCallClassFor(const VurdelObject* genericObject, uint32_t count)
 {

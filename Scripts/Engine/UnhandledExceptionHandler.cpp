@@ -25,7 +25,7 @@ struct UnhandledExceptionHandler_t : VurdelObject
 // The event's arguments as the class library lays them out.
 struct UnhandledExceptionEventArgs_t : VurdelObject
 {
-    VurdelObject* exception;
+    vurdel::Ref<VurdelObject> exception;
     bool isTerminating;
 };
 

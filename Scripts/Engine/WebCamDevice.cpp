@@ -11,7 +11,7 @@ namespace
 // platform, so nothing fills one; the audio module's table still names it.
 struct WebCamDevice_t
 {
-    VurdelString* m_Name;
+    vurdel::Ref<VurdelString> m_Name;
     int32_t m_Flags;
 };
 

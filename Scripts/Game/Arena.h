@@ -7,7 +7,7 @@
 struct Arena_t : KestuEngine::VurdelBehaviour_t
 {
     float baseExtent;         // half-width of the square at its smallest
-    VurdelArray* sizeByLevel; // float[]: extra half-width, indexed by the level itself (entry 0 unused)
+    vurdel::Ref<VurdelArray> sizeByLevel; // float[]: extra half-width, indexed by the level itself (entry 0 unused)
     float extentStep;         // shrink per destroyed part
     float extent;             // the current half-width
     KestuEngine::Vector3_t velocity;  // the world's scroll velocity

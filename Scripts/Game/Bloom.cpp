@@ -57,7 +57,7 @@ void Bloom_set_highQuality(Bloom_t* self, bool value) { VURDEL_METHOD_FRAME(Bloo
 bool Bloom_get_antiFlicker(Bloom_t* self) { VURDEL_METHOD_FRAME(Bloom_get_antiFlicker); return self->antiFlicker; }
 void Bloom_set_antiFlicker(Bloom_t* self, bool value) { VURDEL_METHOD_FRAME(Bloom_set_antiFlicker); self->antiFlicker = value; }
 
-RenderTexture_t*& Slot(VurdelArray* slots, int32_t level) { return vurdel::ArrayAt<RenderTexture_t*>(slots, level); }
+vurdel::Ref<RenderTexture_t>& Slot(VurdelArray* slots, int32_t level) { return vurdel::ArrayAt<RenderTexture_t*>(slots, level); }
 
 RenderTexture_t* Temporary(int32_t width, int32_t height, int32_t format) { return RenderTexture_GetTemporary4(width, height, 0, format); }
 }
@@ -70,7 +70,7 @@ float Bloom_get_intensity(Bloom_t* self) { VURDEL_METHOD_FRAME(Bloom_get_intensi
 void Bloom_OnEnable(Bloom_t* self)
 {
     VURDEL_METHOD_FRAME(Bloom_OnEnable);
-    Shader_t* shader = Object_op_Implicit(self->shader) ? self->shader : Shader_Find(Literal(GameLiteral::BloomShaderName));
+    Shader_t* shader = Object_op_Implicit(self->shader) ? self->shader.Get() : Shader_Find(Literal(GameLiteral::BloomShaderName));
     auto* material = static_cast<Material_t*>(vurdel::NewObject(vurdel::ClassOf<Material_t>()));
     Material_ctorShader(material, shader);
     self->material = material;
@@ -99,7 +99,7 @@ void Bloom_OnRenderImage(Bloom_t* self, RenderTexture_t* source, RenderTexture_t
     const auto logHeightInt = static_cast<int32_t>(logHeight);
     const int32_t iterations = Mathf_ClampInt(logHeightInt, 1, kBloomMaxLevels);
 
-    Material_t* material = self->material;
+    vurdel::Ref<Material_t> material = self->material;
     const float threshold = Bloom_get_thresholdLinear(self);
     Material_SetFloat(material, Literal(GameLiteral::BloomThresholdProperty), threshold);
     const float knee = threshold * self->softKnee + 1e-5f;

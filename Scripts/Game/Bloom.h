@@ -13,10 +13,10 @@ struct Bloom_t : KestuEngine::VurdelBehaviour_t
     float intensity;
     bool highQuality;
     bool antiFlicker;
-    KestuEngine::Shader_t* shader;
-    KestuEngine::Material_t* material;
-    VurdelArray* blurDown;  // RenderTexture[kBloomMaxLevels]
-    VurdelArray* blurUp;
+    vurdel::Ref<KestuEngine::Shader_t> shader;
+    vurdel::Ref<KestuEngine::Material_t> material;
+    vurdel::Ref<VurdelArray> blurDown;  // RenderTexture[kBloomMaxLevels]
+    vurdel::Ref<VurdelArray> blurUp;
 };
 
 // Levels of the blur chain at most: the slots of each of the two arrays.

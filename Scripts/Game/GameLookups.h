@@ -16,7 +16,7 @@ inline KestuEngine::GameObject_t* FindNamedObject(GameLiteral name) { return Kes
 
 // GameObject.Find(name).GetComponent<T>().
 template <typename T>
-T* FindNamedComponent(GameLiteral name)
+vurdel::Ref<T> FindNamedComponent(GameLiteral name)
 {
     auto* found = static_cast<KestuEngine::GameObject_t*>(vurdel::CheckNotNull(FindNamedObject(name)));
     return KestuEngine::GameObject_GetComponent_T<T>(found);

@@ -13,7 +13,7 @@ struct Pickup_t : KestuEngine::VurdelBehaviour_t
     KestuEngine::Vector3_t spinAxis;
     float spinSpeed;  // degrees per second; 100 until start-up
     float life;       // seconds; 18 unless the prefab says otherwise
-    KestuEngine::GameObject_t* vanishPrefab;
+    vurdel::Ref<KestuEngine::GameObject_t> vanishPrefab;
 };
 
 void Pickup_ctor(Pickup_t* self);

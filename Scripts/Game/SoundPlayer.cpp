@@ -38,6 +38,7 @@ void SoundPlayer_ctor(SoundPlayer_t* self)
 
 void SoundPlayer_StartFadeIns(SoundPlayer_t* self)
 {
+    vurdel::CheckReceiver(self, nullptr);  // an instance body without metadata of its own
     AudioSource_set_volume(Source(self->musicSource), 0.0f);
     AudioSource_set_volume(Source(self->effectsSource), 0.0f);
     self->musicFadeIn = true;
@@ -56,7 +57,7 @@ void SoundPlayer_Update(SoundPlayer_t* self)
 void SoundPlayer_Play(SoundPlayer_t* self, int32_t index, float volume)
 {
     VURDEL_METHOD_FRAME(SoundPlayer_Play);
-    auto* clip = vurdel::ArrayAt<AudioClip_t*>(self->clips, index);
+    auto clip = vurdel::ArrayAt<AudioClip_t*>(self->clips, index);
     AudioSource_PlayOneShot(Source(self->effectsSource), clip, volume);
 }
 

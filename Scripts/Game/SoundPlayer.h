@@ -8,17 +8,17 @@
 // the music in and out. Main thread.
 struct SoundPlayer_t : KestuEngine::VurdelBehaviour_t
 {
-    VurdelArray* clips;       // AudioClip[], kSoundClipCount of them
-    VurdelArray* musicClips;  // AudioClip[], one per level, indexed by Level - 1
-    KestuEngine::AudioSource_t* effectsSource;
-    KestuEngine::AudioSource_t* musicSource;
+    vurdel::Ref<VurdelArray> clips;       // AudioClip[], kSoundClipCount of them
+    vurdel::Ref<VurdelArray> musicClips;  // AudioClip[], one per level, indexed by Level - 1
+    vurdel::Ref<KestuEngine::AudioSource_t> effectsSource;
+    vurdel::Ref<KestuEngine::AudioSource_t> musicSource;
     bool musicFadePending;  // music fade-out asked for at a level's end
     bool musicFadeIn;
     bool effectsFadeIn;
     float musicTarget;    // 0.85 at construction
     float effectsTarget;  // 1.0 at construction
     float fadeDelay;      // seconds before the music fade-out starts
-    KestuEngine::GameObject_t* explosionPrefab;
+    vurdel::Ref<KestuEngine::GameObject_t> explosionPrefab;
 };
 
 void SoundPlayer_ctor(SoundPlayer_t* self);

@@ -3,7 +3,7 @@
 #include <map>
 
 #include "Runtime/Animation/AnimatorController.h"
-#include "Runtime/Animation/Gaitrix/Controller/ControllerConstant.h"
+#include "Runtime/Animation/Gaitrix/ControllerData/ControllerConstant.h"
 #include "Runtime/Animation/Gaitrix/NameID.h"
 #include "Runtime/Animation/Gaitrix/Values/ValueArrayOps.h"
 

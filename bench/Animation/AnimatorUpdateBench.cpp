@@ -4,12 +4,12 @@
 #include <vector>
 
 #include "Runtime/Animation/AnimationClip.h"
-#include "Runtime/Animation/AnimatorController.h"
 #include "Runtime/Animation/Animator/Animator.h"
+#include "Runtime/Animation/AnimatorController.h"
 #include "Runtime/Animation/ClipMuscleConstant.h"
-#include "Runtime/Animation/ClipSetBindings.h"
-#include "Runtime/Animation/Controller/StateMachineBehaviourMessenger.h"
-#include "Runtime/Animation/Controller/StateMachineEvaluation.h"
+#include "Runtime/Animation/ClipSetGenericBindings.h"
+#include "Runtime/Animation/ControllerRuntime/StateMachineBehaviourMessenger.h"
+#include "Runtime/Animation/ControllerRuntime/StateMachineEvaluation.h"
 #include "Runtime/Animation/Gaitrix/Memory/Allocator.h"
 #include "Runtime/Animation/Sampling/ClipSampling.h"
 #include "Runtime/Core/GameObjects/AddingComponents.h"
@@ -188,7 +188,7 @@ void UpdateCoreOnly(benchmark::State& state)
     const gaitrix::Clip& clip = *crowd.clip->GetMuscleClip()->m_Clip.Get();
     const gaitrix::ControllerConstant& constant = *crowd.controller->GetControllerConstant();
     const gaitrix::StateMachineConstant& machine = *constant.m_StateMachineArray[0];
-    const ClipSetBindings* clipSet = crowd.controller->GetClipSetBindings();
+    const ClipSetGenericBindings* clipSet = crowd.controller->GetClipSetBindings();
     gaitrix::memory::GaitrixAllocator allocator(kMemAnimation);
     struct Member
     {

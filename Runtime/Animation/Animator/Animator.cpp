@@ -4,7 +4,7 @@
 #include "Runtime/Animation/Animator/AnimatorSupport.h"
 #include "Runtime/Animation/Avatar.h"
 #include "Runtime/Animation/BindingCache/AnimationBindingLimits.h"
-#include "Runtime/Animation/ClipSetBindings.h"
+#include "Runtime/Animation/ClipSetGenericBindings.h"
 #include "Runtime/Animation/Module/BoneMapping.h"
 #include "Runtime/Animation/Motion.h"
 #include "Runtime/Animation/RuntimeAnimatorController.h"

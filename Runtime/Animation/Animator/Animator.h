@@ -30,7 +30,7 @@ class PlayableOutput;
 class RuntimeAnimatorController;
 class Transform;
 struct AnimatorUpdateBuffers;
-struct ClipSetBindings;
+struct ClipSetGenericBindings;
 
 // The root motion of the last controller step, in world space.
 struct AnimatorRootMotionResults
@@ -213,7 +213,7 @@ private:
     AnimatorGenericBindings* m_GenericBindings = nullptr;
     // What the update evaluates into, made over the bindings at the first update.
     AnimatorUpdateBuffers* m_UpdateBuffers = nullptr;
-    ClipSetBindings* m_OwnClipSet = nullptr; // built from the sources' clips
+    ClipSetGenericBindings* m_OwnClipSet = nullptr; // built from the sources' clips
     PlayableGraphHandle m_Graph;
     PlayableOutputHandle m_Output;
     PlayableHandle m_ControllerPlayable;

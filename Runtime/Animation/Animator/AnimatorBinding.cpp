@@ -1,16 +1,16 @@
 #include "Runtime/Animation/Animator/Animator.h"
 
+#include "Runtime/Animation/AnimationClip.h"
 #include "Runtime/Animation/Animator/AnimatorControllerSlot.h"
 #include "Runtime/Animation/Animator/AnimatorGenericBindings.h"
 #include "Runtime/Animation/Animator/AnimatorHierarchyMatching.h"
 #include "Runtime/Animation/Animator/AnimatorHumanoid.h"
 #include "Runtime/Animation/Avatar.h"
 #include "Runtime/Animation/BindingCache/AnimationBindingCache.h"
-#include "Runtime/Animation/AnimationClip.h"
-#include "Runtime/Animation/ClipSetBindings.h"
+#include "Runtime/Animation/ClipSetGenericBindings.h"
 #include "Runtime/Animation/Gaitrix/Avatar/Avatar.h"
-#include "Runtime/Animation/RuntimeAnimatorController.h"
 #include "Runtime/Animation/Playables/AnimationPlayable.h"
+#include "Runtime/Animation/RuntimeAnimatorController.h"
 #include "Runtime/Core/GameObjects/GameObject.h"
 #include "Runtime/Core/GameObjects/Transform/Transform.h"
 #include "Runtime/Core/Jobs/JobSystem.h"
@@ -94,7 +94,7 @@ void Animator::ReleaseGenericBindings()
         KESTU_DELETE(m_GenericBindings, kMemAnimation);
         m_GenericBindings = nullptr;
     }
-    DestroyClipSetBindings(m_OwnClipSet, m_Allocator);
+    DestroyClipSetGenericBindings(m_OwnClipSet, m_Allocator);
     m_OwnClipSet = nullptr;
     ReferenceList::Clear(m_ClipLinks);
     m_EvaluationContext = AnimationPlayableEvaluationConstant();
@@ -108,7 +108,7 @@ void Animator::BindGenericProperties()
     if (root == nullptr || cache == nullptr)
         return;
     ReleaseGenericBindings();
-    const ClipSetBindings* clipSet = nullptr;
+    const ClipSetGenericBindings* clipSet = nullptr;
     const RuntimeAnimatorController* controller = ResolveController();
     if (controller != nullptr && m_Outputs.size() == 1)
     {
@@ -127,10 +127,10 @@ void Animator::BindGenericProperties()
             if (clip != nullptr)
                 clip->AddUser(m_ClipLinks);
         }
-        m_OwnClipSet = BuildClipSetBindings(clips.data(), clips.size(), m_Allocator);
+        m_OwnClipSet = BuildClipSetGenericBindings(clips.data(), clips.size(), m_Allocator);
         clipSet = m_OwnClipSet;
     }
-    // Without clip-set bindings nothing binds; Prepare tries again next time.
+    // Without the clip set's generic bindings nothing binds; Prepare tries again next time.
     if (clipSet == nullptr)
         return;
     if (m_HasTransformHierarchy)

@@ -6,7 +6,7 @@
 #include "Runtime/Animation/Animator/AnimatorChannels.h"
 #include "Runtime/Animation/Animator/AnimatorHierarchyMatching.h"
 #include "Runtime/Animation/BindingCache/AnimationBindingCache.h"
-#include "Runtime/Animation/ClipSetBindings.h"
+#include "Runtime/Animation/ClipSetGenericBindings.h"
 #include "Runtime/Core/GameObjects/GameObject.h"
 #include "Runtime/Core/GameObjects/Transform/Transform.h"
 #include "Runtime/Core/Math/QuaternionMath.h"
@@ -55,7 +55,7 @@ void ReadChannel(const Transform& transform, uint32_t kind, float* out)
 
 // The length of the prefix of groups that must be evaluated: the animated
 // ones and every constant one up to the last that differs from its transform.
-size_t EvaluatedPrefix(const ClipSetBindings& clipSet, const dynamic_array<Transform*>& targets)
+size_t EvaluatedPrefix(const ClipSetGenericBindings& clipSet, const dynamic_array<Transform*>& targets)
 {
     size_t prefix = static_cast<size_t>(clipSet.animatedTransformCount);
     const float* constants = clipSet.defaultValues;
@@ -93,7 +93,7 @@ AnimatorGenericBindings::AnimatorGenericBindings()
 
 AnimatorGenericBindings::~AnimatorGenericBindings() { Release(); }
 
-void AnimatorGenericBindings::Bind(const ClipSetBindings& clipSet, Transform& root, bool allowConstantClipOptimization, AnimationBindingCache& cache,
+void AnimatorGenericBindings::Bind(const ClipSetGenericBindings& clipSet, Transform& root, bool allowConstantClipOptimization, AnimationBindingCache& cache,
                                    const dynamic_array<Transform*>* humanTransforms)
 {
     Release();
@@ -144,7 +144,7 @@ void AnimatorGenericBindings::Bind(const ClipSetBindings& clipSet, Transform& ro
     ReadDefaults();
 }
 
-void AnimatorGenericBindings::BindProperties(const ClipSetBindings& clipSet, Transform& root, AnimationBindingCache& cache)
+void AnimatorGenericBindings::BindProperties(const ClipSetGenericBindings& clipSet, Transform& root, AnimationBindingCache& cache)
 {
     dynamic_array<PathedTransform> paths(kMemTempAlloc);
     CollectPathedTransforms(root, kEmptyPathHashState, paths);

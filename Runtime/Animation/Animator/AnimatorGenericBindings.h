@@ -16,7 +16,7 @@ class AnimationBindingCache;
 class Object;
 class Transform;
 struct TransformHierarchy;
-struct ClipSetBindings;
+struct ClipSetGenericBindings;
 namespace gaitrix
 {
 struct Skeleton;
@@ -64,13 +64,13 @@ public:
     // clip optimisation the constant groups after the last one that differs
     // from its transform's value are left out. The human transforms given
     // (a humanoid's bones, which its human pose drives) stay unbound.
-    void Bind(const ClipSetBindings& clipSet, Transform& root, bool allowConstantClipOptimization, AnimationBindingCache& cache,
+    void Bind(const ClipSetGenericBindings& clipSet, Transform& root, bool allowConstantClipOptimization, AnimationBindingCache& cache,
               const dynamic_array<Transform*>* humanTransforms = nullptr);
     // The same for a hierarchy animated only as a skeleton pose: groups bind
     // to skeleton nodes by path hash, the defaults and the constant-clip
     // comparison come from the default pose, and each transform directly
     // below the root that names a node is exposed.
-    void BindToSkeleton(const ClipSetBindings& clipSet, Transform& root, const gaitrix::Skeleton& skeleton, const gaitrix::SkeletonPose& defaultPose,
+    void BindToSkeleton(const ClipSetGenericBindings& clipSet, Transform& root, const gaitrix::Skeleton& skeleton, const gaitrix::SkeletonPose& defaultPose,
                         bool allowConstantClipOptimization, AnimationBindingCache& cache);
     const dynamic_array<AnimatorExposedTransform>& GetExposedTransforms() const { return m_Exposed; }
     // Places each exposed transform from the global pose, relative to the
@@ -80,7 +80,7 @@ public:
     void Release();
 
     // The clip set bound, null before Bind and after Release.
-    const ClipSetBindings* GetClipSet() const { return m_ClipSet; }
+    const ClipSetGenericBindings* GetClipSet() const { return m_ClipSet; }
     // The transform groups that are evaluated, the prefix of the clip set's.
     const dynamic_array<AnimatorTransformBinding>& GetTransforms() const { return m_Transforms; }
     const dynamic_array<BoundValue>& GetFloats() const { return m_Floats; }
@@ -120,9 +120,9 @@ private:
     void Listen(Object* object);
     void ForgetObject(Object* object);
     void ReadDefaults();
-    void BindProperties(const ClipSetBindings& clipSet, Transform& root, AnimationBindingCache& cache);
+    void BindProperties(const ClipSetGenericBindings& clipSet, Transform& root, AnimationBindingCache& cache);
 
-    const ClipSetBindings* m_ClipSet = nullptr;
+    const ClipSetGenericBindings* m_ClipSet = nullptr;
     dynamic_array<AnimatorTransformBinding> m_Transforms;
     dynamic_array<BoundValue> m_Floats;
     dynamic_array<BoundValue> m_References;

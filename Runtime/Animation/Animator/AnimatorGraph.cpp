@@ -6,11 +6,11 @@
 #include "Runtime/Animation/Animator/AnimatorGenericBindings.h"
 #include "Runtime/Animation/Animator/AnimatorHumanoid.h"
 #include "Runtime/Animation/Animator/AnimatorSupport.h"
-#include "Runtime/Animation/ClipSetBindings.h"
+#include "Runtime/Animation/ClipSetGenericBindings.h"
 #include "Runtime/Animation/Gaitrix/Avatar/AvatarSteps.h"
-#include "Runtime/Animation/RuntimeAnimatorController.h"
 #include "Runtime/Animation/Playables/AnimationPlayable.h"
 #include "Runtime/Animation/Playables/AnimatorControllerPlayable.h"
+#include "Runtime/Animation/RuntimeAnimatorController.h"
 #include "Runtime/Core/GameObjects/GameObject.h"
 #include "Runtime/Director/DirectorManager.h"
 #include "Runtime/Director/PlayableGraph.h"
@@ -176,7 +176,7 @@ void Animator::RecollectControllerPlayables()
     m_HasStateMachineBehaviours = false;
     // A controller parameter that a clip animates follows the clip: its
     // curve is one of the animator's bound float curves.
-    const ClipSetBindings* clipSet = m_GenericBindings != nullptr ? m_GenericBindings->GetClipSet() : nullptr;
+    const ClipSetGenericBindings* clipSet = m_GenericBindings != nullptr ? m_GenericBindings->GetClipSet() : nullptr;
     for (AnimatorControllerPlayable* controller : m_ControllerPlayables)
     {
         if (clipSet != nullptr)
@@ -232,7 +232,7 @@ void Animator::RebuildEvaluationContext()
     m_TreesBoundAt = m_TreesClearedAt = 0;
     if (m_GenericBindings == nullptr)
         return;
-    const ClipSetBindings* clipSet = m_GenericBindings->GetClipSet();
+    const ClipSetGenericBindings* clipSet = m_GenericBindings->GetClipSet();
     m_EvaluationContext.clipSet = clipSet != nullptr ? clipSet->clipSet : nullptr;
     m_EvaluationContext.rootSlots = {m_GenericBindings->GetRootPositionIndex(), m_GenericBindings->GetRootRotationIndex(),
                                      m_GenericBindings->GetRootScaleIndex()};

@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "Runtime/Animation/Animator/AnimatorChannels.h"
-#include "Runtime/Animation/ClipSetBindings.h"
+#include "Runtime/Animation/ClipSetGenericBindings.h"
 #include "Runtime/Animation/Gaitrix/Skeleton/Skeleton.h"
 #include "Runtime/Core/GameObjects/GameObject.h"
 #include "Runtime/Core/GameObjects/Transform/Transform.h"
@@ -47,7 +47,7 @@ void ReadPoseChannel(const gaitrix::xform& x, uint32_t kind, float* out)
     }
 }
 
-size_t EvaluatedPosePrefix(const ClipSetBindings& clipSet, const dynamic_array<int32_t>& nodes, const gaitrix::SkeletonPose& pose)
+size_t EvaluatedPosePrefix(const ClipSetGenericBindings& clipSet, const dynamic_array<int32_t>& nodes, const gaitrix::SkeletonPose& pose)
 {
     size_t prefix = static_cast<size_t>(clipSet.animatedTransformCount);
     const float* constants = clipSet.defaultValues;
@@ -71,7 +71,7 @@ size_t EvaluatedPosePrefix(const ClipSetBindings& clipSet, const dynamic_array<i
 }
 } // namespace
 
-void AnimatorGenericBindings::BindToSkeleton(const ClipSetBindings& clipSet, Transform& root, const gaitrix::Skeleton& skeleton,
+void AnimatorGenericBindings::BindToSkeleton(const ClipSetGenericBindings& clipSet, Transform& root, const gaitrix::Skeleton& skeleton,
                                              const gaitrix::SkeletonPose& defaultPose, bool allowConstantClipOptimization, AnimationBindingCache& cache)
 {
     Release();

@@ -1,7 +1,7 @@
 #include "Runtime/Animation/Animator/AnimatorSupport.h"
 
 #include "Runtime/Animation/Gaitrix/Avatar/Avatar.h"
-#include "Runtime/Animation/Gaitrix/Controller/ControllerMemory.h"
+#include "Runtime/Animation/Gaitrix/ControllerData/ControllerMemory.h"
 #include "Runtime/Animation/Gaitrix/Memory/CopyBlob.h"
 #include "Runtime/Director/PlayableGraph.h"
 #include "Runtime/Director/PlayableOutput.h"

@@ -18,7 +18,7 @@ AnimatorUpdateBuffers* AnimatorUpdate::Buffers(Animator& animator)
         return nullptr;
     if (animator.m_UpdateBuffers != nullptr)
         return animator.m_UpdateBuffers;
-    const ClipSetBindings& clipSet = *bindings->GetClipSet();
+    const ClipSetGenericBindings& clipSet = *bindings->GetClipSet();
     const gaitrix::ValueArrayConstant* constant = clipSet.clipSet->valueConstant;
     gaitrix::memory::Allocator& allocator = animator.m_Allocator;
     AnimatorUpdateBuffers* buffers = KESTU_NEW(AnimatorUpdateBuffers, kMemAnimation)();

@@ -17,15 +17,15 @@
 #include <utility>
 #include "Runtime/Animation/AnimationEvent.h"
 #include "Runtime/Animation/AnimationEvents.h"
-#include "Runtime/Animation/Controller/StateMachineBehaviourMessenger.h"
 #include "Runtime/Animation/Animator/AnimatorGenericBindings.h"
 #include "Runtime/Animation/Animator/AnimatorHumanoid.h"
-#include "Runtime/Animation/ClipSetBindings.h"
+#include "Runtime/Animation/ClipSetGenericBindings.h"
+#include "Runtime/Animation/ControllerRuntime/StateMachineBehaviourMessenger.h"
 #include "Runtime/Animation/Gaitrix/Avatar/AvatarOps.h"
 #include "Runtime/Animation/Gaitrix/Avatar/AvatarSteps.h"
 #include "Runtime/Animation/Gaitrix/Avatar/RootMotionBlend.h"
 #include "Runtime/Animation/Gaitrix/Clip/BoundValues.h"
-#include "Runtime/Animation/Gaitrix/Controller/ControllerScratch.h"
+#include "Runtime/Animation/Gaitrix/ControllerData/ControllerScratch.h"
 #include "Runtime/Animation/Gaitrix/Skeleton/SkeletonOps.h"
 #include "Runtime/Animation/Gaitrix/Values/ValueArrayOps.h"
 #include "Runtime/Animation/Playables/AnimationPlayable.h"
@@ -64,7 +64,7 @@ struct AnimatorRootMotion
 // What one animator evaluates into, over the value layout of its bound clip set.
 struct AnimatorUpdateBuffers
 {
-    const ClipSetBindings* clipSet = nullptr;
+    const ClipSetGenericBindings* clipSet = nullptr;
     gaitrix::ValueArray* defaults = nullptr;
     AnimationNodeOutput* output = nullptr;
     AnimationNodeOutput* scratch = nullptr; // one input's result while several are blended

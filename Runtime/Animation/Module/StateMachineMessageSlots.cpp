@@ -1,6 +1,6 @@
 #include "Runtime/Animation/Module/StateMachineMessageSlots.h"
 
-#include "Runtime/Animation/Controller/StateMachineBehaviourMessenger.h"
+#include "Runtime/Animation/ControllerRuntime/StateMachineBehaviourMessenger.h"
 #include "Runtime/Scripting/Behaviours/VurdelScriptCache.h"
 #include "Runtime/Scripting/CommonScriptingClasses.h"
 #include "Runtime/Scripting/ModuleScriptingClasses.h"

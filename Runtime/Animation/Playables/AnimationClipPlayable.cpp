@@ -10,7 +10,7 @@
 #include "Runtime/Animation/ClipMuscleConstant.h"
 #include "Runtime/Animation/Gaitrix/Avatar/AvatarOps.h"
 #include "Runtime/Animation/Gaitrix/Clip/BoundValues.h"
-#include "Runtime/Animation/Gaitrix/Controller/ControllerConstant.h"
+#include "Runtime/Animation/Gaitrix/ControllerData/ControllerConstant.h"
 #include "Runtime/Animation/Gaitrix/Values/ValueArrayOps.h"
 #include "Runtime/Animation/Playables/AnimationNodeValues.h"
 #include "Runtime/Animation/Playables/ClipEvaluationSteps.h"
@@ -103,11 +103,11 @@ void AnimationClipPlayable::AllocateBindings(const AnimationPlayableEvaluationCo
 {
     if (m_BindingsAllocated != 0)
         return;
-    const gaitrix::ClipBindingSet* set = context.clipSet;
-    const gaitrix::ClipBindingSetEntry* match = nullptr;
+    const gaitrix::ClipSetCurveIndices* set = context.clipSet;
+    const gaitrix::ClipCurveIndices* match = nullptr;
     for (uint32_t i = 0; m_Clip != nullptr && set != nullptr && i < set->entryCount; ++i)
     {
-        const gaitrix::ClipBindingSetEntry& entry = set->entries[i];
+        const gaitrix::ClipCurveIndices& entry = set->entries[i];
         if (entry.clip == m_Clip && HasClipData(*m_Clip) && CurveCountFits(*m_Clip->GetMuscleClip()->m_Clip))
         {
             match = &entry;

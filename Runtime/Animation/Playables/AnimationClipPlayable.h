@@ -6,7 +6,7 @@
 
 namespace gaitrix
 {
-struct ClipBindingSetEntry;
+struct ClipCurveIndices;
 struct ClipMuscleConstant;
 struct ClipSampleBuffer;
 struct ClipSamplingState;
@@ -98,7 +98,7 @@ private:
     void EvaluateRootMotionStep(const ClipEvaluationSteps& steps, ClipEvaluationArguments arguments, AnimationNodeOutput& output);
 
     const gaitrix::ClipMuscleConstant* m_ClipConstant = nullptr;
-    const gaitrix::ClipBindingSetEntry* m_ClipBindings = nullptr;
+    const gaitrix::ClipCurveIndices* m_ClipBindings = nullptr;
     gaitrix::ClipSamplingState* m_ClipMemory = nullptr;
     gaitrix::ClipSampleBuffer* m_ClipOutput = nullptr;
     gaitrix::HumanPose* m_HumanPoseBuffer = nullptr;

@@ -6,7 +6,7 @@
 #include <cstdint>
 
 #include "Runtime/Animation/Gaitrix/Avatar/Avatar.h"
-#include "Runtime/Animation/Gaitrix/Clip/ClipBindingSet.h"
+#include "Runtime/Animation/Gaitrix/Clip/ClipSetCurveIndices.h"
 #include "Runtime/Animation/Gaitrix/Human/HumanPose.h"
 #include "Runtime/Animation/Gaitrix/Values/ValueArray.h"
 
@@ -16,7 +16,7 @@ struct AnimationPlayableEvaluationConstant
 {
     // The clip table (entries found by clip pointer) and, through its value
     // constant, the binding table {path hash, value kind, slot}.
-    const gaitrix::ClipBindingSet* clipSet = nullptr;
+    const gaitrix::ClipSetCurveIndices* clipSet = nullptr;
     // The bound properties' values read at binding: what a value no clip
     // animates falls back to.
     const gaitrix::ValueArray* defaultValues = nullptr;

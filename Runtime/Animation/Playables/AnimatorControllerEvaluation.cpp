@@ -1,9 +1,9 @@
 #include "Runtime/Animation/AnimationClip.h"
-#include "Runtime/Animation/ClipSetBindings.h"
-#include "Runtime/Animation/Controller/StateMachineEvaluation.h"
-#include "Runtime/Animation/Gaitrix/Controller/ControllerConstant.h"
-#include "Runtime/Animation/Gaitrix/Controller/ControllerMemory.h"
-#include "Runtime/Animation/Gaitrix/Controller/ControllerScratch.h"
+#include "Runtime/Animation/ClipSetGenericBindings.h"
+#include "Runtime/Animation/ControllerRuntime/StateMachineEvaluation.h"
+#include "Runtime/Animation/Gaitrix/ControllerData/ControllerConstant.h"
+#include "Runtime/Animation/Gaitrix/ControllerData/ControllerMemory.h"
+#include "Runtime/Animation/Gaitrix/ControllerData/ControllerScratch.h"
 #include "Runtime/Animation/Playables/AnimatorControllerPlayable.h"
 #include "Runtime/Animation/Playables/ControllerStateMixers.h"
 #include "Runtime/Animation/RuntimeAnimatorController.h"
@@ -52,7 +52,7 @@ int32_t AnimatorControllerPlayable::PrepareStateMachineInput(uint32_t s, float d
     for (uint32_t m = 0; m < machine.m_MotionSetCount; ++m)
         m_Memory.workspace->motionSetWeights[m] = 0.0f;
     const int32_t mainLayer = ComputeMotionSetWeights(s);
-    const ClipSetBindings* bindings = m_Controller->GetClipSetBindings();
+    const ClipSetGenericBindings* bindings = m_Controller->GetClipSetBindings();
     input.deltaTime = deltaTime;
     input.clips = bindings != nullptr ? bindings->clipSet : nullptr;
     input.speed = m_Memory.input->speed;

@@ -1,10 +1,10 @@
 #include <algorithm>
 
-#include "Runtime/Animation/ClipSetBindings.h"
-#include "Runtime/Animation/Controller/StateMachineEvaluation.h"
-#include "Runtime/Animation/Gaitrix/Controller/ControllerConstant.h"
-#include "Runtime/Animation/Gaitrix/Controller/ControllerMemory.h"
-#include "Runtime/Animation/Gaitrix/Controller/ControllerScratch.h"
+#include "Runtime/Animation/ClipSetGenericBindings.h"
+#include "Runtime/Animation/ControllerRuntime/StateMachineEvaluation.h"
+#include "Runtime/Animation/Gaitrix/ControllerData/ControllerConstant.h"
+#include "Runtime/Animation/Gaitrix/ControllerData/ControllerMemory.h"
+#include "Runtime/Animation/Gaitrix/ControllerData/ControllerScratch.h"
 #include "Runtime/Animation/Playables/AnimationClipPlayable.h"
 #include "Runtime/Animation/Playables/AnimationLayerMixerPlayable.h"
 #include "Runtime/Animation/Playables/AnimationMixerPlayable.h"
@@ -162,8 +162,8 @@ void AnimatorControllerPlayable::UpdateLayerWeights()
 
 void AnimatorControllerPlayable::AssignStateClips()
 {
-    const ClipSetBindings* bindings = IsValid() ? m_Controller->GetClipSetBindings() : nullptr;
-    const ClipBindingSet* clips = bindings != nullptr ? bindings->clipSet : nullptr;
+    const ClipSetGenericBindings* bindings = IsValid() ? m_Controller->GetClipSetBindings() : nullptr;
+    const ClipSetCurveIndices* clips = bindings != nullptr ? bindings->clipSet : nullptr;
     if (clips == nullptr)
         return;
     const ControllerConstant& constant = *m_Memory.constant;

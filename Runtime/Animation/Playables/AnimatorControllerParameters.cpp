@@ -2,8 +2,8 @@
 #include <limits>
 
 #include "Runtime/Animation/Bindings/GenericBinding.h"
-#include "Runtime/Animation/Gaitrix/Controller/ControllerConstant.h"
-#include "Runtime/Animation/Gaitrix/Controller/ControllerMemory.h"
+#include "Runtime/Animation/Gaitrix/ControllerData/ControllerConstant.h"
+#include "Runtime/Animation/Gaitrix/ControllerData/ControllerMemory.h"
 #include "Runtime/Animation/Playables/AnimatorControllerPlayable.h"
 #include "Runtime/Animation/RuntimeAnimatorController.h"
 #include "Runtime/Core/Logging/LogAssert.h"

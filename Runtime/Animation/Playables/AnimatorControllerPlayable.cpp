@@ -2,17 +2,17 @@
 
 #include <cstring>
 
-#include "Runtime/Animation/Gaitrix/Controller/ControllerConstant.h"
-#include "Runtime/Animation/Gaitrix/Controller/ControllerMemory.h"
-#include "Runtime/Animation/Gaitrix/Controller/ControllerScratch.h"
+#include "Runtime/Animation/Gaitrix/ControllerData/ControllerConstant.h"
+#include "Runtime/Animation/Gaitrix/ControllerData/ControllerMemory.h"
+#include "Runtime/Animation/Gaitrix/ControllerData/ControllerScratch.h"
 #include "Runtime/Animation/Gaitrix/Memory/CopyBlob.h"
 #include "Runtime/Animation/Gaitrix/NameID.h"
 #include "Runtime/Animation/Playables/AnimationMixerPlayable.h"
 #include "Runtime/Animation/Playables/AnimationStateMixer.h"
 #include "Runtime/Animation/Playables/ControllerStateMixers.h"
 #include "Runtime/Animation/RuntimeAnimatorController.h"
-#include "Runtime/Core/Memory/Allocation.h"
 #include "Runtime/Core/Logging/LogAssert.h"
+#include "Runtime/Core/Memory/Allocation.h"
 #include "Runtime/Core/Strings/Format.h"
 #include "Runtime/Scripting/ModuleScriptingClasses.h"
 

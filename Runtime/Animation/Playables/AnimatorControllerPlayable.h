@@ -2,7 +2,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "Runtime/Animation/Controller/StateMachineBehaviourMessenger.h"
+#include "Runtime/Animation/ControllerRuntime/StateMachineBehaviourMessenger.h"
 #include "Runtime/Animation/Playables/AnimationPlayable.h"
 #include "Runtime/Core/Containers/dynamic_array.h"
 #include "Runtime/Core/Objects/PPtr.h"

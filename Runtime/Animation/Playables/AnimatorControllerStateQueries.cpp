@@ -3,10 +3,10 @@
 #include <limits>
 
 #include "Runtime/Animation/AnimationEvent.h"
-#include "Runtime/Animation/Gaitrix/Controller/ControllerConstant.h"
-#include "Runtime/Animation/Gaitrix/Controller/ControllerMemory.h"
-#include "Runtime/Animation/Gaitrix/Controller/ControllerScratch.h"
-#include "Runtime/Animation/Gaitrix/Controller/TransitionConditions.h"
+#include "Runtime/Animation/Gaitrix/ControllerData/ControllerConstant.h"
+#include "Runtime/Animation/Gaitrix/ControllerData/ControllerMemory.h"
+#include "Runtime/Animation/Gaitrix/ControllerData/ControllerScratch.h"
+#include "Runtime/Animation/Gaitrix/ControllerData/TransitionConditions.h"
 #include "Runtime/Animation/Gaitrix/NameID.h"
 #include "Runtime/Animation/Playables/AnimatorControllerPlayable.h"
 #include "Runtime/Animation/RuntimeAnimatorController.h"

@@ -20,7 +20,7 @@ struct ClipSampleBuffer;
 struct ClipEvaluationArguments
 {
     const gaitrix::ClipMuscleConstant* constant;
-    const gaitrix::ClipBindingSetEntry* bindings; // where the set's values find the clip's curves
+    const gaitrix::ClipCurveIndices* bindings; // where the set's values find the clip's curves
     const AnimationPlayableEvaluationConstant* context;
     float normalizedTime;
     float normalizedPreviousTime;

@@ -7,8 +7,8 @@
 // evaluates the graph; owned by the controller playable.
 #include <cstdint>
 
-#include "Runtime/Animation/Controller/StateMachineBehaviourMessenger.h"
-#include "Runtime/Animation/Controller/StateMachinePlayables.h"
+#include "Runtime/Animation/ControllerRuntime/StateMachineBehaviourMessenger.h"
+#include "Runtime/Animation/ControllerRuntime/StateMachinePlayables.h"
 #include "Runtime/Core/Containers/dynamic_array.h"
 
 class AnimationClipPlayable;

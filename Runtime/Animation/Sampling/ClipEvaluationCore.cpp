@@ -1,13 +1,13 @@
 #include "Runtime/Animation/Sampling/ClipEvaluationCore.h"
 
 #include "Runtime/Animation/ClipMuscleConstant.h"
+#include "Runtime/Animation/Gaitrix/Avatar/AvatarOps.h"
 #include "Runtime/Animation/Gaitrix/Clip/BoundValues.h"
-#include "Runtime/Animation/Gaitrix/Clip/ClipBindingSet.h"
+#include "Runtime/Animation/Gaitrix/Clip/ClipSetCurveIndices.h"
+#include "Runtime/Animation/Gaitrix/Human/HumanPose.h"
 #include "Runtime/Animation/Gaitrix/Skeleton/SkeletonChainValues.h"
 #include "Runtime/Animation/Gaitrix/Skeleton/SkeletonOps.h"
 #include "Runtime/Animation/Gaitrix/Values/ValueArrayOps.h"
-#include "Runtime/Animation/Gaitrix/Avatar/AvatarOps.h"
-#include "Runtime/Animation/Gaitrix/Human/HumanPose.h"
 #include "Runtime/Animation/Sampling/ClipHumanPose.h"
 #include "Runtime/Animation/Sampling/ClipLoopTime.h"
 #include "Runtime/Animation/Sampling/ClipRootMotion.h"
@@ -64,7 +64,7 @@ bool ReadDelta(const ClipMuscleConstant& constant, int32_t k, int32_t n, float* 
 
 bool Flagged(const OffsetPtr<bool>& flags, uint32_t count, int32_t slot) { return slot >= 0 && uint32_t(slot) < count && flags[slot]; }
 
-RootDeltas ReadRootTransformDeltas(const XformValueSlots& slots, const ClipMuscleConstant& constant, const ClipBindingSetEntry& entry,
+RootDeltas ReadRootTransformDeltas(const XformValueSlots& slots, const ClipMuscleConstant& constant, const ClipCurveIndices& entry,
                                    const ValueArrayMask& mask)
 {
     RootDeltas d{XformIdentity(), XformIdentity(), XformIdentity()};
@@ -135,7 +135,7 @@ float SampleClipAtTime(const ClipMuscleConstant& constant, const ClipMuscleInput
     return at.phase;
 }
 
-void AdjustClipFloatValues(const ClipMuscleConstant& constant, const ValueArrayConstant& values, const ClipBindingSetEntry& entry,
+void AdjustClipFloatValues(const ClipMuscleConstant& constant, const ValueArrayConstant& values, const ClipCurveIndices& entry,
                            AnimationNodeOutput& output, bool additive, bool loopBlend, float phase)
 {
     if ((!additive && !loopBlend) || output.m_Values == nullptr || output.m_ValueMask == nullptr)
@@ -150,7 +150,7 @@ void AdjustClipFloatValues(const ClipMuscleConstant& constant, const ValueArrayC
         ValueArrayAddDeltaFloats(d.start, d.stop, output.m_ValueMask, output.m_Values, phase);
 }
 
-void AdjustClipRootTransform(const XformValueSlots& slots, const ClipMuscleConstant& constant, const ClipBindingSetEntry& entry,
+void AdjustClipRootTransform(const XformValueSlots& slots, const ClipMuscleConstant& constant, const ClipCurveIndices& entry,
                              AnimationNodeOutput& output, bool additive, bool loopBlend, float phase)
 {
     if ((!additive && !loopBlend) || output.m_Values == nullptr || output.m_ValueMask == nullptr)
@@ -192,7 +192,7 @@ void EvaluateHumanClip(const ClipMuscleConstant& constant, const ClipMuscleInput
         HumanPose::Copy(*output.m_HumanPoseBase, *pose, false);
 }
 
-void AdjustClipValues(const ClipMuscleConstant& constant, const ValueArrayConstant& values, const ClipBindingSetEntry& entry,
+void AdjustClipValues(const ClipMuscleConstant& constant, const ValueArrayConstant& values, const ClipCurveIndices& entry,
                       const AvatarConstant* avatar, const int32_t* nodeBindings, AnimationNodeOutput& output, bool rootMotion, bool additive,
                       bool loopBlend, float phase)
 {

@@ -12,7 +12,7 @@
 
 namespace gaitrix
 {
-struct ClipBindingSetEntry;
+struct ClipCurveIndices;
 struct ClipMuscleConstant;
 struct ClipMuscleInput;
 struct ClipSampleBuffer;
@@ -28,13 +28,13 @@ float SampleClipAtTime(const ClipMuscleConstant& constant, const ClipMuscleInput
 // first pass for the body.
 void EvaluateHumanClip(const ClipMuscleConstant& constant, const ClipMuscleInput& input, const ClipSampleBuffer& values,
                        AnimationNodeOutput& output, bool additive);
-void AdjustClipFloatValues(const ClipMuscleConstant& constant, const ValueArrayConstant& values, const ClipBindingSetEntry& entry,
+void AdjustClipFloatValues(const ClipMuscleConstant& constant, const ValueArrayConstant& values, const ClipCurveIndices& entry,
                            AnimationNodeOutput& output, bool additive, bool loopBlend, float phase);
-void AdjustClipRootTransform(const XformValueSlots& slots, const ClipMuscleConstant& constant, const ClipBindingSetEntry& entry,
+void AdjustClipRootTransform(const XformValueSlots& slots, const ClipMuscleConstant& constant, const ClipCurveIndices& entry,
                              AnimationNodeOutput& output, bool additive, bool loopBlend, float phase);
 // nodeBindings: three slots (position, rotation, scale; -1 for none) per
 // avatar skeleton node.
-void AdjustClipValues(const ClipMuscleConstant& constant, const ValueArrayConstant& values, const ClipBindingSetEntry& entry,
+void AdjustClipValues(const ClipMuscleConstant& constant, const ValueArrayConstant& values, const ClipCurveIndices& entry,
                       const AvatarConstant* avatar, const int32_t* nodeBindings, AnimationNodeOutput& output, bool rootMotion, bool additive,
                       bool loopBlend, float phase);
 // The root-motion bone kept where it was while its root takes the motion

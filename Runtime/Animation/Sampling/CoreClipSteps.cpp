@@ -1,7 +1,7 @@
 #include "Runtime/Animation/Sampling/CoreClipSteps.h"
 
 #include "Runtime/Animation/ClipMuscleConstant.h"
-#include "Runtime/Animation/Gaitrix/Clip/ClipBindingSet.h"
+#include "Runtime/Animation/Gaitrix/Clip/ClipSetCurveIndices.h"
 #include "Runtime/Animation/Playables/ClipEvaluationSteps.h"
 #include "Runtime/Animation/Sampling/ClipEvaluationCore.h"
 #include "Runtime/Animation/Sampling/ClipRootMotion.h"

@@ -57,7 +57,7 @@ float4 EulerOf(const CurveRanges& ranges, uint32_t k, float (CurveRanges::*read)
     return EulerToQuaternion((ranges.*read)(k), (ranges.*read)(k + 1), (ranges.*read)(k + 2), order);
 }
 
-void ReadQuaternionDeltas(const CurveRanges& ranges, const ClipBindingSetEntry& entry, uint32_t count, const bool* mask, float4* start,
+void ReadQuaternionDeltas(const CurveRanges& ranges, const ClipCurveIndices& entry, uint32_t count, const bool* mask, float4* start,
                           float4* stop, float4* reference)
 {
     for (uint32_t i = 0; mask != nullptr && i < count; ++i)
@@ -85,7 +85,7 @@ void ReadQuaternionDeltas(const CurveRanges& ranges, const ClipBindingSetEntry& 
 }
 } // namespace
 
-void ReadValueDeltas(const ClipMuscleConstant& constant, const ClipBindingSetEntry& entry, const ValueArrayMask& readMask, ValueArray& start,
+void ReadValueDeltas(const ClipMuscleConstant& constant, const ClipCurveIndices& entry, const ValueArrayMask& readMask, ValueArray& start,
                      ValueArray& stop, ValueArray& reference)
 {
     const CurveRanges ranges = RangesOf(constant);
@@ -98,7 +98,7 @@ void ReadValueDeltas(const ClipMuscleConstant& constant, const ClipBindingSetEnt
     ReadFloatDeltas(constant, entry, readMask, start, stop, reference);
 }
 
-void ReadFloatDeltas(const ClipMuscleConstant& constant, const ClipBindingSetEntry& entry, const ValueArrayMask& readMask, ValueArray& start,
+void ReadFloatDeltas(const ClipMuscleConstant& constant, const ClipCurveIndices& entry, const ValueArrayMask& readMask, ValueArray& start,
                      ValueArray& stop, ValueArray& reference)
 {
     const CurveRanges ranges = RangesOf(constant);

@@ -16,15 +16,19 @@ constexpr int kMaxParallelForJobs = 16;
 // Bit 31 of a group's remaining count: a queue or a batch still refers to it.
 constexpr uint32_t kJobGroupHeldBit = 0x80000000u;
 // How long a worker without work, and a thread waiting on a running group,
-// spin before they sleep, in time-stamp ticks (at 2 GHz 200 us and 1 ms);
-// after the first ticks they yield between rounds of pause checks, so a
-// spinning worker gives way to any thread that can run. A worker's spin
-// outlasts the gap between a frame's parallel passes, even a slow pass on
-// a busy machine: a worker that slept comes back only after a kernel
-// wake-up, too late for its share, which makes the next pass slower still.
-constexpr uint64_t kJobWorkerSpinTicks = 400000;
-constexpr uint64_t kJobWaitSpinTicks = 2000000;
-constexpr uint64_t kJobPauseOnlyTicks = 4000;
+// spin on pauses before they park, in time-stamp ticks (at 2.5 GHz 5 us to
+// 160 us, and 40 us). A worker's budget adapts: it doubles while its spins
+// find work (a loop of short groups, where a parked worker would come back
+// only after a kernel wake-up, too late for its share) and halves while
+// they run out (a frame that waits for the rasteriser: no worker keeps a
+// core from it for longer than the short budget). A longer wait sleeps on
+// a futex (workers) or a semaphore (waiting threads).
+constexpr uint64_t kJobWorkerSpinTicksMin = 12500;
+constexpr uint64_t kJobWorkerSpinTicksMax = 400000;
+constexpr uint64_t kJobWaitSpinTicks = 100000;
+// A thread that finds a group being kicked by another waits this long on
+// pauses before it gives the processor away (the kicker was preempted).
+constexpr uint64_t kJobKickWaitTicks = 20000;
 constexpr int kJobSpinChecksPerRound = 16;
 // A thread takes 1 / (this x threads) of a for-each's jobs left, at least one.
 constexpr uint32_t kJobSlicesPerThread = 8;

@@ -1,5 +1,6 @@
 #include "Runtime/Core/Jobs/JobQueue.h"
 
+#include <algorithm>
 #include <new>
 #include <sched.h>
 
@@ -28,22 +29,58 @@ void SignalWaitingThread(void* semaphore)
 }
 bool IsThreadWaiter(const JobNode* node) { return node->Function() == reinterpret_cast<void*>(&SignalWaitingThread); }
 
-void Yield()
+// Waits for the thread that kicks the group to finish its swap: a few
+// instructions, unless that thread was preempted in between, which only
+// the scheduler can mend.
+void WaitWhileKicked(const JobGroup* group)
 {
-    sched_yield();
+    while (!SpinUntilDone(kJobKickWaitTicks, [&] { return (AtomicWordLoadTag(&group->state) & 1) == 0; }))
+        sched_yield();
+}
+
+// A worker woken for work never preempts the thread running where the
+// kernel puts it: on a busy machine that is most often the thread that just
+// scheduled the work, which then loses its core to a worker that can at
+// best run one job of the group, and finds it back only a slice later. As
+// a batch thread a woken worker waits for the running thread's turn to end
+// (or an idle core), and the scheduling thread gets on with its own share.
+void RunWithoutWakePreemption()
+{
+    sched_param parameter{};
+    sched_setscheduler(0, SCHED_BATCH, &parameter);
 }
 
 // The queue the calling thread works for, and its index there.
 thread_local const JobQueue* t_WorkerQueue = nullptr;
 thread_local uint32_t t_WorkerIndex = 0;
+// The calling worker's spin budget (kJobWorkerSpinTicksMin to Max).
+thread_local uint64_t t_WorkerSpinTicks = kJobWorkerSpinTicksMin;
 
-// The calling thread's semaphore for waiting on a group.
+// The calling thread's semaphore for waiting on a group, made on its first
+// wait and freed when the thread ends (workers and other threads wait too).
+class ThreadWaitSemaphoreSlot
+{
+public:
+    ~ThreadWaitSemaphoreSlot()
+    {
+        if (m_Semaphore != nullptr)
+            KESTU_DELETE(m_Semaphore, kMemThread);
+    }
+    Semaphore* Get()
+    {
+        if (m_Semaphore == nullptr)
+            m_Semaphore = KESTU_NEW(Semaphore, kMemThread)();
+        return m_Semaphore;
+    }
+
+private:
+    Semaphore* m_Semaphore = nullptr;
+};
+
 Semaphore* ThreadWaitSemaphore()
 {
-    static thread_local Semaphore* t_Semaphore = nullptr;
-    if (t_Semaphore == nullptr)
-        t_Semaphore = KESTU_NEW(Semaphore, kMemThread)();
-    return t_Semaphore;
+    static thread_local ThreadWaitSemaphoreSlot t_Slot;
+    return t_Slot.Get();
 }
 
 // Marks a finished group complete with the tag and takes its waiters:
@@ -433,8 +470,7 @@ int JobQueue::KickGroup(JobGroup* group, JobNode* first, uint64_t tag, uint32_t 
     {
         if (AddRemaining(group, kJobGroupHeldBit) == 0)
         {
-            while ((AtomicWordLoadTag(&group->state) & 1) != 0)
-                Yield();
+            WaitWhileKicked(group);
             ReleaseHolder(group);
         }
     }
@@ -584,9 +620,9 @@ void JobQueue::WaitForDependency(JobGroup* dependency, int32_t version)
             if (ExecuteJob(ready, AtomicWordLoadTag(&owner->state) + 1, 1) == 1 && owner == dependency)
                 return;
         }
-        else
+        else if (!SpinWhileRunning(dependency, version))
         {
-            Yield();
+            WaitWithSemaphore(dependency, version);
         }
     }
 }
@@ -645,13 +681,13 @@ void JobQueue::WaitForFence(const JobFence& fence)
         {
             // The group completed or a job became ready: look again.
         }
-        else if (Thread::CurrentThreadIsMainThread())
-        {
-            WaitWithSemaphore(group, fence.version);
-        }
         else
         {
-            Yield();
+            // Whoever runs the group's last jobs will be a while: park until
+            // it completes rather than take a core from them. A job pushed
+            // meanwhile wakes a sleeping worker; the pushing thread itself
+            // looks at the stack before it could park.
+            WaitWithSemaphore(group, fence.version);
         }
     }
 }
@@ -674,7 +710,7 @@ bool JobQueue::SpinWhileRunning(const JobGroup* group, int64_t version) const
     });
 }
 
-bool JobQueue::SpinUntilWork(uint32_t fillings) const
+bool JobQueue::SpinUntilWork(uint32_t fillings, uint64_t budget) const
 {
     // Work often follows within microseconds (the next frame stage, the next
     // group of a loop); a worker that slept would come back only after a
@@ -683,11 +719,18 @@ bool JobQueue::SpinUntilWork(uint32_t fillings) const
     // only once a round: spinners reading the slots would fetch each line
     // again as it is filled, and the filling thread would wait on each.
     uint32_t looks = 0;
-    return SpinUntilDone(kJobWorkerSpinTicks, [&] {
+    return SpinUntilDone(budget, [&] {
         if (++looks % kJobSpinChecksPerRound == 0)
             return HasWorkOrQuit();
         return m_ClaimSlots->Fillings() != fillings || !m_Jobs->LooksEmpty() || !m_Groups->LooksEmpty() || m_QuitMode.load(std::memory_order_relaxed) != 0;
     });
+}
+
+bool JobQueue::SpinForWork(uint32_t fillings) const
+{
+    const bool found = SpinUntilWork(fillings, t_WorkerSpinTicks);
+    t_WorkerSpinTicks = found ? std::min(t_WorkerSpinTicks * 2, kJobWorkerSpinTicksMax) : std::max(t_WorkerSpinTicks / 2, kJobWorkerSpinTicksMin);
+    return found;
 }
 
 bool JobQueue::RunReadyJob()
@@ -717,8 +760,7 @@ bool JobQueue::RunQueuedGroup()
     }
     else if (AddRemaining(group, kJobGroupHeldBit) == 0)
     {
-        while ((AtomicWordLoadTag(&group->state) & 1) != 0)
-            Yield();
+        WaitWhileKicked(group);
         ReleaseHolder(group);
     }
     return true;
@@ -749,6 +791,7 @@ void* JobQueue::WorkerLoop(void* userData)
     t_WorkerQueue = queue;
     t_WorkerIndex = static_cast<uint32_t>(queue->m_StartedWorkers.fetch_add(1));
     KeepFreeStocks();
+    RunWithoutWakePreemption();
     while (queue->m_QuitMode.load() != 1)
     {
         // Read before the look for work: a filling after it shows in the spin.
@@ -759,7 +802,10 @@ void* JobQueue::WorkerLoop(void* userData)
             break;
         // Jobs behind a running group are not on the stack yet: the thread
         // that completes the group pushes them and wakes workers for them.
-        if (!queue->SpinUntilWork(fillings))
+        queue->m_Sleep.BeginSpin();
+        const bool found = queue->SpinForWork(fillings);
+        queue->m_Sleep.EndSpin();
+        if (!found)
             queue->SleepUntilWork();
     }
     ReturnFreeStocks();

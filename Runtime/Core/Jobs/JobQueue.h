@@ -70,7 +70,9 @@ private:
     bool RunReadyJob();
     // Spin (bounded) on hints before sleeping: true as soon as work shows
     // (or the group is no longer running), false when the time ran out.
-    bool SpinUntilWork(uint32_t fillings) const;
+    bool SpinUntilWork(uint32_t fillings, uint64_t budget) const;
+    // SpinUntilWork for the calling worker's budget, which it then adapts.
+    bool SpinForWork(uint32_t fillings) const;
     bool HasWorkOrQuit() const;
     // Sleeps until new work or a stop is announced, unless either already was.
     void SleepUntilWork();

@@ -1,6 +1,5 @@
 #pragma once
 #include <cstdint>
-#include <sched.h>
 
 #include "Runtime/Core/Jobs/JobLimits.h"
 #include "Runtime/Core/Threads/AtomicWord.h"
@@ -8,9 +7,11 @@
 // The time-stamp counter the job system's spin budgets are counted in.
 inline uint64_t ReadJobTicks() { return __builtin_ia32_rdtsc(); }
 
-// Spins until done() or the budget ran out: pauses at first, then gives the
-// processor to other runnable threads between checks, so that on a busy
-// machine a spinning thread does not hold up the thread it waits for.
+// Spins on pauses until done() or the budget ran out. Budgets are a few
+// microseconds: a thread that would wait longer parks in the kernel instead,
+// because a spinning or yielding thread keeps a core from the threads that
+// have work (the rasteriser's above all), and on a busy machine a yield
+// loop turns into a round of the scheduler per check.
 template <typename Done>
 bool SpinUntilDone(uint64_t budget, Done done)
 {
@@ -23,10 +24,7 @@ bool SpinUntilDone(uint64_t budget, Done done)
                 return true;
             AtomicPause();
         }
-        const uint64_t spent = ReadJobTicks() - start;
-        if (spent >= budget)
+        if (ReadJobTicks() - start >= budget)
             return false;
-        if (spent >= kJobPauseOnlyTicks)
-            sched_yield();
     }
 }

@@ -30,6 +30,11 @@ void JobWorkerSleep::Wake(int32_t count)
     std::atomic_thread_fence(std::memory_order_seq_cst);
     if (m_Sleepers.load(std::memory_order_relaxed) == 0)
         return;
+    // A spinner that stops just after this look makes its last look at
+    // the queue after its stop, and finds the work (the fence above).
+    count -= m_Spinners.load(std::memory_order_relaxed);
+    if (count <= 0)
+        return;
     m_Epoch.fetch_add(1, std::memory_order_release);
     FutexWake(m_Epoch, count);
 }

@@ -12,8 +12,8 @@
 class JobWorkerSleep
 {
 public:
-    // Wakes up to count sleeping workers (none when count <= 0). Call after
-    // the work is visible to them.
+    // Wakes up to count sleeping workers, fewer by those spinning (none when
+    // that leaves nothing). Call after the work is visible to them.
     void Wake(int32_t count);
     void WakeAll();
 
@@ -23,9 +23,17 @@ public:
     void CancelSleep();
     void Sleep(uint32_t ticket);
 
+    // A worker spinning for work takes what is pushed without a wake: each
+    // wake is spared for as many workers as spin. A spinner ends its spin
+    // before PrepareToSleep, whose look at the queue then finds any work
+    // that a wake spared for it.
+    void BeginSpin() { m_Spinners.fetch_add(1, std::memory_order_relaxed); }
+    void EndSpin() { m_Spinners.fetch_sub(1, std::memory_order_relaxed); }
+
     int32_t GetSleeperCount() const { return m_Sleepers.load(std::memory_order_relaxed); }
 
 private:
     std::atomic<uint32_t> m_Epoch{0};
     std::atomic<int32_t> m_Sleepers{0};
+    std::atomic<int32_t> m_Spinners{0};
 };

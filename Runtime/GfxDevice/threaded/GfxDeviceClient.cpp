@@ -172,8 +172,6 @@ void GfxDeviceClient::SetInvertProjectionMatrix(bool invert)
     CLIENT_GATE(S, SetInvertProjectionMatrix(Writer(), invert ? 1 : 0), SetInvertProjectionMatrix(invert));
 }
 
-void GfxDeviceClient::BlendBarrier() { CLIENT_GATE(S, BlendBarrier(Writer()), BlendBarrier()); }
-
 // ---- render-state setters and mirrors ----
 
 void GfxDeviceClient::SetStencilRefBits(int32_t bits)
@@ -238,11 +236,6 @@ void GfxDeviceClient::UpdateViewProjectionMatrix()
     CLIENT_GATE(S, UpdateViewProjectionMatrix(Writer()), UpdateViewProjectionMatrix());
 }
 
-void GfxDeviceClient::SetInvertWindingFromTransform(bool invert)
-{
-    CLIENT_GATE(S, SetInvertWindingFromTransform(Writer(), invert ? 1 : 0), SetInvertWindingFromTransform(invert));
-}
-
 // ---- viewport and scissor ----
 
 void GfxDeviceClient::SetViewport(const RectInt& rect)
@@ -285,8 +278,6 @@ void GfxDeviceClient::SetGlobalDepthBias(float bias, float slopeBias)
 
 // ---- stereo, VR and reserved queries ----
 
-void GfxDeviceClient::SetStereoTarget(int32_t eye) { CLIENT_GATE(S, SetStereoTarget(Writer(), static_cast<uint32_t>(eye)), SetStereoTarget(eye)); }
-
 void GfxDeviceClient::SetSinglePassStereo(int32_t mode)
 {
     if (GetRenderState().singlePassStereo == mode)
@@ -294,11 +285,6 @@ void GfxDeviceClient::SetSinglePassStereo(int32_t mode)
     GetMutableRenderState().singlePassStereo = mode;
     MarkStateChanged();
     CLIENT_GATE(S, SetSinglePassStereo(Writer(), static_cast<uint32_t>(mode)), SetSinglePassStereo(mode));
-}
-
-void GfxDeviceClient::ForwardToVRModule(uint32_t eventID, uint32_t data)
-{
-    CLIENT_GATE(S, ForwardToVRModule(Writer(), uint64_t(eventID) | (uint64_t(data) << 32)), ForwardToVRModule(eventID, data));
 }
 
 bool GfxDeviceClient::ReservedQueryA() { return m_RealDevice != nullptr && m_RealDevice->ReservedQueryA(); }

@@ -350,6 +350,9 @@ private:
     bool WritesTS() const { return WritesT() || m_Serializing; }
     void UseStreamState(int index);
     void WaitForWorkerReply();
+    // Whether a property sheet is to be written: not while direct (the real
+    // device's setter, direct, has it then) nor when it holds no property.
+    bool WritesPropertySheet(const ShaderPropertySheet& properties, void (GfxDevice::*direct)(const ShaderPropertySheet&));
     void MarkTracking(ClientRenderSurface* surface, ClientSurfaceTracking state);
     bool CreateSurfacePlatform(RenderSurfaceBase* surface, uint32_t format, bool colorSurface);
     // A query of the real device made while the main thread owns it; null without one.

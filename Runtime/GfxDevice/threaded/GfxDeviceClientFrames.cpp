@@ -81,11 +81,6 @@ void GfxDeviceClient::PresentFrameWithIndex(int32_t displayIndex)
     GfxEncode::PresentFrameWithIndex(Writer(), present);
 }
 
-void GfxDeviceClient::DynamicVBOEndFrame(uint32_t frameNumber)
-{
-    CLIENT_GATE(T, DynamicVBOEndFrame(Writer(), frameNumber), DynamicVBOEndFrame(frameNumber));
-}
-
 bool GfxDeviceClient::IsValidState() { return m_RealDevice == nullptr || m_RealDevice->IsValidState(); }
 
 bool GfxDeviceClient::HandleInvalidState()
@@ -115,8 +110,6 @@ void GfxDeviceClient::ReservedHookA()
             real->ReservedHookA();
     }
 }
-
-void GfxDeviceClient::FinishRendering() { CLIENT_GATE(S, FinishRendering(Writer()), FinishRendering()); }
 
 void GfxDeviceClient::FlushCommands()
 {
@@ -201,42 +194,6 @@ void GfxDeviceClient::KickRenderThread()
 
 // ---- synchronous read-backs ----
 
-bool GfxDeviceClient::ReadbackRGBA32(int32_t left, int32_t bottom, int32_t width, int32_t height, uint8_t* rgba32, uint64_t stride)
-{
-    if (!WritesS())
-        return m_RealDevice != nullptr && m_RealDevice->ReadbackRGBA32(left, bottom, width, height, rgba32, stride);
-    bool result = false;
-    GfxReadbackRGBA32Record readback{};
-    readback.left = static_cast<uint32_t>(left);
-    readback.bottom = static_cast<uint32_t>(bottom);
-    readback.width = static_cast<uint32_t>(width);
-    readback.height = static_cast<uint32_t>(height);
-    readback.destination = rgba32;
-    readback.result = &result;
-    GfxEncode::ReadbackRGBA32(Writer(), readback, stride);
-    WaitForWorkerReply();
-    return result;
-}
-
-bool GfxDeviceClient::ReadbackImage(ImageReference& image, int32_t left, int32_t bottom, int32_t width, int32_t height, int32_t destX, int32_t destY)
-{
-    if (!WritesS())
-        return m_RealDevice != nullptr && m_RealDevice->ReadbackImage(image, left, bottom, width, height, destX, destY);
-    bool result = false;
-    GfxReadbackImageRecord readback{};
-    readback.image = &image;
-    readback.left = static_cast<uint32_t>(left);
-    readback.bottom = static_cast<uint32_t>(bottom);
-    readback.width = static_cast<uint32_t>(width);
-    readback.height = static_cast<uint32_t>(height);
-    readback.destX = static_cast<uint32_t>(destX);
-    readback.destY = static_cast<uint32_t>(destY);
-    readback.result = &result;
-    GfxEncode::ReadbackImage(Writer(), readback);
-    WaitForWorkerReply();
-    return result;
-}
-
 void GfxDeviceClient::ResetFullState(const void* state)
 {
     if (WritesS())
@@ -250,24 +207,6 @@ void GfxDeviceClient::ResetFullState(const void* state)
     m_RealDevice->ResetFullState(state);
     m_BackBufferColor->realSurface = m_RealDevice->GetBackBufferColorSurface().object;
     m_BackBufferDepth->realSurface = m_RealDevice->GetBackBufferDepthSurface().object;
-}
-
-int32_t GfxDeviceClient::GetSupportedMSAASampleCount(int32_t width, int32_t height, uint32_t format, int32_t samples, uint32_t flags)
-{
-    if (!WritesS())
-        return m_RealDevice != nullptr ? m_RealDevice->GetSupportedMSAASampleCount(width, height, format, samples, flags) : 1;
-    // The worker stores a count no larger than the one asked for; a byte is all it needs.
-    uint8_t result = 1;
-    GfxMSAASampleCountRecord query{};
-    query.width = static_cast<uint32_t>(width);
-    query.height = static_cast<uint32_t>(height);
-    query.format = format;
-    query.samples = static_cast<uint32_t>(samples);
-    query.flags = flags;
-    query.result = &result;
-    GfxEncode::GetSupportedMSAASampleCount(Writer(), query);
-    WaitForWorkerReply();
-    return result;
 }
 
 // ---- frame statistics: the client's own first, then the device side ----

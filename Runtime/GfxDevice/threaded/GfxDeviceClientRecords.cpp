@@ -101,11 +101,6 @@ void GfxDeviceClient::SetStencilState(const DeviceStencilState* state, int32_t s
                 SetStencilState(record != nullptr ? record->realState : nullptr, stencilRef));
 }
 
-void GfxDeviceClient::SetStencilRefOnly(int32_t stencilRef)
-{
-    CLIENT_GATE(S, SetStencilRefOnly(Writer(), static_cast<uint32_t>(stencilRef)), SetStencilRefOnly(stencilRef));
-}
-
 // ---- buffers ----
 
 GfxBuffer* GfxDeviceClient::CreateBuffer(const GfxBufferDesc& desc, const void* data, uint32_t mode)
@@ -281,33 +276,6 @@ void GfxDeviceClient::AliasRenderSurfacePlatform(RenderSurfaceBase* alias, Textu
         return;
     *real = *alias;
     m_RealDevice->AliasRenderSurfacePlatform(real, sourceTexture);
-}
-
-void GfxDeviceClient::ColorSurfaceHook(RenderSurfaceBase* surface, bool before)
-{
-    CLIENT_GATE(S, ColorSurfaceHook(Writer(), surface, before ? 1 : 0), ColorSurfaceHook(RealSurfaceOf(surface), before));
-}
-
-void GfxDeviceClient::DepthSurfaceHook(RenderSurfaceBase* surface, bool before)
-{
-    CLIENT_GATE(S, DepthSurfaceHook(Writer(), surface, before ? 1 : 0), DepthSurfaceHook(RealSurfaceOf(surface), before));
-}
-
-void GfxDeviceClient::ColorSurfaceRegionHook(RenderSurfaceBase* surface, uint32_t mipLevel, uint32_t slice, bool before, float scale)
-{
-    CLIENT_GATE(S, ColorSurfaceRegionHook(Writer(), surface, mipLevel, slice, before ? 1 : 0, scale),
-                ColorSurfaceRegionHook(RealSurfaceOf(surface), mipLevel, slice, before, scale));
-}
-
-void GfxDeviceClient::DepthSurfaceRegionHook(RenderSurfaceBase* surface, bool clearStencil, uint32_t mipLevel, uint32_t slice, bool before, float scale)
-{
-    CLIENT_GATE(S, DepthSurfaceRegionHook(Writer(), surface, clearStencil ? 1 : 0, mipLevel, slice, before ? 1 : 0, scale),
-                DepthSurfaceRegionHook(RealSurfaceOf(surface), clearStencil, mipLevel, slice, before, scale));
-}
-
-void GfxDeviceClient::DestroyRenderSurfacePlatform(RenderSurfaceBase* surface)
-{
-    CLIENT_GATE(S, DestroyRenderSurfacePlatform(Writer(), surface), DestroyRenderSurfacePlatform(RealSurfaceOf(surface)));
 }
 
 void GfxDeviceClient::CopyRenderSurfaceDesc(RenderSurfaceBase* destination, const RenderSurfaceBase* source)
@@ -518,11 +486,6 @@ void GfxDeviceClient::GrabIntoRenderTexture(RenderSurfaceHandle color, RenderSur
     }
     CLIENT_DIRECT(GrabIntoRenderTexture(RenderSurfaceHandle(RealSurfaceOf(color.object)), RenderSurfaceHandle(RealSurfaceOf(depth.object)), x, y, width,
                                         height));
-}
-
-void GfxDeviceClient::GenerateMips(RenderSurfaceBase* surface)
-{
-    CLIENT_GATE(S, GenerateMips(Writer(), surface), GenerateMips(RealSurfaceOf(surface)));
 }
 
 GfxDeviceSideCopy* GfxDeviceClient::CreateDeviceSideCopy(const void*)

@@ -14,8 +14,11 @@
 #include "Runtime/GfxDevice/threaded/ThreadedDynamicVBO.h"
 #include "Runtime/GfxDevice/threaded/ThreadedVertexDeclaration.h"
 
-// Programs, shader constants, textures, draws, compute, immediate mode and
-// plug-ins through the client.
+// Programs, shader constants, textures, draws, compute and plug-ins through
+// the client: the methods that do more than write their command or call the
+// real device (make a proxy, count a name, turn proxies inside an array into
+// real objects, keep client state, pack an argument no row packing covers).
+// The plain forwarders are GFX_FORWARD rows of GfxCommands.inc.
 
 namespace
 {
@@ -41,32 +44,20 @@ int32_t RealStreams(const VertexStreamSource* streams, int32_t streamCount, Vert
 
 // ---- programs and shader constants ----
 
-void GfxDeviceClient::SetTextures(ShaderType stage, int32_t count, const GfxTextureParam* textures)
+bool GfxDeviceClient::WritesPropertySheet(const ShaderPropertySheet& properties, void (GfxDevice::*direct)(const ShaderPropertySheet&))
 {
-    CLIENT_GATE(S, SetTextures(Writer(), uint64_t(uint32_t(stage)) | (uint64_t(uint32_t(count)) << 32), textures), SetTextures(stage, count, textures));
-}
-
-void GfxDeviceClient::SetStageResourceArray(ShaderType stage, int32_t count, const void* const* resources)
-{
-    CLIENT_GATE(S, SetStageResourceArray(Writer(), uint64_t(uint32_t(stage)) | (uint64_t(uint32_t(count)) << 32), resources),
-                SetStageResourceArray(stage, count, resources));
-}
-
-void GfxDeviceClient::SetTextureParams(TextureID texture, const GfxTextureSamplingParams& params)
-{
-    CLIENT_GATE(TS, SetTextureParams(Writer(), static_cast<uint32_t>(texture), params), SetTextureParams(texture, params));
+    if (WritesS())
+        return GetShaderDataHooks().propertyCount(properties) != 0;
+    if (m_RealDevice != nullptr)
+        (m_RealDevice->*direct)(properties);
+    return false;
 }
 
 void GfxDeviceClient::SetShaderPropertiesCopied(const ShaderPropertySheet& properties)
 {
-    if (!WritesS())
-    {
-        CLIENT_DIRECT(SetShaderPropertiesCopied(properties));
+    if (!WritesPropertySheet(properties, &GfxDevice::SetShaderPropertiesCopied))
         return;
-    }
     const ShaderDataHooks& shaderData = GetShaderDataHooks();
-    if (shaderData.propertyCount(properties) == 0)
-        return;
     const size_t size = shaderData.flatSize(properties);
     dynamic_array<uint8_t> flat(kMemTempAlloc);
     flat.resize_uninitialized(size);
@@ -76,16 +67,10 @@ void GfxDeviceClient::SetShaderPropertiesCopied(const ShaderPropertySheet& prope
 
 void GfxDeviceClient::SetShaderPropertiesShared(const ShaderPropertySheet& properties)
 {
-    if (!WritesS())
-    {
-        CLIENT_DIRECT(SetShaderPropertiesShared(properties));
-        return;
-    }
-    const ShaderDataHooks& shaderData = GetShaderDataHooks();
-    if (shaderData.propertyCount(properties) == 0)
+    if (!WritesPropertySheet(properties, &GfxDevice::SetShaderPropertiesShared))
         return;
     // The worker drops this reference once it has applied the sheet.
-    shaderData.retain(properties);
+    GetShaderDataHooks().retain(properties);
     GfxEncode::SetShaderPropertiesShared(Writer(), &properties);
 }
 
@@ -214,8 +199,7 @@ bool GfxDeviceClient::IsShaderActive(ShaderType stage) const
     return stage >= 0 && stage < kGfxShaderStageCount && m_CurrentState->stageActive[stage];
 }
 
-void GfxDeviceClient::DestroySubProgram(SubProgram* subProgram) { CLIENT_GATE(S, DestroySubProgram(Writer(), subProgram), DestroySubProgram(subProgram)); }
-
+// By hand: whether data follows is a member of the record, not a parameter.
 void GfxDeviceClient::UpdateConstantBuffer(int32_t bufferID, size_t size, const void* data)
 {
     if (!WritesS())
@@ -230,6 +214,7 @@ void GfxDeviceClient::UpdateConstantBuffer(int32_t bufferID, size_t size, const 
     GfxEncode::UpdateConstantBuffer(Writer(), buffer, data);
 }
 
+// By hand: the record carries the name's length, counted here.
 void GfxDeviceClient::SetGpuProgramName(GpuProgram* program, const char* name)
 {
     if (WritesS())
@@ -297,34 +282,9 @@ void GfxDeviceClient::DrawBuffersIndirect(GfxBuffer* indexBuffer, const VertexSt
                                       availableChannels);
 }
 
-void GfxDeviceClient::DrawNullGeometry(GfxPrimitiveType topology, int32_t vertexCount, int32_t instanceCount)
-{
-    CLIENT_GATE(S, DrawNullGeometry(Writer(), uint32_t(topology), uint32_t(vertexCount), uint32_t(instanceCount)),
-                DrawNullGeometry(topology, vertexCount, instanceCount));
-}
-
-void GfxDeviceClient::DrawNullGeometryIndirect(GfxPrimitiveType topology, ComputeBufferID argsBuffer, uint32_t argsOffset)
-{
-    CLIENT_GATE(S, DrawNullGeometryIndirect(Writer(), uint32_t(topology), uint32_t(argsBuffer), argsOffset),
-                DrawNullGeometryIndirect(topology, argsBuffer, argsOffset));
-}
-
-void GfxDeviceClient::DrawIndexedNullGeometry(GfxPrimitiveType topology, GfxBuffer* indexBuffer, int32_t indexCount, int32_t instanceCount,
-                                              uint32_t firstIndex)
-{
-    CLIENT_GATE(S, DrawIndexedNullGeometry(Writer(), uint32_t(topology), indexBuffer, uint32_t(indexCount), uint32_t(instanceCount), firstIndex),
-                DrawIndexedNullGeometry(topology, RealBufferOf(indexBuffer), indexCount, instanceCount, firstIndex));
-}
-
-void GfxDeviceClient::DrawIndexedNullGeometryIndirect(GfxPrimitiveType topology, GfxBuffer* indexBuffer, ComputeBufferID argsBuffer,
-                                                      uint32_t argsOffset)
-{
-    CLIENT_GATE(S, DrawIndexedNullGeometryIndirect(Writer(), uint32_t(topology), indexBuffer, uint32_t(argsBuffer), argsOffset),
-                DrawIndexedNullGeometryIndirect(topology, RealBufferOf(indexBuffer), argsBuffer, argsOffset));
-}
-
 // ---- geometry jobs, dynamic batching and skinning ----
 
+// By hand: the job function travels as an address, the items as records of their own layout.
 void GfxDeviceClient::AddGeometryJobs(GeometryJobFunc jobFunction, const GeometryJobBufferItem* items, uint32_t count)
 {
     if (WritesT())
@@ -336,69 +296,10 @@ void GfxDeviceClient::AddGeometryJobs(GeometryJobFunc jobFunction, const Geometr
     CLIENT_DIRECT(AddGeometryJobs(jobFunction, items, count));
 }
 
+// By hand: only the handle's low 24 bits name the fence on the stream.
 void GfxDeviceClient::EndGeometryJob(uint32_t handle)
 {
     CLIENT_GATE(T, EndGeometryJob(Writer(), handle & 0xFFFFFFu), EndGeometryJob(handle));
-}
-
-void GfxDeviceClient::EndAllGeometryJobs() { CLIENT_GATE(T, EndAllGeometryJobs(Writer()), EndAllGeometryJobs()); }
-
-void GfxDeviceClient::BeginDynamicBatching(uint32_t channelMask, uint32_t availableChannels, uint32_t stride, VertexDeclaration* declaration,
-                                           uint64_t maxVertices, uint64_t maxIndices, GfxPrimitiveType topology)
-{
-    if (WritesT())
-    {
-        GfxBeginDynamicBatchingRecord batch{};
-        batch.channelMask = channelMask;
-        batch.availableChannels = availableChannels;
-        batch.stride = stride;
-        batch.declaration = declaration;
-        batch.maxVertices = maxVertices;
-        batch.maxIndices = maxIndices;
-        batch.topology = static_cast<uint32_t>(topology);
-        GfxEncode::BeginDynamicBatching(Writer(), batch);
-        return;
-    }
-    if (m_RealDevice != nullptr)
-        m_RealDevice->BeginDynamicBatching(channelMask, availableChannels, stride, RealDeclarationOf(declaration, *m_RealDevice), maxVertices, maxIndices,
-                                           topology);
-}
-
-void GfxDeviceClient::DynamicBatchMesh(const Matrix4x4f& matrix, const DynamicBatchVertexSource& vertices, uint32_t firstVertex, uint32_t vertexCount,
-                                       const uint16_t* indices, uint32_t indexCount, uint32_t transformFlags, uint32_t vertexFlags)
-{
-    if (WritesT())
-    {
-        GfxDynamicBatchMeshRecord mesh{};
-        std::memcpy(mesh.matrix, &matrix, sizeof(mesh.matrix));
-        std::memcpy(mesh.vertices, &vertices, sizeof(mesh.vertices));
-        mesh.firstVertex = firstVertex;
-        mesh.vertexCount = vertexCount;
-        mesh.indices = indices;
-        mesh.indexCount = indexCount;
-        mesh.transformFlags = transformFlags;
-        mesh.vertexFlags = vertexFlags;
-        GfxEncode::DynamicBatchMesh(Writer(), mesh);
-        return;
-    }
-    CLIENT_DIRECT(DynamicBatchMesh(matrix, vertices, firstVertex, vertexCount, indices, indexCount, transformFlags, vertexFlags));
-}
-
-void GfxDeviceClient::EndDynamicBatching(uint32_t transformType)
-{
-    CLIENT_GATE(T, EndDynamicBatching(Writer(), transformType), EndDynamicBatching(transformType));
-}
-
-void GfxDeviceClient::NotifySetPass()
-{
-    CLIENT_GATE(T, NotifySetPass(Writer()), NotifySetPass());
-}
-
-void GfxDeviceClient::ReleaseSharedMeshData(SharedMeshData* data) { CLIENT_GATE(T, ReleaseSharedMeshData(Writer(), data), ReleaseSharedMeshData(data)); }
-void GfxDeviceClient::ReleaseSharedArrayData(SharedArrayData* data) { CLIENT_GATE(T, ReleaseSharedArrayData(Writer(), data), ReleaseSharedArrayData(data)); }
-void GfxDeviceClient::ReleaseThreadSharedObject(ThreadSharedObjectBase* object)
-{
-    CLIENT_GATE(T, ReleaseThreadSharedObject(Writer(), object), ReleaseThreadSharedObject(object));
 }
 
 GPUSkinPoseBuffer* GfxDeviceClient::CreateGPUSkinPoseBuffer()
@@ -438,27 +339,6 @@ void GfxDeviceClient::UpdateSkinPoseBuffer(GPUSkinPoseBuffer* poseBuffer, const 
     CLIENT_GATE(T, UpdateSkinPoseBuffer(Writer(), poseBuffer, poses), UpdateSkinPoseBuffer(RealPoseBufferOf(poseBuffer), poses));
 }
 
-void GfxDeviceClient::SkinOnGPU(const SkinMeshInfo& skin, GfxBuffer* sourceBuffer, GPUSkinPoseBuffer* poseBuffer, GfxBuffer* destBuffer,
-                                uint32_t vertexCount, uint32_t bonesPerVertex, uint32_t channelMask, bool lastThisFrame)
-{
-    if (WritesT())
-    {
-        GfxSkinOnGPURecord record{};
-        std::memcpy(record.skin, &skin, sizeof(record.skin));
-        record.sourceBuffer = sourceBuffer;
-        record.poseBuffer = poseBuffer;
-        record.destBuffer = destBuffer;
-        record.vertexCount = vertexCount;
-        record.bonesPerVertex = bonesPerVertex;
-        record.channelMask = channelMask;
-        record.lastThisFrame = lastThisFrame ? 1 : 0;
-        GfxEncode::SkinOnGPU(Writer(), record);
-        return;
-    }
-    CLIENT_DIRECT(SkinOnGPU(skin, RealBufferOf(sourceBuffer), RealPoseBufferOf(poseBuffer), RealBufferOf(destBuffer), vertexCount, bonesPerVertex, channelMask,
-                            lastThisFrame));
-}
-
 DynamicVBO* GfxDeviceClient::CreateDynamicVBO()
 {
     // Serializing, chunks are staged here and streamed; direct, it forwards to the real device's
@@ -468,20 +348,7 @@ DynamicVBO* GfxDeviceClient::CreateDynamicVBO()
 
 // ---- textures ----
 
-void GfxDeviceClient::RegisterNativeTexture(TextureID texture, void* nativeTexture, TextureDimension dimension)
-{
-    if (WritesS())
-    {
-        GfxRegisterNativeTextureRecord native{};
-        native.texture = static_cast<uint32_t>(texture);
-        native.nativeTexture = nativeTexture;
-        native.dimension = static_cast<uint32_t>(dimension);
-        GfxEncode::RegisterNativeTexture(Writer(), native);
-        return;
-    }
-    CLIENT_DIRECT(RegisterNativeTexture(texture, nativeTexture, dimension));
-}
-
+// By hand: the answer is true once written, the device's own otherwise.
 bool GfxDeviceClient::UnregisterNativeTexture(TextureID texture)
 {
     if (WritesS())
@@ -492,148 +359,12 @@ bool GfxDeviceClient::UnregisterNativeTexture(TextureID texture)
     return m_RealDevice != nullptr && m_RealDevice->UnregisterNativeTexture(texture);
 }
 
-void GfxDeviceClient::UploadTexture2D(TextureID texture, TextureDimension dimension, const uint8_t* data, uint32_t dataSize, int32_t width,
-                                      int32_t height, uint32_t format, int32_t mipCount, uint32_t uploadFlags, uint32_t usageMode)
-{
-    if (!WritesTS())
-    {
-        CLIENT_DIRECT(UploadTexture2D(texture, dimension, data, dataSize, width, height, format, mipCount, uploadFlags, usageMode));
-        return;
-    }
-    const GfxUpload2DRecord upload{uint32_t(texture), uint32_t(dimension), dataSize, uint32_t(width), uint32_t(height), format, uint32_t(mipCount),
-                                   uploadFlags, usageMode};
-    GfxEncode::UploadTexture2D(Writer(), upload, data);
-}
-
-void GfxDeviceClient::UploadTextureSubData2D(TextureID texture, const uint8_t* data, uint32_t dataSize, int32_t mipLevel, int32_t x, int32_t y,
-                                             int32_t width, int32_t height, uint32_t format)
-{
-    if (!WritesTS())
-    {
-        CLIENT_DIRECT(UploadTextureSubData2D(texture, data, dataSize, mipLevel, x, y, width, height, format));
-        return;
-    }
-    const GfxUploadSubData2DRecord upload{uint32_t(texture), dataSize, uint32_t(mipLevel), uint32_t(x), uint32_t(y), uint32_t(width), uint32_t(height),
-                                          format};
-    GfxEncode::UploadTextureSubData2D(Writer(), upload, data);
-}
-
-void GfxDeviceClient::UploadTextureCube(TextureID texture, const uint8_t* data, uint32_t dataSize, uint32_t faceDataSize, int32_t size, uint32_t format,
-                                        int32_t mipCount, uint32_t uploadFlags)
-{
-    if (!WritesTS())
-    {
-        CLIENT_DIRECT(UploadTextureCube(texture, data, dataSize, faceDataSize, size, format, mipCount, uploadFlags));
-        return;
-    }
-    const GfxUploadCubeRecord upload{uint32_t(texture), dataSize, faceDataSize, uint32_t(size), format, uint32_t(mipCount), uploadFlags};
-    GfxEncode::UploadTextureCube(Writer(), upload, data);
-}
-
-void GfxDeviceClient::UploadTexture3D(TextureID texture, const uint8_t* data, uint32_t dataSize, int32_t width, int32_t height, int32_t depth,
-                                      uint32_t format, int32_t mipCount, uint32_t uploadFlags)
-{
-    if (!WritesTS())
-    {
-        CLIENT_DIRECT(UploadTexture3D(texture, data, dataSize, width, height, depth, format, mipCount, uploadFlags));
-        return;
-    }
-    const GfxUpload3DRecord upload{uint32_t(texture), dataSize, uint32_t(width), uint32_t(height), uint32_t(depth), format, uint32_t(mipCount),
-                                   uploadFlags};
-    GfxEncode::UploadTexture3D(Writer(), upload, data);
-}
-
-void GfxDeviceClient::UploadTexture2DArray(TextureID texture, const uint8_t* data, uint64_t sliceDataSize, int32_t width, int32_t height,
-                                           int32_t sliceCount, uint32_t format, int32_t mipCount, uint32_t uploadFlags)
-{
-    if (WritesTS())
-    {
-        GfxTextureArrayUploadRecord upload{};
-        upload.texture = uint32_t(texture);
-        upload.sliceDataSize = sliceDataSize;
-        upload.width = uint32_t(width);
-        upload.height = uint32_t(height);
-        upload.sliceCount = uint32_t(sliceCount);
-        upload.format = format;
-        upload.mipCount = uint32_t(mipCount);
-        upload.uploadFlags = uploadFlags;
-        GfxEncode::UploadTexture2DArray(Writer(), upload, data);
-        return;
-    }
-    CLIENT_DIRECT(UploadTexture2DArray(texture, data, sliceDataSize, width, height, sliceCount, format, mipCount, uploadFlags));
-}
-
-void GfxDeviceClient::UploadTextureCubeArray(TextureID texture, const uint8_t* data, uint64_t faceDataSize, int32_t size, int32_t cubeCount,
-                                             uint32_t format, int32_t mipCount, uint32_t uploadFlags)
-{
-    if (WritesTS())
-    {
-        GfxCubeArrayUploadRecord upload{};
-        upload.texture = uint32_t(texture);
-        upload.faceDataSize = faceDataSize;
-        upload.size = uint32_t(size);
-        upload.cubeCount = uint32_t(cubeCount);
-        upload.format = format;
-        upload.mipCount = uint32_t(mipCount);
-        upload.uploadFlags = uploadFlags;
-        GfxEncode::UploadTextureCubeArray(Writer(), upload, data);
-        return;
-    }
-    CLIENT_DIRECT(UploadTextureCubeArray(texture, data, faceDataSize, size, cubeCount, format, mipCount, uploadFlags));
-}
-
-void GfxDeviceClient::UploadTextureSubData3D(TextureID texture, int32_t mipLevel, int32_t x, int32_t y, const uint8_t* data, uint32_t dataSize,
-                                             uint32_t format)
-{
-    if (!WritesS())
-    {
-        CLIENT_DIRECT(UploadTextureSubData3D(texture, mipLevel, x, y, data, dataSize, format));
-        return;
-    }
-    const GfxUploadSubData3DRecord upload{uint32_t(texture), uint32_t(mipLevel), uint32_t(x), uint32_t(y), dataSize, format};
-    GfxEncode::UploadTextureSubData3D(Writer(), upload, data);
-}
-
+// By hand: geometry jobs may still read the texture; they end first.
 void GfxDeviceClient::DeleteTexture(TextureID texture)
 {
     if (IsGfxDevice())
         GetGfxDevice().WaitGeometryJobFences();
     CLIENT_GATE(S, DeleteTexture(Writer(), uint32_t(texture)), DeleteTexture(texture));
-}
-
-void GfxDeviceClient::CopyTexture(TextureID source, TextureID destination)
-{
-    CLIENT_GATE(TS, CopyTexture(Writer(), uint64_t(uint32_t(source)) | (uint64_t(uint32_t(destination)) << 32)), CopyTexture(source, destination));
-}
-
-void GfxDeviceClient::CopyTextureRegion(TextureID source, int32_t sourceElement, int32_t sourceMip, TextureID destination, int32_t destinationElement,
-                                        int32_t destinationMip, int32_t width, int32_t height)
-{
-    if (!WritesTS())
-    {
-        CLIENT_DIRECT(CopyTextureRegion(source, sourceElement, sourceMip, destination, destinationElement, destinationMip, width, height));
-        return;
-    }
-    const GfxCopyRegionRecord copy{uint32_t(source),         uint32_t(sourceElement), uint32_t(sourceMip), uint32_t(destination),
-                                   uint32_t(destinationElement), uint32_t(destinationMip), uint32_t(width),  uint32_t(height)};
-    GfxEncode::CopyTextureRegion(Writer(), copy);
-}
-
-void GfxDeviceClient::CopyTextureRect(TextureID source, int32_t sourceElement, int32_t sourceMip, int32_t sourceX, int32_t sourceY, int32_t width,
-                                      int32_t height, TextureID destination, int32_t destinationElement, int32_t destinationMip, int32_t destinationX,
-                                      int32_t destinationY, int32_t sourceFormat, int32_t destinationFormat)
-{
-    if (!WritesTS())
-    {
-        CLIENT_DIRECT(CopyTextureRect(source, sourceElement, sourceMip, sourceX, sourceY, width, height, destination, destinationElement, destinationMip,
-                                      destinationX, destinationY, sourceFormat, destinationFormat));
-        return;
-    }
-    const GfxCopyRectRecord copy{uint32_t(source),       uint32_t(sourceElement),      uint32_t(sourceMip),      uint32_t(sourceX),
-                                 uint32_t(sourceY),      uint32_t(width),              uint32_t(height),         uint32_t(destination),
-                                 uint32_t(destinationElement), uint32_t(destinationMip), uint32_t(destinationX), uint32_t(destinationY),
-                                 uint32_t(sourceFormat), uint32_t(destinationFormat)};
-    GfxEncode::CopyTextureRect(Writer(), copy);
 }
 
 void GfxDeviceClient::SetTextureName(TextureID texture, const char* name)
@@ -669,25 +400,6 @@ void* GfxDeviceClient::GetNativeBufferPointer(ComputeBufferID buffer)
     return QueryWithThreadOwnership([&](GfxDevice& real) { return real.GetNativeBufferPointer(buffer); });
 }
 
-// ---- immediate mode ----
-
-void GfxDeviceClient::ImmediateVertex(float x, float y, float z) { CLIENT_GATE(S, ImmediateVertex(Writer(), x, y, z), ImmediateVertex(x, y, z)); }
-void GfxDeviceClient::ImmediateNormal(float x, float y, float z) { CLIENT_GATE(S, ImmediateNormal(Writer(), x, y, z), ImmediateNormal(x, y, z)); }
-void GfxDeviceClient::ImmediateColor(float r, float g, float b, float a) { CLIENT_GATE(S, ImmediateColor(Writer(), r, g, b, a), ImmediateColor(r, g, b, a)); }
-void GfxDeviceClient::ImmediateTexCoordAll(float x, float y, float z)
-{
-    CLIENT_GATE(S, ImmediateTexCoordAll(Writer(), x, y, z), ImmediateTexCoordAll(x, y, z));
-}
-void GfxDeviceClient::ImmediateTexCoord(int32_t unit, float x, float y, float z)
-{
-    CLIENT_GATE(S, ImmediateTexCoord(Writer(), uint32_t(unit), x, y, z), ImmediateTexCoord(unit, x, y, z));
-}
-void GfxDeviceClient::ImmediateBegin(GfxPrimitiveType type, uint32_t channelMask)
-{
-    CLIENT_GATE(S, ImmediateBegin(Writer(), uint64_t(uint32_t(type)) | (uint64_t(channelMask) << 32)), ImmediateBegin(type, channelMask));
-}
-void GfxDeviceClient::ImmediateEnd() { CLIENT_GATE(S, ImmediateEnd(Writer()), ImmediateEnd()); }
-
 // ---- plug-ins and asynchronous uploads ----
 
 void GfxDeviceClient::IssuePluginEventAndData(GfxPluginRenderEventAndDataFunc callback, int32_t eventID, void* data)
@@ -697,6 +409,7 @@ void GfxDeviceClient::IssuePluginEventAndData(GfxPluginRenderEventAndDataFunc ca
                 IssuePluginEventAndData(callback, eventID, data));
 }
 
+// By hand: the parameters are optional, a zeroed record without them.
 void GfxDeviceClient::IssuePluginCustomBlit(GfxPluginRenderEventAndDataFunc callback, GfxPluginCustomBlitParams* params)
 {
     if (WritesS())
@@ -710,22 +423,13 @@ void GfxDeviceClient::IssuePluginCustomBlit(GfxPluginRenderEventAndDataFunc call
     CLIENT_DIRECT(IssuePluginCustomBlit(callback, params));
 }
 
-void GfxDeviceClient::IssueRenderEventToPlugins(int32_t eventID)
-{
-    CLIENT_GATE(S, IssueRenderEventToPlugins(Writer(), uint32_t(eventID)), IssueRenderEventToPlugins(eventID));
-}
-
+// By hand: the callback travels as an address.
 void GfxDeviceClient::IssuePluginEvent(GfxPluginRenderEventFunc callback, int32_t eventID)
 {
     CLIENT_GATE(S, IssuePluginEvent(Writer(), reinterpret_cast<const void*>(callback), uint32_t(eventID)), IssuePluginEvent(callback, eventID));
 }
 
-void GfxDeviceClient::ExecuteAsyncUploads(int32_t timeSliceMilliseconds, int32_t bufferSizeMegabytes, TextureID stopAfter)
-{
-    CLIENT_GATE(S, ExecuteAsyncUploads(Writer(), uint32_t(timeSliceMilliseconds), uint32_t(bufferSizeMegabytes), uint32_t(stopAfter)),
-                ExecuteAsyncUploads(timeSliceMilliseconds, bufferSizeMegabytes, stopAfter));
-}
-
+// By hand: the record stands between two 32-bit items.
 void GfxDeviceClient::SyncAsyncUpload(TextureID texture, const AsyncUploadCommand* command, uint64_t fence, int32_t bufferSizeMegabytes)
 {
     if (WritesS())
@@ -741,32 +445,7 @@ void GfxDeviceClient::SyncAsyncUpload(TextureID texture, const AsyncUploadComman
 
 // ---- compute ----
 
-void GfxDeviceClient::SetComputeBufferData(ComputeBufferID buffer, const void* data, size_t size, size_t offset)
-{
-    CLIENT_GATE(S, SetComputeBufferData(Writer(), uint32_t(buffer), size, offset, data), SetComputeBufferData(buffer, data, size, offset));
-}
-
-void GfxDeviceClient::GetComputeBufferData(ComputeBufferID buffer, void* destination, size_t size, size_t offset)
-{
-    if (WritesS())
-    {
-        GfxEncode::GetComputeBufferData(Writer(), uint32_t(buffer), size, offset, destination);
-        WaitForWorkerReply();
-        return;
-    }
-    CLIENT_DIRECT(GetComputeBufferData(buffer, destination, size, offset));
-}
-
-void GfxDeviceClient::SetComputeBufferCounter(ComputeBufferID buffer, uint32_t value)
-{
-    CLIENT_GATE(S, SetComputeBufferCounter(Writer(), uint32_t(buffer), value), SetComputeBufferCounter(buffer, value));
-}
-
-void GfxDeviceClient::CopyComputeBuffer(ComputeBufferID source, ComputeBufferID destination, uint32_t offset)
-{
-    CLIENT_GATE(S, CopyComputeBuffer(Writer(), uint32_t(source), uint32_t(destination), offset), CopyComputeBuffer(source, destination, offset));
-}
-
+// By hand, like the other two: the client keeps whether a target is set.
 void GfxDeviceClient::SetRandomWriteTargetTexture(int32_t index, TextureID texture)
 {
     m_RandomWriteTargets = true;
@@ -813,24 +492,6 @@ void GfxDeviceClient::DestroyComputeProgram(ComputeProgramHandle*& program)
     if (m_RealDevice != nullptr && record->realProgram != nullptr)
         m_RealDevice->DestroyComputeProgram(record->realProgram);
     FreeWithLabel(record, kMemGfxThread);
-}
-
-void GfxDeviceClient::ResolveComputeProgramResources(ComputeProgramHandle* program, void* kernel, void* constantBuffers, void* resources,
-                                                     bool preResolved)
-{
-    if (WritesS())
-    {
-        GfxResolveComputeRecord resolve{};
-        resolve.program = program;
-        resolve.kernel = reinterpret_cast<uintptr_t>(kernel);
-        resolve.constantBuffers = reinterpret_cast<uintptr_t>(constantBuffers);
-        resolve.resources = reinterpret_cast<uintptr_t>(resources);
-        resolve.preResolved = preResolved ? 1 : 0;
-        GfxEncode::ResolveComputeProgramResources(Writer(), resolve);
-        WaitForWorkerReply();
-        return;
-    }
-    CLIENT_DIRECT(ResolveComputeProgramResources(RealProgramOf(program), kernel, constantBuffers, resources, preResolved));
 }
 
 void GfxDeviceClient::CreateComputeConstantBuffers(uint32_t count, const uint32_t* sizes, ComputeConstantBufferHandle** buffers)
@@ -886,6 +547,7 @@ void GfxDeviceClient::DestroyComputeConstantBuffers(uint32_t count, ComputeConst
         buffers[index] = nullptr;
 }
 
+// By hand: the handles travel as records; the real device gets the real buffers.
 void GfxDeviceClient::UpdateComputeConstantBuffers(uint32_t count, ComputeConstantBufferHandle* const* buffers, uint32_t dirtyMask, size_t dataSize,
                                                    const uint8_t* data, const uint32_t* sizes, const uint32_t* offsets, const int32_t* bindPoints)
 {
@@ -906,6 +568,7 @@ void GfxDeviceClient::UpdateComputeConstantBuffers(uint32_t count, ComputeConsta
     m_RealDevice->UpdateComputeConstantBuffers(count, real, dirtyMask, dataSize, data, sizes, offsets, bindPoints);
 }
 
+// By hand: identifiers and bind points travel as unsigned 32-bit arrays.
 void GfxDeviceClient::UpdateComputeResources(uint32_t textureCount, const TextureID* textures, const int32_t* textureBindPoints,
                                              const uint32_t* textureSamplers, uint32_t samplerCount, const uint32_t* samplers, uint32_t bufferCount,
                                              const ComputeBufferID* buffers, const int32_t* bufferBindPoints, const uint64_t* bufferCounters,
@@ -926,6 +589,7 @@ void GfxDeviceClient::UpdateComputeResources(uint32_t textureCount, const Textur
                                          bufferBindPoints, bufferCounters, uavCount, uavTextures, uavBindPoints, uavMips, uavFlags, uavCounters));
 }
 
+// By hand: nothing is written for no program.
 void GfxDeviceClient::BeginComputeEncoding(ComputeProgramHandle* program)
 {
     if (WritesS())
@@ -935,16 +599,4 @@ void GfxDeviceClient::BeginComputeEncoding(ComputeProgramHandle* program)
         return;
     }
     CLIENT_DIRECT(BeginComputeEncoding(RealProgramOf(program)));
-}
-
-void GfxDeviceClient::DispatchComputeProgram(ComputeProgramHandle* program, uint32_t threadGroupsX, uint32_t threadGroupsY, uint32_t threadGroupsZ)
-{
-    CLIENT_GATE(S, DispatchComputeProgram(Writer(), program, threadGroupsX, threadGroupsY, threadGroupsZ),
-                DispatchComputeProgram(RealProgramOf(program), threadGroupsX, threadGroupsY, threadGroupsZ));
-}
-
-void GfxDeviceClient::DispatchComputeProgramIndirect(ComputeProgramHandle* program, ComputeBufferID argsBuffer, uint32_t argsOffset)
-{
-    CLIENT_GATE(S, DispatchComputeProgramIndirect(Writer(), program, uint32_t(argsBuffer), argsOffset),
-                DispatchComputeProgramIndirect(RealProgramOf(program), argsBuffer, argsOffset));
 }

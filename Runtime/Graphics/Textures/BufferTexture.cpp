@@ -7,6 +7,8 @@
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/Formats/TextureFormat.h"
 #include "Runtime/GfxDevice/GfxDeviceGlobals.h"
+#include "Runtime/GfxDevice/GraphicsCaps.h"
+#include "Runtime/Graphics/Textures/ImageOperations.h"
 #include "Runtime/Graphics/Textures/AsyncUploadManager.h"
 #include "Runtime/Graphics/Textures/TextureLimits.h"
 
@@ -56,6 +58,71 @@ void BufferTexture::UploadToGfxDevice()
         return;
     if (!ReloadFromDiskKeepingSettings(nullptr, m_IsReadable || m_Buffer.Exists()))
         UploadTexture();
+}
+
+bool BufferTexture::BufferCoversImages() const
+{
+    const ImageLayout layout = GetImageLayout();
+    return m_Buffer.Exists() && layout.imageCount >= 0 && m_DataSize <= m_Buffer.GetSize() &&
+           layout.imageBytes * static_cast<uint64_t>(layout.imageCount) <= m_Buffer.GetSize();
+}
+
+void BufferTexture::RebuildMipMap()
+{
+    if (m_MipCount == 1 || !BufferCoversImages())
+        return;
+    const TextureFormat format = GetTextureFormat();
+    if (IsCompressedTextureFormat(format))
+    {
+        ErrorStringObject(CompressedMipMapRefusal(), GetInstanceID());
+        return;
+    }
+    const ImageLayout layout = GetImageLayout();
+    for (int32_t image = 0; image < layout.imageCount; ++image)
+        CreateMipMap(m_Buffer.GetData() + layout.imageBytes * static_cast<uint64_t>(image), m_Width, layout.height, layout.depth, format, m_MipCount);
+}
+
+void BufferTexture::UploadTexture()
+{
+    GfxDevice* device = GetGfxDevicePtr();
+    if (device == nullptr || !DeviceHasKind(GetGraphicsCaps()))
+        return;
+    // An image size of zero is a texture whose stored sizes were dropped.
+    const bool withPixels = BufferCoversImages() && GetImageLayout().imageBytes != 0;
+    if (!withPixels && !UploadsWithoutPixels())
+        return;
+    if (withPixels)
+        CheckDeviceTakesTextureFormat(GetName(), GetInstanceID(), GetTextureFormat());
+    SendToDevice(*device, withPixels);
+    FinishUpload();
+    m_Uploaded = true;
+    AfterUpload();
+}
+
+core::string BufferTexture::RefuseArraySizes(const char* kindName, bool supported, TextureFormat format, int32_t width, int32_t height) const
+{
+    const int32_t maxSize = GetGraphicsCaps().maxTextureSize;
+    if (!supported)
+        return FormatString("%s is not supported on this platform/GPU", kindName);
+    if (!IsValidTextureFormat(format))
+        return FormatString("Invalid texture format (%i) for %s", static_cast<int>(format), kindName);
+    if (width < 1 || width > maxSize)
+        return FormatString("%s has out of range width (got %i max supported %i)", kindName, width, maxSize);
+    if (height < 1 || height > maxSize)
+        return FormatString("%s has out of range height (got %i max supported %i)", kindName, height, maxSize);
+    return core::string();
+}
+
+bool BufferTexture::TakeSizes(int32_t width, int32_t texelHeight, TextureFormat format, int32_t mipCount, uint64_t dataSize, uint64_t extraBytes,
+                              uint8_t fill, const char* tooLarge)
+{
+    m_Width = width;
+    m_Format = static_cast<int32_t>(format);
+    m_MipCount = mipCount;
+    if (!ReplaceBuffer(dataSize, extraBytes, fill, tooLarge))
+        return false;
+    SetTexelSizeFromSize(width, texelHeight);
+    return true;
 }
 
 void BufferTexture::Apply(bool updateMipmaps)

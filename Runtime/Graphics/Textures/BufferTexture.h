@@ -7,13 +7,18 @@
 #include "Runtime/Graphics/Textures/TextureBuffer.h"
 #include "Runtime/Serialize/TransferFlags.h"
 
+struct GraphicsCaps;
+class GfxDevice;
+
 // The base of the textures whose pixels lie in one owned CPU buffer (2D
 // arrays, volumes, cube arrays) and are uploaded in one call: the buffer, the
-// format, the readable and uploaded flags and the life cycle they share. An
-// object made from code uploads only once it has a buffer; a loaded one
-// uploads its buffer or queues the read of its streamed pixels. Cleaning up
-// deletes the device texture. Main thread, except reading and the after-load
-// preparation.
+// format, the readable and uploaded flags and the life cycle they share
+// (making the buffer, rebuilding mips, uploading, releasing, storing). Each
+// kind says only how its images lie in the buffer, whether the device makes
+// it and which upload call takes it. An object made from code uploads only
+// once it has a buffer; a loaded one uploads its buffer or queues the read
+// of its streamed pixels. Cleaning up deletes the device texture. Main
+// thread, except reading and the after-load preparation.
 class BufferTexture : public Texture
 {
 public:
@@ -38,10 +43,13 @@ public:
     void UploadToGfxDevice() override;
 
     // ---- the buffer textures' operations
-    virtual void RebuildMipMap() = 0;
+    // The mips of every image from its level 0; an error for a compressed
+    // format, nothing for one mip or a buffer short of the sizes.
+    void RebuildMipMap();
     // The buffer to the device; nothing without a device, the device's
-    // support for the kind, or a buffer that covers the sizes.
-    virtual void UploadTexture() = 0;
+    // support for the kind, or (unless the kind uploads without pixels) a
+    // buffer that covers the sizes.
+    void UploadTexture();
     void Apply(bool updateMipmaps);
     // Deletes the device texture when one was uploaded or made for the
     // settings; the identifier stays.
@@ -56,6 +64,37 @@ public:
     void SetIsReadable(bool readable) { m_IsReadable = readable; }
 
 protected:
+    // How a kind's pixels lie in the buffer: imageCount images of imageBytes
+    // each, one after another, each m_Width by height by depth pixels with
+    // its mip chain.
+    struct ImageLayout
+    {
+        int32_t height;
+        int32_t depth;
+        int32_t imageCount;
+        uint64_t imageBytes;
+    };
+    virtual ImageLayout GetImageLayout() const = 0;
+    virtual bool DeviceHasKind(const GraphicsCaps& caps) const = 0;
+    // The kind's upload call: the buffer, or no pixels when withPixels is
+    // false (only for a kind that uploads without them).
+    virtual void SendToDevice(GfxDevice& device, bool withPixels) = 0;
+    virtual const char* CompressedMipMapRefusal() const = 0;
+    // A volume still makes its device texture, empty, when its buffer falls
+    // short of its sizes, and lets a buffer no script may read go once it is
+    // uploaded; the arrays do neither.
+    virtual bool UploadsWithoutPixels() const { return false; }
+    virtual void AfterUpload() {}
+
+    // Whether the buffer holds every image the layout describes.
+    bool BufferCoversImages() const;
+    // The refusal of a new array's sizes that the array kinds share (the
+    // device's support, the format, the width and height), or empty.
+    core::string RefuseArraySizes(const char* kindName, bool supported, TextureFormat format, int32_t width, int32_t height) const;
+    // Sizes the kind has accepted: the width, format and mips, then a new
+    // buffer (ReplaceBuffer) and, once it is had, the texel size.
+    bool TakeSizes(int32_t width, int32_t texelHeight, TextureFormat format, int32_t mipCount, uint64_t dataSize, uint64_t extraBytes, uint8_t fill,
+                   const char* tooLarge);
     // After a device upload: the identifier enters the texture map, the
     // settings are applied and the device texture is named.
     void FinishUpload();
@@ -78,10 +117,10 @@ protected:
     // goes first.
     template <class TransferFunction>
     void TransferImageData(TransferFunction& transfer, uint64_t extraBytes, TransferMetaFlags metaFlags = kMetaFlagNone);
-    // What the array kinds store after their sizes, format and mips: the data
-    // size (read into storedDataSize, which the caller checks its sizes
-    // against), the sampling settings, the colour space, the readable flag,
-    // then the image data.
+    // What the array kinds store after their sizes: the format, the mip
+    // count, the data size (read into storedDataSize, which the caller checks
+    // its sizes against), the sampling settings, the colour space, the
+    // readable flag, then the image data.
     template <class TransferFunction>
     void TransferArrayPixels(TransferFunction& transfer, uint32_t& storedDataSize, TransferMetaFlags imageFlags);
 
@@ -101,6 +140,8 @@ protected:
 template <class TransferFunction>
 void BufferTexture::TransferArrayPixels(TransferFunction& transfer, uint32_t& storedDataSize, TransferMetaFlags imageFlags)
 {
+    transfer.Transfer(m_Format, "m_Format");
+    transfer.Transfer(m_MipCount, "m_MipCount", kMetaFlagRecorded0x10);
     storedDataSize = static_cast<uint32_t>(m_DataSize);
     transfer.Transfer(storedDataSize, "m_DataSize", kMetaFlagRecorded0x10);
     transfer.Transfer(m_TextureSettings, "m_TextureSettings");

@@ -46,16 +46,8 @@ CubemapArray* CubemapArray::CreateObjectFromCode(int awakeMode, MemoryLabel labe
 bool CubemapArray::InitTexture(int32_t width, int32_t height, int32_t cubemapCount, TextureFormat format, bool mipChain)
 {
     const GraphicsCaps& caps = GetGraphicsCaps();
-    core::string refusal;
-    if (!caps.hasCubemapArrayTexture)
-        refusal = "TextureCubeArray is not supported on this platform/GPU";
-    else if (!IsValidTextureFormat(format))
-        refusal = FormatString("Invalid texture format (%i) for TextureCubeArray", static_cast<int>(format));
-    else if (width < 1 || width > caps.maxTextureSize)
-        refusal = FormatString("TextureCubeArray has out of range width (got %i max supported %i)", width, caps.maxTextureSize);
-    else if (height < 1 || height > caps.maxTextureSize)
-        refusal = FormatString("TextureCubeArray has out of range height (got %i max supported %i)", height, caps.maxTextureSize);
-    else if (cubemapCount < 1 || static_cast<int64_t>(cubemapCount) * kCubemapFaceCount > caps.maxTextureArraySlices)
+    core::string refusal = RefuseArraySizes("TextureCubeArray", caps.hasCubemapArrayTexture, format, width, height);
+    if (refusal.empty() && (cubemapCount < 1 || static_cast<int64_t>(cubemapCount) * kCubemapFaceCount > caps.maxTextureArraySlices))
         refusal = FormatString("TextureCubeArray has out of range cubemap count (got %i max supported %i)", cubemapCount,
                                caps.maxTextureArraySlices / kCubemapFaceCount);
     if (!refusal.empty())
@@ -63,49 +55,22 @@ bool CubemapArray::InitTexture(int32_t width, int32_t height, int32_t cubemapCou
         ErrorStringObject(refusal, GetInstanceID());
         return false;
     }
-    m_Width = width;
     m_CubemapCount = cubemapCount;
-    m_Format = static_cast<int32_t>(format);
-    m_MipCount = mipChain ? CalculateMipMapCount3D(width, width, 1) : 1;
-    const uint64_t faceSize = ComputeMipChainSize(width, width, format, m_MipCount);
+    const int32_t mipCount = mipChain ? CalculateMipMapCount3D(width, width, 1) : 1;
+    const uint64_t faceSize = ComputeMipChainSize(width, width, format, mipCount);
     const uint64_t total = faceSize * static_cast<uint64_t>(cubemapCount) * kCubemapFaceCount;
-    if (!ReplaceBuffer(total, 0, 0xFF, "TextureCubeArray is too large; only support up to 2GB sizes"))
+    if (!TakeSizes(width, width, format, mipCount, total, 0, 0xFF, "TextureCubeArray is too large; only support up to 2GB sizes"))
         return false;
     m_FaceSize = static_cast<uint32_t>(faceSize);
-    SetTexelSizeFromSize(width, width);
     return true;
 }
 
-bool CubemapArray::BufferCoversFaces() const
-{
-    return m_Buffer.Exists() && m_CubemapCount >= 0 &&
-           static_cast<uint64_t>(m_FaceSize) * static_cast<uint64_t>(m_CubemapCount) * kCubemapFaceCount <= m_Buffer.GetSize();
-}
+bool CubemapArray::DeviceHasKind(const GraphicsCaps& caps) const { return caps.hasCubemapArrayTexture; }
 
-void CubemapArray::RebuildMipMap()
+void CubemapArray::SendToDevice(GfxDevice& device, bool)
 {
-    if (m_MipCount == 1 || !m_Buffer.Exists() || !BufferCoversFaces())
-        return;
-    const TextureFormat format = GetTextureFormat();
-    if (IsCompressedTextureFormat(format))
-    {
-        ErrorStringObject("Rebuilding mipmaps of compressed CubemapArray textures is not supported", GetInstanceID());
-        return;
-    }
-    for (int32_t face = 0; face < m_CubemapCount * kCubemapFaceCount; ++face)
-        CreateMipMap(m_Buffer.GetData() + static_cast<uint64_t>(m_FaceSize) * static_cast<uint64_t>(face), m_Width, m_Width, 1, format, m_MipCount);
-}
-
-void CubemapArray::UploadTexture()
-{
-    GfxDevice* device = GetGfxDevicePtr();
-    if (device == nullptr || !GetGraphicsCaps().hasCubemapArrayTexture || !m_Buffer.Exists() || m_FaceSize == 0 || !BufferCoversFaces())
-        return;
     const GraphicsFormat format = GetGraphicsFormat(GetTextureFormat(), GetActiveTextureColorSpace());
-    CheckDeviceTakesTextureFormat(GetName(), GetInstanceID(), GetTextureFormat());
-    device->UploadTextureCubeArray(m_TexID, m_Buffer.GetData(), m_FaceSize, m_Width, m_CubemapCount, format, m_MipCount, 0);
-    FinishUpload();
-    m_Uploaded = true;
+    device.UploadTextureCubeArray(m_TexID, m_Buffer.GetData(), m_FaceSize, m_Width, m_CubemapCount, format, m_MipCount, 0);
 }
 
 bool CubemapArray::ExtractImage(ImageReference& destination, BlitMode mode, bool, int32_t) const
@@ -140,7 +105,7 @@ void CubemapArray::CheckStoredSizes(bool streamed)
         const bool fromFile = streamed && m_DataSize == 0;
         const uint64_t faces = static_cast<uint64_t>(m_FaceSize) * static_cast<uint64_t>(m_CubemapCount) * kCubemapFaceCount;
         if (m_FaceSize < ComputeMipChainSize(m_Width, m_Width, format, m_MipCount) || faces > (fromFile ? m_StreamData.size : m_DataSize) ||
-            (!fromFile && !BufferCoversFaces()))
+            (!fromFile && !BufferCoversImages()))
             reason = "TextureCubeArray's image data does not cover its width, format, mips and cubemaps";
     }
     if (reason == nullptr)
@@ -156,8 +121,6 @@ void CubemapArray::Transfer(TransferFunction& transfer)
     Super::Transfer(transfer);
     transfer.Transfer(m_Width, "m_Width", kMetaFlagRecorded0x10);
     transfer.Transfer(m_CubemapCount, "m_CubemapCount", kMetaFlagRecorded0x10);
-    transfer.Transfer(m_Format, "m_Format");
-    transfer.Transfer(m_MipCount, "m_MipCount", kMetaFlagRecorded0x10);
     uint32_t storedDataSize = 0;
     TransferArrayPixels(transfer, storedDataSize, kMetaFlagHidden);
     if constexpr (TransferFunction::IsReading())

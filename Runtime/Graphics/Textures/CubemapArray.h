@@ -30,17 +30,20 @@ public:
     virtual int32_t GetCubemapCount() const { return m_CubemapCount; }
     // Faces are width by width: the height is checked, not kept.
     bool InitTexture(int32_t width, int32_t height, int32_t cubemapCount, TextureFormat format, bool mipChain);
-    void RebuildMipMap() override;
-    void UploadTexture() override;
 
     uint32_t GetFaceSize() const { return m_FaceSize; }
 
 private:
+    // ---- BufferTexture kind: every face of every cubemap one image
+    ImageLayout GetImageLayout() const override { return {m_Width, 1, GetImageCount(), m_FaceSize}; }
+    bool DeviceHasKind(const GraphicsCaps& caps) const override;
+    void SendToDevice(GfxDevice& device, bool withPixels) override;
+    const char* CompressedMipMapRefusal() const override { return "Rebuilding mipmaps of compressed CubemapArray textures is not supported"; }
+
     static const TypeRecord* GetCubemapArrayTypeRecord();
     // The bytes read must cover every face the sizes describe; otherwise the
     // pixels are dropped with an error.
     void CheckStoredSizes(bool streamed);
-    bool BufferCoversFaces() const;
 
     int32_t m_CubemapCount = 0;
     uint32_t m_FaceSize = 0;

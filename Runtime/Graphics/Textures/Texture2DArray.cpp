@@ -17,70 +17,36 @@ Texture2DArray::Texture2DArray(MemoryLabel label) : BufferTexture(label) {}
 bool Texture2DArray::InitTexture(int32_t width, int32_t height, int32_t depth, TextureFormat format, bool mipChain)
 {
     const GraphicsCaps& caps = GetGraphicsCaps();
-    const char* refusal = nullptr;
-    core::string message;
-    if (!caps.has2DArrayTexture)
-        refusal = "Texture2DArray is not supported on this platform/GPU";
-    else if (!IsValidTextureFormat(format))
-        message = FormatString("Invalid texture format (%i) for Texture2DArray", static_cast<int>(format));
-    else if (width < 1 || width > caps.maxTextureSize)
-        message = FormatString("Texture2DArray has out of range width (got %i max supported %i)", width, caps.maxTextureSize);
-    else if (height < 1 || height > caps.maxTextureSize)
-        message = FormatString("Texture2DArray has out of range height (got %i max supported %i)", height, caps.maxTextureSize);
-    else if (depth < 1 || depth > caps.maxTextureArraySlices)
-        message = FormatString("Texture2DArray has out of range depth (got %i max supported %i)", depth, caps.maxTextureArraySlices);
-    if (refusal != nullptr || !message.empty())
+    core::string refusal = RefuseArraySizes("Texture2DArray", caps.has2DArrayTexture, format, width, height);
+    if (refusal.empty() && (depth < 1 || depth > caps.maxTextureArraySlices))
+        refusal = FormatString("Texture2DArray has out of range depth (got %i max supported %i)", depth, caps.maxTextureArraySlices);
+    if (!refusal.empty())
     {
-        ErrorStringObject(refusal != nullptr ? core::string(refusal) : message, GetInstanceID());
+        ErrorStringObject(refusal, GetInstanceID());
         return false;
     }
-    m_Width = width;
     m_Height = height;
     m_Depth = depth;
-    m_Format = static_cast<int32_t>(format);
-    m_MipCount = mipChain ? CalculateMipMapCount3D(width, height, 1) : 1;
-    const uint64_t sliceSize = ComputeMipChainSize(width, height, format, m_MipCount);
-    if (!ReplaceBuffer(sliceSize * static_cast<uint64_t>(depth), 0, 0xFF, "Texture2DArray is too large; only support up to 2GB sizes"))
+    const int32_t mipCount = mipChain ? CalculateMipMapCount3D(width, height, 1) : 1;
+    const uint64_t sliceSize = ComputeMipChainSize(width, height, format, mipCount);
+    if (!TakeSizes(width, height, format, mipCount, sliceSize * static_cast<uint64_t>(depth), 0, 0xFF,
+                   "Texture2DArray is too large; only support up to 2GB sizes"))
         return false;
     m_SliceSize = sliceSize;
-    SetTexelSizeFromSize(width, height);
     return true;
 }
 
-bool Texture2DArray::BufferCoversSlices() const
-{
-    return m_Buffer.Exists() && m_Depth >= 0 && m_SliceSize * static_cast<uint64_t>(m_Depth) <= m_Buffer.GetSize();
-}
+bool Texture2DArray::DeviceHasKind(const GraphicsCaps& caps) const { return caps.has2DArrayTexture; }
 
-void Texture2DArray::RebuildMipMap()
+void Texture2DArray::SendToDevice(GfxDevice& device, bool)
 {
-    if (m_MipCount == 1 || !m_Buffer.Exists() || !BufferCoversSlices())
-        return;
-    const TextureFormat format = GetTextureFormat();
-    if (IsCompressedTextureFormat(format))
-    {
-        ErrorStringObject("Rebuilding mipmaps of compressed 2DArray textures is not supported", GetInstanceID());
-        return;
-    }
-    for (int32_t slice = 0; slice < m_Depth; ++slice)
-        CreateMipMap(m_Buffer.GetData() + m_SliceSize * static_cast<uint64_t>(slice), m_Width, m_Height, 1, format, m_MipCount);
-}
-
-void Texture2DArray::UploadTexture()
-{
-    GfxDevice* device = GetGfxDevicePtr();
-    if (device == nullptr || !GetGraphicsCaps().has2DArrayTexture || !m_Buffer.Exists() || m_SliceSize == 0 || !BufferCoversSlices())
-        return;
     const GraphicsFormat format = GetGraphicsFormat(GetTextureFormat(), GetActiveTextureColorSpace());
-    CheckDeviceTakesTextureFormat(GetName(), GetInstanceID(), GetTextureFormat());
-    device->UploadTexture2DArray(m_TexID, m_Buffer.GetData(), m_SliceSize, m_Width, m_Height, m_Depth, format, m_MipCount, 0);
-    FinishUpload();
-    m_Uploaded = true;
+    device.UploadTexture2DArray(m_TexID, m_Buffer.GetData(), m_SliceSize, m_Width, m_Height, m_Depth, format, m_MipCount, 0);
 }
 
 bool Texture2DArray::ExtractImage(ImageReference& destination, BlitMode mode, bool, int32_t) const
 {
-    if (!m_Buffer.Exists() || m_Depth < 1 || !BufferCoversSlices() || m_SliceSize == 0)
+    if (!m_Buffer.Exists() || m_Depth < 1 || !BufferCoversImages() || m_SliceSize == 0)
         return false;
     const TextureFormat format = GetTextureFormat();
     const ImageReference source(m_Width, m_Height, m_Width * GetBytesPerPixel(format), format, m_Buffer.GetData());
@@ -124,8 +90,6 @@ void Texture2DArray::Transfer(TransferFunction& transfer)
     transfer.Transfer(m_Width, "m_Width", kMetaFlagRecorded0x10);
     transfer.Transfer(m_Height, "m_Height", kMetaFlagRecorded0x10);
     transfer.Transfer(m_Depth, "m_Depth", kMetaFlagRecorded0x10);
-    transfer.Transfer(m_Format, "m_Format");
-    transfer.Transfer(m_MipCount, "m_MipCount", kMetaFlagRecorded0x10);
     uint32_t storedDataSize = 0;
     TransferArrayPixels(transfer, storedDataSize, kMetaFlagNone);
     if constexpr (TransferFunction::IsReading())

@@ -25,18 +25,20 @@ public:
     // ---- Texture2DArray operations
     // Refusals are logged against the texture, which keeps what it had.
     bool InitTexture(int32_t width, int32_t height, int32_t depth, TextureFormat format, bool mipChain);
-    void RebuildMipMap() override;
-    void UploadTexture() override;
 
     uint64_t GetSliceSize() const { return m_SliceSize; }
     int32_t GetDepth() const { return m_Depth; }
 
 private:
+    // ---- BufferTexture kind: each slice one image
+    ImageLayout GetImageLayout() const override { return {m_Height, 1, m_Depth, m_SliceSize}; }
+    bool DeviceHasKind(const GraphicsCaps& caps) const override;
+    void SendToDevice(GfxDevice& device, bool withPixels) override;
+    const char* CompressedMipMapRefusal() const override { return "Rebuilding mipmaps of compressed 2DArray textures is not supported"; }
+
     // The stored sizes must be covered by the bytes read; otherwise the
     // pixels are dropped with an error.
     void CheckStoredSizes(uint64_t storedDataSize, bool streamed);
-    // Whether the buffer holds every slice the sizes describe.
-    bool BufferCoversSlices() const;
 
     int32_t m_Height = 0;
     int32_t m_Depth = 0;

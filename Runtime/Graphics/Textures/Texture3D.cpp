@@ -48,56 +48,33 @@ bool Texture3D::InitTexture(int32_t width, int32_t height, int32_t depth, Textur
         ErrorStringObject(refusal, GetInstanceID());
         return false;
     }
-    m_Width = width;
     m_Height = height;
     m_Depth = depth;
-    m_Format = static_cast<int32_t>(format);
-    m_MipCount = mipChain ? CalculateMipMapCount3D(width, height, depth) : 1;
-    const uint64_t dataSize = ComputeTexture3DSize(m_MipCount, width, height, depth, format);
+    const int32_t mipCount = mipChain ? CalculateMipMapCount3D(width, height, depth) : 1;
+    const uint64_t dataSize = ComputeTexture3DSize(mipCount, width, height, depth, format);
     const core::string tooLarge = FormatString("Texture3D (%dx%dx%d) is too large, currently up to 2GB is allowed", width, height, depth);
-    if (!ReplaceBuffer(dataSize, static_cast<uint64_t>(GetBytesPerPixel(format)), 0xCD, tooLarge.c_str()))
-        return false;
-    SetTexelSizeFromSize(width, height);
-    return true;
+    return TakeSizes(width, height, format, mipCount, dataSize, static_cast<uint64_t>(GetBytesPerPixel(format)), 0xCD, tooLarge.c_str());
 }
 
-bool Texture3D::BufferCoversVolume() const
+BufferTexture::ImageLayout Texture3D::GetImageLayout() const
 {
-    return m_Buffer.Exists() && m_DataSize <= m_Buffer.GetSize() &&
-           ComputeTexture3DSize(m_MipCount, m_Width, m_Height, m_Depth, GetTextureFormat()) <= m_Buffer.GetSize();
+    return {m_Height, m_Depth, 1, ComputeTexture3DSize(m_MipCount, m_Width, m_Height, m_Depth, GetTextureFormat())};
 }
 
-void Texture3D::RebuildMipMap()
+bool Texture3D::DeviceHasKind(const GraphicsCaps& caps) const { return caps.has3DTexture; }
+
+void Texture3D::SendToDevice(GfxDevice& device, bool withPixels)
 {
-    if (m_MipCount == 1 || !m_Buffer.Exists() || !BufferCoversVolume())
-        return;
-    const TextureFormat format = GetTextureFormat();
-    if (IsCompressedTextureFormat(format))
-    {
-        ErrorStringObject("Rebuilding mipmaps of compressed textures is not supported", GetInstanceID());
-        return;
-    }
-    CreateMipMap(m_Buffer.GetData(), m_Width, m_Height, m_Depth, format, m_MipCount);
+    device.UploadTexture3D(m_TexID, withPixels ? m_Buffer.GetData() : nullptr, withPixels ? static_cast<uint32_t>(m_DataSize) : 0, m_Width, m_Height,
+                           m_Depth, GetGraphicsFormat(GetTextureFormat(), 0), m_MipCount, 0);
 }
 
-void Texture3D::UploadTexture()
+void Texture3D::AfterUpload()
 {
-    GfxDevice* device = GetGfxDevicePtr();
-    if (device == nullptr || !GetGraphicsCaps().has3DTexture)
+    if (m_IsReadable)
         return;
-    // A buffer that does not hold the volume its sizes describe is not handed over.
-    const bool usable = BufferCoversVolume();
-    if (usable)
-        CheckDeviceTakesTextureFormat(GetName(), GetInstanceID(), GetTextureFormat());
-    device->UploadTexture3D(m_TexID, usable ? m_Buffer.GetData() : nullptr, usable ? static_cast<uint32_t>(m_DataSize) : 0, m_Width, m_Height,
-                            m_Depth, GetGraphicsFormat(GetTextureFormat(), 0), m_MipCount, 0);
-    FinishUpload();
-    m_Uploaded = true;
-    if (!m_IsReadable)
-    {
-        m_Buffer.Free();
-        m_DataSize = 0;
-    }
+    m_Buffer.Free();
+    m_DataSize = 0;
 }
 
 bool Texture3D::ExtractImage(ImageReference& destination, BlitMode mode, bool, int32_t) const

@@ -25,16 +25,21 @@ public:
     // ---- Texture3D operations
     // Refusals are logged against the texture, which keeps what it had.
     bool InitTexture(int32_t width, int32_t height, int32_t depth, TextureFormat format, bool mipChain);
-    void RebuildMipMap() override;
-    void UploadTexture() override;
 
     int32_t GetDepth() const { return m_Depth; }
 
 private:
+    // ---- BufferTexture kind: the whole volume one image
+    ImageLayout GetImageLayout() const override;
+    bool DeviceHasKind(const GraphicsCaps& caps) const override;
+    void SendToDevice(GfxDevice& device, bool withPixels) override;
+    const char* CompressedMipMapRefusal() const override { return "Rebuilding mipmaps of compressed textures is not supported"; }
+    bool UploadsWithoutPixels() const override { return true; }
+    void AfterUpload() override;
+
     // The bytes read must cover the stored sizes; otherwise the pixels are
     // dropped with an error.
     void CheckStoredSizes(bool streamed);
-    bool BufferCoversVolume() const;
 
     int32_t m_Height = 0;
     int32_t m_Depth = 0;

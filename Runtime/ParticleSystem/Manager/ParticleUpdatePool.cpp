@@ -49,7 +49,7 @@ void ParticleUpdatePool::Open(size_t capacity)
     m_Added = 0;
     m_PublishedAtWave = 0;
     m_Published.store(0, std::memory_order_relaxed);
-    m_ActiveJobs.store(0, std::memory_order_relaxed);
+    m_PendingJobs.store(0, std::memory_order_relaxed);
     m_Closed.store(false, std::memory_order_relaxed);
     // One wave per kParticleSystemsPerUpdateWave systems at most, and the last.
     BeginFenceSet(m_Waves, static_cast<int>(capacity / kParticleSystemsPerUpdateWave) + 2);
@@ -65,10 +65,11 @@ ParticleUpdateData& ParticleUpdatePool::Add(ParticleSystem& system)
     return *new (&Record(m_Added++)) ParticleUpdateData(system);
 }
 
-void ParticleUpdatePool::StartWave()
+void ParticleUpdatePool::StartWave(uint32_t jobs)
 {
     m_PublishedAtWave = m_Added;
-    AddToFenceSet(m_Waves, &RunWave, this, static_cast<int>(m_Workers), JobFence());
+    m_PendingJobs.fetch_add(jobs, std::memory_order_relaxed);
+    AddToFenceSet(m_Waves, &RunWave, this, static_cast<int>(jobs), JobFence());
 }
 
 void ParticleUpdatePool::Publish()
@@ -78,8 +79,11 @@ void ParticleUpdatePool::Publish()
     m_Published.store(m_Added, std::memory_order_release);
     // A running job takes what is published without a wave; an idle worker
     // needs one, and a wave per few systems keeps its cost small.
-    if (m_Added - m_PublishedAtWave >= kParticleSystemsPerUpdateWave && m_ActiveJobs.load(std::memory_order_relaxed) < m_Workers)
-        StartWave();
+    if (m_Added - m_PublishedAtWave < kParticleSystemsPerUpdateWave)
+        return;
+    const uint32_t pending = m_PendingJobs.load(std::memory_order_relaxed);
+    if (pending < m_Workers)
+        StartWave(m_Workers - pending);
 }
 
 void ParticleUpdatePool::Close()
@@ -88,7 +92,7 @@ void ParticleUpdatePool::Close()
     m_Published.store(m_Added, std::memory_order_release);
     // A job that found nothing may not have ended yet: the last wave takes
     // whatever is left after the last record.
-    StartWave();
+    StartWave(m_Workers);
     KickFenceSet(m_Waves);
     m_Fence = m_Waves;
     m_Waves = JobFence();
@@ -147,17 +151,16 @@ bool ParticleUpdatePool::TakeNext(uint32_t slot, uint32_t& index)
 void ParticleUpdatePool::RunWave(void* userData, unsigned /*index*/)
 {
     ParticleUpdatePool& pool = *static_cast<ParticleUpdatePool*>(userData);
-    pool.m_ActiveJobs.fetch_add(1, std::memory_order_relaxed);
     const uint32_t slot = static_cast<uint32_t>(GetJobWorkerIndex());
     const ParticleSystemManager& manager = GetParticleSystemManager();
     const ParticleUpdateFunction update = GetParticleUpdateFunction();
     for (;;)
     {
         // The next system may still be being prepared: wait for it a little
-        // rather than end and need another wave. Bounded, so that a thread
-        // that prepares and runs a wave while it waits itself goes back to
-        // preparing; past the first moment the processor goes to whoever is
-        // runnable, the preparing thread first of all on a busy machine.
+        // rather than end and need another wave. Bounded (microseconds of
+        // pauses), so that a thread that prepares and runs a wave while it
+        // waits itself goes back to preparing, and a worker whose wait runs
+        // out ends its job and parks instead of holding a core.
         uint32_t index = 0;
         bool taken = false;
         SpinUntilDone(kParticlePoolWaitTicks, [&] {
@@ -170,5 +173,5 @@ void ParticleUpdatePool::RunWave(void* userData, unsigned /*index*/)
         update(data, data.mainSettings->useUnscaledTime ? manager.GetUnscaledDeltaTime() : manager.GetDeltaTime());
         data.~ParticleUpdateData();
     }
-    pool.m_ActiveJobs.fetch_sub(1, std::memory_order_relaxed);
+    pool.m_PendingJobs.fetch_sub(1, std::memory_order_relaxed);
 }

@@ -34,8 +34,8 @@ public:
     // published by Publish once it is prepared.
     ParticleUpdateData& Add(ParticleSystem& system);
     // Publishes the added records, kParticlePoolPublishBatch at a time (Close
-    // publishes the rest); a new wave starts when enough of them wait and a
-    // worker of the pool is idle.
+    // publishes the rest); a new wave starts when enough of them wait and
+    // fewer jobs than workers are pending.
     void Publish();
     // Publishes, starts the last wave and gives the pool's fence to each of
     // its systems. Nothing may be added until the next Open.
@@ -52,7 +52,7 @@ private:
     bool Take(uint32_t owner, uint32_t published, uint32_t lead, uint32_t& index);
     // The next system for the thread in the queue's slot to update.
     bool TakeNext(uint32_t slot, uint32_t& index);
-    void StartWave();
+    void StartWave(uint32_t jobs);
     ParticleUpdateData& Record(uint32_t index) const;
 
     // What the jobs read, what the preparing thread changes and what both
@@ -67,9 +67,12 @@ private:
     std::atomic<uint32_t> m_Published{0};
     std::atomic<bool> m_Closed{false};
     [[maybe_unused]] char m_PublishedPadding[64];
-    // Jobs of the pool between their start and their end.
-    std::atomic<uint32_t> m_ActiveJobs{0};
-    [[maybe_unused]] char m_ActivePadding[64];
+    // Jobs of the pool's waves that have not ended, started or not: a new
+    // wave only makes up the workers' count, so that a busy machine, where
+    // the jobs start late, does not pile up waves whose jobs each wake a
+    // worker, wait for a system and end with none.
+    std::atomic<uint32_t> m_PendingJobs{0};
+    [[maybe_unused]] char m_PendingPadding[64];
     size_t m_Capacity = 0;
     uint32_t m_Added = 0;
     uint32_t m_PublishedAtWave = 0;

@@ -345,150 +345,18 @@ private:
     // needs nothing of the general step path; false, with nothing changed,
     // leaves it to that path.
     template <class T>
-    KESTU_FORCE_INLINE bool TransferQuick(T& data, const TypeTreeReadStep& step)
-    {
-        const TypeTreeReadQuick quick = step.quick;
-        if constexpr (kCopiedAsStored<T>)
-        {
-            if (quick == kTypeTreeReadQuickPlain)
-            {
-                if (step.quickPlainSize != sizeof(T))
-                    return false;
-                const size_t start = planEnd + step.skipBytes;
-                const uint8_t* bytes = TakeFromWindow(start, sizeof(T));
-                if (bytes == nullptr)
-                    return false;
-                AdvanceQuickStep(step);
-                CopyStoredValue(data, bytes);
-                FoundAt(step, start, start + sizeof(T));
-                return true;
-            }
-        }
-        if (quick == kTypeTreeReadQuickMissing)
-        {
-            AdvanceQuickStep(step);
-            didReadLastField = false;
-            return true;
-        }
-        if (quick < kTypeTreeReadQuickStream)
-            return false;
-        const size_t start = planEnd + step.skipBytes;
-        if (reader->IsOutOfBounds() || start >= reader->GetRangeEnd())
-            return false;
-        AdvanceQuickStep(step);
-        if (quick == kTypeTreeReadQuickStream)
-        {
-            if constexpr (kReadFromWindow<T>)
-            {
-                if (ReadElementsFromWindow(data, step, start))
-                    return true;
-            }
-            StreamStep(data, step, start);
-            return true;
-        }
-        if constexpr (std::is_arithmetic_v<T>)
-        {
-            // A standard number conversion from the locked block, inline.
-            if (ConvertInPlace(data, step, start))
-            {
-                FoundAt(step, start, start + step.storedBytes);
-                return true;
-            }
-        }
-        ConvertByConverter(data, step, SerializeTraits<T>::GetTypeString(), start);
-        return true;
-    }
-    KESTU_FORCE_INLINE void AdvanceQuickStep(const TypeTreeReadStep& step)
-    {
-        planNext = &step + 1;
-        quickStep = step.follower;
-    }
+    KESTU_FORCE_INLINE bool TransferQuick(T& data, const TypeTreeReadStep& step);
+    KESTU_FORCE_INLINE void AdvanceQuickStep(const TypeTreeReadStep& step);
     // The quick step is allowed while an object is replayed at the top level
     // with the end of the field read last known.
-    void ArmQuickStep()
-    {
-        const bool quick = planMode == kPlanReplay && fieldStack.size() == 1 && planEnd != kPlanEndUnknown && planNext != planStepsEnd;
-        quickStep = quick ? planNext : &kNoTypeTreeReadStep;
-    }
+    void ArmQuickStep();
 
     // The general step path. Whatever it reads may move the reader to
     // another block: the window is taken again after it.
     template <class T>
-    [[gnu::noinline]] bool TransferPlannedStep(T& data, const char* name, const char* typeName, TransferMetaFlags metaFlags)
-    {
-        // Placing the field may move the reader before the window is used.
-        ForgetWindow();
-        const bool planned = TransferPlannedGeneral(data, name, typeName, metaFlags);
-        ForgetWindow();
-        return planned;
-    }
+    [[gnu::noinline]] bool TransferPlannedStep(T& data, const char* name, const char* typeName, TransferMetaFlags metaFlags);
     template <class T>
-    bool TransferPlannedGeneral(T& data, const char* name, const char* typeName, TransferMetaFlags metaFlags)
-    {
-        if (planMode == kPlanRecord)
-        {
-            RecordSearched(data, name, typeName, metaFlags);
-            return true;
-        }
-        const TypeTreeReadStep* step = NextPlanStep(name, typeName);
-        if (step == nullptr)
-            return false;
-        if (step->kind == kTypeTreeReadStepMissing)
-        {
-            didReadLastField = false;
-            return true;
-        }
-        if (step->kind == kTypeTreeReadStepSearch)
-            return SearchStep(data, name, *step);
-        size_t start = 0;
-        if constexpr (kCopiedAsStored<T>)
-        {
-            if (step->plainSize == sizeof(T) && (SerializeTraits<T>::IsBasicType() || !ConvertEndianness()))
-            {
-                const uint8_t* bytes = nullptr;
-                if (step <= runLast && runBytes != nullptr && reader->HoldsInBlock(runBytes + step->runOffset, sizeof(T)))
-                {
-                    // A later field of the run being copied.
-                    start = runStart + step->runOffset;
-                    bytes = runBytes + step->runOffset;
-                }
-                else
-                {
-                    const StepPlace place = PlaceStep(*step, start);
-                    if (place != kStepPlaced)
-                        return PlaceFailed(data, name, typeName, *step, place, start);
-                    if (step->runSteps > 1)
-                    {
-                        runBytes = reader->TakeInBlockAt(start, step->runBytes);
-                        runStart = start;
-                        runLast = step + (step->runSteps - 1);
-                        bytes = runBytes;
-                    }
-                    if (bytes == nullptr)
-                        bytes = reader->TakeInBlockAt(start, sizeof(T));
-                }
-                if (bytes != nullptr)
-                {
-                    CopyStoredValue(data, bytes);
-                    FoundAt(*step, start, start + sizeof(T));
-                    return true;
-                }
-                // Across the block's end: read as any other stream step.
-                StreamStep(data, *step, start);
-                return true;
-            }
-        }
-        const StepPlace place = PlaceStep(*step, start);
-        if (place != kStepPlaced)
-            return PlaceFailed(data, name, typeName, *step, place, start);
-        if (step->kind == kTypeTreeReadStepConvert)
-        {
-            ConvertStep(data, *step, typeName, start);
-            return true;
-        }
-        StreamStep(data, *step, start);
-        return true;
-    }
+    bool TransferPlannedGeneral(T& data, const char* name, const char* typeName, TransferMetaFlags metaFlags);
 
     // Values whose stored bytes are their memory bytes (numbers byte-swapped
     // as the stream back ends swap them, bools normalised).
@@ -496,90 +364,20 @@ private:
     static constexpr bool kCopiedAsStored = SerializeTraits<T>::IsBasicType() || SerializeTraits<T>::AllowTransferOptimization();
 
     template <class T>
-    KESTU_FORCE_INLINE void CopyStoredValue(T& data, const uint8_t* bytes)
-    {
-        if constexpr (std::is_same_v<T, bool>)
-        {
-            data = bytes[0] != 0;
-        }
-        else
-        {
-            std::memcpy(static_cast<void*>(&data), bytes, sizeof(T));
-            if constexpr (SerializeTraits<T>::IsBasicType())
-            {
-                if (ConvertEndianness())
-                    SwapEndianBytes(data);
-            }
-        }
-    }
+    KESTU_FORCE_INLINE void CopyStoredValue(T& data, const uint8_t* bytes);
 
     // The step's converter reads the stored field at start.
     template <class T>
-    void ConvertStep(T& data, const TypeTreeReadStep& step, const char* typeName, size_t start)
-    {
-        if constexpr (std::is_arithmetic_v<T>)
-        {
-            // Placing the field may have moved the reader.
-            ForgetWindow();
-            if (ConvertInPlace(data, step, start))
-            {
-                FoundAt(step, start, start + step.storedBytes);
-                return;
-            }
-        }
-        ConvertByConverter(data, step, typeName, start);
-    }
+    void ConvertStep(T& data, const TypeTreeReadStep& step, const char* typeName, size_t start);
     template <class T>
-    [[gnu::noinline]] void ConvertByConverter(T& data, const TypeTreeReadStep& step, const char* typeName, size_t start)
-    {
-        // The converter may read through this transfer: no quick step inside.
-        const bool quick = quickStep != &kNoTypeTreeReadStep;
-        quickStep = &kNoTypeTreeReadStep;
-        OpenConvertedField(step, typeName, start);
-        step.converter(&data, *this);
-        EndField();
-        FoundAt(step, start, start + step.storedBytes);
-        ForgetWindow();
-        if (quick)
-            ArmQuickStep();
-    }
+    [[gnu::noinline]] void ConvertByConverter(T& data, const TypeTreeReadStep& step, const char* typeName, size_t start);
 
     // A standard converter's work on a stored number in the locked block:
     // the bytes it would read, converted as it converts them.
     template <class T>
-    KESTU_FORCE_INLINE bool ConvertInPlace(T& data, const TypeTreeReadStep& step, size_t start)
-    {
-        static constexpr uint8_t kStoredBytes[] = {0, 8, 4, 4, 2, 2, 1, 1, 1, 4, 8};
-        static_assert(sizeof(kStoredBytes) == kStoredNumberDouble + 1);
-        const StoredNumberKind kind = step.storedNumber;
-        if (kind == kStoredNumberNone || kind > kStoredNumberDouble)
-            return false;
-        const uint8_t* bytes = TakeFromWindow(start, kStoredBytes[kind]);
-        if (bytes == nullptr)
-            return false;
-        switch (kind)
-        {
-            case kStoredNumberUInt64: ConvertStoredBytes<uint64_t>(data, bytes); break;
-            case kStoredNumberInt32: ConvertStoredBytes<int32_t>(data, bytes); break;
-            case kStoredNumberUInt32: ConvertStoredBytes<uint32_t>(data, bytes); break;
-            case kStoredNumberUInt16: ConvertStoredBytes<uint16_t>(data, bytes); break;
-            case kStoredNumberInt16: ConvertStoredBytes<int16_t>(data, bytes); break;
-            case kStoredNumberUInt8: ConvertStoredBytes<uint8_t>(data, bytes); break;
-            case kStoredNumberInt8: ConvertStoredBytes<int8_t>(data, bytes); break;
-            case kStoredNumberBool: ConvertStoredBytes<bool>(data, bytes); break;
-            case kStoredNumberFloat: ConvertStoredBytes<float>(data, bytes); break;
-            default: ConvertStoredBytes<double>(data, bytes); break;
-        }
-        return true;
-    }
+    KESTU_FORCE_INLINE bool ConvertInPlace(T& data, const TypeTreeReadStep& step, size_t start);
     template <class From, class T>
-    KESTU_FORCE_INLINE void ConvertStoredBytes(T& data, const uint8_t* bytes)
-    {
-        From stored{};
-        CopyStoredValue(stored, bytes);
-        const T converted = ConvertStoredNumber<T>(stored);
-        std::memcpy(static_cast<void*>(&data), &converted, sizeof(T));
-    }
+    KESTU_FORCE_INLINE void ConvertStoredBytes(T& data, const uint8_t* bytes);
 
     // Strings and arrays of plain numbers whose stored bytes lie in the
     // window: the count and the elements are copied from there, as the
@@ -599,139 +397,37 @@ private:
             return false;
     }();
     template <class T>
-    KESTU_FORCE_INLINE bool ReadElementsFromWindow(T& data, const TypeTreeReadStep& step, size_t start)
-    {
-        using Access = SerializeContainer<T>;
-        using Element = typename Access::value_type;
-        if (ConvertEndianness())
-            return false;
-        const uint8_t* countBytes = TakeFromWindow(start, sizeof(int32_t));
-        if (countBytes == nullptr)
-            return false;
-        int32_t count;
-        std::memcpy(&count, countBytes, sizeof(count));
-        if (count < 0)
-            return false;
-        // The window lies in the object's range: elements found in it fit in
-        // what is left of the range, as the stream back end checks.
-        const size_t bytes = static_cast<size_t>(count) * sizeof(Element);
-        const uint8_t* elements = TakeFromWindow(start + sizeof(int32_t), bytes);
-        if (elements == nullptr)
-            return false;
-        Access::ResizeForRead(data, static_cast<size_t>(count), GetMemoryLabel());
-        if (bytes != 0)
-            std::memcpy(static_cast<void*>(Access::Data(data)), elements, bytes);
-        // A string pads its characters to 4, as the stream back end aligns.
-        if constexpr (std::is_same_v<T, core::string>)
-            reader->Align4();
-        FoundAt(step, start, reader->GetPosition());
-        return true;
-    }
+    KESTU_FORCE_INLINE bool ReadElementsFromWindow(T& data, const TypeTreeReadStep& step, size_t start);
 
     // The stream back end of the stored byte order reads the field at start.
     template <class T>
-    [[gnu::noinline]] void StreamStep(T& data, const TypeTreeReadStep& step, size_t start)
-    {
-        MoveReaderTo(start);
-        if (ConvertEndianness())
-        {
-            swappedStream.SetUserData(userData);
-            swappedStream.SetMemoryLabel(memoryLabel);
-            SerializeTraits<T>::Transfer(data, swappedStream);
-        }
-        else
-        {
-            plainStream.SetUserData(userData);
-            plainStream.SetMemoryLabel(memoryLabel);
-            SerializeTraits<T>::Transfer(data, plainStream);
-        }
-        // Past damaged data the stream's end says nothing: the search goes on
-        // from the field, skipping it as it skips any other.
-        if (reader->IsOutOfBounds())
-        {
-            lastStart = start;
-            didReadLastField = true;
-            LeavePlan();
-            return;
-        }
-        FoundAt(step, start, reader->GetPosition());
-        ForgetWindow();
-    }
+    [[gnu::noinline]] void StreamStep(T& data, const TypeTreeReadStep& step, size_t start);
 
     template <class T>
-    bool PlaceFailed(T& data, const char* name, const char* typeName, const TypeTreeReadStep& step, StepPlace place, size_t start)
-    {
-        if (place == kStepInDamage)
-        {
-            ReadInDamage(data, step, typeName, start);
-            return true;
-        }
-        return SearchStep(data, name, step);
-    }
+    bool PlaceFailed(T& data, const char* name, const char* typeName, const TypeTreeReadStep& step, StepPlace place, size_t start);
 
     // A step whose field the per-field search reads; the plan goes on from
     // the stored field the search found.
     template <class T>
-    bool SearchStep(T& data, const char* name, const TypeTreeReadStep& step)
-    {
-        SyncSearchWithPlan(&step);
-        TransferSearched(data, name);
-        const FieldEntry& root = fieldStack[0];
-        if (planMode != kPlanReplay || step.storedOrdinal < 0 || !root.resumeChild.IsValid() ||
-            root.resumeChild.GetNodeIndex() != plan->children[static_cast<size_t>(step.storedOrdinal)])
-        {
-            planMode = kPlanOff;
-            return true;
-        }
-        lastStart = root.resumePosition;
-        planEnd = kPlanEndUnknown;
-        return true;
-    }
+    bool SearchStep(T& data, const char* name, const TypeTreeReadStep& step);
 
     // What a step that read its stored field [start, end) leaves behind.
-    KESTU_FORCE_INLINE void FoundAt(const TypeTreeReadStep& step, size_t start, size_t end)
-    {
-        lastStart = start;
-        planEnd = step.alignAfter ? (end + 3) & ~size_t(3) : end;
-        didReadLastField = true;
-    }
+    KESTU_FORCE_INLINE void FoundAt(const TypeTreeReadStep& step, size_t start, size_t end);
 
     // The plan's copies come from the reader's locked block, as TakeInBlockAt
     // gives them. The block's bytes are kept as a window, taken when the plan
     // starts; unless they hold the whole object, they are forgotten after any
     // step that may have moved the reader, and taken again when a copy misses.
-    void ForgetWindow()
-    {
-        if (!windowHoldsObject)
-            SetWindow(nullptr, kNoWindowStart, 0);
-    }
-    void SetWindow(const uint8_t* begin, size_t start, size_t size)
-    {
-        windowOrigin = reinterpret_cast<uintptr_t>(begin) - start;
-        windowStart = start;
-        windowEnd = start + size;
-    }
-    void TakeWindow()
-    {
-        const uint8_t* begin = nullptr;
-        size_t start = 0;
-        size_t size = 0;
-        reader->GetTakeWindow(begin, start, size);
-        SetWindow(begin, start, size);
-    }
+    void ForgetWindow();
+    void SetWindow(const uint8_t* begin, size_t start, size_t size);
+    void TakeWindow();
     bool WindowHolds(size_t position, size_t n) const { return position >= windowStart && position + n <= windowEnd; }
     const uint8_t* WindowBytesAt(size_t position) const { return reinterpret_cast<const uint8_t*>(windowOrigin + position); }
     // The n bytes at position, which the window holds, with the reader moved past them.
-    KESTU_FORCE_INLINE const uint8_t* TakeHeld(size_t position, size_t n)
-    {
-        const uint8_t* bytes = WindowBytesAt(position);
-        reader->MoveCursorInBlock(bytes + n);
-        return bytes;
-    }
-    KESTU_FORCE_INLINE const uint8_t* TakeFromWindow(size_t position, size_t n)
-    {
-        return WindowHolds(position, n) ? TakeHeld(position, n) : TakeFromNewWindow(position, n);
-    }
+    KESTU_FORCE_INLINE const uint8_t* TakeHeld(size_t position, size_t n);
+    KESTU_FORCE_INLINE const uint8_t* TakeFromWindow(size_t position, size_t n);
+    // Defined here: an out-of-line definition would have to say inline, which
+    // contradicts the noinline that keeps this miss path out of every caller.
     [[gnu::noinline]] const uint8_t* TakeFromNewWindow(size_t position, size_t n)
     {
         TakeWindow();
@@ -740,194 +436,44 @@ private:
 
     // The search resumes at the stored field the plan found last, before
     // the step unread.
-    void SyncSearchWithPlan(const TypeTreeReadStep* unread)
-    {
-        if (const TypeTreeReadStep* lastFound = LastFoundStep(unread))
-        {
-            FieldEntry& root = fieldStack[0];
-            root.resumeChild = TypeTreeCursor(root.node.GetTree(), plan->children[static_cast<size_t>(lastFound->storedOrdinal)]);
-            root.resumePosition = lastStart;
-        }
-    }
+    void SyncSearchWithPlan(const TypeTreeReadStep* unread);
     // The step before unread whose stored child the plan found last, null
     // for none: every step replayed reads its stored child, except those of
     // fields the stored layout lacks.
-    const TypeTreeReadStep* LastFoundStep(const TypeTreeReadStep* unread) const
-    {
-        for (const TypeTreeReadStep* step = unread; step != plan->steps.begin();)
-        {
-            --step;
-            if (step->kind != kTypeTreeReadStepMissing)
-                return step;
-        }
-        return nullptr;
-    }
-    void LeavePlan()
-    {
-        SyncSearchWithPlan(planNext);
-        planMode = kPlanOff;
-        quickStep = &kNoTypeTreeReadStep;
-    }
+    const TypeTreeReadStep* LastFoundStep(const TypeTreeReadStep* unread) const;
+    void LeavePlan();
 
     // The search, noting what it found as the plan's next step.
     template <class T>
-    void RecordSearched(T& data, const char* name, const char* typeName, TransferMetaFlags metaFlags)
-    {
-        const TypeTreeCursor resumeBefore = fieldStack[0].resumeChild;
-        TypeConverter converter = nullptr;
-        const int found = FindField(name, typeName, &converter, ReadOptionsFor<T>());
-        bool streams = false;
-        if (found > 0)
-        {
-            // The class's own layout of the field, described apart from its object.
-            TypeTree current(kMemTempAlloc);
-            TypeTreeBuildTransfer build(current, flags);
-            build.BeginField(name, typeName, nullptr, metaFlags);
-            SerializeTraits<T>::Transfer(data, build);
-            build.EndField();
-            streams = StreamReadsStoredFieldAlike(fieldStack.back().node, current.Root());
-        }
-        size_t plainSize = 0;
-        if constexpr (kCopiedAsStored<T>)
-        {
-            if (streams && sizeof(T) <= 0xFFFF && (SerializeTraits<T>::IsBasicType() || !ConvertEndianness()) &&
-                fieldStack.back().node.GetNode().m_ByteSize == static_cast<int32_t>(sizeof(T)))
-                plainSize = sizeof(T);
-        }
-        StoredNumberKind storedNumber = kStoredNumberNone;
-        if constexpr (std::is_arithmetic_v<T>)
-            storedNumber = StandardConverterStoredNumber<T>(converter);
-        RecordStep(name, typeName, resumeBefore, found, streams, converter, plainSize, storedNumber);
-        if (found == kTypeTreeFieldMissing)
-            return;
-        if (found > 0)
-            SerializeTraits<T>::Transfer(data, *this);
-        else if (converter != nullptr)
-            converter(&data, *this);
-        EndField();
-    }
+    void RecordSearched(T& data, const char* name, const char* typeName, TransferMetaFlags metaFlags);
 
     // Opens the root and the class's plan for it, when there is one (else
     // false: the root is left to BeginField, and RecordPlan may follow).
-    bool StartPlan(const void* classTag, const char* rootTypeName)
-    {
-        planEnd = basePosition;
-        runLast = nullptr;
-        if (!fieldStack.empty())
-            return false;
-        plan = FindTypeTreeReadPlan(*m_OldBaseType.GetTree(), m_OldBaseType.GetNodeIndex(), classTag, rootTypeName, flags);
-        if (plan == nullptr)
-            return false;
-        // BeginField's root, with what it checks known from the plan.
-        didReadLastField = false;
-        if (!plan->rootNameIsBase)
-            ReportRootNameMismatch();
-        const TypeTreeCursor first = plan->children.empty() ? TypeTreeCursor() : TypeTreeCursor(m_OldBaseType.GetTree(), plan->children[0]);
-        fieldStack.push_back({m_OldBaseType, rootTypeName, basePosition, 1, basePosition, first});
-        planNext = plan->steps.begin();
-        planStepsEnd = plan->steps.end();
-        planMode = kPlanReplay;
-        // An object whose range lies in the locked block stays in it: reads
-        // inside the range need no other block, and reads outside it leave
-        // the range (out of bounds) without locking one.
-        const uint8_t* object = reader->GetRangeInBlock();
-        windowHoldsObject = object != nullptr;
-        if (windowHoldsObject)
-            SetWindow(object, reader->GetRangeStart(), reader->GetRangeEnd() - reader->GetRangeStart());
-        else
-            TakeWindow();
-        // The root is open and the plan starts at the object's start.
-        ArmQuickStep();
-        return true;
-    }
+    bool StartPlan(const void* classTag, const char* rootTypeName);
     void RecordPlan(const void* classTag, const char* rootTypeName);
     static void ReportRootNameMismatch();
-    void FinishPlan()
-    {
-        if (recording != nullptr)
-            FinishRecording();
-        planMode = kPlanOff;
-        plan = nullptr;
-        planNext = planStepsEnd = nullptr;
-        quickStep = &kNoTypeTreeReadStep;
-    }
+    void FinishPlan();
     void FinishRecording();
     void RecordStep(const char* name, const char* typeName, TypeTreeCursor resumeBefore, int found, bool streams, TypeConverter converter,
                     size_t plainSize, StoredNumberKind storedNumber);
     // The step for the field asked for, or null (and no plan from here on)
     // when the object left the recorded path.
-    const TypeTreeReadStep* NextPlanStep(const char* name, const char* typeName)
-    {
-        if (planNext != planStepsEnd)
-        {
-            const TypeTreeReadStep* step = planNext;
-            if ((step->name == name || std::strcmp(step->name, name) == 0) &&
-                (step->typeName == typeName || std::strcmp(step->typeName, typeName) == 0))
-            {
-                ++planNext;
-                return step;
-            }
-        }
-        LeavePlan();
-        return nullptr;
-    }
+    const TypeTreeReadStep* NextPlanStep(const char* name, const char* typeName);
     // Where the step's stored field starts, found as the search finds it.
-    StepPlace PlaceStep(const TypeTreeReadStep& step, size_t& start)
-    {
-        if (step.quickAfter && planEnd != kPlanEndUnknown)
-        {
-            start = planEnd + step.skipBytes;
-            return !reader->IsOutOfBounds() && start < reader->GetRangeEnd() ? kStepPlaced : kStepToSearch;
-        }
-        return PlaceStepByWalking(step, start);
-    }
+    StepPlace PlaceStep(const TypeTreeReadStep& step, size_t& start);
     StepPlace PlaceStepByWalking(const TypeTreeReadStep& step, size_t& start);
     // The stored field the walk reached, opened and read as the search's
     // BeginField would have; the rest of the object is left to the search.
     template <class T>
-    void ReadInDamage(T& data, const TypeTreeReadStep& step, const char* typeName, size_t start)
-    {
-        FieldEntry& root = fieldStack[0];
-        TypeTree* tree = m_OldBaseType.GetTree();
-        root.resumeChild = TypeTreeCursor(tree, step.storedNode);
-        root.resumePosition = start;
-        planMode = kPlanOff;
-        OpenConvertedField(step, typeName, start);
-        if (step.kind == kTypeTreeReadStepConvert)
-            step.converter(&data, *this);
-        else
-            SerializeTraits<T>::Transfer(data, *this);
-        EndField();
-    }
+    void ReadInDamage(T& data, const TypeTreeReadStep& step, const char* typeName, size_t start);
     void SkipStoredChildren(uint32_t first, uint32_t end, size_t& position);
     // Begin's stream selection for the other byte order, or after it, and
     // the end of a recording left unfinished.
     void BeginStreams(int32_t transferFlags, int32_t label);
     // The reader usually stands at the field already, or before its padding.
-    void MoveReaderTo(size_t position)
-    {
-        // Within the window, as SetPosition would place it.
-        if (position >= windowStart && position < windowEnd && !reader->IsOutOfBounds())
-        {
-            reader->MoveCursorInBlock(WindowBytesAt(position));
-            return;
-        }
-        const size_t at = reader->GetPosition();
-        if (at == position)
-            return;
-        if (((at + 3) & ~size_t(3)) == position)
-            reader->Align4();
-        else
-            reader->SetPosition(position);
-    }
+    void MoveReaderTo(size_t position);
     // The field entry BeginField opens for the stored field.
-    void OpenConvertedField(const TypeTreeReadStep& step, const char* typeName, size_t start)
-    {
-        TypeTree* tree = m_OldBaseType.GetTree();
-        const TypeTreeCursor firstChild = step.storedFirstChild != kNoTypeTreeNode ? TypeTreeCursor(tree, step.storedFirstChild) : TypeTreeCursor();
-        didReadLastField = false;
-        fieldStack.push_back({TypeTreeCursor(tree, step.storedNode), typeName, start, 1, start, firstChild});
-    }
+    void OpenConvertedField(const TypeTreeReadStep& step, const char* typeName, size_t start);
 
     // BeginField without the check for calls outside the plan.
     int FindField(const char* name, const char* typeName, TypeConverter* converter, int options);
@@ -990,6 +536,12 @@ private:
     size_t windowEnd = 0;
     bool windowHoldsObject = false;
 };
+
+// The member definitions of the planned path and of the plan's window and
+// bookkeeping, kept apart from the class for their length. They say inline,
+// as they were when written in the class, so the compiler weighs them alike.
+#include "Runtime/Serialize/TransferFunctions/TypeTreeReadTransferPlanWindow.h"
+#include "Runtime/Serialize/TransferFunctions/TypeTreeReadTransferPlannedSteps.h"
 
 template <class From, class To>
 void ConvertStoredValue(void* destination, TypeTreeReadTransfer& transfer)

@@ -17,9 +17,9 @@ struct GUIContent_t : VurdelObject
         GUIContent_t* s_TextImage;
         GUIContent_t* none;
     };
-    VurdelString* m_Text;
-    Texture_t* m_Image;
-    VurdelString* m_Tooltip;
+    vurdel::Ref<VurdelString> m_Text;
+    vurdel::Ref<Texture_t> m_Image;
+    vurdel::Ref<VurdelString> m_Tooltip;
 };
 
 GUIContent_t* GUIContent_get_none();

@@ -31,7 +31,7 @@ enum GUILayoutParamKind : int32_t
 struct GUILayoutParam_t : VurdelObject
 {
     int32_t type;
-    VurdelObject* value;  // a boxed float or int32, by kind
+    vurdel::Ref<VurdelObject> value;  // a boxed float or int32, by kind
 };
 
 struct GUILayoutNode_t : VurdelObject
@@ -47,12 +47,12 @@ struct GUILayoutNode_t : VurdelObject
     Rect_t rect;
     int32_t stretchWidth;
     int32_t stretchHeight;
-    GUIStyle_t* m_Style;
+    vurdel::Ref<GUIStyle_t> m_Style;
 };
 
 struct GUILayoutContainer_t : GUILayoutNode_t
 {
-    VurdelList* children;  // List<GUILayoutNode>
+    vurdel::Ref<VurdelList> children;  // List<GUILayoutNode>
     bool vertical;
     bool resetOrigin;
     float spacing;
@@ -67,7 +67,7 @@ struct GUILayoutContainer_t : GUILayoutNode_t
     float m_ChildrenMaxWidth;
     float m_ChildrenMinHeight;
     float m_ChildrenMaxHeight;
-    RectOffset_t* m_OuterMargin;
+    vurdel::Ref<RectOffset_t> m_OuterMargin;
 };
 
 struct GUIScrollContainer_t : GUILayoutContainer_t
@@ -82,15 +82,15 @@ struct GUIScrollContainer_t : GUILayoutContainer_t
     bool m_ScrollsVertically;
     bool m_ShowsHorizontalBar;
     bool m_ShowsVerticalBar;
-    GUIStyle_t* m_HorizontalBarStyle;
-    GUIStyle_t* m_VerticalBarStyle;
+    vurdel::Ref<GUIStyle_t> m_HorizontalBarStyle;
+    vurdel::Ref<GUIStyle_t> m_VerticalBarStyle;
 };
 
 struct GUILayoutCache_t : VurdelObject
 {
-    GUILayoutContainer_t* m_Root;
-    VurdelStack* m_Stack;  // Stack<GUILayoutContainer>
-    GUILayoutContainer_t* m_FreeContainers;
+    vurdel::Ref<GUILayoutContainer_t> m_Root;
+    vurdel::Ref<VurdelStack> m_Stack;  // Stack<GUILayoutContainer>
+    vurdel::Ref<GUILayoutContainer_t> m_FreeContainers;
 };
 
 struct GUIAutoLayout_t : VurdelObject

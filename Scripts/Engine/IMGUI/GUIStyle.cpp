@@ -138,15 +138,15 @@ void GUIStyle_Finalize(GUIStyle_t* self) { GUIStyle_Cleanup(self); }
 
 // ---- GUIStyle: state and offset wrappers ------------------------------------
 // The cached wrapper of state i, by the record's state order.
-GUIStyleState_t*& StateSlot(GUIStyle_t* self, int32_t index)
+vurdel::Ref<GUIStyleState_t>& StateSlot(GUIStyle_t* self, int32_t index)
 {
-    GUIStyleState_t** slots[kGUIStyleStateCount] = {&self->m_Normal,   &self->m_Hover,   &self->m_Active,   &self->m_Focused,
+    vurdel::Ref<GUIStyleState_t>* slots[kGUIStyleStateCount] = {&self->m_Normal,   &self->m_Hover,   &self->m_Active,   &self->m_Focused,
                                                     &self->m_OnNormal, &self->m_OnHover, &self->m_OnActive, &self->m_OnFocused};
     return *slots[index];
 }
 GUIStyleState_t* StateOf(GUIStyle_t* self, int32_t index)
 {
-    GUIStyleState_t*& slot = StateSlot(self, index);
+    vurdel::Ref<GUIStyleState_t>& slot = StateSlot(self, index);
     if (slot == nullptr)
         slot = GUIStyleState_ForStyle(self, GUIStyle_GetStyleStatePtr(self, index));
     return slot;
@@ -156,14 +156,14 @@ void AssignState(GUIStyle_t* self, int32_t index, GUIStyleState_t* value)
 {
     GUIStyle_AssignStyleState(self, index, static_cast<GUIStyleState_t*>(vurdel::CheckNotNull(value))->m_NativeState);
 }
-RectOffset_t*& OffsetSlot(GUIStyle_t* self, int32_t index)
+vurdel::Ref<RectOffset_t>& OffsetSlot(GUIStyle_t* self, int32_t index)
 {
-    RectOffset_t** slots[] = {&self->m_Border, &self->m_Margin, &self->m_Padding, &self->m_Overflow};
+    vurdel::Ref<RectOffset_t>* slots[] = {&self->m_Border, &self->m_Margin, &self->m_Padding, &self->m_Overflow};
     return *slots[index];
 }
 RectOffset_t* OffsetOf(GUIStyle_t* self, int32_t index)
 {
-    RectOffset_t*& slot = OffsetSlot(self, index);
+    vurdel::Ref<RectOffset_t>& slot = OffsetSlot(self, index);
     if (slot == nullptr)
     {
         auto* offset = static_cast<RectOffset_t*>(vurdel::NewObject(vurdel::ClassOf<RectOffset_t>()));

@@ -32,8 +32,8 @@ enum GUIStyleOffsetIndex : int32_t
 struct GUIStyleState_t : VurdelObject
 {
     void* m_NativeState;
-    GUIStyle_t* m_SourceStyle;  // null when this wrapper owns its record
-    Texture2D_t* m_Background;
+    vurdel::Ref<GUIStyle_t> m_SourceStyle;  // null when this wrapper owns its record
+    vurdel::Ref<Texture2D_t> m_Background;
 };
 
 struct GUIStyle_t : VurdelObject
@@ -44,19 +44,19 @@ struct GUIStyle_t : VurdelObject
         GUIStyle_t* s_None;
     };
     void* m_NativeStyle;
-    GUIStyleState_t* m_Normal;
-    GUIStyleState_t* m_Hover;
-    GUIStyleState_t* m_Active;
-    GUIStyleState_t* m_Focused;
-    GUIStyleState_t* m_OnNormal;
-    GUIStyleState_t* m_OnHover;
-    GUIStyleState_t* m_OnActive;
-    GUIStyleState_t* m_OnFocused;
-    RectOffset_t* m_Border;
-    RectOffset_t* m_Padding;
-    RectOffset_t* m_Margin;
-    RectOffset_t* m_Overflow;
-    Font_t* m_FontCache;
+    vurdel::Ref<GUIStyleState_t> m_Normal;
+    vurdel::Ref<GUIStyleState_t> m_Hover;
+    vurdel::Ref<GUIStyleState_t> m_Active;
+    vurdel::Ref<GUIStyleState_t> m_Focused;
+    vurdel::Ref<GUIStyleState_t> m_OnNormal;
+    vurdel::Ref<GUIStyleState_t> m_OnHover;
+    vurdel::Ref<GUIStyleState_t> m_OnActive;
+    vurdel::Ref<GUIStyleState_t> m_OnFocused;
+    vurdel::Ref<RectOffset_t> m_Border;
+    vurdel::Ref<RectOffset_t> m_Padding;
+    vurdel::Ref<RectOffset_t> m_Margin;
+    vurdel::Ref<RectOffset_t> m_Overflow;
+    vurdel::Ref<Font_t> m_FontCache;
 };
 
 // Passed by reference to the native drawing: 40 bytes.
@@ -105,7 +105,7 @@ struct GUISkin_t : ScriptableObject_t
         GUIStyle_t* s_ErrorStyle;
         VurdelObject* m_SkinChanged;  // GUISkin.SkinChangedDelegate, or null
     };
-    Font_t* m_Font;
+    vurdel::Ref<Font_t> m_Font;
     GUIStyle_t* m_StyleSlot1;
     GUIStyle_t* m_StyleSlot2;
     GUIStyle_t* m_StyleSlot3;
@@ -126,9 +126,9 @@ struct GUISkin_t : ScriptableObject_t
     GUIStyle_t* m_StyleSlot18;
     GUIStyle_t* m_StyleSlot19;
     GUIStyle_t* m_StyleSlot20;
-    VurdelArray* m_CustomStyles;  // GUIStyle[]
-    GUISettings_t* m_Settings;
-    VurdelDictionary* m_StyleCache;  // Dictionary<string, GUIStyle> keyed by the upper-case name, or null
+    vurdel::Ref<VurdelArray> m_CustomStyles;  // GUIStyle[]
+    vurdel::Ref<GUISettings_t> m_Settings;
+    vurdel::Ref<VurdelDictionary> m_StyleCache;  // Dictionary<string, GUIStyle> keyed by the upper-case name, or null
 };
 
 // ---- GUIStyleState

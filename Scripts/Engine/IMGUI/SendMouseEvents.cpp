@@ -21,8 +21,8 @@ namespace KestuEngine
 {
 struct HitInfo_t
 {
-    GameObject_t* target;
-    Camera_t* camera;
+    vurdel::Ref<GameObject_t> target;
+    vurdel::Ref<Camera_t> camera;
 };
 
 struct SendMouseEvents_t : VurdelObject

@@ -29,22 +29,22 @@ struct GameCenterPlatform_t : VurdelObject
 struct GcLeaderboard_t : VurdelObject
 {
     void* m_InternalLeaderboard;  // the service's record, from the first load until Dispose
-    Leaderboard_t* m_GenericLeaderboard;
+    vurdel::Ref<Leaderboard_t> m_GenericLeaderboard;
 };
 
 struct GcScoreData_t
 {
-    VurdelString* m_Category;
+    vurdel::Ref<VurdelString> m_Category;
     uint32_t m_ValueLow;
     int32_t m_ValueHigh;
     int32_t m_Date;  // whole seconds since 1970
-    VurdelString* m_FormattedValue;
-    VurdelString* m_PlayerID;
+    vurdel::Ref<VurdelString> m_FormattedValue;
+    vurdel::Ref<VurdelString> m_PlayerID;
     int32_t m_Rank;
 };
 struct GcAchievementData_t
 {
-    VurdelString* m_Identifier;
+    vurdel::Ref<VurdelString> m_Identifier;
     double m_PercentCompleted;
     int32_t m_Completed;
     int32_t m_Hidden;
@@ -52,20 +52,20 @@ struct GcAchievementData_t
 };
 struct GcAchievementDescriptionData_t
 {
-    VurdelString* m_Identifier;
-    VurdelString* m_Title;
-    Texture2D_t* m_Image;
-    VurdelString* m_AchievedDescription;
-    VurdelString* m_UnachievedDescription;
+    vurdel::Ref<VurdelString> m_Identifier;
+    vurdel::Ref<VurdelString> m_Title;
+    vurdel::Ref<Texture2D_t> m_Image;
+    vurdel::Ref<VurdelString> m_AchievedDescription;
+    vurdel::Ref<VurdelString> m_UnachievedDescription;
     int32_t m_Hidden;
     int32_t m_Points;
 };
 struct GcUserProfileData_t
 {
-    VurdelString* userName;
-    VurdelString* userID;
+    vurdel::Ref<VurdelString> userName;
+    vurdel::Ref<VurdelString> userID;
     int32_t isFriend;
-    Texture2D_t* image;
+    vurdel::Ref<Texture2D_t> image;
 };
 
 GameCenterPlatform_t* GameCenterPlatform_New();

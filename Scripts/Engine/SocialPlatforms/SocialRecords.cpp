@@ -29,7 +29,7 @@ VurdelClass* DateTimeClass()
 // the text is dropped.
 struct AuthenticateForwarder_t : VurdelObject
 {
-    VurdelObject* callback;  // Action<bool>
+    vurdel::Ref<VurdelObject> callback;  // Action<bool>
 };
 void AuthenticateForwarder_Invoke(AuthenticateForwarder_t* self, bool success, VurdelString*) { InvokeBoolCallback(self->callback, success); }
 

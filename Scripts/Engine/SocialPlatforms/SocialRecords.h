@@ -32,15 +32,15 @@ constexpr int32_t kBlankUserImageSize = 76;
 
 struct UserProfile_t : VurdelObject
 {
-    VurdelString* m_UserName;
-    VurdelString* m_ID;
+    vurdel::Ref<VurdelString> m_UserName;
+    vurdel::Ref<VurdelString> m_ID;
     bool m_IsFriend;
     int32_t m_State;
-    Texture2D_t* m_Image;
+    vurdel::Ref<Texture2D_t> m_Image;
 };
 struct LocalUser_t : UserProfile_t
 {
-    VurdelArray* m_Friends;  // IUserProfile[]
+    vurdel::Ref<VurdelArray> m_Friends;  // IUserProfile[]
     bool m_Authenticated;
     bool m_Underage;
 };
@@ -49,37 +49,37 @@ struct Achievement_t : VurdelObject
     bool m_Completed;
     bool m_Hidden;
     DateTime_t m_LastReportedDate;
-    VurdelString* id;
+    vurdel::Ref<VurdelString> id;
     double percentCompleted;
 };
 struct AchievementDescription_t : VurdelObject
 {
-    VurdelString* m_Title;
-    Texture2D_t* m_Image;
-    VurdelString* m_AchievedDescription;
-    VurdelString* m_UnachievedDescription;
+    vurdel::Ref<VurdelString> m_Title;
+    vurdel::Ref<Texture2D_t> m_Image;
+    vurdel::Ref<VurdelString> m_AchievedDescription;
+    vurdel::Ref<VurdelString> m_UnachievedDescription;
     bool m_Hidden;
     int32_t m_Points;
-    VurdelString* id;
+    vurdel::Ref<VurdelString> id;
 };
 struct Score_t : VurdelObject
 {
     DateTime_t m_Date;
-    VurdelString* m_FormattedValue;
-    VurdelString* m_UserID;
+    vurdel::Ref<VurdelString> m_FormattedValue;
+    vurdel::Ref<VurdelString> m_UserID;
     int32_t m_Rank;
-    VurdelString* leaderboardID;
+    vurdel::Ref<VurdelString> leaderboardID;
     int64_t value;
 };
 struct Leaderboard_t : VurdelObject
 {
     bool m_Loading;
-    Score_t* m_LocalUserScore;  // IScore
+    vurdel::Ref<Score_t> m_LocalUserScore;  // IScore
     uint32_t m_MaxRange;
-    VurdelArray* m_Scores;   // IScore[]
-    VurdelString* m_Title;
-    VurdelArray* m_UserIDs;  // string[]
-    VurdelString* id;
+    vurdel::Ref<VurdelArray> m_Scores;   // IScore[]
+    vurdel::Ref<VurdelString> m_Title;
+    vurdel::Ref<VurdelArray> m_UserIDs;  // string[]
+    vurdel::Ref<VurdelString> id;
     int32_t userScope;
     Range_t range;
     int32_t timeScope;

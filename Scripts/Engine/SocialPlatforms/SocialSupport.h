@@ -16,6 +16,11 @@ T* NotNull(T* reference)
     vurdel::CheckNotNull(reference);
     return reference;
 }
+template <typename T>
+T* NotNull(vurdel::Ref<T> reference)
+{
+    return reference.Checked();
+}
 
 VurdelString* BoolText(bool value);
 VurdelString* Int32Text(int32_t value);

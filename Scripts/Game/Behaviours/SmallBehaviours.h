@@ -22,7 +22,7 @@ struct Drifter_t : KestuEngine::VurdelBehaviour_t
 struct TimedMover_t : KestuEngine::VurdelBehaviour_t
 {
     float speed;
-    KestuEngine::Transform_t* spinningChild;
+    vurdel::Ref<KestuEngine::Transform_t> spinningChild;
     float life;
 };
 
@@ -34,7 +34,7 @@ struct LinearMover_t : KestuEngine::VurdelBehaviour_t
 
 struct RandomMaterial_t : KestuEngine::VurdelBehaviour_t
 {
-    VurdelArray* materials;  // Material[]: the first three are chosen from
+    vurdel::Ref<VurdelArray> materials;  // Material[]: the first three are chosen from
 };
 
 struct ThrustExhaust_t : KestuEngine::VurdelBehaviour_t
@@ -78,18 +78,18 @@ struct ShootingStar_t : KestuEngine::VurdelBehaviour_t
 struct FollowTarget_t : KestuEngine::VurdelBehaviour_t
 {
     KestuEngine::Vector3_t offset;
-    KestuEngine::GameObject_t* reference;
+    vurdel::Ref<KestuEngine::GameObject_t> reference;
 };
 
 struct RandomPitchSound_t : KestuEngine::VurdelBehaviour_t
 {
-    KestuEngine::AudioSource_t* source;
+    vurdel::Ref<KestuEngine::AudioSource_t> source;
     float life;
 };
 
 struct AnimatorSlowdown_t : KestuEngine::VurdelBehaviour_t
 {
-    KestuEngine::Animator_t* animator;
+    vurdel::Ref<KestuEngine::Animator_t> animator;
     float speedValue;
     float decayRate;
 };
@@ -109,14 +109,14 @@ struct StarSize_t : KestuEngine::VurdelBehaviour_t
 
 struct Star_t : KestuEngine::VurdelBehaviour_t
 {
-    KestuEngine::GameObject_t* reference;  // the player
-    KestuEngine::Behaviour_t* detail;      // off for the bigger stars
+    vurdel::Ref<KestuEngine::GameObject_t> reference;  // the player
+    vurdel::Ref<KestuEngine::Behaviour_t> detail;      // off for the bigger stars
     float size;
 };
 
 struct StarField_t : KestuEngine::VurdelBehaviour_t
 {
-    KestuEngine::GameObject_t* prefab;
+    vurdel::Ref<KestuEngine::GameObject_t> prefab;
 };
 
 // Plain data behaviours, and the ones without fields.

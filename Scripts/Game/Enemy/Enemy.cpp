@@ -102,7 +102,7 @@ void Enemy_Fire(Enemy_t* self)
         return;
     GameObject_t* shot = Object_Instantiate_T(self->bulletPrefab, own, Transform_get_rotation(TransformOf(self->bulletPrefab)));
     Checked(GameObject_GetComponent_T<EnemyBullet_t>(shot))->direction = Vector3_Normalize(towards);
-    SoundPlayer_Play(Checked(Checked(player)->soundPlayer), kSoundEnemyShot, 1.0f);
+    SoundPlayer_Play(player->soundPlayer, kSoundEnemyShot, 1.0f);
 }
 
 VURDEL_CLASS(Enemy_t, "Assembly - Game.dll", "public class Enemy : VurdelBehaviour")

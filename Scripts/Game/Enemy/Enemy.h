@@ -20,11 +20,11 @@ struct Enemy_t : KestuEngine::VurdelBehaviour_t
     float turnInterval;
     float turnTimer;
     bool turning;
-    KestuEngine::GameObject_t* playerObject;
-    KestuEngine::GameObject_t* bulletPrefab;
+    vurdel::Ref<KestuEngine::GameObject_t> playerObject;
+    vurdel::Ref<KestuEngine::GameObject_t> bulletPrefab;
     float fireTimer;
-    KestuEngine::AudioSource_t* audioSource;
-    SpawnController_t* spawnController;
+    vurdel::Ref<KestuEngine::AudioSource_t> audioSource;
+    vurdel::Ref<SpawnController_t> spawnController;
 };
 
 void Enemy_Start(Enemy_t* self);

@@ -32,7 +32,7 @@ void DestroyEnemy(EnemyHitbox_t* self)
     Object_Destroy1(GameObjectOf(enemy));
     AudioSource_Stop(Checked(enemy->audioSource));
     spawner->enemySpawned = false;
-    SoundPlayer_Play(Checked(sound), kSoundEnemyDestroyed, 1.0f);
+    SoundPlayer_Play(sound, kSoundEnemyDestroyed, 1.0f);
     InstantiateScaled(self->explosionEffect, at, rotation, Vector3_t{9.0f, 9.0f, 9.0f});
     Object_Instantiate_T(self->deathParticles, at, rotation);
     GameObject_t* drop = Object_Instantiate_T(self->dropPrefab, at, rotation);
@@ -41,7 +41,7 @@ void DestroyEnemy(EnemyHitbox_t* self)
     Checked(GameObject_GetComponent_T<PowerUpItem_t>(drop))->direction = Vector3_Normalize(away);
     EnemyMarker_t* marker = Checked(GameObject_GetComponent_T<EnemyMarker_t>(Checked(spawner->enemyMarker)));
     marker->target = nullptr;
-    EnemyMarker_Hide(Checked(marker));
+    EnemyMarker_Hide(marker);
 }
 }
 

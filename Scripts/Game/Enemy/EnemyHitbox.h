@@ -14,11 +14,11 @@ struct Collider_t;
 struct EnemyHitbox_t : KestuEngine::VurdelBehaviour_t
 {
     int32_t hitPoints;
-    Enemy_t* enemy;
-    KestuEngine::GameObject_t* hitEffect;
-    KestuEngine::GameObject_t* explosionEffect;
-    KestuEngine::GameObject_t* deathParticles;
-    KestuEngine::GameObject_t* dropPrefab;
+    vurdel::Ref<Enemy_t> enemy;
+    vurdel::Ref<KestuEngine::GameObject_t> hitEffect;
+    vurdel::Ref<KestuEngine::GameObject_t> explosionEffect;
+    vurdel::Ref<KestuEngine::GameObject_t> deathParticles;
+    vurdel::Ref<KestuEngine::GameObject_t> dropPrefab;
 };
 
 void EnemyHitbox_Start(EnemyHitbox_t* self);

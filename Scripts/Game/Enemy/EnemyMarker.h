@@ -4,7 +4,7 @@
 // The on-screen arrow that points at the enemy while it is out. Main thread.
 struct EnemyMarker_t : KestuEngine::VurdelBehaviour_t
 {
-    KestuEngine::GameObject_t* target;  // the enemy's object, null when none is out
+    vurdel::Ref<KestuEngine::GameObject_t> target;  // the enemy's object, null when none is out
 };
 
 void EnemyMarker_Update(EnemyMarker_t* self);

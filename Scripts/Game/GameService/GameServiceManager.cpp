@@ -73,21 +73,21 @@ void GameServiceManager_OnScoresLoaded(VurdelArray* scores)
 GameServiceManager_t::Statics& Callbacks() { return StaticsOf<GameServiceManager_t>(); }
 VurdelObject* ProgressReportedCallback()
 {
-    VurdelObject*& callback = Callbacks().progressReported;
+    auto& callback = Callbacks().progressReported;
     if (callback == nullptr)
         callback = Callback(BoolActionClass(), nullptr, "OnProgressReported");
     return callback;
 }
 VurdelObject* ScoreReportedCallback()
 {
-    VurdelObject*& callback = Callbacks().scoreReported;
+    auto& callback = Callbacks().scoreReported;
     if (callback == nullptr)
         callback = Callback(BoolActionClass(), nullptr, "OnScoreReported");
     return callback;
 }
 VurdelObject* ScoresLoadedCallback()
 {
-    VurdelObject*& callback = Callbacks().scoresLoaded;
+    auto& callback = Callbacks().scoresLoaded;
     if (callback == nullptr)
         callback = Callback(ArrayActionClass("IScore"), nullptr, "OnScoresLoaded");
     return callback;

@@ -11,9 +11,9 @@ struct GameServiceManager_t : KestuEngine::VurdelBehaviour_t
     // the process.
     struct Statics
     {
-        VurdelObject* progressReported;  // Action<bool>
-        VurdelObject* scoresLoaded;      // Action<IScore[]>
-        VurdelObject* scoreReported;     // Action<bool>
+        vurdel::Ref<VurdelObject> progressReported;  // Action<bool>
+        vurdel::Ref<VurdelObject> scoresLoaded;      // Action<IScore[]>
+        vurdel::Ref<VurdelObject> scoreReported;     // Action<bool>
     };
 };
 

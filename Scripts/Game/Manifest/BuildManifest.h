@@ -6,8 +6,8 @@
 // asset is enabled. Main thread.
 struct BuildManifest_t : KestuEngine::ScriptableObject_t
 {
-    VurdelString* jsonText;
-    VurdelDictionary* values;  // Dictionary<string, object>
+    vurdel::Ref<VurdelString> jsonText;
+    vurdel::Ref<VurdelDictionary> values;  // Dictionary<string, object>
 };
 
 BuildManifest_t* BuildManifest_Load();

@@ -9,26 +9,26 @@ struct SoundPlayer_t;
 // in the background. Main thread.
 struct MenuController_t : KestuEngine::VurdelBehaviour_t
 {
-    KestuEngine::Behaviour_t* menuBehaviour;  // enabled with the menu
-    KestuEngine::GameObject_t* menuRoot;
-    KestuEngine::Object_t* introObjectA;  // the three are destroyed when the menu shows
-    KestuEngine::Object_t* introObjectB;
-    KestuEngine::Object_t* introObjectC;
-    KestuEngine::GameObject_t* menuShownObject;
-    KestuEngine::GameObject_t* panelA;
-    KestuEngine::GameObject_t* panelB;
-    KestuEngine::GameObject_t* panelC;
-    KestuEngine::GameObject_t* panelD;
-    KestuEngine::Component_t* listenerHost;  // its listener switches the sound
-    KestuEngine::Behaviour_t* soundOnImageA;
-    KestuEngine::Behaviour_t* soundOnImageB;
-    KestuEngine::Behaviour_t* soundOffImageA;
-    KestuEngine::Behaviour_t* soundOffImageB;
+    vurdel::Ref<KestuEngine::Behaviour_t> menuBehaviour;  // enabled with the menu
+    vurdel::Ref<KestuEngine::GameObject_t> menuRoot;
+    vurdel::Ref<KestuEngine::Object_t> introObjectA;  // the three are destroyed when the menu shows
+    vurdel::Ref<KestuEngine::Object_t> introObjectB;
+    vurdel::Ref<KestuEngine::Object_t> introObjectC;
+    vurdel::Ref<KestuEngine::GameObject_t> menuShownObject;
+    vurdel::Ref<KestuEngine::GameObject_t> panelA;
+    vurdel::Ref<KestuEngine::GameObject_t> panelB;
+    vurdel::Ref<KestuEngine::GameObject_t> panelC;
+    vurdel::Ref<KestuEngine::GameObject_t> panelD;
+    vurdel::Ref<KestuEngine::Component_t> listenerHost;  // its listener switches the sound
+    vurdel::Ref<KestuEngine::Behaviour_t> soundOnImageA;
+    vurdel::Ref<KestuEngine::Behaviour_t> soundOnImageB;
+    vurdel::Ref<KestuEngine::Behaviour_t> soundOffImageA;
+    vurdel::Ref<KestuEngine::Behaviour_t> soundOffImageB;
     float fadeTime;
     bool starting;
-    VurdelString* gameScene;
-    SoundPlayer_t* soundPlayer;
-    KestuEngine::AudioSource_t* menuMusic;
+    vurdel::Ref<VurdelString> gameScene;
+    vurdel::Ref<SoundPlayer_t> soundPlayer;
+    vurdel::Ref<KestuEngine::AudioSource_t> menuMusic;
 };
 
 // Shown the first time by the intro's end, at once when the menu scene
@@ -39,7 +39,7 @@ struct MenuIntroEnd_t : KestuEngine::VurdelBehaviour_t
     {
         bool introSeen;
     };
-    MenuController_t* menu;
+    vurdel::Ref<MenuController_t> menu;
 };
 
 struct CameraSetup_t : KestuEngine::VurdelBehaviour_t

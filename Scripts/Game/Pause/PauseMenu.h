@@ -14,32 +14,32 @@ struct ParticleSystem_t;
 // the menu after reporting the score. Main thread.
 struct PauseMenu_t : KestuEngine::VurdelBehaviour_t
 {
-    Player_t* player;
-    SoundPlayer_t* soundPlayer;
-    RoundManager_t* roundManager;
-    KestuEngine::GameObject_t* pauseOverlay;
-    KestuEngine::GameObject_t* quitPrompt;
-    KestuEngine::GameObject_t* pauseButtonA;
-    KestuEngine::GameObject_t* pauseButtonB;
+    vurdel::Ref<Player_t> player;
+    vurdel::Ref<SoundPlayer_t> soundPlayer;
+    vurdel::Ref<RoundManager_t> roundManager;
+    vurdel::Ref<KestuEngine::GameObject_t> pauseOverlay;
+    vurdel::Ref<KestuEngine::GameObject_t> quitPrompt;
+    vurdel::Ref<KestuEngine::GameObject_t> pauseButtonA;
+    vurdel::Ref<KestuEngine::GameObject_t> pauseButtonB;
     // On the heads-up display's object, beside its HudPanel; on while paused.
-    KestuEngine::Behaviour_t* hudPanelHost;
-    VurdelString* menuScene;
-    KestuEngine::GameObject_t* resumeControl;  // its behaviour is enabled again on resume
+    vurdel::Ref<KestuEngine::Behaviour_t> hudPanelHost;
+    vurdel::Ref<VurdelString> menuScene;
+    vurdel::Ref<KestuEngine::GameObject_t> resumeControl;  // its behaviour is enabled again on resume
 };
 
 // The heads-up display's pause parts.
 struct HudPanel_t : KestuEngine::VurdelBehaviour_t
 {
-    KestuEngine::Behaviour_t* pauseButtonBehaviour;
-    KestuEngine::GameObject_t* pauseButtonObject;
-    KestuEngine::GameObject_t* pausePanel;
-    KestuEngine::GameObject_t* quitPanel;
+    vurdel::Ref<KestuEngine::Behaviour_t> pauseButtonBehaviour;
+    vurdel::Ref<KestuEngine::GameObject_t> pauseButtonObject;
+    vurdel::Ref<KestuEngine::GameObject_t> pausePanel;
+    vurdel::Ref<KestuEngine::GameObject_t> quitPanel;
 };
 
 // An effect that freezes with the game and lives for unpaused time only.
 struct PausableParticles_t : KestuEngine::VurdelBehaviour_t
 {
-    KestuEngine::ParticleSystem_t* particles;
+    vurdel::Ref<KestuEngine::ParticleSystem_t> particles;
     bool pausedState;
     float lifetime;
 };

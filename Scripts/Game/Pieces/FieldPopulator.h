@@ -7,10 +7,10 @@ struct Arena_t;
 // Main thread.
 struct FieldPopulator_t : KestuEngine::VurdelBehaviour_t
 {
-    KestuEngine::GameObject_t* prefab;
-    Arena_t* arena;
-    KestuEngine::GameObject_t* refA;
-    KestuEngine::GameObject_t* refB;
+    vurdel::Ref<KestuEngine::GameObject_t> prefab;
+    vurdel::Ref<Arena_t> arena;
+    vurdel::Ref<KestuEngine::GameObject_t> refA;
+    vurdel::Ref<KestuEngine::GameObject_t> refB;
 };
 
 void FieldPopulator_Start(FieldPopulator_t* self);

@@ -42,7 +42,7 @@ float SpinDraw(Piece_t* self, int32_t axis)
 // multiplier.
 void ScoreCombo(Piece_t* self, Vector3_t at)
 {
-    SoundPlayer_Play(Checked(self->soundPlayer), kSoundCombo, 1.0f);
+    SoundPlayer_Play(self->soundPlayer, kSoundCombo, 1.0f);
     GameObject_t* popup = InstantiateScaled(Checked(self->scoreDisplay)->popupPrefab, at, Quaternion_get_identity(), Vector3_t{-0.3f, 0.3f, 0.3f});
     ScoreState_t::Statics& score = StaticsOf<ScoreState_t>();
     score.Multiplier += 1;
@@ -58,7 +58,7 @@ void DropPowerUp(Piece_t* self, Quaternion_t rotation)
 void Explode(Piece_t* self, Vector3_t at, Quaternion_t rotation)
 {
     GameObject_t* explosion = Object_Instantiate_T(Checked(self->soundPlayer)->explosionPrefab, at, rotation);
-    auto* clip = vurdel::ArrayAt<AudioClip_t*>(self->soundPlayer->clips, Random_RangeInt(kSoundExplosionFirst, kSoundExplosionEnd));
+    auto clip = vurdel::ArrayAt<AudioClip_t*>(self->soundPlayer->clips, Random_RangeInt(kSoundExplosionFirst, kSoundExplosionEnd));
     AudioSource_PlayOneShot(Checked(GameObject_GetComponent_T<AudioSource_t>(explosion)), clip, 1.0f);
 }
 

@@ -24,10 +24,10 @@ struct Piece_t : KestuEngine::VurdelBehaviour_t
     float dirY;
     KestuEngine::Vector3_t direction;  // (dirX, dirY, 0), not normalised
     float speed;
-    KestuEngine::GameObject_t* spinObject;
-    KestuEngine::GameObject_t* pivot;  // the first child: the spin centre and where drops appear
-    VurdelArray* fragments;            // GameObject[]
-    VurdelArray* variants;             // GameObject[]: on level templates, what a round spawns
+    vurdel::Ref<KestuEngine::GameObject_t> spinObject;
+    vurdel::Ref<KestuEngine::GameObject_t> pivot;  // the first child: the spin centre and where drops appear
+    vurdel::Ref<VurdelArray> fragments;            // GameObject[]
+    vurdel::Ref<VurdelArray> variants;             // GameObject[]: on level templates, what a round spawns
     int32_t splits;
     int32_t fragmentCount;
     int32_t partsTotal;  // parts one piece yields, itself and every fragment
@@ -37,16 +37,16 @@ struct Piece_t : KestuEngine::VurdelBehaviour_t
     float spinY;
     float spinZ;
     float spinSpeed;
-    VurdelArray* spinRange;  // float[3]: half-ranges of the spin axis components
-    RoundManager_t* roundManager;
-    SpawnController_t* spawnController;
-    ScoreDisplay_t* scoreDisplay;
-    BonusSource_t* bonusSource;
-    SoundPlayer_t* soundPlayer;
-    KestuEngine::AudioSource_t* ownAudio;
-    ImpactSource_t* impactSource;
-    KestuEngine::GameObject_t* debrisPrefab;
-    KestuEngine::GameObject_t* hitSoundOwner;  // the player's object
+    vurdel::Ref<VurdelArray> spinRange;  // float[3]: half-ranges of the spin axis components
+    vurdel::Ref<RoundManager_t> roundManager;
+    vurdel::Ref<SpawnController_t> spawnController;
+    vurdel::Ref<ScoreDisplay_t> scoreDisplay;
+    vurdel::Ref<BonusSource_t> bonusSource;
+    vurdel::Ref<SoundPlayer_t> soundPlayer;
+    vurdel::Ref<KestuEngine::AudioSource_t> ownAudio;
+    vurdel::Ref<ImpactSource_t> impactSource;
+    vurdel::Ref<KestuEngine::GameObject_t> debrisPrefab;
+    vurdel::Ref<KestuEngine::GameObject_t> hitSoundOwner;  // the player's object
     float comboTime;  // -1 until a combo window opened
 };
 

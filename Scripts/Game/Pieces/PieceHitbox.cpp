@@ -31,14 +31,14 @@ void PieceHitbox_OnTriggerEnter(PieceHitbox_t* self, Collider_t* other)
     if (piece->hitPoints > 0)
     {
         Player_t* owner = Checked(GameObject_GetComponent_T<Player_t>(Checked(piece->hitSoundOwner)));
-        SoundPlayer_Play(Checked(Checked(owner)->soundPlayer), kSoundHit, 1.0f);
+        SoundPlayer_Play(owner->soundPlayer, kSoundHit, 1.0f);
         GameObject_t* effect = Checked(GameObject_GetComponent_T<Bullet_t>(bullet))->hitEffect;
         GameObject_t* made = Object_Instantiate_T(effect, Transform_get_position(TransformOf(bullet)), Transform_get_rotation(TransformOf(effect)));
         Transform_set_localScale(TransformOf(made), Vector3_t{2.0f, 2.0f, 2.0f});
         return;
     }
     SetColliderEnabled(self, false);
-    Piece_Break(Checked(piece), bullet);
+    Piece_Break(piece, bullet);
     Object_Destroy1(GameObjectOf(self));
 }
 

@@ -10,7 +10,7 @@ struct Collider_t;
 // piece a hit point, the last one breaks it. Main thread.
 struct PieceHitbox_t : KestuEngine::VurdelBehaviour_t
 {
-    KestuEngine::GameObject_t* pieceObject;
+    vurdel::Ref<KestuEngine::GameObject_t> pieceObject;
 };
 
 void PieceHitbox_OnTriggerEnter(PieceHitbox_t* self, KestuEngine::Collider_t* other);

@@ -41,7 +41,7 @@ void WrapMover_Start(WrapMover_t* self)
     self->self = GameObjectOf(self);
     self->margin = StaticsOf<DeviceProfile_t>().modelMatch ? 7.0f : 0.0f;
     self->arena = FindNamedComponent<Arena_t>(GameLiteral::ArenaObject);
-    self->halfHeight = Arena_LevelExtent(Checked(self->arena), StaticsOf<GameState_t>().Level);
+    self->halfHeight = Arena_LevelExtent(self->arena, StaticsOf<GameState_t>().Level);
 }
 
 void WrapMover_Update(WrapMover_t* self)

@@ -7,8 +7,8 @@ struct Arena_t;
 // the play square. Main thread.
 struct WrapMover_t : KestuEngine::VurdelBehaviour_t
 {
-    KestuEngine::GameObject_t* self;
-    Arena_t* arena;
+    vurdel::Ref<KestuEngine::GameObject_t> self;
+    vurdel::Ref<Arena_t> arena;
     float scrollFactor;  // 1 at construction
     bool wrap;
     bool followExtent;  // the square's current half-width instead of the level's start

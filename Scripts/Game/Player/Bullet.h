@@ -10,7 +10,7 @@ struct Bullet_t : KestuEngine::VurdelBehaviour_t
     KestuEngine::Vector3_t direction;
     float speed;
     float life;  // seconds left; 1.5 at construction
-    KestuEngine::GameObject_t* hitEffect;
+    vurdel::Ref<KestuEngine::GameObject_t> hitEffect;
 };
 
 void Bullet_ctor(Bullet_t* self);

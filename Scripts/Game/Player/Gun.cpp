@@ -93,7 +93,7 @@ void Gun_Fire(Gun_t* self)
     {
     case kBurst:
         self->burstLeft = kBurstShots;
-        SoundPlayer_Play(Checked(Checked(self->player)->soundPlayer), kSoundBurstShot, 0.5f);
+        SoundPlayer_Play(self->player->soundPlayer, kSoundBurstShot, 0.5f);
         CountShots(3.0f);
         break;
     case kEightWay:
@@ -102,17 +102,17 @@ void Gun_Fire(Gun_t* self)
             Shoot(self, kEightWay, -45.0f * static_cast<float>(i));
             CountShots(1.0f);
         }
-        SoundPlayer_Play(Checked(Checked(self->player)->soundPlayer), kSoundEightWayShot, 0.5f);
+        SoundPlayer_Play(self->player->soundPlayer, kSoundEightWayShot, 0.5f);
         break;
     case kTriple:
         for (float angle : {0.0f, 15.0f, -15.0f})
             Shoot(self, kTriple, angle);
-        SoundPlayer_Play(Checked(Checked(self->player)->soundPlayer), kSoundTripleShot, 0.5f);
+        SoundPlayer_Play(self->player->soundPlayer, kSoundTripleShot, 0.5f);
         CountShots(3.0f);
         break;
     default:
         Shoot(self, kSingle, 0.0f);
-        SoundPlayer_Play(Checked(Checked(self->player)->soundPlayer), kSoundSingleShot, 0.3f);
+        SoundPlayer_Play(self->player->soundPlayer, kSoundSingleShot, 0.3f);
         CountShots(1.0f);
         break;
     }

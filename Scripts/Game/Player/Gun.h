@@ -10,13 +10,13 @@ struct RoundManager_t;
 // every shot for the level's accuracy. On the player's object. Main thread.
 struct Gun_t : KestuEngine::VurdelBehaviour_t
 {
-    VurdelArray* bulletPrefabs;  // GameObject[]: 0 single, 1 burst, 2 eight-way, 3 triple
-    Player_t* player;
-    KestuEngine::GameObject_t* muzzle;
-    KestuEngine::GameObject_t* hitEffect;  // handed to every bullet
+    vurdel::Ref<VurdelArray> bulletPrefabs;  // GameObject[]: 0 single, 1 burst, 2 eight-way, 3 triple
+    vurdel::Ref<Player_t> player;
+    vurdel::Ref<KestuEngine::GameObject_t> muzzle;
+    vurdel::Ref<KestuEngine::GameObject_t> hitEffect;  // handed to every bullet
     int32_t burstLeft;
     float burstTimer;
-    RoundManager_t* roundManager;
+    vurdel::Ref<RoundManager_t> roundManager;
 };
 
 void Gun_Start(Gun_t* self);

@@ -5,7 +5,7 @@
 // Main thread.
 struct Magnet_t : KestuEngine::VurdelBehaviour_t
 {
-    KestuEngine::GameObject_t* playerObject;
+    vurdel::Ref<KestuEngine::GameObject_t> playerObject;
     KestuEngine::Vector3_t pullDir;
     float pullSpeed;
     float pullStrength;

@@ -79,7 +79,7 @@ void Die(Player_t* self)
     score.Lives -= 1;
     score.Multiplier = 1;
     Player_SetColliderEnabled(self, false);
-    SoundPlayer_Play(Checked(self->soundPlayer), kSoundDeath, 1.0f);
+    SoundPlayer_Play(self->soundPlayer, kSoundDeath, 1.0f);
     Checked(self->arena)->velocity = Vector3_t{0.0f, 0.0f, 0.0f};
     self->frozen = true;
     SetShown(self->shipVisual, false);
@@ -93,7 +93,7 @@ void Die(Player_t* self)
     }
     self->respawnTime = 10.0f;
     Object_Instantiate_T(self->gameOverPrefab, Transform_get_position(TransformOf(self)), Transform_get_rotation(TransformOf(self->gameOverPrefab)));
-    RoundManager_ClearTagA(Checked(self->roundManager));
+    RoundManager_ClearTagA(self->roundManager);
 }
 
 void CollectPickup(Player_t* self, GameObject_t* pickupObject)
@@ -107,14 +107,14 @@ void CollectPickup(Player_t* self, GameObject_t* pickupObject)
     Transform_set_localScale(TransformOf(popup), Vector3_t{-0.3f, 0.3f, 0.3f});
     TextMesh_set_text(Checked(GameObject_GetComponent_T<TextMesh_t>(popup)), IntText(value));
     StaticsOf<ScoreState_t>().Score += value;
-    SoundPlayer_Play(Checked(self->soundPlayer), kSoundPickup, 0.5f);
+    SoundPlayer_Play(self->soundPlayer, kSoundPickup, 0.5f);
 }
 
 void CollectPowerUp(Player_t* self, GameObject_t* item)
 {
     const int32_t k = Checked(GameObject_GetComponent_T<PowerUpItem_t>(item))->kind;
     Object_Destroy1(item);
-    SoundPlayer_Play(Checked(self->soundPlayer), kSoundPowerUp, 1.0f);
+    SoundPlayer_Play(self->soundPlayer, kSoundPowerUp, 1.0f);
     if (k >= 1 && k <= 3)
         for (int32_t slot = 1; slot <= 3; ++slot)
         {
@@ -171,7 +171,7 @@ void Respawn(Player_t* self)
     }
     ShowLives(self);
     Player_SetColliderEnabled(self, true);
-    SoundPlayer_Play(Checked(self->soundPlayer), kSoundPlayBegins, 1.0f);
+    SoundPlayer_Play(self->soundPlayer, kSoundPlayBegins, 1.0f);
     self->frozen = false;
     SetShown(self->shipVisual, true);
     self->invulnerableTime = 1.5f;
@@ -251,7 +251,7 @@ void Player_OnTriggerEnter(Player_t* self, Collider_t* other)
         {
             Arena_t* arena = Checked(self->arena);
             arena->velocity = Vector3_op_Multiply(arena->velocity, -1.0f);
-            SoundPlayer_Play(Checked(self->soundPlayer), kSoundBounce, 1.0f);
+            SoundPlayer_Play(self->soundPlayer, kSoundBounce, 1.0f);
         }
         else
             Die(self);
@@ -266,6 +266,7 @@ void Player_SetColliderEnabled(Player_t* self, bool enabled) { Collider_set_enab
 
 void Player_HideIndicators(Player_t* self)
 {
+    vurdel::CheckReceiver(self, nullptr);  // an instance body without metadata of its own
     VurdelArray* indicators = Checked(Checked(self->powerUpHud)->indicators);
     for (uintptr_t i = 0; i < indicators->maxLength; ++i)
         SetShown(vurdel::ArrayAt<GameObject_t*>(indicators, static_cast<intptr_t>(i)), false);

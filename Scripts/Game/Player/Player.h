@@ -22,32 +22,32 @@ struct Player_t : KestuEngine::VurdelBehaviour_t
     bool frozen;  // ignores input while set; set at start
     float respawnTime;
     float invulnerableTime;
-    KestuEngine::GameObject_t* shipVisual;  // turned towards the aim target
-    KestuEngine::GameObject_t* shipModel;   // turned towards the steering
-    KestuEngine::GameObject_t* aimTarget;
+    vurdel::Ref<KestuEngine::GameObject_t> shipVisual;  // turned towards the aim target
+    vurdel::Ref<KestuEngine::GameObject_t> shipModel;   // turned towards the steering
+    vurdel::Ref<KestuEngine::GameObject_t> aimTarget;
     float maxSpeed;  // 25 at construction
     float thrust;    // 48 at construction
     KestuEngine::Vector3_t moveDir;   // the normalised thrust direction
     KestuEngine::Vector3_t steerAim;
     float axisH;
     float axisV;  // 1 at construction: the first thrust goes along (0, -1, 0)
-    Arena_t* arena;
-    SoundPlayer_t* soundPlayer;
-    RoundManager_t* roundManager;
-    ScoreDisplay_t* hud;
-    KestuEngine::ParticleSystem_t* exhaustPrefab;
-    KestuEngine::GameObject_t* exhaustPoint;
-    PowerUpHud_t* powerUpHud;
-    KestuEngine::GameObject_t* shield;
-    KestuEngine::GameObject_t* special;
-    KestuEngine::ParticleSystem_t* specialParticles;
+    vurdel::Ref<Arena_t> arena;
+    vurdel::Ref<SoundPlayer_t> soundPlayer;
+    vurdel::Ref<RoundManager_t> roundManager;
+    vurdel::Ref<ScoreDisplay_t> hud;
+    vurdel::Ref<KestuEngine::ParticleSystem_t> exhaustPrefab;
+    vurdel::Ref<KestuEngine::GameObject_t> exhaustPoint;
+    vurdel::Ref<PowerUpHud_t> powerUpHud;
+    vurdel::Ref<KestuEngine::GameObject_t> shield;
+    vurdel::Ref<KestuEngine::GameObject_t> special;
+    vurdel::Ref<KestuEngine::ParticleSystem_t> specialParticles;
     bool thrustButtonHeld;
     bool specialActive;  // the magnet pulls
-    KestuEngine::GameObject_t* explosionPrefab;
-    KestuEngine::GameObject_t* gameOverPrefab;
-    KestuEngine::GameObject_t* popupPrefab;
-    VurdelString* menuScene;
-    KestuEngine::VurdelBehaviour_t* gameService;  // the game-service manager
+    vurdel::Ref<KestuEngine::GameObject_t> explosionPrefab;
+    vurdel::Ref<KestuEngine::GameObject_t> gameOverPrefab;
+    vurdel::Ref<KestuEngine::GameObject_t> popupPrefab;
+    vurdel::Ref<VurdelString> menuScene;
+    vurdel::Ref<KestuEngine::VurdelBehaviour_t> gameService;  // the game-service manager
 };
 
 void Player_ctor(Player_t* self);

@@ -7,8 +7,8 @@ struct Player_t;
 // its power-up when the bar has run down. Main thread.
 struct PowerUpIndicator_t : KestuEngine::VurdelBehaviour_t
 {
-    Player_t* player;
-    KestuEngine::GameObject_t* bar;  // x scale: the time left
+    vurdel::Ref<Player_t> player;
+    vurdel::Ref<KestuEngine::GameObject_t> bar;  // x scale: the time left
 };
 
 void PowerUpIndicator_Update(PowerUpIndicator_t* self);

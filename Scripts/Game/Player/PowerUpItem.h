@@ -11,10 +11,10 @@ struct PowerUpItem_t : KestuEngine::VurdelBehaviour_t
     KestuEngine::Vector3_t spin;
     float speed;
     float minSpeed;
-    VurdelArray* kindIcons;  // GameObject[], one per kind
+    vurdel::Ref<VurdelArray> kindIcons;  // GameObject[], one per kind
     int32_t kind;            // 0 shield, 1 burst, 2 eight-way, 3 triple, 4 magnet, 5 extra life
     float lifetime;          // 20 at construction
-    KestuEngine::GameObject_t* vanishPrefab;
+    vurdel::Ref<KestuEngine::GameObject_t> vanishPrefab;
 };
 
 void PowerUpItem_ctor(PowerUpItem_t* self);

@@ -32,7 +32,7 @@ constexpr float kTallyStartsBelow = 1.7f;  // timer value from which a tally tic
 
 GameState_t::Statics& Game() { return StaticsOf<GameState_t>(); }
 ScoreState_t::Statics& Score() { return StaticsOf<ScoreState_t>(); }
-void Tick(LevelIntro_t* self) { SoundPlayer_Play(Checked(self->soundPlayer), kSoundTallyTick, 1.0f); }
+void Tick(LevelIntro_t* self) { SoundPlayer_Play(self->soundPlayer, kSoundTallyTick, 1.0f); }
 
 void ShowText(TextMesh_t* text, bool shown) { SetShown(GameObjectOf(text), shown); }
 
@@ -92,7 +92,7 @@ void IntroPhase(LevelIntro_t* self, RoundManager_t* rounds)
     if (self->timer <= -1.5f)
     {
         rounds->introPlaying = false;
-        RoundManager_BeginPlay(Checked(rounds));
+        RoundManager_BeginPlay(rounds);
     }
 }
 
@@ -213,7 +213,7 @@ void LevelIntro_ctor(LevelIntro_t* self)
 void LevelIntro_Start(LevelIntro_t* self)
 {
     VURDEL_METHOD_FRAME(LevelIntro_Start);
-    SoundPlayer_Play(Checked(self->soundPlayer), kSoundLevelIntro, 1.0f);
+    SoundPlayer_Play(self->soundPlayer, kSoundLevelIntro, 1.0f);
     self->nameColor = TextMesh_get_color(Checked(self->levelName));
     self->titleColor = TextMesh_get_color(Checked(self->levelTitle));
     self->completeColor = TextMesh_get_color(Checked(self->completeTitle));
@@ -266,13 +266,13 @@ void LevelIntro_StartLevel(LevelIntro_t* self)
     rounds->introPlaying = true;
     Checked(Checked(rounds->player)->arena)->velocity = Vector3_t{0.0f, 0.0f, 0.0f};
     SoundPlayer_t* sound = Checked(self->soundPlayer);
-    SoundPlayer_StartFadeIns(Checked(sound));
-    SoundPlayer_Play(Checked(sound), kSoundLevelIntro, 1.0f);
+    SoundPlayer_StartFadeIns(sound);
+    SoundPlayer_Play(sound, kSoundLevelIntro, 1.0f);
     AudioSource_set_clip(Checked(sound->musicSource), vurdel::ArrayAt<AudioClip_t*>(sound->musicClips, game.Level - 1));
     AudioSource_Play0(sound->musicSource);
     EffectSpawner_Spawn(Checked(rounds->effectSpawner), game.Level - 1);
     SpawnController_ApplyLevelSize(Checked(rounds->spawnController));
-    SpawnController_StartRound(Checked(Checked(rounds)->spawnController));
+    SpawnController_StartRound(rounds->spawnController);
 }
 
 VURDEL_CLASS(LevelIntro_t, "Assembly - Game.dll", "public class LevelIntro : VurdelBehaviour")

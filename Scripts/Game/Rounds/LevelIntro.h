@@ -16,19 +16,19 @@ struct TextMesh_t;
 // accuracy and the pickups into score; it starts every level. Main thread.
 struct LevelIntro_t : KestuEngine::VurdelBehaviour_t
 {
-    RoundManager_t* roundManager;
-    SoundPlayer_t* soundPlayer;
-    KestuEngine::TextMesh_t* levelTitle;
-    KestuEngine::TextMesh_t* levelName;
-    KestuEngine::TextMesh_t* completeTitle;
-    KestuEngine::TextMesh_t* scoreText;
-    KestuEngine::TextMesh_t* accuracyText;
-    KestuEngine::TextMesh_t* multiplierText;
+    vurdel::Ref<RoundManager_t> roundManager;
+    vurdel::Ref<SoundPlayer_t> soundPlayer;
+    vurdel::Ref<KestuEngine::TextMesh_t> levelTitle;
+    vurdel::Ref<KestuEngine::TextMesh_t> levelName;
+    vurdel::Ref<KestuEngine::TextMesh_t> completeTitle;
+    vurdel::Ref<KestuEngine::TextMesh_t> scoreText;
+    vurdel::Ref<KestuEngine::TextMesh_t> accuracyText;
+    vurdel::Ref<KestuEngine::TextMesh_t> multiplierText;
     KestuEngine::Color_t nameColor;
     KestuEngine::Color_t titleColor;
     KestuEngine::Color_t completeColor;
-    VurdelArray* levelNames;      // string[], by Level - 1
-    VurdelArray* levelFontSizes;  // int[], by Level - 1
+    vurdel::Ref<VurdelArray> levelNames;      // string[], by Level - 1
+    vurdel::Ref<VurdelArray> levelFontSizes;  // int[], by Level - 1
     float timer;     // 2.5 at construction
     float tickTime;  // -1: the tally is done
 };

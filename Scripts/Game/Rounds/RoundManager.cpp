@@ -26,7 +26,7 @@ using namespace KestuEngine;
 namespace
 {
 // Every object of the tag destroyed, searched afresh on each call.
-void ClearTag(VurdelArray*& cache, GameLiteral tag)
+void ClearTag(vurdel::Ref<VurdelArray>& cache, GameLiteral tag)
 {
     if (cache == nullptr)
         cache = GameObject_FindGameObjectsWithTag(Literal(tag));
@@ -46,13 +46,13 @@ void ClearAllTags(RoundManager_t* self)
 void FreezePlayer(RoundManager_t* self)
 {
     Checked(self->player)->frozen = true;
-    Player_SetColliderEnabled(Checked(self->player), false);
+    Player_SetColliderEnabled(self->player, false);
     Checked(self->soundPlayer)->musicFadePending = true;
 }
 
 void EndPowerUps(RoundManager_t* self)
 {
-    Player_HideIndicators(Checked(self->player));
+    Player_HideIndicators(self->player);
     Checked(self->player)->specialActive = false;
 }
 
@@ -77,9 +77,9 @@ void CompleteLevel(RoundManager_t* self)
     ListClear(spawner->roundObjects);
     SetShown(spawner->enemyMarker, false);
     EndPowerUps(self);
-    EffectSpawner_Clear(Checked(self->effectSpawner));
+    EffectSpawner_Clear(self->effectSpawner);
     game.Level += 1;
-    SoundPlayer_Play(Checked(self->soundPlayer), kSoundLevelEnd, 1.0f);
+    SoundPlayer_Play(self->soundPlayer, kSoundLevelEnd, 1.0f);
     self->levelCompleteTitle = true;
     LevelIntro_t* intro = Checked(self->levelIntro);
     intro->timer = 2.5f;
@@ -98,9 +98,9 @@ void CompleteGame(RoundManager_t* self)
     SetShown(spawner->enemyMarker, false);
     spawner->enemySpawned = false;
     EndPowerUps(self);
-    SoundPlayer_Play(Checked(self->soundPlayer), kSoundLevelEnd, 1.0f);
+    SoundPlayer_Play(self->soundPlayer, kSoundLevelEnd, 1.0f);
     SetShown(self->playerObject, false);
-    EffectSpawner_Clear(Checked(self->effectSpawner));
+    EffectSpawner_Clear(self->effectSpawner);
     FreezePlayer(self);
     HidePlayObjects(self);
     SetShown(self->roundHudObject, false);
@@ -137,7 +137,7 @@ void RoundManager_Restart(RoundManager_t* self)
     VURDEL_METHOD_FRAME(RoundManager_Restart);
     self->roundOver = true;
     self->introPlaying = true;
-    SpawnController_StartRound(Checked(self->spawnController));
+    SpawnController_StartRound(self->spawnController);
 }
 
 void RoundManager_Update(RoundManager_t* self)
@@ -158,20 +158,20 @@ void RoundManager_BeginPlay(RoundManager_t* self)
     player->invulnerableTime = 1.5f;
     self->resumeDelay = 5.0f;
     SetShown(self->playerObject, true);
-    Player_SetColliderEnabled(Checked(player), true);
+    Player_SetColliderEnabled(player, true);
     SetShown(self->playObjectA, true);
     LevelIntro_t* intro = Checked(self->levelIntro);
     SetShown(GameObjectOf(intro->levelTitle), false);
     SetShown(GameObjectOf(intro->levelName), false);
     SetShown(Checked(self->scoreDisplay)->playPanel, true);
-    SoundPlayer_Play(Checked(self->soundPlayer), kSoundPlayBegins, 1.0f);
+    SoundPlayer_Play(self->soundPlayer, kSoundPlayBegins, 1.0f);
 }
 
 void RoundManager_EndRound(RoundManager_t* self)
 {
     VURDEL_METHOD_FRAME(RoundManager_EndRound);
     SpawnController_t* spawner = Checked(self->spawnController);
-    auto* next = vurdel::ArrayAt<GameObject_t*>(spawner->levelTemplates, StaticsOf<GameState_t>().Level);
+    auto next = vurdel::ArrayAt<GameObject_t*>(spawner->levelTemplates, StaticsOf<GameState_t>().Level);
     if (Object_op_Implicit(next))
         CompleteLevel(self);
     else

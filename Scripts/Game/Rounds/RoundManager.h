@@ -13,21 +13,21 @@ struct SpawnController_t;
 // thread.
 struct RoundManager_t : KestuEngine::VurdelBehaviour_t
 {
-    KestuEngine::GameObject_t* gameCompletePanel;
-    KestuEngine::GameObject_t* roundHudObject;
-    VurdelArray* taggedA;  // GameObject[] of the clean-ups, null between them
-    VurdelArray* taggedB;
-    VurdelArray* taggedC;
-    EffectSpawner_t* effectSpawner;
-    SpawnController_t* spawnController;
-    SoundPlayer_t* soundPlayer;
-    ScoreDisplay_t* scoreDisplay;
-    Player_t* player;
-    KestuEngine::GameObject_t* playerObject;
-    KestuEngine::GameObject_t* playObjectA;
-    KestuEngine::GameObject_t* playObjectB;
-    KestuEngine::GameObject_t* playObjectC;
-    LevelIntro_t* levelIntro;
+    vurdel::Ref<KestuEngine::GameObject_t> gameCompletePanel;
+    vurdel::Ref<KestuEngine::GameObject_t> roundHudObject;
+    vurdel::Ref<VurdelArray> taggedA;  // GameObject[] of the clean-ups, null between them
+    vurdel::Ref<VurdelArray> taggedB;
+    vurdel::Ref<VurdelArray> taggedC;
+    vurdel::Ref<EffectSpawner_t> effectSpawner;
+    vurdel::Ref<SpawnController_t> spawnController;
+    vurdel::Ref<SoundPlayer_t> soundPlayer;
+    vurdel::Ref<ScoreDisplay_t> scoreDisplay;
+    vurdel::Ref<Player_t> player;
+    vurdel::Ref<KestuEngine::GameObject_t> playerObject;
+    vurdel::Ref<KestuEngine::GameObject_t> playObjectA;
+    vurdel::Ref<KestuEngine::GameObject_t> playObjectB;
+    vurdel::Ref<KestuEngine::GameObject_t> playObjectC;
+    vurdel::Ref<LevelIntro_t> levelIntro;
     float resumeDelay;  // 5.5 at construction
     bool roundOver;
     bool introPlaying;  // true at construction

@@ -84,7 +84,7 @@ void SpawnController_Update(SpawnController_t* self)
     if (self->roundStarted && self->targetCount <= 0)
     {
         self->roundStarted = false;
-        RoundManager_EndRound(Checked(self->roundManager));
+        RoundManager_EndRound(self->roundManager);
         // The round manager may have removed this controller (the game's end).
         if (!Object_op_Implicit(self))
             return;
@@ -100,13 +100,13 @@ void SpawnController_ApplyLevelSize(SpawnController_t* self)
 {
     VURDEL_METHOD_FRAME(SpawnController_ApplyLevelSize);
     auto* arena = static_cast<Arena_t*>(vurdel::CheckNotNull(self->arena));
-    arena->extent = Arena_LevelExtent(Checked(arena), Level());
+    arena->extent = Arena_LevelExtent(arena, Level());
 }
 
 void SpawnController_StartRound(SpawnController_t* self)
 {
     VURDEL_METHOD_FRAME(SpawnController_StartRound);
-    auto* templateObject = vurdel::ArrayAt<GameObject_t*>(self->levelTemplates, Level() - 1);
+    auto templateObject = vurdel::ArrayAt<GameObject_t*>(self->levelTemplates, Level() - 1);
     auto* pieceTemplate = static_cast<Piece_t*>(vurdel::CheckNotNull(GameObject_GetComponent_T<Piece_t>(
         static_cast<GameObject_t*>(vurdel::CheckNotNull(templateObject)))));
     self->targetCount = LevelMultiplier(self) * pieceTemplate->partsTotal;
@@ -122,7 +122,7 @@ void SpawnController_StartRound(SpawnController_t* self)
         const float x = Random_Range(-arena->extent, arena->extent);
         const float y = Random_Range(-arena->extent, arena->extent);
         auto* variants = static_cast<VurdelArray*>(vurdel::CheckNotNull(pieceTemplate->variants));
-        auto* variant = vurdel::ArrayAt<GameObject_t*>(variants, Random_RangeInt(0, static_cast<int32_t>(variants->maxLength)));
+        auto variant = vurdel::ArrayAt<GameObject_t*>(variants, Random_RangeInt(0, static_cast<int32_t>(variants->maxLength)));
         GameObject_t* spawned = Object_Instantiate_T(variant, Vector3_t{x, y, 0.0f}, Transform_get_rotation(TransformOf(self)));
         auto* piece = static_cast<Piece_t*>(vurdel::CheckNotNull(GameObject_GetComponent_T<Piece_t>(spawned)));
         piece->id = i;

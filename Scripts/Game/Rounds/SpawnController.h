@@ -12,23 +12,23 @@ struct SoundPlayer_t;
 // level 2 on. Main thread.
 struct SpawnController_t : KestuEngine::VurdelBehaviour_t
 {
-    VurdelArray* levelTemplates;  // GameObject[], by Level - 1, one past the last level (null: the game's end)
-    KestuEngine::GameObject_t* enemyPrefab;
-    KestuEngine::GameObject_t* enemyMarker;
+    vurdel::Ref<VurdelArray> levelTemplates;  // GameObject[], by Level - 1, one past the last level (null: the game's end)
+    vurdel::Ref<KestuEngine::GameObject_t> enemyPrefab;
+    vurdel::Ref<KestuEngine::GameObject_t> enemyMarker;
     float enemyInterval;
     float enemyCountdown;
     float enemySpawnX;
     float enemySpawnY;
     bool enemySpawned;  // an enemy is out
-    Arena_t* arena;
-    VurdelArray* levelMultipliers;  // int[]: pieces per round, by Level - 1
-    VurdelList* partsRemaining;     // List<int>: parts alive per spawned piece
-    VurdelList* roundObjects;       // List<GameObject>: destroyed at a level's end
+    vurdel::Ref<Arena_t> arena;
+    vurdel::Ref<VurdelArray> levelMultipliers;  // int[]: pieces per round, by Level - 1
+    vurdel::Ref<VurdelList> partsRemaining;     // List<int>: parts alive per spawned piece
+    vurdel::Ref<VurdelList> roundObjects;       // List<GameObject>: destroyed at a level's end
     int32_t targetCount;            // parts still to destroy in this round
-    KestuEngine::Component_t* countText;  // canvas text
-    RoundManager_t* roundManager;
-    KestuEngine::GameObject_t* hitSoundOwner;
-    SoundPlayer_t* soundPlayer;
+    vurdel::Ref<KestuEngine::Component_t> countText;  // canvas text
+    vurdel::Ref<RoundManager_t> roundManager;
+    vurdel::Ref<KestuEngine::GameObject_t> hitSoundOwner;
+    vurdel::Ref<SoundPlayer_t> soundPlayer;
     bool roundStarted;  // StartRound began the round that a count of 0 ends
 };
 

@@ -9,9 +9,9 @@ struct EffectSpawner_t : KestuEngine::VurdelBehaviour_t
     {
         KestuEngine::Vector3_t baseScale;  // every spawner's scale between effects
     };
-    KestuEngine::GameObject_t* loadedPrefab;
-    KestuEngine::GameObject_t* instance;
-    VurdelArray* resourceNames;  // string[], by level index
+    vurdel::Ref<KestuEngine::GameObject_t> loadedPrefab;
+    vurdel::Ref<KestuEngine::GameObject_t> instance;
+    vurdel::Ref<VurdelArray> resourceNames;  // string[], by level index
 };
 
 void EffectSpawner_Start(EffectSpawner_t* self);

@@ -30,35 +30,35 @@ enum ControlAxes : int32_t
 
 struct TouchAxisButton_t : KestuEngine::VurdelBehaviour_t
 {
-    VurdelString* axisName;
+    vurdel::Ref<VurdelString> axisName;
     float axisValue;
     float responseSpeed;
     float returnSpeed;  // kept for the scenes; the release steps at the response speed
-    TouchAxisButton_t* pairedWith;
-    VirtualAxisState_t* axis;
+    vurdel::Ref<TouchAxisButton_t> pairedWith;
+    vurdel::Ref<VirtualAxisState_t> axis;
 };
 
 struct ButtonRelay_t : KestuEngine::VurdelBehaviour_t
 {
-    VurdelString* name;
+    vurdel::Ref<VurdelString> name;
 };
 
 struct SliderAxisRelay_t : KestuEngine::VurdelBehaviour_t
 {
-    VurdelString* axisName;
+    vurdel::Ref<VurdelString> axisName;
 };
 
 struct OnScreenStick_t : KestuEngine::VurdelBehaviour_t
 {
     int32_t movementRange;
     int32_t axesToUse;  // ControlAxes
-    VurdelString* horizontalName;
-    VurdelString* verticalName;
+    vurdel::Ref<VurdelString> horizontalName;
+    vurdel::Ref<VurdelString> verticalName;
     KestuEngine::Vector3_t startPos;
     bool useX;
     bool useY;
-    VirtualAxisState_t* horizontalAxis;
-    VirtualAxisState_t* verticalAxis;
+    vurdel::Ref<VirtualAxisState_t> horizontalAxis;
+    vurdel::Ref<VirtualAxisState_t> verticalAxis;
 };
 
 // What a tilt drives: a named axis or one component of the virtual mouse.
@@ -72,16 +72,16 @@ enum AxisMappingKind : int32_t
 struct AxisMapping_t : VurdelObject
 {
     int32_t kind;  // AxisMappingKind
-    VurdelString* axisName;
+    vurdel::Ref<VurdelString> axisName;
 };
 
 struct TiltAxis_t : KestuEngine::VurdelBehaviour_t
 {
-    AxisMapping_t* mapping;
+    vurdel::Ref<AxisMapping_t> mapping;
     int32_t tiltAround;  // 0 the forward axis, 1 the sideways axis
     float fullTiltAngle;
     float centreOffset;
-    VirtualAxisState_t* axis;
+    vurdel::Ref<VirtualAxisState_t> axis;
 };
 
 enum SwipeControlStyle : int32_t
@@ -94,19 +94,19 @@ struct TouchSwipePad_t : KestuEngine::VurdelBehaviour_t
 {
     int32_t axesToUse;     // ControlAxes
     int32_t controlStyle;  // SwipeControlStyle
-    VurdelString* horizontalName;
-    VurdelString* verticalName;
+    vurdel::Ref<VurdelString> horizontalName;
+    vurdel::Ref<VurdelString> verticalName;
     float xSensitivity;
     float ySensitivity;
     bool useX;
     bool useY;
-    VirtualAxisState_t* horizontalAxis;
-    VirtualAxisState_t* verticalAxis;
+    vurdel::Ref<VirtualAxisState_t> horizontalAxis;
+    vurdel::Ref<VirtualAxisState_t> verticalAxis;
     bool dragging;
     int32_t pointerId;
     KestuEngine::Vector2_t previousTouch;
     KestuEngine::Vector3_t centre;
-    KestuEngine::UI::Image_t* image;
+    vurdel::Ref<KestuEngine::UI::Image_t> image;
 };
 
 struct InputControlRig_t : KestuEngine::VurdelBehaviour_t
@@ -136,7 +136,7 @@ struct ControlAxesState
 {
     bool& useX;
     bool& useY;
-    VirtualAxisState_t*& horizontalAxis;
-    VirtualAxisState_t*& verticalAxis;
+    vurdel::Ref<VirtualAxisState_t>& horizontalAxis;
+    vurdel::Ref<VirtualAxisState_t>& verticalAxis;
 };
 void CreateControlAxes(int32_t axesToUse, VurdelString* horizontalName, VurdelString* verticalName, ControlAxesState axes);

@@ -26,7 +26,7 @@ void TiltAxis_ctor(TiltAxis_t* self)
 {
     VURDEL_METHOD_FRAME(TiltAxis_ctor);
     auto* mapping = static_cast<AxisMapping_t*>(vurdel::NewObject(vurdel::ClassOf<AxisMapping_t>()));
-    AxisMapping_ctor(Checked(mapping));
+    AxisMapping_ctor(mapping);
     self->mapping = mapping;
     self->tiltAround = 0;
     self->fullTiltAngle = 25.0f;

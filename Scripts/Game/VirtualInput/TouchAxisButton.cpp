@@ -54,7 +54,7 @@ void TouchAxisButton_FindPairedButton(TouchAxisButton_t* self)
     const intptr_t count = buttons != nullptr ? static_cast<intptr_t>(buttons->maxLength) : 0;
     for (intptr_t i = 0; i < count; ++i)
     {
-        auto* other = vurdel::ArrayAt<TouchAxisButton_t*>(buttons, i);
+        auto other = vurdel::ArrayAt<TouchAxisButton_t*>(buttons, i);
         if (vurdel::StringsEqual(other->axisName, self->axisName) && other != self)
             self->pairedWith = other;
     }

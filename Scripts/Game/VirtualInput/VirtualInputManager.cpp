@@ -58,13 +58,13 @@ void VirtualInputManager_SelectSource(int32_t mode)
 }
 VirtualInputSource_t* VirtualInputManager_ActiveSource() { return StaticsOf<VirtualInputManager_t>().activeSource; }
 
-bool VirtualInputManager_AxisExists(VurdelString* name) { VURDEL_METHOD_FRAME(VirtualInputManager_AxisExists); return VirtualInputSource_AxisExists(Checked(VirtualInputManager_ActiveSource()), name); }
-bool VirtualInputManager_ButtonExists(VurdelString* name) { VURDEL_METHOD_FRAME(VirtualInputManager_ButtonExists); return VirtualInputSource_ButtonExists(Checked(VirtualInputManager_ActiveSource()), name); }
-void VirtualInputManager_RegisterAxis(VirtualAxisState_t* axis) { VURDEL_METHOD_FRAME(VirtualInputManager_RegisterAxis); VirtualInputSource_RegisterAxis(Checked(VirtualInputManager_ActiveSource()), axis); }
-void VirtualInputManager_RegisterButton(VirtualButtonState_t* button) { VURDEL_METHOD_FRAME(VirtualInputManager_RegisterButton); VirtualInputSource_RegisterButton(Checked(VirtualInputManager_ActiveSource()), button); }
-void VirtualInputManager_UnregisterAxis(VurdelString* name) { VURDEL_METHOD_FRAME(VirtualInputManager_UnregisterAxis); VirtualInputSource_UnregisterAxis(Checked(VirtualInputManager_ActiveSource()), name); }
-void VirtualInputManager_UnregisterButton(VurdelString* name) { VURDEL_METHOD_FRAME(VirtualInputManager_UnregisterButton); VirtualInputSource_UnregisterButton(Checked(VirtualInputManager_ActiveSource()), name); }
-VirtualAxisState_t* VirtualInputManager_FindAxis(VurdelString* name) { VURDEL_METHOD_FRAME(VirtualInputManager_FindAxis); return VirtualInputSource_FindAxis(Checked(VirtualInputManager_ActiveSource()), name); }
+bool VirtualInputManager_AxisExists(VurdelString* name) { VURDEL_METHOD_FRAME(VirtualInputManager_AxisExists); return VirtualInputSource_AxisExists(VirtualInputManager_ActiveSource(), name); }
+bool VirtualInputManager_ButtonExists(VurdelString* name) { VURDEL_METHOD_FRAME(VirtualInputManager_ButtonExists); return VirtualInputSource_ButtonExists(VirtualInputManager_ActiveSource(), name); }
+void VirtualInputManager_RegisterAxis(VirtualAxisState_t* axis) { VURDEL_METHOD_FRAME(VirtualInputManager_RegisterAxis); VirtualInputSource_RegisterAxis(VirtualInputManager_ActiveSource(), axis); }
+void VirtualInputManager_RegisterButton(VirtualButtonState_t* button) { VURDEL_METHOD_FRAME(VirtualInputManager_RegisterButton); VirtualInputSource_RegisterButton(VirtualInputManager_ActiveSource(), button); }
+void VirtualInputManager_UnregisterAxis(VurdelString* name) { VURDEL_METHOD_FRAME(VirtualInputManager_UnregisterAxis); VirtualInputSource_UnregisterAxis(VirtualInputManager_ActiveSource(), name); }
+void VirtualInputManager_UnregisterButton(VurdelString* name) { VURDEL_METHOD_FRAME(VirtualInputManager_UnregisterButton); VirtualInputSource_UnregisterButton(VirtualInputManager_ActiveSource(), name); }
+VirtualAxisState_t* VirtualInputManager_FindAxis(VurdelString* name) { VURDEL_METHOD_FRAME(VirtualInputManager_FindAxis); return VirtualInputSource_FindAxis(VirtualInputManager_ActiveSource(), name); }
 
 float VirtualInputManager_GetAxis(VurdelString* name) { VURDEL_METHOD_FRAME(VirtualInputManager_GetAxis); return ForwardAxis(name, false); }
 float VirtualInputManager_GetAxisRaw(VurdelString* name) { VURDEL_METHOD_FRAME(VirtualInputManager_GetAxisRaw); return ForwardAxis(name, true); }

@@ -9,14 +9,14 @@
 // the hardware source (the engine's input axes). Main thread.
 struct VirtualAxisState_t : VurdelObject
 {
-    VurdelString* name;
+    vurdel::Ref<VurdelString> name;
     float value;
     bool matchesInputSettings;
 };
 
 struct VirtualButtonState_t : VurdelObject
 {
-    VurdelString* name;
+    vurdel::Ref<VurdelString> name;
     bool matchesInputSettings;
     int32_t lastPressedFrame;
     int32_t releasedFrame;
@@ -26,8 +26,8 @@ struct VirtualButtonState_t : VurdelObject
 struct VirtualInputSource_t : VurdelObject
 {
     KestuEngine::Vector3_t virtualMousePosition;
-    VurdelDictionary* axes;     // string to VirtualAxisState
-    VurdelDictionary* buttons;  // string to VirtualButtonState
+    vurdel::Ref<VurdelDictionary> axes;     // string to VirtualAxisState
+    vurdel::Ref<VurdelDictionary> buttons;  // string to VirtualButtonState
 };
 // Makes a missing axis or button of the asked name on every query.
 struct TouchInputSource_t : VirtualInputSource_t
@@ -42,9 +42,9 @@ struct VirtualInputManager_t : VurdelObject
 {
     struct Statics
     {
-        VirtualInputSource_t* activeSource;
-        TouchInputSource_t* touchSource;
-        HardwareInputSource_t* hardwareSource;
+        vurdel::Ref<VirtualInputSource_t> activeSource;
+        vurdel::Ref<TouchInputSource_t> touchSource;
+        vurdel::Ref<HardwareInputSource_t> hardwareSource;
     };
 };
 

@@ -91,7 +91,7 @@ bool TouchInputSource_GetButton(TouchInputSource_t* self, VurdelString* name) { 
 bool TouchInputSource_GetButtonDown(TouchInputSource_t* self, VurdelString* name)
 {
     VURDEL_METHOD_FRAME(TouchInputSource_GetButtonDown);
-    return VirtualButtonState_get_GetButtonDown(Checked(TouchButton(self, name)));
+    return VirtualButtonState_get_GetButtonDown(TouchButton(self, name));
 }
 bool TouchInputSource_GetButtonUp(TouchInputSource_t* self, VurdelString* name) { VURDEL_METHOD_FRAME(TouchInputSource_GetButtonUp); return VirtualButtonState_get_GetButtonUp(Checked(TouchButton(self, name))); }
 void TouchInputSource_PressVirtualButton(TouchInputSource_t* self, VurdelString* name) { VURDEL_METHOD_FRAME(TouchInputSource_PressVirtualButton); VirtualButtonState_Pressed(Checked(TouchButton(self, name))); }
@@ -128,13 +128,13 @@ Vector3_t HardwareInputSource_GetMousePosition(HardwareInputSource_t*) { VURDEL_
 VirtualAxisState_t* VirtualAxisState_New(VurdelString* name, bool matchesInputSettings)
 {
     auto* axis = static_cast<VirtualAxisState_t*>(vurdel::NewObject(vurdel::ClassOf<VirtualAxisState_t>()));
-    VirtualAxisState_ctorMatch(Checked(axis), name, matchesInputSettings);
+    VirtualAxisState_ctorMatch(axis, name, matchesInputSettings);
     return axis;
 }
 VirtualButtonState_t* VirtualButtonState_New(VurdelString* name, bool matchesInputSettings)
 {
     auto* button = static_cast<VirtualButtonState_t*>(vurdel::NewObject(vurdel::ClassOf<VirtualButtonState_t>()));
-    VirtualButtonState_ctorMatch(Checked(button), name, matchesInputSettings);
+    VirtualButtonState_ctorMatch(button, name, matchesInputSettings);
     return button;
 }
 // A second press before the release keeps the first press's frame.

@@ -16,7 +16,7 @@ namespace KestuEngine::UI
 {
 namespace
 {
-void ButtonPressedEvent_ctor(ButtonPressedEvent_t* self) { KestuTypedEvent_ctor(self); }
+void ButtonPressedEvent_ctor(ButtonPressedEvent_t* self) { VURDEL_RECEIVER(ButtonPressedEvent_ctor); KestuTypedEvent_ctor(self); }
 
 ButtonPressedEvent_t* NewPressedEvent()
 {
@@ -25,7 +25,7 @@ ButtonPressedEvent_t* NewPressedEvent()
     return event;
 }
 
-void Button_set_onPressed(Button_t* self, ButtonPressedEvent_t* value) { self->m_OnPressed = value; }
+void Button_set_onPressed(Button_t* self, ButtonPressedEvent_t* value) { VURDEL_RECEIVER(Button_set_onPressed); self->m_OnPressed = value; }
 
 bool IsLiveAndInteractable(Button_t* self) { return UIComponent_IsLive(self) && Selectable_CanInteract(self); }
 
@@ -58,6 +58,7 @@ void FadeBack_ctor(FadeBackAfterSubmit_t*) {}
 
 VurdelObject* Button_FadeBackAfterSubmit(Button_t* self)
 {
+    VURDEL_RECEIVER(Button_FadeBackAfterSubmit);
     auto* routine = static_cast<FadeBackAfterSubmit_t*>(vurdel::NewObject(vurdel::ClassOf<FadeBackAfterSubmit_t>()));
     routine->m_Button = self;
     return routine;
@@ -73,7 +74,7 @@ void Button_ctor(Button_t* self)
     Selectable_ctor(self);
 }
 
-ButtonPressedEvent_t* Button_get_onPressed(Button_t* self) { return self->m_OnPressed; }
+ButtonPressedEvent_t* Button_get_onPressed(Button_t* self) { VURDEL_RECEIVER(Button_get_onPressed); return self->m_OnPressed; }
 
 void Button_FirePress(Button_t* self)
 {
@@ -86,6 +87,7 @@ void Button_FirePress(Button_t* self)
 
 void Button_HandlePointerClicked(Button_t* self, EventSystems::PointerEventRecord_t* record)
 {
+    VURDEL_RECEIVER(Button_HandlePointerClicked);
     if (Checked(record)->m_PressedButton != EventSystems::kLeftButton)
         return;
     Button_FirePress(self);

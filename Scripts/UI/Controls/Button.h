@@ -14,14 +14,14 @@ struct ButtonPressedEvent_t : KestuTypedEvent_t
 
 struct Button_t : Selectable_t
 {
-    ButtonPressedEvent_t* m_OnPressed;
+    vurdel::Ref<ButtonPressedEvent_t> m_OnPressed;
 };
 
 // The coroutine of one submit: its button, the fade time read on the first
 // step and the unscaled time waited.
 struct FadeBackAfterSubmit_t : VurdelObject
 {
-    Button_t* m_Button;
+    vurdel::Ref<Button_t> m_Button;
     float m_FadeTime;
     float m_Elapsed;
     bool m_Started;

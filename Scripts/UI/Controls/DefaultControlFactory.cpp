@@ -189,7 +189,7 @@ public:
 
 private:
     explicit ControlPart(GameObject_t* object) : m_Object(object) {}
-    GameObject_t* m_Object;
+    vurdel::Ref<GameObject_t> m_Object;
 };
 
 // A scrollbar built as its own control, renamed and put under the parent.

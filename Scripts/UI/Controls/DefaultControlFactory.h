@@ -16,13 +16,13 @@ namespace KestuEngine::UI
 // The sprites the builders use, in their declared order.
 struct ControlSprites_t
 {
-    Sprite_t* standard;  // button, toggle box, slider fill, scrollbar thumb, dropdown and its template
-    Sprite_t* backdrop;  // panel, slider track, scrollbar track, scroll view
-    Sprite_t* entryBox;  // input field
-    Sprite_t* grip;      // slider knob
-    Sprite_t* tick;      // toggle and dropdown item check marks
-    Sprite_t* arrow;     // dropdown arrow
-    Sprite_t* viewMask;  // the dropdown's and the scroll view's viewport masks
+    vurdel::Ref<Sprite_t> standard;  // button, toggle box, slider fill, scrollbar thumb, dropdown and its template
+    vurdel::Ref<Sprite_t> backdrop;  // panel, slider track, scrollbar track, scroll view
+    vurdel::Ref<Sprite_t> entryBox;  // input field
+    vurdel::Ref<Sprite_t> grip;      // slider knob
+    vurdel::Ref<Sprite_t> tick;      // toggle and dropdown item check marks
+    vurdel::Ref<Sprite_t> arrow;     // dropdown arrow
+    vurdel::Ref<Sprite_t> viewMask;  // the dropdown's and the scroll view's viewport masks
 };
 
 GameObject_t* DefaultControlFactory_BuildPanel(ControlSprites_t sprites);

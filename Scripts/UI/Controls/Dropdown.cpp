@@ -39,16 +39,16 @@ using EventSystems::PointerEventRecord_t;
 // The listener of one item's toggle: it knows its dropdown and toggle.
 struct DropdownItemChoice_t : VurdelObject
 {
-    Dropdown_t* m_Owner;
-    Toggle_t* m_Toggle;
+    vurdel::Ref<Dropdown_t> m_Owner;
+    vurdel::Ref<Toggle_t> m_Toggle;
 };
 
 // Destroys the closed list once the fade-out had its time.
 struct DropdownListRemoval_t : VurdelObject
 {
-    Dropdown_t* m_Owner;
+    vurdel::Ref<Dropdown_t> m_Owner;
     float m_Delay;
-    VurdelObject* m_Current;
+    vurdel::Ref<VurdelObject> m_Current;
     bool m_Waited;
 };
 
@@ -156,16 +156,17 @@ DropdownOptionList_t* NewOptionList()
     list->m_Entries = vurdel::NewList(vurdel::ClassOf<DropdownOption_t>());
     return list;
 }
-void OptionList_ctor(DropdownOptionList_t* self) { self->m_Entries = vurdel::NewList(vurdel::ClassOf<DropdownOption_t>()); }
+void OptionList_ctor(DropdownOptionList_t* self) { VURDEL_RECEIVER(OptionList_ctor); self->m_Entries = vurdel::NewList(vurdel::ClassOf<DropdownOption_t>()); }
 void Option_ctor(DropdownOption_t*) {}
-void Option_ctorLabel(DropdownOption_t* self, VurdelString* label) { self->m_Label = label; }
-void Option_ctorIcon(DropdownOption_t* self, Sprite_t* icon) { self->m_Icon = icon; }
+void Option_ctorLabel(DropdownOption_t* self, VurdelString* label) { VURDEL_RECEIVER(Option_ctorLabel); self->m_Label = label; }
+void Option_ctorIcon(DropdownOption_t* self, Sprite_t* icon) { VURDEL_RECEIVER(Option_ctorIcon); self->m_Icon = icon; }
 void Option_ctorBoth(DropdownOption_t* self, VurdelString* label, Sprite_t* icon)
 {
+    VURDEL_RECEIVER(Option_ctorBoth);
     self->m_Label = label;
     self->m_Icon = icon;
 }
-void ValueEvent_ctor(DropdownValueEvent_t* self) { KestuTypedEventOf_ctor<1>(self); }
+void ValueEvent_ctor(DropdownValueEvent_t* self) { VURDEL_RECEIVER(ValueEvent_ctor); KestuTypedEventOf_ctor<1>(self); }
 
 void Dropdown_cctor() { StaticStorageOf<Dropdown_t>().s_EmptyOption = DropdownOption_New(nullptr, nullptr); }
 
@@ -195,6 +196,7 @@ void Dropdown_Awake(Dropdown_t* self)
 // ---- the list ----
 void SetListAlpha(Dropdown_t* self, float alpha)
 {
+    VURDEL_RECEIVER(SetListAlpha);
     if (IsGone(self->m_ListRoot))
         return;
     auto* group = static_cast<CanvasGroup_t*>(GameObject_GetComponent(self->m_ListRoot, TypeObject(vurdel::ClassOf<CanvasGroup_t>())));
@@ -204,6 +206,7 @@ void SetListAlpha(Dropdown_t* self, float alpha)
 
 void FadeListAlpha(Dropdown_t* self, float duration, float start, float end)
 {
+    VURDEL_RECEIVER(FadeListAlpha);
     if (end == start)
         return;
     FloatTween_t tween{};
@@ -269,7 +272,7 @@ void OnItemToggled(Dropdown_t* self, Toggle_t* toggle)
     Dropdown_set_selectedIndex(self, chosen);
     Dropdown_CloseList(self);
 }
-void Choice_Invoke(DropdownItemChoice_t* self, bool) { OnItemToggled(Checked(self->m_Owner), self->m_Toggle); }
+void Choice_Invoke(DropdownItemChoice_t* self, bool) { VURDEL_RECEIVER(Choice_Invoke); OnItemToggled(Checked(self->m_Owner), self->m_Toggle); }
 void Choice_ctor(DropdownItemChoice_t*) {}
 
 DropdownListItem_t* AddListItem(Dropdown_t* self, DropdownOption_t* option, DropdownListItem_t* itemTemplate, VurdelList* items)
@@ -348,7 +351,7 @@ void FillList(Dropdown_t* self, DropdownListItem_t* itemTemplate)
         DropdownListItem_t* item = AddListItem(self, OptionAt(self, i), itemTemplate, self->m_ListItems);
         if (IsGone(item))
             continue;
-        Toggle_t* toggle = item->m_ItemToggle;
+        vurdel::Ref<Toggle_t> toggle = item->m_ItemToggle;
         Toggle_set_switchedOn(toggle, i == self->m_SelectedIndex);
         auto* choice = static_cast<DropdownItemChoice_t*>(vurdel::NewObject(vurdel::ClassOf<DropdownItemChoice_t>()));
         choice->m_Owner = self;
@@ -409,12 +412,13 @@ bool Removal_MoveNext(DropdownListRemoval_t* self)
     self->m_Current = nullptr;
     return false;
 }
-VurdelObject* Removal_get_Current(DropdownListRemoval_t* self) { return self->m_Current; }
+VurdelObject* Removal_get_Current(DropdownListRemoval_t* self) { VURDEL_RECEIVER(Removal_get_Current); return self->m_Current; }
 void Removal_Reset(DropdownListRemoval_t*) {}
 void Removal_ctor(DropdownListRemoval_t*) {}
 
 VurdelObject* DestroyListAfterDelay(Dropdown_t* self, float delay)
 {
+    VURDEL_RECEIVER(DestroyListAfterDelay);
     auto* routine = static_cast<DropdownListRemoval_t*>(vurdel::NewObject(vurdel::ClassOf<DropdownListRemoval_t>()));
     routine->m_Owner = self;
     routine->m_Delay = delay;
@@ -422,18 +426,20 @@ VurdelObject* DestroyListAfterDelay(Dropdown_t* self, float delay)
 }
 
 // ---- receivers and plain properties ----
-void Dropdown_HandlePointerClicked(Dropdown_t* self, PointerEventRecord_t*) { Dropdown_OpenList(self); }
-void Dropdown_HandleSubmitted(Dropdown_t* self, BasicEventRecord_t*) { Dropdown_OpenList(self); }
-void Dropdown_HandleCancelled(Dropdown_t* self, BasicEventRecord_t*) { Dropdown_CloseList(self); }
+void Dropdown_HandlePointerClicked(Dropdown_t* self, PointerEventRecord_t*) { VURDEL_RECEIVER(Dropdown_HandlePointerClicked); Dropdown_OpenList(self); }
+void Dropdown_HandleSubmitted(Dropdown_t* self, BasicEventRecord_t*) { VURDEL_RECEIVER(Dropdown_HandleSubmitted); Dropdown_OpenList(self); }
+void Dropdown_HandleCancelled(Dropdown_t* self, BasicEventRecord_t*) { VURDEL_RECEIVER(Dropdown_HandleCancelled); Dropdown_CloseList(self); }
 void Dropdown_set_choices(Dropdown_t* self, VurdelList* value)
 {
+    VURDEL_RECEIVER(Dropdown_set_choices);
     Checked(self->m_OptionList)->m_Entries = value;
     Dropdown_RefreshCaption(self);
 }
-DropdownValueEvent_t* Dropdown_get_onValueChanged(Dropdown_t* self) { return self->m_SelectionChanged; }
-void Dropdown_set_onValueChanged(Dropdown_t* self, DropdownValueEvent_t* value) { self->m_SelectionChanged = value; }
+DropdownValueEvent_t* Dropdown_get_onValueChanged(Dropdown_t* self) { VURDEL_RECEIVER(Dropdown_get_onValueChanged); return self->m_SelectionChanged; }
+void Dropdown_set_onValueChanged(Dropdown_t* self, DropdownValueEvent_t* value) { VURDEL_RECEIVER(Dropdown_set_onValueChanged); self->m_SelectionChanged = value; }
 void AppendOptions(Dropdown_t* self, VurdelList* options)
 {
+    VURDEL_RECEIVER(AppendOptions);
     for (int32_t i = 0; i < Checked(options)->size; ++i)
     {
         DropdownOption_t* option = ListAt<DropdownOption_t>(options, i);
@@ -443,6 +449,7 @@ void AppendOptions(Dropdown_t* self, VurdelList* options)
 }
 void AppendIcons(Dropdown_t* self, VurdelList* icons)
 {
+    VURDEL_RECEIVER(AppendIcons);
     for (int32_t i = 0; i < Checked(icons)->size; ++i)
     {
         DropdownOption_t* option = DropdownOption_New(nullptr, ListAt<Sprite_t>(icons, i));
@@ -450,17 +457,19 @@ void AppendIcons(Dropdown_t* self, VurdelList* icons)
     }
     Dropdown_RefreshCaption(self);
 }
-bool PrepareTemplate_Body(Dropdown_t* self) { return Dropdown_PrepareTemplate(self); }
+bool PrepareTemplate_Body(Dropdown_t* self) { VURDEL_RECEIVER(PrepareTemplate_Body); return Dropdown_PrepareTemplate(self); }
 
-void ListItem_ctor(DropdownListItem_t* self) { VurdelBehaviour_ctor(self); }
+void ListItem_ctor(DropdownListItem_t* self) { VURDEL_RECEIVER(ListItem_ctor); VurdelBehaviour_ctor(self); }
 void ListItem_HandlePointerEntered(DropdownListItem_t* self, PointerEventRecord_t*)
 {
+    VURDEL_RECEIVER(ListItem_HandlePointerEntered);
     EventSystems::EventSystem_t* system = EventSystems::EventSystem_get_current();
     if (!IsGone(system))
         EventSystems::EventSystem_Select(system, ObjectOf(self), EventSystems::EventSystem_get_sharedBasicRecord(system));
 }
 void ListItem_HandleCancelled(DropdownListItem_t* self, BasicEventRecord_t*)
 {
+    VURDEL_RECEIVER(ListItem_HandleCancelled);
     auto* dropdown = static_cast<Dropdown_t*>(Component_GetComponentInParent(self, TypeObject(DropdownClass())));
     if (!IsGone(dropdown))
         Dropdown_CloseList(dropdown);
@@ -477,7 +486,7 @@ DropdownOption_t* DropdownOption_New(VurdelString* label, Sprite_t* icon)
     return option;
 }
 
-VurdelList* Dropdown_get_choices(Dropdown_t* self) { return Checked(self->m_OptionList)->m_Entries; }
+VurdelList* Dropdown_get_choices(Dropdown_t* self) { VURDEL_RECEIVER(Dropdown_get_choices); return Checked(self->m_OptionList)->m_Entries; }
 
 void Dropdown_set_selectedIndex(Dropdown_t* self, int32_t value)
 {
@@ -494,32 +503,38 @@ void Dropdown_set_selectedIndex(Dropdown_t* self, int32_t value)
 
 void Dropdown_set_listTemplate(Dropdown_t* self, RectTransform_t* value)
 {
+    VURDEL_RECEIVER(Dropdown_set_listTemplate);
     self->m_ListTemplate = value;
     Dropdown_RefreshCaption(self);
 }
 void Dropdown_set_captionLabel(Dropdown_t* self, Text_t* value)
 {
+    VURDEL_RECEIVER(Dropdown_set_captionLabel);
     self->m_CaptionLabel = value;
     Dropdown_RefreshCaption(self);
 }
 void Dropdown_set_captionIcon(Dropdown_t* self, Image_t* value)
 {
+    VURDEL_RECEIVER(Dropdown_set_captionIcon);
     self->m_CaptionIcon = value;
     Dropdown_RefreshCaption(self);
 }
 void Dropdown_set_itemLabel(Dropdown_t* self, Text_t* value)
 {
+    VURDEL_RECEIVER(Dropdown_set_itemLabel);
     self->m_ItemLabel = value;
     Dropdown_RefreshCaption(self);
 }
 void Dropdown_set_itemIcon(Dropdown_t* self, Image_t* value)
 {
+    VURDEL_RECEIVER(Dropdown_set_itemIcon);
     self->m_ItemIcon = value;
     Dropdown_RefreshCaption(self);
 }
 
 void Dropdown_AppendLabels(Dropdown_t* self, VurdelList* labels)
 {
+    VURDEL_RECEIVER(Dropdown_AppendLabels);
     for (int32_t i = 0; i < Checked(labels)->size; ++i)
     {
         DropdownOption_t* option = DropdownOption_New(ListAt<VurdelString>(labels, i), nullptr);
@@ -530,6 +545,7 @@ void Dropdown_AppendLabels(Dropdown_t* self, VurdelList* labels)
 
 void Dropdown_ClearChoices(Dropdown_t* self)
 {
+    VURDEL_RECEIVER(Dropdown_ClearChoices);
     EmptyList(Checked(self->m_OptionList)->m_Entries);
     Dropdown_RefreshCaption(self);
 }
@@ -542,7 +558,7 @@ void Dropdown_RefreshCaption(Dropdown_t* self)
     if (count > 0)
         option = OptionAt(self, std::clamp(self->m_SelectedIndex, 0, count - 1));
     if (!IsGone(self->m_CaptionLabel))
-        Text_set_text(self->m_CaptionLabel, option->m_Label != nullptr ? option->m_Label : vurdel::NewString(""));
+        Text_set_text(self->m_CaptionLabel, option->m_Label != nullptr ? option->m_Label.Get() : vurdel::NewString(""));
     if (!IsGone(self->m_CaptionIcon))
         ShowIcon(self->m_CaptionIcon, option->m_Icon);
 }

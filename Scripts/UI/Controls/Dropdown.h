@@ -25,13 +25,13 @@ struct TweenCoroutineRunner_t;
 
 struct DropdownOption_t : VurdelObject
 {
-    VurdelString* m_Label;
-    Sprite_t* m_Icon;
+    vurdel::Ref<VurdelString> m_Label;
+    vurdel::Ref<Sprite_t> m_Icon;
 };
 
 struct DropdownOptionList_t : VurdelObject
 {
-    VurdelList* m_Entries;  // List<DropdownOption>
+    vurdel::Ref<VurdelList> m_Entries;  // List<DropdownOption>
 };
 
 // A KestuTypedEvent<int> of the selected index.
@@ -41,30 +41,30 @@ struct DropdownValueEvent_t : KestuTypedEventOf_t<1>
 
 struct DropdownListItem_t : VurdelBehaviour_t
 {
-    Text_t* m_Label;
-    Image_t* m_Icon;
-    RectTransform_t* m_ItemRect;
-    Toggle_t* m_ItemToggle;
+    vurdel::Ref<Text_t> m_Label;
+    vurdel::Ref<Image_t> m_Icon;
+    vurdel::Ref<RectTransform_t> m_ItemRect;
+    vurdel::Ref<Toggle_t> m_ItemToggle;
 };
 
 struct Dropdown_t : Selectable_t
 {
     struct Statics
     {
-        DropdownOption_t* s_EmptyOption;
+        vurdel::Ref<DropdownOption_t> s_EmptyOption;
     };
-    RectTransform_t* m_ListTemplate;
-    Text_t* m_CaptionLabel;
-    Image_t* m_CaptionIcon;
-    Text_t* m_ItemLabel;
-    Image_t* m_ItemIcon;
+    vurdel::Ref<RectTransform_t> m_ListTemplate;
+    vurdel::Ref<Text_t> m_CaptionLabel;
+    vurdel::Ref<Image_t> m_CaptionIcon;
+    vurdel::Ref<Text_t> m_ItemLabel;
+    vurdel::Ref<Image_t> m_ItemIcon;
     int32_t m_SelectedIndex;
-    DropdownOptionList_t* m_OptionList;
-    DropdownValueEvent_t* m_SelectionChanged;
-    GameObject_t* m_ListRoot;
-    GameObject_t* m_ClickShield;
-    VurdelList* m_ListItems;  // List<DropdownListItem>
-    TweenCoroutineRunner_t* m_FadeRunner;
+    vurdel::Ref<DropdownOptionList_t> m_OptionList;
+    vurdel::Ref<DropdownValueEvent_t> m_SelectionChanged;
+    vurdel::Ref<GameObject_t> m_ListRoot;
+    vurdel::Ref<GameObject_t> m_ClickShield;
+    vurdel::Ref<VurdelList> m_ListItems;  // List<DropdownListItem>
+    vurdel::Ref<TweenCoroutineRunner_t> m_FadeRunner;
     bool m_TemplateReady;
 };
 

@@ -52,7 +52,7 @@ constexpr Color_t kDefaultCaretTint{50.0f / 255.0f, 50.0f / 255.0f, 50.0f / 255.
 constexpr Color_t kDefaultSelectionTint{168.0f / 255.0f, 206.0f / 255.0f, 1.0f, 192.0f / 255.0f};
 
 // The declared body of the virtual TypeChar, which overrides replace.
-void TypeChar_Body(InputField_t* self, char16_t ch) { InputField_TypeChar(self, ch); }
+void TypeChar_Body(InputField_t* self, char16_t ch) { VURDEL_RECEIVER(TypeChar_Body); InputField_TypeChar(self, ch); }
 
 bool IsLiveAndInteractable(InputField_t* self) { return UIComponent_IsLive(self) && Selectable_CanInteract(self); }
 bool HasSelection(InputField_t* self) { return InputField_get_liveAnchorIndex(self) != InputField_get_liveFocusIndex(self); }
@@ -100,7 +100,7 @@ void RaiseWithMarker(InputField_t* self, const char* marker, KestuTypedEventOf_t
     UISystemProfilerApi_AddMarker(ClassLiteral(InputFieldClass(), marker), self);
     if (event != nullptr)
     {
-        VurdelString* value = self->m_CurrentText;
+        vurdel::Ref<VurdelString> value = self->m_CurrentText;
         KestuTypedEvent1_Invoke(event, vurdel::GenericArgument{&value});
     }
 }
@@ -307,6 +307,7 @@ void InputField_OnDisable(InputField_t* self)
 // Once the field was pressed it keeps the hovered look until editing ends.
 void InputField_ApplyStateVisuals(InputField_t* self, int32_t state, bool instant)
 {
+    VURDEL_RECEIVER(InputField_ApplyStateVisuals);
     if (state == kStateHeldDown)
         self->m_FocusLookApplied = true;
     else if (self->m_FocusLookApplied)
@@ -316,6 +317,7 @@ void InputField_ApplyStateVisuals(InputField_t* self, int32_t state, bool instan
 
 void InputField_HandleSelected(InputField_t* self, BasicEventRecord_t* record)
 {
+    VURDEL_RECEIVER(InputField_HandleSelected);
     Selectable_HandleSelected(self, record);
     if (InputField_get_activatesOnSelect(self))
         InputField_BeginEditing(self);
@@ -323,36 +325,39 @@ void InputField_HandleSelected(InputField_t* self, BasicEventRecord_t* record)
 
 void InputField_HandleSubmitted(InputField_t* self, BasicEventRecord_t*)
 {
+    VURDEL_RECEIVER(InputField_HandleSubmitted);
     if (IsLiveAndInteractable(self) && !self->m_Editing)
         self->m_ActivatePending = true;
 }
 
 // ---- properties without further effect ----
-Text_t* get_displayText(InputField_t* self) { return self->m_DisplayText; }
-Graphic_t* get_emptyHint(InputField_t* self) { return self->m_EmptyHint; }
-TextEditEndedEvent_t* get_onEditEnded(InputField_t* self) { return self->m_EditEndedEvent; }
+Text_t* get_displayText(InputField_t* self) { VURDEL_RECEIVER(get_displayText); return self->m_DisplayText; }
+Graphic_t* get_emptyHint(InputField_t* self) { VURDEL_RECEIVER(get_emptyHint); return self->m_EmptyHint; }
+TextEditEndedEvent_t* get_onEditEnded(InputField_t* self) { VURDEL_RECEIVER(get_onEditEnded); return self->m_EditEndedEvent; }
 void set_onEditEnded(InputField_t* self, TextEditEndedEvent_t* value)
 {
+    VURDEL_RECEIVER(set_onEditEnded);
     PropertySetTools_AssignReference(reinterpret_cast<VurdelObject**>(&self->m_EditEndedEvent), value);
 }
-TextChangedEvent_t* get_onValueChanged(InputField_t* self) { return self->m_ValueChangedEvent; }
+TextChangedEvent_t* get_onValueChanged(InputField_t* self) { VURDEL_RECEIVER(get_onValueChanged); return self->m_ValueChangedEvent; }
 void set_onValueChanged(InputField_t* self, TextChangedEvent_t* value)
 {
+    VURDEL_RECEIVER(set_onValueChanged);
     PropertySetTools_AssignReference(reinterpret_cast<VurdelObject**>(&self->m_ValueChangedEvent), value);
 }
-VurdelObject* get_charValidator(InputField_t* self) { return self->m_CharValidator; }
-void set_charValidator(InputField_t* self, VurdelObject* value) { PropertySetTools_AssignReference(&self->m_CharValidator, value); }
-int32_t get_anchorIndex(InputField_t* self) { return InputField_get_liveAnchorIndex(self); }
-int32_t get_focusIndex(InputField_t* self) { return InputField_get_liveFocusIndex(self); }
-void ForceLabelUpdate(InputField_t* self) { InputField_RefreshLabel(self); }
-int32_t ProcessKeyEvent(InputField_t* self, Event_t* event) { return InputField_HandleKey(self, event); }
+VurdelObject* get_charValidator(InputField_t* self) { VURDEL_RECEIVER(get_charValidator); return self->m_CharValidator; }
+void set_charValidator(InputField_t* self, VurdelObject* value) { VURDEL_RECEIVER(set_charValidator); PropertySetTools_AssignReference(self->m_CharValidator.Address(), value); }
+int32_t get_anchorIndex(InputField_t* self) { VURDEL_RECEIVER(get_anchorIndex); return InputField_get_liveAnchorIndex(self); }
+int32_t get_focusIndex(InputField_t* self) { VURDEL_RECEIVER(get_focusIndex); return InputField_get_liveFocusIndex(self); }
+void ForceLabelUpdate(InputField_t* self) { VURDEL_RECEIVER(ForceLabelUpdate); InputField_RefreshLabel(self); }
+int32_t ProcessKeyEvent(InputField_t* self, Event_t* event) { VURDEL_RECEIVER(ProcessKeyEvent); return InputField_HandleKey(self, event); }
 }
 
 VurdelClass* InputFieldClass() { return vurdel::ClassOf<InputField_t>(); }
 
 // ---- value and settings ----
 
-VurdelString* InputField_get_currentText(InputField_t* self) { return self->m_CurrentText; }
+VurdelString* InputField_get_currentText(InputField_t* self) { VURDEL_RECEIVER(InputField_get_currentText); return self->m_CurrentText; }
 
 void InputField_set_currentText(InputField_t* self, VurdelString* value)
 {
@@ -403,53 +408,60 @@ void InputField_set_displayText(InputField_t* self, Text_t* value)
 
 void InputField_set_emptyHint(InputField_t* self, Graphic_t* value)
 {
+    VURDEL_RECEIVER(InputField_set_emptyHint);
     PropertySetTools_AssignReference(reinterpret_cast<VurdelObject**>(&self->m_EmptyHint), value);
 }
 
 void InputField_set_maxChars(InputField_t* self, int32_t value)
 {
+    VURDEL_RECEIVER(InputField_set_maxChars);
     if (PropertySetTools_AssignValue(&self->m_MaxChars, std::max(0, value)))
         InputField_RefreshLabel(self);
 }
 
 void InputField_set_contentKind(InputField_t* self, int32_t value)
 {
+    VURDEL_RECEIVER(InputField_set_contentKind);
     AssignSetting<int32_t, &InputField_t::m_ContentKind, &InputField_ApplyContentKind>(self, value);
 }
 
 void InputField_set_lineMode(InputField_t* self, int32_t value)
 {
+    VURDEL_RECEIVER(InputField_set_lineMode);
     if (!PropertySetTools_AssignValue(&self->m_LineMode, value))
         return;
     DemoteContentKindUnlessFreeText(self);
     InputField_ApplyLineOverflow(self);
 }
 
-void InputField_set_inputEntryKind(InputField_t* self, int32_t value) { AssignSetting<int32_t, &InputField_t::m_EntryKind, &DemoteContentKind>(self, value); }
+void InputField_set_inputEntryKind(InputField_t* self, int32_t value) { VURDEL_RECEIVER(InputField_set_inputEntryKind); AssignSetting<int32_t, &InputField_t::m_EntryKind, &DemoteContentKind>(self, value); }
 
-void InputField_set_charFilter(InputField_t* self, int32_t value) { AssignSetting<int32_t, &InputField_t::m_CharFilter, &DemoteContentKind>(self, value); }
+void InputField_set_charFilter(InputField_t* self, int32_t value) { VURDEL_RECEIVER(InputField_set_charFilter); AssignSetting<int32_t, &InputField_t::m_CharFilter, &DemoteContentKind>(self, value); }
 
 void InputField_set_keyboardKind(InputField_t* self, int32_t value)
 {
+    VURDEL_RECEIVER(InputField_set_keyboardKind);
     if (value == kDecimalPadKeyboard)
         LogThroughDebugHandler(2, ClassLiteral(InputFieldClass(), "DecimalPadWarning"), nullptr);
     if (PropertySetTools_AssignValue(&self->m_KeyboardKind, value))
         DemoteContentKind(self);
 }
 
-void InputField_set_maskChar(InputField_t* self, char16_t value) { AssignSetting<char16_t, &InputField_t::m_MaskChar, &InputField_RefreshLabel>(self, value); }
+void InputField_set_maskChar(InputField_t* self, char16_t value) { VURDEL_RECEIVER(InputField_set_maskChar); AssignSetting<char16_t, &InputField_t::m_MaskChar, &InputField_RefreshLabel>(self, value); }
 
 void InputField_set_blinkRate(InputField_t* self, float value)
 {
+    VURDEL_RECEIVER(InputField_set_blinkRate);
     if (PropertySetTools_AssignValue(&self->m_BlinkRate, value) && self->m_Editing)
         InputField_EnsureBlinking(self);
 }
 
-void InputField_set_readOnlyMode(InputField_t* self, bool value) { self->m_ReadOnlyMode = value; }
-void InputField_set_hideNativeInput(InputField_t* self, bool value) { PropertySetTools_AssignValue(&self->m_HideNativeInput, value); }
+void InputField_set_readOnlyMode(InputField_t* self, bool value) { VURDEL_RECEIVER(InputField_set_readOnlyMode); self->m_ReadOnlyMode = value; }
+void InputField_set_hideNativeInput(InputField_t* self, bool value) { VURDEL_RECEIVER(InputField_set_hideNativeInput); PropertySetTools_AssignValue(&self->m_HideNativeInput, value); }
 
 bool InputField_get_hideNativeInput(InputField_t* self)
 {
+    VURDEL_RECEIVER(InputField_get_hideNativeInput);
     const int32_t platform = Application_get_platform();
     if (std::find(std::begin(kTextBoxPlatforms), std::end(kTextBoxPlatforms), platform) != std::end(kTextBoxPlatforms))
         return self->m_HideNativeInput;
@@ -457,10 +469,11 @@ bool InputField_get_hideNativeInput(InputField_t* self)
 }
 
 bool InputField_get_activatesOnSelect(InputField_t*) { return Application_get_platform() != kNoSelectActivationPlatform; }
-bool InputField_get_isMultiLine(InputField_t* self) { return self->m_LineMode == kMultiSubmit || self->m_LineMode == kMultiNewline; }
+bool InputField_get_isMultiLine(InputField_t* self) { VURDEL_RECEIVER(InputField_get_isMultiLine); return self->m_LineMode == kMultiSubmit || self->m_LineMode == kMultiNewline; }
 
 Color_t InputField_get_caretTint(InputField_t* self)
 {
+    VURDEL_RECEIVER(InputField_get_caretTint);
     if (self->m_UseCaretTint || IsGone(self->m_DisplayText))
         return self->m_CaretTint;
     return Graphic_get_color(self->m_DisplayText);
@@ -476,6 +489,7 @@ EventSystems::InputSource_t* InputField_get_inputSource(InputField_t*)
 
 VurdelString* InputField_get_liveComposition(InputField_t* self)
 {
+    VURDEL_RECEIVER(InputField_get_liveComposition);
     if (EventSystems::InputSource_t* source = InputField_get_inputSource(self); !IsGone(source))
         return SourceCall<VurdelString* (*)(EventSystems::InputSource_t*)>(source, "get_compositionText", 0)(source);
     return Input_get_compositionString();
@@ -494,6 +508,7 @@ void InputField_set_clipboardText(VurdelString* value)
 
 void InputField_ApplyContentKind(InputField_t* self)
 {
+    VURDEL_RECEIVER(InputField_ApplyContentKind);
     ContentPreset preset;
     if (ContentPresetFor(self->m_ContentKind, &preset))
     {
@@ -508,6 +523,7 @@ void InputField_ApplyContentKind(InputField_t* self)
 
 void InputField_ApplyLineOverflow(InputField_t* self)
 {
+    VURDEL_RECEIVER(InputField_ApplyLineOverflow);
     if (!IsGone(self->m_DisplayText))
         Text_set_lineWrapMode(self->m_DisplayText, InputField_get_isMultiLine(self) ? 0 : 1);
 }
@@ -516,6 +532,7 @@ void InputField_ApplyLineOverflow(InputField_t* self)
 
 char16_t InputField_FilterChar(InputField_t* self, VurdelString* text, int32_t pos, char16_t ch)
 {
+    VURDEL_RECEIVER(InputField_FilterChar);
     if (self->m_CharFilter == kNoFilter || !Behaviour_get_enabled(self))
         return ch;
     return FilterCharRule(self->m_CharFilter, TextView(text), pos, {InputField_get_liveAnchorIndex(self), InputField_get_liveFocusIndex(self)}, ch);
@@ -548,6 +565,7 @@ void InputField_InsertTyped(InputField_t* self, VurdelString* text)
 
 void InputField_RemoveSelection(InputField_t* self)
 {
+    VURDEL_RECEIVER(InputField_RemoveSelection);
     if (self->m_ReadOnlyMode || !HasSelection(self))
         return;
     const int32_t anchor = InputField_get_liveAnchorIndex(self);
@@ -566,6 +584,7 @@ void InputField_RemoveSelection(InputField_t* self)
 
 void InputField_EraseBackward(InputField_t* self)
 {
+    VURDEL_RECEIVER(InputField_EraseBackward);
     if (self->m_ReadOnlyMode)
         return;
     if (HasSelection(self))
@@ -587,6 +606,7 @@ void InputField_EraseBackward(InputField_t* self)
 
 void InputField_EraseForward(InputField_t* self)
 {
+    VURDEL_RECEIVER(InputField_EraseForward);
     if (self->m_ReadOnlyMode)
         return;
     if (HasSelection(self))
@@ -688,7 +708,7 @@ void InputField_LateUpdate(InputField_t* self)
     if (!TouchScreenKeyboard_get_isSupported() || !self->m_Editing)
         return;
     InputField_SyncCaretRect(self);
-    TouchScreenKeyboard_t* keyboard = self->m_NativeKeyboard;
+    vurdel::Ref<TouchScreenKeyboard_t> keyboard = self->m_NativeKeyboard;
     if (keyboard == nullptr || TouchScreenKeyboard_get_done(keyboard))
     {
         if (keyboard != nullptr)
@@ -789,6 +809,7 @@ void InputField_StopEditing(InputField_t* self)
 
 void InputField_HandleDeselected(InputField_t* self, BasicEventRecord_t* record)
 {
+    VURDEL_RECEIVER(InputField_HandleDeselected);
     InputField_StopEditing(self);
     Selectable_HandleDeselected(self, record);
 }

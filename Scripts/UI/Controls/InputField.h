@@ -45,11 +45,11 @@ struct InputField_t : Selectable_t
 {
     struct Statics
     {
-        VurdelArray* s_WordSeparators;  // char[6]
+        vurdel::Ref<VurdelArray> s_WordSeparators;  // char[6]
     };
     // serialized
-    Text_t* m_DisplayText;
-    Graphic_t* m_EmptyHint;
+    vurdel::Ref<Text_t> m_DisplayText;
+    vurdel::Ref<Graphic_t> m_EmptyHint;
     int32_t m_ContentKind;  // TextContentKind
     int32_t m_EntryKind;    // EntryKind
     char16_t m_MaskChar;
@@ -58,41 +58,41 @@ struct InputField_t : Selectable_t
     bool m_HideNativeInput;
     int32_t m_CharFilter;  // CharFilter
     int32_t m_MaxChars;
-    TextEditEndedEvent_t* m_EditEndedEvent;
-    TextChangedEvent_t* m_ValueChangedEvent;
-    VurdelObject* m_CharValidator;  // InputField.CharValidator, or null
+    vurdel::Ref<TextEditEndedEvent_t> m_EditEndedEvent;
+    vurdel::Ref<TextChangedEvent_t> m_ValueChangedEvent;
+    vurdel::Ref<VurdelObject> m_CharValidator;  // InputField.CharValidator, or null
     Color_t m_CaretTint;
     bool m_UseCaretTint;
     Color_t m_SelectionTint;
-    VurdelString* m_CurrentText;
+    vurdel::Ref<VurdelString> m_CurrentText;
     float m_BlinkRate;
     int32_t m_CaretThickness;
     bool m_ReadOnlyMode;
     // editing
-    TouchScreenKeyboard_t* m_NativeKeyboard;
+    vurdel::Ref<TouchScreenKeyboard_t> m_NativeKeyboard;
     int32_t m_AnchorIndex;
     int32_t m_FocusIndex;
     bool m_Editing;
     bool m_ActivatePending;
-    VurdelString* m_TextAtActivation;
+    vurdel::Ref<VurdelString> m_TextAtActivation;
     bool m_EditCancelled;
     bool m_FocusLookApplied;
-    Event_t* m_EventScratch;
+    vurdel::Ref<Event_t> m_EventScratch;
     // drawing
-    RectTransform_t* m_CaretRect;
-    VurdelArray* m_CaretVerts;  // UIVertex[4], made on first use
-    TextGenerator_t* m_LabelGenerator;
-    CanvasRenderer_t* m_CaretRenderer;
+    vurdel::Ref<RectTransform_t> m_CaretRect;
+    vurdel::Ref<VurdelArray> m_CaretVerts;  // UIVertex[4], made on first use
+    vurdel::Ref<TextGenerator_t> m_LabelGenerator;
+    vurdel::Ref<CanvasRenderer_t> m_CaretRenderer;
     bool m_LabelUpdateGuard;
-    Mesh_t* m_CaretMesh;
+    vurdel::Ref<Mesh_t> m_CaretMesh;
     bool m_DragActive;
     bool m_DragOutside;
     bool m_CaretShown;
-    Coroutine_t* m_BlinkRoutine;
+    vurdel::Ref<Coroutine_t> m_BlinkRoutine;
     float m_BlinkStart;
     int32_t m_VisibleStart;
     int32_t m_VisibleEnd;
-    Coroutine_t* m_DragRoutine;
+    vurdel::Ref<Coroutine_t> m_DragRoutine;
 };
 
 VurdelClass* InputFieldClass();

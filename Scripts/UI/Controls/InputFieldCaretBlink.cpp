@@ -45,7 +45,7 @@ namespace KestuEngine::UI
 // frame while editing with a positive rate.
 struct InputFieldBlink_t : VurdelObject
 {
-    InputField_t* m_Field;
+    vurdel::Ref<InputField_t> m_Field;
     bool m_Started;
 };
 

@@ -302,7 +302,7 @@ void FillCaretMesh(InputField_t* self, Mesh_t* mesh)
     VertexHelper_t* vertices = VertexHelper_New();
     struct Release
     {
-        VertexHelper_t* helper;
+        vurdel::Ref<VertexHelper_t> helper;
         ~Release() { VertexHelper_ReleaseLists(helper); }
     } release{vertices};
     InputField_FillCaretVertices(self, vertices);
@@ -322,6 +322,7 @@ float NoFlexibility(InputField_t*) { return -1.0f; }
 int32_t LayoutPriority(InputField_t*) { return 1; }
 float PreferredWidth(InputField_t* self)
 {
+    VURDEL_RECEIVER(PreferredWidth);
     if (IsGone(self->m_DisplayText))
         return 0.0f;
     const TextGenerationSettings_t settings = Text_BuildGenerationSettings(self->m_DisplayText, {0, 0});
@@ -329,6 +330,7 @@ float PreferredWidth(InputField_t* self)
 }
 float PreferredHeight(InputField_t* self)
 {
+    VURDEL_RECEIVER(PreferredHeight);
     if (IsGone(self->m_DisplayText))
         return 0.0f;
     const TextGenerationSettings_t settings = Text_BuildGenerationSettings(self->m_DisplayText, {RectTransform_get_rect(TextRect(self)).width, 0});
@@ -361,13 +363,13 @@ int32_t LineAtPoint(InputField_t* self, Vector2_t point, TextGenerator_t* genera
 void InputField_RefreshLabel(InputField_t* self)
 {
     VURDEL_METHOD_FRAME(InputField_RefreshLabel);
-    Text_t* text = self->m_DisplayText;
+    vurdel::Ref<Text_t> text = self->m_DisplayText;
     if (IsGone(text) || IsGone(Text_get_font(text)) || self->m_LabelUpdateGuard)
         return;
     // Lifted however the refresh ends: a guard left set would freeze the label.
     struct Guard
     {
-        InputField_t* field;
+        vurdel::Ref<InputField_t> field;
         explicit Guard(InputField_t* owner) : field(owner) { field->m_LabelUpdateGuard = true; }
         ~Guard() { field->m_LabelUpdateGuard = false; }
     } guard(self);
@@ -409,7 +411,8 @@ void InputField_MarkCaretDirty(InputField_t* self) { CanvasRebuildRegistry_Queue
 
 void InputField_ScrollVisibleRangeTo(InputField_t* self, int32_t index)
 {
-    TextGenerator_t* generator = self->m_LabelGenerator;
+    VURDEL_RECEIVER(InputField_ScrollVisibleRangeTo);
+    vurdel::Ref<TextGenerator_t> generator = self->m_LabelGenerator;
     if (generator == nullptr || LineCount(generator) == 0)
         return;
     const Rect_t extents = TextGenerator_get_rectExtents(generator);
@@ -449,10 +452,11 @@ void InputField_FillCaretVertices(InputField_t* self, VertexHelper_t* vertices)
 
 void InputField_SyncCaretRect(InputField_t* self)
 {
+    VURDEL_RECEIVER(InputField_SyncCaretRect);
     if (IsGone(self->m_DisplayText) || IsGone(self->m_CaretRect))
         return;
     RectTransform_t* from = TextRect(self);
-    RectTransform_t* to = self->m_CaretRect;
+    vurdel::Ref<RectTransform_t> to = self->m_CaretRect;
     const Vector3_t position = Transform_get_localPosition(from);
     const Quaternion_t rotation = Transform_get_localRotation(from);
     const Vector3_t scale = Transform_get_localScale(from);
@@ -503,7 +507,8 @@ void InputField_ClearCaretObject(InputField_t* self)
 
 int32_t InputField_CharAboveCaret(InputField_t* self, int32_t index, bool toFirst)
 {
-    TextGenerator_t* generator = self->m_LabelGenerator;
+    VURDEL_RECEIVER(InputField_CharAboveCaret);
+    vurdel::Ref<TextGenerator_t> generator = self->m_LabelGenerator;
     if (generator == nullptr || index >= TextGenerator_get_characterCount(generator) || LineCount(generator) == 0)
         return 0;
     const float x = CharAt(generator, index).cursorPos.x;
@@ -521,7 +526,8 @@ int32_t InputField_CharAboveCaret(InputField_t* self, int32_t index, bool toFirs
 
 int32_t InputField_CharBelowCaret(InputField_t* self, int32_t index, bool toLast)
 {
-    TextGenerator_t* generator = self->m_LabelGenerator;
+    VURDEL_RECEIVER(InputField_CharBelowCaret);
+    vurdel::Ref<TextGenerator_t> generator = self->m_LabelGenerator;
     const int32_t length = TextLength(self->m_CurrentText);
     if (generator == nullptr || index >= TextGenerator_get_characterCountVisible(generator) || LineCount(generator) == 0)
         return length;
@@ -540,6 +546,7 @@ int32_t InputField_CharBelowCaret(InputField_t* self, int32_t index, bool toLast
 
 int32_t InputField_CharIndexAtPoint(InputField_t* self, Vector2_t point)
 {
+    VURDEL_RECEIVER(InputField_CharIndexAtPoint);
     TextGenerator_t* generator = Text_get_drawGenerator(self->m_DisplayText);
     if (generator == nullptr || LineCount(generator) == 0)
         return 0;
@@ -566,7 +573,7 @@ constexpr int32_t kCanvasScreenSpaceOverlay = 0;
 
 Vector2_t InputField_ScreenToLabelPoint(InputField_t* self, Vector2_t screenPoint)
 {
-    Text_t* label = self->m_DisplayText;
+    vurdel::Ref<Text_t> label = self->m_DisplayText;
     Canvas_t* canvas = IsGone(label) ? nullptr : Graphic_get_owningCanvas(label);
     if (IsGone(canvas))
         return screenPoint;

@@ -47,9 +47,9 @@ using EventSystems::PointerEventRecord_t;
 // dragging pointer stays outside the text rect.
 struct InputFieldAutoScroll_t : VurdelObject
 {
-    InputField_t* m_Field;
-    PointerEventRecord_t* m_Record;
-    VurdelObject* m_Current;
+    vurdel::Ref<InputField_t> m_Field;
+    vurdel::Ref<PointerEventRecord_t> m_Record;
+    vurdel::Ref<VurdelObject> m_Current;
 };
 
 namespace
@@ -99,7 +99,7 @@ bool AutoScroll_MoveNext(InputFieldAutoScroll_t* self)
     self->m_Current = wait;
     return true;
 }
-VurdelObject* AutoScroll_get_Current(InputFieldAutoScroll_t* self) { return self->m_Current; }
+VurdelObject* AutoScroll_get_Current(InputFieldAutoScroll_t* self) { VURDEL_RECEIVER(AutoScroll_get_Current); return self->m_Current; }
 void AutoScroll_Reset(VurdelObject*) {}
 void AutoScroll_ctor(VurdelObject*) {}
 }

@@ -42,7 +42,7 @@ bool View_IsLeft(PointerEventRecord_t* record) { return Checked(record)->m_Press
 
 Vector2_t View_ContentPosition(View* self) { return RectTransform_get_anchoredPosition(self->m_ContentRect); }
 
-void ScrollPositionEvent_ctor(ScrollPositionEvent_t* self) { KestuTypedEventOf_ctor<1>(self); }
+void ScrollPositionEvent_ctor(ScrollPositionEvent_t* self) { VURDEL_RECEIVER(ScrollPositionEvent_ctor); KestuTypedEventOf_ctor<1>(self); }
 
 void ScrollRect_ctor(View* self)
 {
@@ -60,10 +60,11 @@ void ScrollRect_ctor(View* self)
     self->m_CornerScratch = vurdel::NewArray(vurdel::ClassOf<Vector3_t>(), 4);
 }
 
-bool View_IsLive_Body(View* self) { return Behaviour_get_isActiveAndEnabled(self) && !IsGone(self->m_ContentRect); }
+bool View_IsLive_Body(View* self) { VURDEL_RECEIVER(View_IsLive_Body); return Behaviour_get_isActiveAndEnabled(self) && !IsGone(self->m_ContentRect); }
 
 void View_SetContentPosition_Body(View* self, Vector2_t position)
 {
+    VURDEL_RECEIVER(View_SetContentPosition_Body);
     const Vector2_t current = View_ContentPosition(self);
     if (!self->m_ScrollsHorizontally)
         position.x = current.x;
@@ -77,8 +78,8 @@ void View_SetContentPosition_Body(View* self, Vector2_t position)
 
 // ---- bar listeners ----
 
-void View_OnHorizontalBarMoved(View* self, float value) { ScrollRect_SetFraction(self, value, 0); }
-void View_OnVerticalBarMoved(View* self, float value) { ScrollRect_SetFraction(self, value, 1); }
+void View_OnHorizontalBarMoved(View* self, float value) { VURDEL_RECEIVER(View_OnHorizontalBarMoved); ScrollRect_SetFraction(self, value, 0); }
+void View_OnVerticalBarMoved(View* self, float value) { VURDEL_RECEIVER(View_OnVerticalBarMoved); ScrollRect_SetFraction(self, value, 1); }
 
 VurdelObject* View_BarListener(View* self, bool horizontal)
 {
@@ -100,7 +101,7 @@ void View_Listen(View* self, Scrollbar_t* bar, bool horizontal, bool add)
         KestuTypedEvent1_RemoveListener(event, View_BarListener(self, horizontal));
 }
 
-void View_SetBar(View* self, Scrollbar_t** field, Scrollbar_t* value, bool horizontal)
+void View_SetBar(View* self, vurdel::Ref<Scrollbar_t>* field, Scrollbar_t* value, bool horizontal)
 {
     VURDEL_METHOD_FRAME(View_SetBar);
     View_Listen(self, *field, horizontal, false);
@@ -113,6 +114,7 @@ void View_SetBar(View* self, Scrollbar_t** field, Scrollbar_t* value, bool horiz
 
 void View_HandlePotentialDrag(View* self, PointerEventRecord_t* record)
 {
+    VURDEL_RECEIVER(View_HandlePotentialDrag);
     if (View_IsLeft(record))
         self->m_ScrollVelocity = Vector2_t{0, 0};
 }
@@ -162,6 +164,7 @@ void View_HandleDragged(View* self, PointerEventRecord_t* record)
 
 void View_HandleDragEnded(View* self, PointerEventRecord_t* record)
 {
+    VURDEL_RECEIVER(View_HandleDragEnded);
     if (View_IsLeft(record))
         self->m_IsDragging = false;
 }
@@ -263,31 +266,34 @@ void ScrollRect_OnDisable(View* self)
     LayoutRebuildJob_QueueLayoutOf(ScrollRect_get_ownRectTransform(self));
 }
 
-Vector2_t View_get_scrollFraction(View* self) { return Vector2_t{ScrollRect_GetFraction(self, 0), ScrollRect_GetFraction(self, 1)}; }
+Vector2_t View_get_scrollFraction(View* self) { VURDEL_RECEIVER(View_get_scrollFraction); return Vector2_t{ScrollRect_GetFraction(self, 0), ScrollRect_GetFraction(self, 1)}; }
 void View_set_scrollFraction(View* self, Vector2_t value)
 {
+    VURDEL_RECEIVER(View_set_scrollFraction);
     ScrollRect_SetFraction(self, value.x, 0);
     ScrollRect_SetFraction(self, value.y, 1);
 }
-float View_get_horizontalFraction(View* self) { return ScrollRect_GetFraction(self, 0); }
-void View_set_horizontalFraction(View* self, float value) { ScrollRect_SetFraction(self, value, 0); }
-float View_get_verticalFraction(View* self) { return ScrollRect_GetFraction(self, 1); }
-void View_set_verticalFraction(View* self, float value) { ScrollRect_SetFraction(self, value, 1); }
-bool View_get_horizontalOverflow(View* self) { return ScrollRect_Overflows(self, 0); }
-bool View_get_verticalOverflow(View* self) { return ScrollRect_Overflows(self, 1); }
-void View_HaltMotion(View* self) { self->m_ScrollVelocity = Vector2_t{0, 0}; }
+float View_get_horizontalFraction(View* self) { VURDEL_RECEIVER(View_get_horizontalFraction); return ScrollRect_GetFraction(self, 0); }
+void View_set_horizontalFraction(View* self, float value) { VURDEL_RECEIVER(View_set_horizontalFraction); ScrollRect_SetFraction(self, value, 0); }
+float View_get_verticalFraction(View* self) { VURDEL_RECEIVER(View_get_verticalFraction); return ScrollRect_GetFraction(self, 1); }
+void View_set_verticalFraction(View* self, float value) { VURDEL_RECEIVER(View_set_verticalFraction); ScrollRect_SetFraction(self, value, 1); }
+bool View_get_horizontalOverflow(View* self) { VURDEL_RECEIVER(View_get_horizontalOverflow); return ScrollRect_Overflows(self, 0); }
+bool View_get_verticalOverflow(View* self) { VURDEL_RECEIVER(View_get_verticalOverflow); return ScrollRect_Overflows(self, 1); }
+void View_HaltMotion(View* self) { VURDEL_RECEIVER(View_HaltMotion); self->m_ScrollVelocity = Vector2_t{0, 0}; }
 void View_set_horizontalBarObject(View* self, Scrollbar_t* value) { ScrollRect_set_horizontalBar(self, value); }
 void View_set_horizontalBarGap(View* self, float value)
 {
+    VURDEL_RECEIVER(View_set_horizontalBarGap);
     self->m_HorizontalBarGap = value;
     ScrollRect_RequestRelayout(self);
 }
 void View_set_verticalBarGap(View* self, float value)
 {
+    VURDEL_RECEIVER(View_set_verticalBarGap);
     self->m_VerticalBarGap = value;
     ScrollRect_RequestRelayout(self);
 }
-void View_OnRectTransformDimensionsChange(View* self) { ScrollRect_RequestRelayout(self); }
+void View_OnRectTransformDimensionsChange(View* self) { VURDEL_RECEIVER(View_OnRectTransformDimensionsChange); ScrollRect_RequestRelayout(self); }
 void View_NoInputs(View*) {}
 float View_NoSize(View*) { return -1; }
 int32_t View_NoPriority(View*) { return -1; }
@@ -297,6 +303,7 @@ VurdelClass* ScrollRectClass() { return vurdel::ClassOf<View>(); }
 
 RectTransform_t* ScrollRect_get_effectiveViewRect(View* self)
 {
+    VURDEL_RECEIVER(ScrollRect_get_effectiveViewRect);
     if (IsGone(self->m_CachedViewRect))
     {
         self->m_CachedViewRect = self->m_ViewportRect;
@@ -308,6 +315,7 @@ RectTransform_t* ScrollRect_get_effectiveViewRect(View* self)
 
 RectTransform_t* ScrollRect_get_ownRectTransform(View* self)
 {
+    VURDEL_RECEIVER(ScrollRect_get_ownRectTransform);
     if (IsGone(self->m_CachedOwnRect))
         self->m_CachedOwnRect = static_cast<RectTransform_t*>(vurdel_object_isinst(Component_get_transform(self), vurdel::ClassOf<RectTransform_t>()));
     return self->m_CachedOwnRect;
@@ -315,11 +323,12 @@ RectTransform_t* ScrollRect_get_ownRectTransform(View* self)
 
 bool ScrollRect_IsLive(View* self) { return UIComponent_IsLive(self); }
 
-void ScrollRect_set_horizontalBar(View* self, Scrollbar_t* value) { View_SetBar(self, &self->m_HorizontalBar, value, true); }
-void ScrollRect_set_verticalBar(View* self, Scrollbar_t* value) { View_SetBar(self, &self->m_VerticalBar, value, false); }
+void ScrollRect_set_horizontalBar(View* self, Scrollbar_t* value) { VURDEL_RECEIVER(ScrollRect_set_horizontalBar); View_SetBar(self, &self->m_HorizontalBar, value, true); }
+void ScrollRect_set_verticalBar(View* self, Scrollbar_t* value) { VURDEL_RECEIVER(ScrollRect_set_verticalBar); View_SetBar(self, &self->m_VerticalBar, value, false); }
 
 void ScrollRect_set_viewportRect(View* self, RectTransform_t* value)
 {
+    VURDEL_RECEIVER(ScrollRect_set_viewportRect);
     self->m_ViewportRect = value;
     self->m_CachedViewRect = nullptr;
     ScrollRect_RequestRebuildAndRelayout(self);
@@ -327,12 +336,14 @@ void ScrollRect_set_viewportRect(View* self, RectTransform_t* value)
 
 void ScrollRect_set_horizontalBarMode(View* self, int32_t value)
 {
+    VURDEL_RECEIVER(ScrollRect_set_horizontalBarMode);
     self->m_HorizontalBarMode = value;
     ScrollRect_RequestRebuildAndRelayout(self);
 }
 
 void ScrollRect_set_verticalBarMode(View* self, int32_t value)
 {
+    VURDEL_RECEIVER(ScrollRect_set_verticalBarMode);
     self->m_VerticalBarMode = value;
     ScrollRect_RequestRebuildAndRelayout(self);
 }

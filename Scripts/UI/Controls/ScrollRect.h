@@ -38,7 +38,7 @@ struct ScrollPositionEvent_t : KestuTypedEventOf_t<1>
 
 struct ScrollRect_t : UIComponent_t
 {
-    RectTransform_t* m_ContentRect;
+    vurdel::Ref<RectTransform_t> m_ContentRect;
     bool m_ScrollsHorizontally;
     bool m_ScrollsVertically;
     int32_t m_BoundsMode;  // ScrollBoundsMode
@@ -46,17 +46,17 @@ struct ScrollRect_t : UIComponent_t
     bool m_KeepsMomentum;
     float m_MomentumFalloff;  // fraction of the velocity kept per second
     float m_WheelFactor;
-    RectTransform_t* m_ViewportRect;
-    Scrollbar_t* m_HorizontalBar;
-    Scrollbar_t* m_VerticalBar;
+    vurdel::Ref<RectTransform_t> m_ViewportRect;
+    vurdel::Ref<Scrollbar_t> m_HorizontalBar;
+    vurdel::Ref<Scrollbar_t> m_VerticalBar;
     int32_t m_HorizontalBarMode;  // ScrollbarShowMode
     int32_t m_VerticalBarMode;
     float m_HorizontalBarGap;
     float m_VerticalBarGap;
-    ScrollPositionEvent_t* m_PositionChanged;
+    vurdel::Ref<ScrollPositionEvent_t> m_PositionChanged;
     Vector2_t m_DragStartCursor;
     Vector2_t m_DragStartPosition;
-    RectTransform_t* m_CachedViewRect;
+    vurdel::Ref<RectTransform_t> m_CachedViewRect;
     Bounds_t m_ContentBox;
     Bounds_t m_ViewBox;
     Vector2_t m_ScrollVelocity;
@@ -69,11 +69,11 @@ struct ScrollRect_t : UIComponent_t
     bool m_ExpandsForVerticalBar;
     float m_HorizontalBarHeight;
     float m_VerticalBarWidth;
-    RectTransform_t* m_HorizontalBarRect;
-    RectTransform_t* m_VerticalBarRect;
-    RectTransform_t* m_CachedOwnRect;
+    vurdel::Ref<RectTransform_t> m_HorizontalBarRect;
+    vurdel::Ref<RectTransform_t> m_VerticalBarRect;
+    vurdel::Ref<RectTransform_t> m_CachedOwnRect;
     DrivenPropertiesTracker_t m_DrivenTracker;
-    VurdelArray* m_CornerScratch;  // Vector3[4]
+    vurdel::Ref<VurdelArray> m_CornerScratch;  // Vector3[4]
 };
 
 VurdelClass* ScrollRectClass();

@@ -47,7 +47,7 @@ Bounds_t Bounds_ContentCornersInView(ScrollRect_t* self)
 {
     if (IsGone(self->m_ContentRect))
         return Bounds_t{};
-    VurdelArray* corners = self->m_CornerScratch;
+    vurdel::Ref<VurdelArray> corners = self->m_CornerScratch;
     RectTransform_GetWorldCornerPoints(self->m_ContentRect, corners);
     Matrix4x4_t toView = Transform_get_worldToLocalMatrix(ScrollRect_get_effectiveViewRect(self));
     Vector3_t low{INFINITY, INFINITY, INFINITY};

@@ -27,7 +27,7 @@ using Bar = Scrollbar_t;
 
 bool Bar_IsLive(Bar* self) { return UIComponent_IsLive(self); }
 
-void ScrollbarValueEvent_ctor(ScrollbarValueEvent_t* self) { KestuTypedEventOf_ctor<1>(self); }
+void ScrollbarValueEvent_ctor(ScrollbarValueEvent_t* self) { VURDEL_RECEIVER(ScrollbarValueEvent_ctor); KestuTypedEventOf_ctor<1>(self); }
 
 void Scrollbar_ctor(Bar* self)
 {
@@ -42,6 +42,7 @@ void Scrollbar_ctor(Bar* self)
 
 void Bar_RefreshTrack(Bar* self)
 {
+    VURDEL_RECEIVER(Bar_RefreshTrack);
     self->m_TrackRect = nullptr;
     if (IsGone(self->m_ThumbRect))
         return;
@@ -62,6 +63,7 @@ bool Bar_ProjectInto(RectTransform_t* rect, Vector2_t screenPoint, Camera_t* cam
 
 void Bar_DragTo(Bar* self, PointerEventRecord_t* record)
 {
+    VURDEL_RECEIVER(Bar_DragTo);
     if (record->m_PressedButton != EventSystems::kLeftButton || IsGone(self->m_TrackRect))
         return;
     Vector2_t local{};
@@ -85,6 +87,7 @@ void Bar_HandlePotentialDrag(Bar*, PointerEventRecord_t* record) { Checked(recor
 // A drag that starts on the thumb keeps the grabbed point under the pointer.
 void Bar_HandleDragBegan(Bar* self, PointerEventRecord_t* record)
 {
+    VURDEL_RECEIVER(Bar_HandleDragBegan);
     self->m_PressedOffThumb = false;
     if (!AxisCanDrag(self, record) || IsGone(self->m_TrackRect))
         return;
@@ -100,6 +103,7 @@ void Bar_HandleDragBegan(Bar* self, PointerEventRecord_t* record)
 
 void Bar_HandleDragged(Bar* self, PointerEventRecord_t* record)
 {
+    VURDEL_RECEIVER(Bar_HandleDragged);
     if (AxisCanDrag(self, record) && !IsGone(self->m_TrackRect))
         Bar_DragTo(self, record);
 }
@@ -134,12 +138,13 @@ bool PageSteps_MoveNext(ScrollbarPageSteps_t* self)
     self->m_Current = Bar_NewEndOfFrame();
     return true;
 }
-VurdelObject* PageSteps_get_Current(ScrollbarPageSteps_t* self) { return self->m_Current; }
+VurdelObject* PageSteps_get_Current(ScrollbarPageSteps_t* self) { VURDEL_RECEIVER(PageSteps_get_Current); return self->m_Current; }
 void PageSteps_Reset(ScrollbarPageSteps_t*) {}
 void PageSteps_ctor(ScrollbarPageSteps_t*) {}
 
 VurdelObject* Bar_RepeatPageSteps(Bar* self, PointerEventRecord_t* record)
 {
+    VURDEL_RECEIVER(Bar_RepeatPageSteps);
     auto* routine = static_cast<ScrollbarPageSteps_t*>(vurdel::NewObject(vurdel::ClassOf<ScrollbarPageSteps_t>()));
     routine->m_Bar = self;
     routine->m_Record = record;
@@ -160,6 +165,7 @@ void Bar_HandlePointerPressed(Bar* self, PointerEventRecord_t* record)
 
 void Bar_HandlePointerReleased(Bar* self, PointerEventRecord_t* record)
 {
+    VURDEL_RECEIVER(Bar_HandlePointerReleased);
     Selectable_HandlePointerReleased(self, record);
     self->m_PressedOffThumb = false;
 }
@@ -179,6 +185,7 @@ Selectable_t* Bar_Neighbour(Bar* self)
 
 void Scrollbar_OnEnable(Bar* self)
 {
+    VURDEL_RECEIVER(Scrollbar_OnEnable);
     Selectable_OnEnable(self);
     Bar_RefreshTrack(self);
     Scrollbar_AssignFraction(self, self->m_Fraction, false);
@@ -187,24 +194,27 @@ void Scrollbar_OnEnable(Bar* self)
 
 void Scrollbar_OnDisable(Bar* self)
 {
+    VURDEL_RECEIVER(Scrollbar_OnDisable);
     DrivenPropertiesTracker_Clear(&self->m_DrivenTracker);
     Selectable_OnDisable(self);
 }
 
 void Scrollbar_OnRectTransformDimensionsChange(Bar* self)
 {
+    VURDEL_RECEIVER(Scrollbar_OnRectTransformDimensionsChange);
     if (Bar_IsLive(self))
         Scrollbar_RefreshThumb(self);
 }
 
-int32_t Bar_get_barAxis(Bar* self) { return AxisOf(self->m_IncreaseDirection); }
-bool Bar_get_runsBackward(Bar* self) { return RunsBackward(self->m_IncreaseDirection); }
+int32_t Bar_get_barAxis(Bar* self) { VURDEL_RECEIVER(Bar_get_barAxis); return AxisOf(self->m_IncreaseDirection); }
+bool Bar_get_runsBackward(Bar* self) { VURDEL_RECEIVER(Bar_get_runsBackward); return RunsBackward(self->m_IncreaseDirection); }
 }
 
 VurdelClass* ScrollbarClass() { return vurdel::ClassOf<Bar>(); }
 
 float Scrollbar_get_fraction(Bar* self)
 {
+    VURDEL_RECEIVER(Scrollbar_get_fraction);
     if (self->m_StepCount > 1)
     {
         const float last = static_cast<float>(self->m_StepCount - 1);
@@ -213,10 +223,11 @@ float Scrollbar_get_fraction(Bar* self)
     return self->m_Fraction;
 }
 
-void Scrollbar_set_fraction(Bar* self, float value) { Scrollbar_AssignFraction(self, value, true); }
+void Scrollbar_set_fraction(Bar* self, float value) { VURDEL_RECEIVER(Scrollbar_set_fraction); Scrollbar_AssignFraction(self, value, true); }
 
 void Scrollbar_set_thumbRect(Bar* self, RectTransform_t* value)
 {
+    VURDEL_RECEIVER(Scrollbar_set_thumbRect);
     if (!PropertySetTools_AssignReference(reinterpret_cast<VurdelObject**>(&self->m_ThumbRect), value))
         return;
     Bar_RefreshTrack(self);
@@ -225,25 +236,28 @@ void Scrollbar_set_thumbRect(Bar* self, RectTransform_t* value)
 
 void Scrollbar_set_increaseDirection(Bar* self, int32_t value)
 {
+    VURDEL_RECEIVER(Scrollbar_set_increaseDirection);
     if (PropertySetTools_AssignValue(&self->m_IncreaseDirection, value))
         Scrollbar_RefreshThumb(self);
 }
 
 void Scrollbar_set_thumbSize(Bar* self, float value)
 {
+    VURDEL_RECEIVER(Scrollbar_set_thumbSize);
     if (PropertySetTools_AssignValue(&self->m_ThumbSize, std::clamp(value, 0.0f, 1.0f)))
         Scrollbar_RefreshThumb(self);
 }
 
 void Scrollbar_set_stepCount(Bar* self, int32_t value)
 {
+    VURDEL_RECEIVER(Scrollbar_set_stepCount);
     if (!PropertySetTools_AssignValue(&self->m_StepCount, value))
         return;
     Scrollbar_AssignFraction(self, self->m_Fraction, true);
     Scrollbar_RefreshThumb(self);
 }
 
-float Scrollbar_get_stepLength(Bar* self) { return self->m_StepCount > 1 ? 1.0f / static_cast<float>(self->m_StepCount - 1) : 0.1f; }
+float Scrollbar_get_stepLength(Bar* self) { VURDEL_RECEIVER(Scrollbar_get_stepLength); return self->m_StepCount > 1 ? 1.0f / static_cast<float>(self->m_StepCount - 1) : 0.1f; }
 
 // The old unstepped value against the new stepped one: a stored 0.3 of five
 // steps set to 0.25 raises, a stored 0.25 set to 0.3 does not.
@@ -264,6 +278,7 @@ void Scrollbar_AssignFraction(Bar* self, float value, bool notify)
 
 void Scrollbar_RefreshThumb(Bar* self)
 {
+    VURDEL_RECEIVER(Scrollbar_RefreshThumb);
     DrivenPropertiesTracker_Clear(&self->m_DrivenTracker);
     if (IsGone(self->m_TrackRect))
         return;
@@ -279,6 +294,7 @@ void Scrollbar_RefreshThumb(Bar* self)
 
 void Scrollbar_ChangeDirection(Bar* self, int32_t direction, bool flipLayout)
 {
+    VURDEL_RECEIVER(Scrollbar_ChangeDirection);
     const int32_t before = self->m_IncreaseDirection;
     Scrollbar_set_increaseDirection(self, direction);
     if (flipLayout)

@@ -19,25 +19,25 @@ struct ScrollbarValueEvent_t : KestuTypedEventOf_t<1>
 
 struct Scrollbar_t : Selectable_t
 {
-    RectTransform_t* m_ThumbRect;
+    vurdel::Ref<RectTransform_t> m_ThumbRect;
     int32_t m_IncreaseDirection;  // GrowthDirection
     float m_Fraction;             // unstepped
     float m_ThumbSize;
     int32_t m_StepCount;
-    ScrollbarValueEvent_t* m_FractionChanged;
-    RectTransform_t* m_TrackRect;
+    vurdel::Ref<ScrollbarValueEvent_t> m_FractionChanged;
+    vurdel::Ref<RectTransform_t> m_TrackRect;
     Vector2_t m_GrabOffset;  // from the thumb's centre
     DrivenPropertiesTracker_t m_DrivenTracker;
-    VurdelObject* m_RepeatRoutine;
+    vurdel::Ref<VurdelObject> m_RepeatRoutine;
     bool m_PressedOffThumb;
 };
 
 // The paging of one held press.
 struct ScrollbarPageSteps_t : VurdelObject
 {
-    Scrollbar_t* m_Bar;
-    EventSystems::PointerEventRecord_t* m_Record;
-    VurdelObject* m_Current;
+    vurdel::Ref<Scrollbar_t> m_Bar;
+    vurdel::Ref<EventSystems::PointerEventRecord_t> m_Record;
+    vurdel::Ref<VurdelObject> m_Current;
 };
 
 VurdelClass* ScrollbarClass();

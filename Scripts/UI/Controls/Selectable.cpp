@@ -39,11 +39,12 @@ bool Selectable_IsLive(Selectable_t* self) { return UIComponent_IsLive(self); }
 
 // ---- bodies of the virtuals (the calls of the header dispatch to them) ----
 
-bool CanInteract_Body(Selectable_t* self) { return self->m_ParentGroupsAllowInteraction && self->m_InteractionEnabled; }
+bool CanInteract_Body(Selectable_t* self) { VURDEL_RECEIVER(CanInteract_Body); return self->m_ParentGroupsAllowInteraction && self->m_InteractionEnabled; }
 
 // None restores the image's own sprite.
 void ShowStateSprite(Selectable_t* self, Sprite_t* sprite)
 {
+    VURDEL_RECEIVER(ShowStateSprite);
     Image_t* image = Selectable_get_stateImage(self);
     if (!IsGone(image))
         Image_set_substituteSprite(image, sprite);
@@ -51,6 +52,7 @@ void ShowStateSprite(Selectable_t* self, Sprite_t* sprite)
 
 void TintTo(Selectable_t* self, Color_t color, bool instant)
 {
+    VURDEL_RECEIVER(TintTo);
     if (IsGone(self->m_StateGraphic))
         return;
     Graphic_FadeColorTo(self->m_StateGraphic, color, instant ? 0.0f : self->m_StateColors.m_TintFadeTime, true, true, true);
@@ -83,8 +85,8 @@ void FireStateTrigger(Selectable_t* self, VurdelString* name)
 struct StateLook
 {
     Color_t color;
-    Sprite_t* sprite;
-    VurdelString* trigger;
+    vurdel::Ref<Sprite_t> sprite;
+    vurdel::Ref<VurdelString> trigger;
 };
 
 StateLook LookOf(Selectable_t* self, int32_t state)
@@ -144,6 +146,7 @@ void Selectable_cctor()
 
 void Selectable_Awake(Selectable_t* self)
 {
+    VURDEL_RECEIVER(Selectable_Awake);
     if (!IsGone(self->m_StateGraphic))
         return;
     static VurdelReflectionType* graphicType = TypeObject(vurdel::ClassOf<Graphic_t>());
@@ -161,7 +164,7 @@ void Selectable_OnCanvasGroupChanged(Selectable_t* self)
     bool allow = true;
     for (Transform_t* transform = Component_get_transform(self); transform != nullptr; transform = Transform_get_parent(transform))
     {
-        VurdelList* groups = self->m_CanvasGroupScratch;
+        vurdel::Ref<VurdelList> groups = self->m_CanvasGroupScratch;
         Component_GetComponentsList(transform, groupType, groups);
         bool stop = false;
         for (int32_t i = 0; i < groups->size; ++i)
@@ -197,14 +200,15 @@ void SetFlagAndApply(Selectable_t* self, Record* record)
 }
 
 bool IsHeldDownObsolete(Selectable_t* self, BasicEventRecord_t*) { return Selectable_IsHeldDown(self); }
-StateTriggerNames_t* get_stateTriggers(Selectable_t* self) { return self->m_StateTriggers; }
+StateTriggerNames_t* get_stateTriggers(Selectable_t* self) { VURDEL_RECEIVER(get_stateTriggers); return self->m_StateTriggers; }
 void set_stateTriggers(Selectable_t* self, StateTriggerNames_t* value)
 {
+    VURDEL_RECEIVER(set_stateTriggers);
     if (PropertySetTools_AssignReference(reinterpret_cast<VurdelObject**>(&self->m_StateTriggers), value))
         Selectable_OnSettingChanged(self);
 }
-void set_stateImage(Selectable_t* self, Image_t* value) { self->m_StateGraphic = value; }
-Animator_t* get_stateAnimator(Selectable_t* self) { return StateAnimator(self); }
+void set_stateImage(Selectable_t* self, Image_t* value) { VURDEL_RECEIVER(set_stateImage); self->m_StateGraphic = value; }
+Animator_t* get_stateAnimator(Selectable_t* self) { VURDEL_RECEIVER(get_stateAnimator); return StateAnimator(self); }
 }
 
 VurdelClass* SelectableClass() { return vurdel::ClassOf<Selectable_t>(); }
@@ -241,12 +245,14 @@ void Selectable_set_interactionEnabled(Selectable_t* self, bool value)
 
 void Selectable_set_transitionKind(Selectable_t* self, int32_t value)
 {
+    VURDEL_RECEIVER(Selectable_set_transitionKind);
     if (PropertySetTools_AssignValue(&self->m_TransitionKind, value))
         Selectable_OnSettingChanged(self);
 }
 
 void Selectable_set_stateColors(Selectable_t* self, StateColorSet_t value)
 {
+    VURDEL_RECEIVER(Selectable_set_stateColors);
     if (StateColorSet_Equals(self->m_StateColors, value))
         return;
     self->m_StateColors = value;
@@ -255,6 +261,7 @@ void Selectable_set_stateColors(Selectable_t* self, StateColorSet_t value)
 
 void Selectable_set_navigationSettings(Selectable_t* self, Navigation_t value)
 {
+    VURDEL_RECEIVER(Selectable_set_navigationSettings);
     if (Navigation_Equals(self->m_NavigationSettings, value))
         return;
     self->m_NavigationSettings = value;
@@ -263,12 +270,14 @@ void Selectable_set_navigationSettings(Selectable_t* self, Navigation_t value)
 
 void Selectable_set_stateGraphic(Selectable_t* self, Graphic_t* value)
 {
+    VURDEL_RECEIVER(Selectable_set_stateGraphic);
     if (PropertySetTools_AssignReference(reinterpret_cast<VurdelObject**>(&self->m_StateGraphic), value))
         Selectable_OnSettingChanged(self);
 }
 
 void Selectable_set_stateSprites(Selectable_t* self, SpriteState_t value)
 {
+    VURDEL_RECEIVER(Selectable_set_stateSprites);
     if (SpriteState_Equals(self->m_StateSprites, value))
         return;
     self->m_StateSprites = value;
@@ -277,13 +286,14 @@ void Selectable_set_stateSprites(Selectable_t* self, SpriteState_t value)
 
 Image_t* Selectable_get_stateImage(Selectable_t* self)
 {
+    VURDEL_RECEIVER(Selectable_get_stateImage);
     return static_cast<Image_t*>(vurdel_object_isinst(self->m_StateGraphic, vurdel::ClassOf<Image_t>()));
 }
 
 bool Selectable_CanInteract(Selectable_t* self) { return ControlVirtual<&CanInteract_Body>(self)(self); }
 void Selectable_ApplyStateVisualsBase(Selectable_t* self, int32_t state, bool instant) { ApplyStateVisuals_Body(self, state, instant); }
 
-bool Selectable_IsHeldDown(Selectable_t* self) { return Selectable_IsLive(self) && self->m_PointerOver && self->m_PointerHeld; }
+bool Selectable_IsHeldDown(Selectable_t* self) { VURDEL_RECEIVER(Selectable_IsHeldDown); return Selectable_IsLive(self) && self->m_PointerOver && self->m_PointerHeld; }
 
 bool Selectable_IsHoverLit(Selectable_t* self, BasicEventRecord_t* record)
 {
@@ -293,7 +303,7 @@ bool Selectable_IsHoverLit(Selectable_t* self, BasicEventRecord_t* record)
     bool lit = self->m_HoldsSelection;
     if (auto* pointer = static_cast<PointerEventRecord_t*>(vurdel_object_isinst(record, EventSystems::PointerEventRecordClass())); pointer != nullptr)
     {
-        GameObject_t* press = pointer->m_PressTarget;
+        vurdel::Ref<GameObject_t> press = pointer->m_PressTarget;
         const bool pressedHere = Object_op_Equality(press, Selectable_OwnObject(self));
         lit = lit || (self->m_PointerHeld && !self->m_PointerOver && pressedHere) || (!self->m_PointerHeld && self->m_PointerOver && pressedHere) ||
               (!self->m_PointerHeld && self->m_PointerOver && Object_op_Equality(press, nullptr));
@@ -307,6 +317,7 @@ bool Selectable_IsHoverLit(Selectable_t* self, BasicEventRecord_t* record)
 
 void Selectable_RecomputeState(Selectable_t* self, BasicEventRecord_t* record)
 {
+    VURDEL_RECEIVER(Selectable_RecomputeState);
     if (Selectable_IsLive(self) && self->m_PointerOver && self->m_PointerHeld)
         self->m_EvaluatedState = kStateHeldDown;
     else
@@ -315,6 +326,7 @@ void Selectable_RecomputeState(Selectable_t* self, BasicEventRecord_t* record)
 
 void Selectable_RecomputeAndApply(Selectable_t* self, BasicEventRecord_t* record)
 {
+    VURDEL_RECEIVER(Selectable_RecomputeAndApply);
     if (!Selectable_IsLive(self) || !Selectable_CanInteract(self))
         return;
     Selectable_RecomputeState(self, record);
@@ -323,13 +335,14 @@ void Selectable_RecomputeAndApply(Selectable_t* self, BasicEventRecord_t* record
 
 void Selectable_ApplyEvaluatedState(Selectable_t* self, bool instant)
 {
+    VURDEL_RECEIVER(Selectable_ApplyEvaluatedState);
     int32_t state = self->m_EvaluatedState;
     if (Selectable_IsLive(self) && !Selectable_CanInteract(self))
         state = kStateUnavailable;
     Selectable_ApplyStateVisuals(self, state, instant);
 }
 
-void Selectable_OnSettingChanged(Selectable_t* self) { Selectable_ApplyEvaluatedState(self, false); }
+void Selectable_OnSettingChanged(Selectable_t* self) { VURDEL_RECEIVER(Selectable_OnSettingChanged); Selectable_ApplyEvaluatedState(self, false); }
 
 void Selectable_ApplyStateVisuals(Selectable_t* self, int32_t state, bool instant)
 {
@@ -340,14 +353,15 @@ void Selectable_ClearStateVisuals(Selectable_t* self) { ControlVirtual<&ClearSta
 
 void Selectable_TakeSelection(Selectable_t* self)
 {
+    VURDEL_RECEIVER(Selectable_TakeSelection);
     EventSystem_t* current = EventSystems::EventSystem_get_current();
     if (IsGone(current) || current->m_IsSelecting)
         return;
     EventSystems::EventSystem_SelectShared(current, Selectable_OwnObject(self));
 }
 
-void Selectable_HandleSelected(Selectable_t* self, BasicEventRecord_t* record) { SetFlagAndApply<&Selectable_t::m_HoldsSelection, true>(self, record); }
-void Selectable_HandleDeselected(Selectable_t* self, BasicEventRecord_t* record) { SetFlagAndApply<&Selectable_t::m_HoldsSelection, false>(self, record); }
+void Selectable_HandleSelected(Selectable_t* self, BasicEventRecord_t* record) { VURDEL_RECEIVER(Selectable_HandleSelected); SetFlagAndApply<&Selectable_t::m_HoldsSelection, true>(self, record); }
+void Selectable_HandleDeselected(Selectable_t* self, BasicEventRecord_t* record) { VURDEL_RECEIVER(Selectable_HandleDeselected); SetFlagAndApply<&Selectable_t::m_HoldsSelection, false>(self, record); }
 
 void Selectable_HandlePointerPressed(Selectable_t* self, PointerEventRecord_t* record)
 {
@@ -363,6 +377,7 @@ void Selectable_HandlePointerPressed(Selectable_t* self, PointerEventRecord_t* r
 
 void Selectable_HandlePointerReleased(Selectable_t* self, PointerEventRecord_t* record)
 {
+    VURDEL_RECEIVER(Selectable_HandlePointerReleased);
     if (!IsLeftPress(record))
         return;
     self->m_PointerHeld = false;
@@ -386,7 +401,7 @@ void Selectable_OnDisable(Selectable_t* self)
     Selectable_ClearStateVisuals(self);
 }
 
-void Selectable_OnDidApplyAnimationProperties(Selectable_t* self) { Selectable_OnSettingChanged(self); }
+void Selectable_OnDidApplyAnimationProperties(Selectable_t* self) { VURDEL_RECEIVER(Selectable_OnDidApplyAnimationProperties); Selectable_OnSettingChanged(self); }
 
 VURDEL_CLASS(Selectable_t, "KestuEngine.UI.dll",
              "[ComponentMenuEntry(\"UI/Selectable\", 70)] public class KestuEngine.UI.Selectable : UIComponent, IMoveReceiver, IPointerDownReceiver, "

@@ -31,21 +31,21 @@ struct Selectable_t : UIComponent_t
 {
     struct Statics
     {
-        VurdelList* s_EnabledSelectables;  // List<Selectable>, in the order enabled
+        vurdel::Ref<VurdelList> s_EnabledSelectables;  // List<Selectable>, in the order enabled
     };
     Navigation_t m_NavigationSettings;
     int32_t m_TransitionKind;  // StateTransitionKind
     StateColorSet_t m_StateColors;
     SpriteState_t m_StateSprites;
-    StateTriggerNames_t* m_StateTriggers;
+    vurdel::Ref<StateTriggerNames_t> m_StateTriggers;
     bool m_InteractionEnabled;
-    Graphic_t* m_StateGraphic;
+    vurdel::Ref<Graphic_t> m_StateGraphic;
     bool m_ParentGroupsAllowInteraction;
     int32_t m_EvaluatedState;  // InteractionState
     bool m_PointerOver;
     bool m_PointerHeld;
     bool m_HoldsSelection;
-    VurdelList* m_CanvasGroupScratch;  // List<CanvasGroup>
+    vurdel::Ref<VurdelList> m_CanvasGroupScratch;  // List<CanvasGroup>
 };
 
 VurdelClass* SelectableClass();

@@ -14,20 +14,22 @@ Color_t From8Bit(float r, float g, float b, float a) { return Color_t{r / 255.0f
 
 bool SameObject(Object_t* a, Object_t* b) { return Object_op_Equality(a, b); }
 
-bool Navigation_EqualsOther(Navigation_t* self, Navigation_t other) { return Navigation_Equals(*self, other); }
+bool Navigation_EqualsOther(Navigation_t* self, Navigation_t other) { VURDEL_RECEIVER(Navigation_EqualsOther); return Navigation_Equals(*self, other); }
 
-bool StateColorSet_EqualsOther(StateColorSet_t* self, StateColorSet_t other) { return StateColorSet_Equals(*self, other); }
+bool StateColorSet_EqualsOther(StateColorSet_t* self, StateColorSet_t other) { VURDEL_RECEIVER(StateColorSet_EqualsOther); return StateColorSet_Equals(*self, other); }
 bool StateColorSet_EqualsObject(StateColorSet_t* self, VurdelObject* other)
 {
+    VURDEL_RECEIVER(StateColorSet_EqualsObject);
     const auto* that = static_cast<const StateColorSet_t*>(UnboxExact(other, vurdel::ClassOf<StateColorSet_t>()));
     return that != nullptr && StateColorSet_Equals(*self, *that);
 }
 bool StateColorSet_op_Inequality(StateColorSet_t a, StateColorSet_t b) { return !StateColorSet_Equals(a, b); }
 
-bool SpriteState_EqualsOther(SpriteState_t* self, SpriteState_t other) { return SpriteState_Equals(*self, other); }
+bool SpriteState_EqualsOther(SpriteState_t* self, SpriteState_t other) { VURDEL_RECEIVER(SpriteState_EqualsOther); return SpriteState_Equals(*self, other); }
 
 void StateTriggerNames_ctor(StateTriggerNames_t* self)
 {
+    VURDEL_RECEIVER(StateTriggerNames_ctor);
     VurdelClass* klass = vurdel::ClassOf<StateTriggerNames_t>();
     self->m_IdleTriggerName = ClassLiteral(klass, "IdleTrigger");
     self->m_HoverTriggerName = ClassLiteral(klass, "HoverTrigger");
@@ -35,12 +37,12 @@ void StateTriggerNames_ctor(StateTriggerNames_t* self)
     self->m_DisabledTriggerName = ClassLiteral(klass, "DisabledTrigger");
 }
 
-template <VurdelString* StateTriggerNames_t::*Member>
+template <auto Member>
 VurdelString* TriggerGet(StateTriggerNames_t* self)
 {
     return self->*Member;
 }
-template <VurdelString* StateTriggerNames_t::*Member>
+template <auto Member>
 void TriggerSet(StateTriggerNames_t* self, VurdelString* value)
 {
     self->*Member = value;

@@ -42,10 +42,10 @@ enum NavigationMode : int32_t
 struct Navigation_t
 {
     int32_t m_NavigationMode;  // NavigationMode
-    Selectable_t* m_SelectOnUp;
-    Selectable_t* m_SelectBelow;
-    Selectable_t* m_SelectToLeft;
-    Selectable_t* m_SelectToRight;
+    vurdel::Ref<Selectable_t> m_SelectOnUp;
+    vurdel::Ref<Selectable_t> m_SelectBelow;
+    vurdel::Ref<Selectable_t> m_SelectToLeft;
+    vurdel::Ref<Selectable_t> m_SelectToRight;
 };
 
 struct StateColorSet_t
@@ -60,17 +60,17 @@ struct StateColorSet_t
 
 struct SpriteState_t
 {
-    Sprite_t* m_HighlightedSprite;
-    Sprite_t* m_PressedDownSprite;
-    Sprite_t* m_DisabledStateSprite;
+    vurdel::Ref<Sprite_t> m_HighlightedSprite;
+    vurdel::Ref<Sprite_t> m_PressedDownSprite;
+    vurdel::Ref<Sprite_t> m_DisabledStateSprite;
 };
 
 struct StateTriggerNames_t : VurdelObject
 {
-    VurdelString* m_IdleTriggerName;
-    VurdelString* m_HoverTriggerName;
-    VurdelString* m_PressTriggerName;
-    VurdelString* m_DisabledTriggerName;
+    vurdel::Ref<VurdelString> m_IdleTriggerName;
+    vurdel::Ref<VurdelString> m_HoverTriggerName;
+    vurdel::Ref<VurdelString> m_PressTriggerName;
+    vurdel::Ref<VurdelString> m_DisabledTriggerName;
 };
 
 // Spatial, no links.

@@ -26,7 +26,7 @@ namespace
 {
 bool Slider_IsLive(Slider_t* self) { return UIComponent_IsLive(self); }
 
-void SliderValueEvent_ctor(SliderValueEvent_t* self) { KestuTypedEventOf_ctor<1>(self); }
+void SliderValueEvent_ctor(SliderValueEvent_t* self) { VURDEL_RECEIVER(SliderValueEvent_ctor); KestuTypedEventOf_ctor<1>(self); }
 
 void Slider_ctor(Slider_t* self)
 {
@@ -73,7 +73,7 @@ void Slider_RefreshParts(Slider_t* self)
     }
 }
 
-float Slider_CurrentValue_Get(Slider_t* self) { return self->m_IntegersOnly ? std::nearbyint(self->m_CurrentValue) : self->m_CurrentValue; }
+float Slider_CurrentValue_Get(Slider_t* self) { VURDEL_RECEIVER(Slider_CurrentValue_Get); return self->m_IntegersOnly ? std::nearbyint(self->m_CurrentValue) : self->m_CurrentValue; }
 
 void Slider_AssignCurrentValue_Body(Slider_t* self, float value, bool notify)
 {
@@ -91,6 +91,7 @@ void Slider_AssignCurrentValue_Body(Slider_t* self, float value, bool notify)
 
 void Slider_DragTo(Slider_t* self, PointerEventRecord_t* record, Camera_t* camera)
 {
+    VURDEL_RECEIVER(Slider_DragTo);
     RectTransform_t* track = !IsGone(self->m_KnobTrackRect) ? self->m_KnobTrackRect : self->m_FillTrackRect;
     if (IsGone(track))
         return;
@@ -129,6 +130,7 @@ void Slider_HandlePointerPressed(Slider_t* self, PointerEventRecord_t* record)
 
 void Slider_HandleDragged(Slider_t* self, PointerEventRecord_t* record)
 {
+    VURDEL_RECEIVER(Slider_HandleDragged);
     if (AxisCanDrag(self, record))
         Slider_DragTo(self, record, EventSystems::PointerEventRecord_get_pressCamera(record));
 }
@@ -150,6 +152,7 @@ Selectable_t* Slider_Neighbour(Slider_t* self)
 
 void Slider_OnEnable(Slider_t* self)
 {
+    VURDEL_RECEIVER(Slider_OnEnable);
     Selectable_OnEnable(self);
     Slider_RefreshParts(self);
     Slider_AssignCurrentValue(self, self->m_CurrentValue, false);
@@ -158,12 +161,14 @@ void Slider_OnEnable(Slider_t* self)
 
 void Slider_OnDisable(Slider_t* self)
 {
+    VURDEL_RECEIVER(Slider_OnDisable);
     DrivenPropertiesTracker_Clear(&self->m_DrivenTracker);
     Selectable_OnDisable(self);
 }
 
 void Slider_OnRectTransformDimensionsChange(Slider_t* self)
 {
+    VURDEL_RECEIVER(Slider_OnRectTransformDimensionsChange);
     if (Slider_IsLive(self))
         Slider_RefreshFillAndKnob(self);
 }
@@ -202,8 +207,8 @@ void Slider_OnDidApplyAnimationProperties(Slider_t* self)
     KestuTypedEvent1_Invoke(Checked(self->m_CurrentValueChanged), vurdel::GenericArgument{&value});
 }
 
-int32_t Slider_get_sliderAxis(Slider_t* self) { return AxisOf(self->m_IncreaseDirection); }
-bool Slider_get_runsBackward(Slider_t* self) { return RunsBackward(self->m_IncreaseDirection); }
+int32_t Slider_get_sliderAxis(Slider_t* self) { VURDEL_RECEIVER(Slider_get_sliderAxis); return AxisOf(self->m_IncreaseDirection); }
+bool Slider_get_runsBackward(Slider_t* self) { VURDEL_RECEIVER(Slider_get_runsBackward); return RunsBackward(self->m_IncreaseDirection); }
 
 // Bounds and the whole-number setting re-apply the limits to the value,
 // raising it when it moved.
@@ -221,10 +226,11 @@ VurdelClass* SliderClass() { return vurdel::ClassOf<Slider_t>(); }
 
 float Slider_get_currentValue(Slider_t* self) { return ControlVirtual<&Slider_CurrentValue_Get>(self)(self); }
 void Slider_AssignCurrentValue(Slider_t* self, float value, bool notify) { ControlVirtual<&Slider_AssignCurrentValue_Body>(self)(self, value, notify); }
-void Slider_set_currentValue(Slider_t* self, float value) { Slider_AssignCurrentValue(self, value, true); }
+void Slider_set_currentValue(Slider_t* self, float value) { VURDEL_RECEIVER(Slider_set_currentValue); Slider_AssignCurrentValue(self, value, true); }
 
 float Slider_get_normalizedAmount(Slider_t* self)
 {
+    VURDEL_RECEIVER(Slider_get_normalizedAmount);
     const float lower = self->m_LowerBound;
     const float upper = self->m_UpperBound;
     if (Mathf_Approximately(lower, upper))
@@ -234,24 +240,27 @@ float Slider_get_normalizedAmount(Slider_t* self)
 
 void Slider_set_normalizedAmount(Slider_t* self, float value)
 {
+    VURDEL_RECEIVER(Slider_set_normalizedAmount);
     const float lower = self->m_LowerBound;
     Slider_set_currentValue(self, lower + (self->m_UpperBound - lower) * std::clamp(value, 0.0f, 1.0f));
 }
 
-float Slider_get_stepLength(Slider_t* self) { return self->m_IntegersOnly ? 1.0f : (self->m_UpperBound - self->m_LowerBound) * 0.1f; }
+float Slider_get_stepLength(Slider_t* self) { VURDEL_RECEIVER(Slider_get_stepLength); return self->m_IntegersOnly ? 1.0f : (self->m_UpperBound - self->m_LowerBound) * 0.1f; }
 
-void Slider_set_lowerBound(Slider_t* self, float value) { Slider_SetLimit<&Slider_t::m_LowerBound>(self, value); }
-void Slider_set_upperBound(Slider_t* self, float value) { Slider_SetLimit<&Slider_t::m_UpperBound>(self, value); }
-void Slider_set_integersOnly(Slider_t* self, bool value) { Slider_SetLimit<&Slider_t::m_IntegersOnly>(self, value); }
+void Slider_set_lowerBound(Slider_t* self, float value) { VURDEL_RECEIVER(Slider_set_lowerBound); Slider_SetLimit<&Slider_t::m_LowerBound>(self, value); }
+void Slider_set_upperBound(Slider_t* self, float value) { VURDEL_RECEIVER(Slider_set_upperBound); Slider_SetLimit<&Slider_t::m_UpperBound>(self, value); }
+void Slider_set_integersOnly(Slider_t* self, bool value) { VURDEL_RECEIVER(Slider_set_integersOnly); Slider_SetLimit<&Slider_t::m_IntegersOnly>(self, value); }
 
 void Slider_set_increaseDirection(Slider_t* self, int32_t value)
 {
+    VURDEL_RECEIVER(Slider_set_increaseDirection);
     if (PropertySetTools_AssignValue(&self->m_IncreaseDirection, value))
         Slider_RefreshFillAndKnob(self);
 }
 
 void Slider_set_fillBarRect(Slider_t* self, RectTransform_t* value)
 {
+    VURDEL_RECEIVER(Slider_set_fillBarRect);
     if (!PropertySetTools_AssignReference(reinterpret_cast<VurdelObject**>(&self->m_FillBarRect), value))
         return;
     Slider_RefreshParts(self);
@@ -260,6 +269,7 @@ void Slider_set_fillBarRect(Slider_t* self, RectTransform_t* value)
 
 void Slider_set_knobRect(Slider_t* self, RectTransform_t* value)
 {
+    VURDEL_RECEIVER(Slider_set_knobRect);
     if (!PropertySetTools_AssignReference(reinterpret_cast<VurdelObject**>(&self->m_KnobRect), value))
         return;
     Slider_RefreshParts(self);
@@ -269,6 +279,7 @@ void Slider_set_knobRect(Slider_t* self, RectTransform_t* value)
 // Below the lower bound gives the lower bound even when the bounds cross.
 float Slider_ConstrainValue(Slider_t* self, float value)
 {
+    VURDEL_RECEIVER(Slider_ConstrainValue);
     if (value < self->m_LowerBound)
         value = self->m_LowerBound;
     else if (value > self->m_UpperBound)
@@ -310,6 +321,7 @@ void Slider_RefreshFillAndKnob(Slider_t* self)
 
 void Slider_ChangeDirection(Slider_t* self, int32_t direction, bool flipLayout)
 {
+    VURDEL_RECEIVER(Slider_ChangeDirection);
     const int32_t before = self->m_IncreaseDirection;
     Slider_set_increaseDirection(self, direction);
     if (flipLayout)

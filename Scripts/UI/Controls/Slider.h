@@ -21,19 +21,19 @@ struct SliderValueEvent_t : KestuTypedEventOf_t<1>
 
 struct Slider_t : Selectable_t
 {
-    RectTransform_t* m_FillBarRect;
-    RectTransform_t* m_KnobRect;
+    vurdel::Ref<RectTransform_t> m_FillBarRect;
+    vurdel::Ref<RectTransform_t> m_KnobRect;
     int32_t m_IncreaseDirection;  // GrowthDirection
     float m_LowerBound;
     float m_UpperBound;
     bool m_IntegersOnly;
     float m_CurrentValue;
-    SliderValueEvent_t* m_CurrentValueChanged;
-    Image_t* m_FillImage;  // the fill's Image, or none
-    Transform_t* m_FillTransform;
-    Transform_t* m_KnobTransform;
-    RectTransform_t* m_FillTrackRect;
-    RectTransform_t* m_KnobTrackRect;
+    vurdel::Ref<SliderValueEvent_t> m_CurrentValueChanged;
+    vurdel::Ref<Image_t> m_FillImage;  // the fill's Image, or none
+    vurdel::Ref<Transform_t> m_FillTransform;
+    vurdel::Ref<Transform_t> m_KnobTransform;
+    vurdel::Ref<RectTransform_t> m_FillTrackRect;
+    vurdel::Ref<RectTransform_t> m_KnobTrackRect;
     Vector2_t m_GrabOffset;  // in the knob's local space
     DrivenPropertiesTracker_t m_DrivenTracker;
 };

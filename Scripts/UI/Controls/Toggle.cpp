@@ -23,7 +23,7 @@ constexpr float kCheckMarkFadeTime = 0.1f;
 
 bool Toggle_IsLive(Toggle_t* self) { return UIComponent_IsLive(self); }
 
-void ToggleValueEvent_ctor(ToggleValueEvent_t* self) { KestuTypedEventOf_ctor<1>(self); }
+void ToggleValueEvent_ctor(ToggleValueEvent_t* self) { VURDEL_RECEIVER(ToggleValueEvent_ctor); KestuTypedEventOf_ctor<1>(self); }
 
 void Toggle_ctor(Toggle_t* self)
 {
@@ -35,10 +35,11 @@ void Toggle_ctor(Toggle_t* self)
     Selectable_ctor(self);
 }
 
-void AssignSwitchNotifying(Toggle_t* self, bool value) { Toggle_AssignSwitch(self, value, true); }
+void AssignSwitchNotifying(Toggle_t* self, bool value) { VURDEL_RECEIVER(AssignSwitchNotifying); Toggle_AssignSwitch(self, value, true); }
 
 void Toggle_OnEnable(Toggle_t* self)
 {
+    VURDEL_RECEIVER(Toggle_OnEnable);
     Selectable_OnEnable(self);
     Toggle_JoinGroup(self, self->m_OwningGroup, false);
     Toggle_ShowCheckMark(self, true);
@@ -47,11 +48,12 @@ void Toggle_OnEnable(Toggle_t* self)
 // Leaves the group's list but keeps the stored group, to rejoin on enable.
 void Toggle_OnDisable(Toggle_t* self)
 {
+    VURDEL_RECEIVER(Toggle_OnDisable);
     Toggle_JoinGroup(self, nullptr, false);
     Selectable_OnDisable(self);
 }
 
-void Toggle_Start(Toggle_t* self) { Toggle_ShowCheckMark(self, true); }
+void Toggle_Start(Toggle_t* self) { VURDEL_RECEIVER(Toggle_Start); Toggle_ShowCheckMark(self, true); }
 
 // An animation that wrote the check mark's alpha wins over a stale value:
 // the value is re-applied through the whole set path, event included.
@@ -74,10 +76,11 @@ void Toggle_OnDidApplyAnimationProperties(Toggle_t* self)
 
 void Toggle_HandlePointerClicked(Toggle_t* self, EventSystems::PointerEventRecord_t* record)
 {
+    VURDEL_RECEIVER(Toggle_HandlePointerClicked);
     if (Checked(record)->m_PressedButton == EventSystems::kLeftButton)
         Toggle_Flip(self);
 }
-void Toggle_HandleSubmitted(Toggle_t* self, EventSystems::BasicEventRecord_t*) { Toggle_Flip(self); }
+void Toggle_HandleSubmitted(Toggle_t* self, EventSystems::BasicEventRecord_t*) { VURDEL_RECEIVER(Toggle_HandleSubmitted); Toggle_Flip(self); }
 
 }
 
@@ -87,11 +90,12 @@ VurdelClass* ToggleClass() { return vurdel::ClassOf<Toggle_t>(); }
 // a new group must see a change, or the others would stay on.
 void Toggle_set_owningGroup(Toggle_t* self, ToggleGroup_t* value)
 {
+    VURDEL_RECEIVER(Toggle_set_owningGroup);
     Toggle_JoinGroup(self, value, true);
     Toggle_ShowCheckMark(self, true);
 }
 
-void Toggle_set_switchedOn(Toggle_t* self, bool value) { Toggle_AssignSwitch(self, value, true); }
+void Toggle_set_switchedOn(Toggle_t* self, bool value) { VURDEL_RECEIVER(Toggle_set_switchedOn); Toggle_AssignSwitch(self, value, true); }
 
 void Toggle_AssignSwitch(Toggle_t* self, bool value, bool notify)
 {
@@ -99,7 +103,7 @@ void Toggle_AssignSwitch(Toggle_t* self, bool value, bool notify)
     if (self->m_SwitchedOn == value)
         return;
     self->m_SwitchedOn = value;
-    ToggleGroup_t* group = self->m_OwningGroup;
+    vurdel::Ref<ToggleGroup_t> group = self->m_OwningGroup;
     if (!IsGone(group) && Toggle_IsLive(self) && (self->m_SwitchedOn || (!ToggleGroup_AnyMemberOn(group) && !group->m_PermitAllOff)))
     {
         self->m_SwitchedOn = true;
@@ -115,6 +119,7 @@ void Toggle_AssignSwitch(Toggle_t* self, bool value, bool notify)
 
 void Toggle_Flip(Toggle_t* self)
 {
+    VURDEL_RECEIVER(Toggle_Flip);
     if (Toggle_IsLive(self) && Selectable_CanInteract(self))
         Toggle_AssignSwitch(self, !self->m_SwitchedOn, true);
 }
@@ -122,7 +127,7 @@ void Toggle_Flip(Toggle_t* self)
 void Toggle_JoinGroup(Toggle_t* self, ToggleGroup_t* group, bool storeField)
 {
     VURDEL_METHOD_FRAME(Toggle_JoinGroup);
-    ToggleGroup_t* previous = self->m_OwningGroup;
+    vurdel::Ref<ToggleGroup_t> previous = self->m_OwningGroup;
     if (!IsGone(previous))
         ToggleGroup_RemoveMember(previous, self);
     if (storeField)
@@ -137,6 +142,7 @@ void Toggle_JoinGroup(Toggle_t* self, ToggleGroup_t* group, bool storeField)
 
 void Toggle_ShowCheckMark(Toggle_t* self, bool instant)
 {
+    VURDEL_RECEIVER(Toggle_ShowCheckMark);
     if (IsGone(self->m_CheckMark))
         return;
     Graphic_FadeAlphaTo(self->m_CheckMark, self->m_SwitchedOn ? 1.0f : 0.0f, instant ? 0.0f : kCheckMarkFadeTime, true);

@@ -26,9 +26,9 @@ struct ToggleValueEvent_t : KestuTypedEventOf_t<1>
 struct Toggle_t : Selectable_t
 {
     int32_t m_CheckMarkTransition;  // CheckMarkTransition
-    Graphic_t* m_CheckMark;
-    ToggleGroup_t* m_OwningGroup;
-    ToggleValueEvent_t* onValueChanged;
+    vurdel::Ref<Graphic_t> m_CheckMark;
+    vurdel::Ref<ToggleGroup_t> m_OwningGroup;
+    vurdel::Ref<ToggleValueEvent_t> onValueChanged;
     bool m_SwitchedOn;
 };
 

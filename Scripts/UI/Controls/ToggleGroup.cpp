@@ -39,9 +39,10 @@ ToggleGroupMembersOn_t* NewMembersOn(ToggleGroup_t* group)
 }
 
 // Each enumeration starts from the group's members as they are then.
-VurdelObject* MembersOn_GetEnumerator(ToggleGroupMembersOn_t* self) { return NewMembersOn(self->m_Group); }
+VurdelObject* MembersOn_GetEnumerator(ToggleGroupMembersOn_t* self) { VURDEL_RECEIVER(MembersOn_GetEnumerator); return NewMembersOn(self->m_Group); }
 bool MembersOn_MoveNext(ToggleGroupMembersOn_t* self)
 {
+    VURDEL_RECEIVER(MembersOn_MoveNext);
     VurdelList* members = Checked(self->m_Group)->m_Members;
     while (++self->m_Index < members->size)
     {
@@ -55,9 +56,10 @@ bool MembersOn_MoveNext(ToggleGroupMembersOn_t* self)
     self->m_Current = nullptr;
     return false;
 }
-VurdelObject* MembersOn_get_Current(ToggleGroupMembersOn_t* self) { return self->m_Current; }
+VurdelObject* MembersOn_get_Current(ToggleGroupMembersOn_t* self) { VURDEL_RECEIVER(MembersOn_get_Current); return self->m_Current; }
 void MembersOn_Reset(ToggleGroupMembersOn_t* self)
 {
+    VURDEL_RECEIVER(MembersOn_Reset);
     self->m_Index = -1;
     self->m_Current = nullptr;
 }
@@ -75,6 +77,7 @@ void ToggleGroup_AddMember(ToggleGroup_t* self, Toggle_t* toggle)
 
 void ToggleGroup_RemoveMember(ToggleGroup_t* self, Toggle_t* toggle)
 {
+    VURDEL_RECEIVER(ToggleGroup_RemoveMember);
     if (const int32_t index = toggle != nullptr ? EventListIndexOf(self->m_Members, toggle) : -1; index >= 0)
         EventSystems::EventListRemoveAt(self->m_Members, index);
 }
@@ -95,7 +98,7 @@ void ToggleGroup_MemberSwitchedOn(ToggleGroup_t* self, Toggle_t* toggle)
 {
     VURDEL_METHOD_FRAME(ToggleGroup_MemberSwitchedOn);
     ToggleGroup_RequireMember(self, toggle);
-    VurdelList* members = self->m_Members;
+    vurdel::Ref<VurdelList> members = self->m_Members;
     for (int32_t i = 0; i < members->size; ++i)
     {
         Toggle_t* member = EventListAt<Toggle_t*>(members, i);
@@ -106,7 +109,8 @@ void ToggleGroup_MemberSwitchedOn(ToggleGroup_t* self, Toggle_t* toggle)
 
 bool ToggleGroup_AnyMemberOn(ToggleGroup_t* self)
 {
-    VurdelList* members = self->m_Members;
+    VURDEL_RECEIVER(ToggleGroup_AnyMemberOn);
+    vurdel::Ref<VurdelList> members = self->m_Members;
     for (int32_t i = 0; i < members->size; ++i)
     {
         if (Toggle_t* member = EventListAt<Toggle_t*>(members, i); member != nullptr && member->m_SwitchedOn)
@@ -115,14 +119,14 @@ bool ToggleGroup_AnyMemberOn(ToggleGroup_t* self)
     return false;
 }
 
-VurdelObject* ToggleGroup_MembersOn(ToggleGroup_t* self) { return NewMembersOn(self); }
+VurdelObject* ToggleGroup_MembersOn(ToggleGroup_t* self) { VURDEL_RECEIVER(ToggleGroup_MembersOn); return NewMembersOn(self); }
 
 void ToggleGroup_SwitchAllOff(ToggleGroup_t* self)
 {
     VURDEL_METHOD_FRAME(ToggleGroup_SwitchAllOff);
     const bool permitted = self->m_PermitAllOff;
     self->m_PermitAllOff = true;
-    VurdelList* members = self->m_Members;
+    vurdel::Ref<VurdelList> members = self->m_Members;
     for (int32_t i = 0; i < members->size; ++i)
         Toggle_AssignSwitch(Checked(EventListAt<Toggle_t*>(members, i)), false, true);
     self->m_PermitAllOff = permitted;

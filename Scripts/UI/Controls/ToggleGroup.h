@@ -12,15 +12,15 @@ struct Toggle_t;
 struct ToggleGroup_t : UIComponent_t
 {
     bool m_PermitAllOff;
-    VurdelList* m_Members;  // List<Toggle>, in registration order
+    vurdel::Ref<VurdelList> m_Members;  // List<Toggle>, in registration order
 };
 
 // The lazy sequence of MembersOn: it reads the members when enumerated.
 struct ToggleGroupMembersOn_t : VurdelObject
 {
-    ToggleGroup_t* m_Group;
+    vurdel::Ref<ToggleGroup_t> m_Group;
     int32_t m_Index;
-    Toggle_t* m_Current;
+    vurdel::Ref<Toggle_t> m_Current;
 };
 
 VurdelClass* ToggleGroupClass();

@@ -13,10 +13,10 @@ struct CanvasGraphicRegistry_t : VurdelObject
 {
     struct Statics
     {
-        CanvasGraphicRegistry_t* s_Instance;
-        VurdelObject* s_EmptyList;  // IList<Graphic>, shared
+        vurdel::Ref<CanvasGraphicRegistry_t> s_Instance;
+        vurdel::Ref<VurdelObject> s_EmptyList;  // IList<Graphic>, shared
     };
-    VurdelDictionary* m_Graphics;  // Dictionary<Canvas, IndexedCollection<Graphic>>
+    vurdel::Ref<VurdelDictionary> m_Graphics;  // Dictionary<Canvas, IndexedCollection<Graphic>>
 };
 
 // A canvas of none is ignored.

@@ -179,7 +179,7 @@ void RunCanvasUpdate(Registry* self)
 
 CanvasRebuildRegistry_t* CanvasRebuildRegistry_get_shared()
 {
-    Registry*& instance = StaticsOf<Registry>().s_Instance;
+    auto& instance = StaticsOf<Registry>().s_Instance;
     if (instance == nullptr)
     {
         VURDEL_METHOD_FRAME(CanvasRebuildRegistry_get_shared);

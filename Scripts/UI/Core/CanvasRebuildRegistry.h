@@ -12,13 +12,13 @@ struct CanvasRebuildRegistry_t : VurdelObject
 {
     struct Statics
     {
-        CanvasRebuildRegistry_t* s_Instance;
-        VurdelObject* s_CompareByAncestorCount;  // Comparison<IRebuildable>, made once
+        vurdel::Ref<CanvasRebuildRegistry_t> s_Instance;
+        vurdel::Ref<VurdelObject> s_CompareByAncestorCount;  // Comparison<IRebuildable>, made once
     };
     bool m_InLayoutPass;
     bool m_InGraphicPass;
-    IndexedCollection_t* m_LayoutQueue;
-    IndexedCollection_t* m_GraphicQueue;
+    vurdel::Ref<IndexedCollection_t> m_LayoutQueue;
+    vurdel::Ref<IndexedCollection_t> m_GraphicQueue;
 };
 
 // The instance; the first call makes it and subscribes it to the canvases.

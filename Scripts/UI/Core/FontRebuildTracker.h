@@ -13,7 +13,7 @@ struct FontRebuildTracker_t : VurdelObject
 {
     struct Statics
     {
-        VurdelDictionary* s_TextsByFont;  // Dictionary<Font, IndexedCollection<Text>>
+        vurdel::Ref<VurdelDictionary> s_TextsByFont;  // Dictionary<Font, IndexedCollection<Text>>
     };
 };
 

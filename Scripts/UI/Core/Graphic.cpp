@@ -90,9 +90,10 @@ CanvasRenderer_t* RendererOf(Graphic_t* self)
 
 // ---- bodies of the virtuals (the calls of the header dispatch to them) ----
 
-Color_t Color_Get(Graphic_t* self) { return self->m_Color; }
+Color_t Color_Get(Graphic_t* self) { VURDEL_RECEIVER(Color_Get); return self->m_Color; }
 void Color_Set(Graphic_t* self, Color_t value)
 {
+    VURDEL_RECEIVER(Color_Set);
     if (PropertySetTools_AssignColor(&self->m_Color, value))
         Graphic_MarkGeometryDirty(self);
 }
@@ -100,6 +101,7 @@ Material_t* FallbackMaterial_Get(Graphic_t*) { return Graphic_get_sharedDefaultM
 Material_t* Material_Get(Graphic_t* self);
 void Material_Set(Graphic_t* self, Material_t* value)
 {
+    VURDEL_RECEIVER(Material_Set);
     if (Object_op_Equality(self->m_Material, value))
         return;
     self->m_Material = value;
@@ -110,6 +112,7 @@ Texture_t* DrawTexture_Get(Graphic_t*) { return StaticsOf<Graphic_t>().s_WhiteTe
 
 void MarkAllDirty_Body(Graphic_t* self)
 {
+    VURDEL_RECEIVER(MarkAllDirty_Body);
     Graphic_MarkLayoutDirty(self);
     Graphic_MarkGeometryDirty(self);
     Graphic_MarkMaterialDirty(self);
@@ -123,6 +126,7 @@ LayoutQueueHook& LayoutQueue()
 // without that library linked only the listeners run.
 void MarkLayoutDirty_Body(Graphic_t* self)
 {
+    VURDEL_RECEIVER(MarkLayoutDirty_Body);
     if (!IsLive(self))
         return;
     if (LayoutQueue() != nullptr)
@@ -131,6 +135,7 @@ void MarkLayoutDirty_Body(Graphic_t* self)
 }
 void MarkGeometryDirty_Body(Graphic_t* self)
 {
+    VURDEL_RECEIVER(MarkGeometryDirty_Body);
     if (!IsLive(self))
         return;
     self->m_NeedsGeometry = true;
@@ -139,6 +144,7 @@ void MarkGeometryDirty_Body(Graphic_t* self)
 }
 void MarkMaterialDirty_Body(Graphic_t* self)
 {
+    VURDEL_RECEIVER(MarkMaterialDirty_Body);
     if (!IsLive(self))
         return;
     self->m_NeedsMaterial = true;
@@ -146,11 +152,12 @@ void MarkMaterialDirty_Body(Graphic_t* self)
     RunListeners(self->m_MaterialDirtyListeners);
 }
 
-void AddTo(VurdelObject** chain, VurdelObject* callback) { *chain = vurdel::CombineDelegates(*chain, callback); }
-void RemoveFrom(VurdelObject** chain, VurdelObject* callback) { *chain = vurdel::RemoveDelegate(*chain, callback); }
+void AddTo(vurdel::Ref<VurdelObject>* chain, VurdelObject* callback) { *chain = vurdel::CombineDelegates(*chain, callback); }
+void RemoveFrom(vurdel::Ref<VurdelObject>* chain, VurdelObject* callback) { *chain = vurdel::RemoveDelegate(*chain, callback); }
 
 void RefreshMaterial_Body(Graphic_t* self)
 {
+    VURDEL_RECEIVER(RefreshMaterial_Body);
     if (!IsLive(self))
         return;
     CanvasRenderer_t* renderer = RendererOf(self);
@@ -199,19 +206,21 @@ void GenerateMeshLegacy(Graphic_t* self)
 
 void RefreshGeometry_Body(Graphic_t* self)
 {
+    VURDEL_RECEIVER(RefreshGeometry_Body);
     if (self->legacyMeshPath)
         GenerateMeshLegacy(self);
     else
         GenerateMesh(self);
 }
 
-Transform_t* RebuildTransform_Get(Graphic_t* self) { return Component_get_transform(self); }
+Transform_t* RebuildTransform_Get(Graphic_t* self) { VURDEL_RECEIVER(RebuildTransform_Get); return Component_get_transform(self); }
 void PassDone_Body(Graphic_t*) {}
 void MatchNativeSize_Body(Graphic_t*) {}
-bool HasBeenDestroyed_Body(Graphic_t* self) { return UIComponent_HasBeenDestroyed(self); }
+bool HasBeenDestroyed_Body(Graphic_t* self) { VURDEL_RECEIVER(HasBeenDestroyed_Body); return UIComponent_HasBeenDestroyed(self); }
 
 void RunRebuildStage_Body(Graphic_t* self, int32_t stage)
 {
+    VURDEL_RECEIVER(RunRebuildStage_Body);
     static const auto getCull = RendererBody<bool (*)(CanvasRenderer_t*)>("get_cull", 0);
     if (getCull(RendererOf(self)))
         return;
@@ -283,6 +292,7 @@ void OnDisable_Body(Graphic_t* self)
 }
 void OnRectTransformDimensionsChange_Body(Graphic_t* self)
 {
+    VURDEL_RECEIVER(OnRectTransformDimensionsChange_Body);
     if (!GameObject_get_activeInHierarchy(Component_get_gameObject(self)))
         return;
     Graphic_MarkGeometryDirty(self);
@@ -291,10 +301,12 @@ void OnRectTransformDimensionsChange_Body(Graphic_t* self)
 }
 void OnBeforeTransformParentChanged_Body(Graphic_t* self)
 {
+    VURDEL_RECEIVER(OnBeforeTransformParentChanged_Body);
     CanvasGraphicRegistry_RemoveGraphic(Graphic_get_owningCanvas(self), self);
 }
 void OnTransformParentChanged_Body(Graphic_t* self)
 {
+    VURDEL_RECEIVER(OnTransformParentChanged_Body);
     self->m_OwningCanvas = nullptr;
     if (!IsLive(self))
         return;
@@ -304,7 +316,8 @@ void OnTransformParentChanged_Body(Graphic_t* self)
 }
 void OnCanvasHierarchyChanged_Body(Graphic_t* self)
 {
-    Canvas_t* old = self->m_OwningCanvas;
+    VURDEL_RECEIVER(OnCanvasHierarchyChanged_Body);
+    vurdel::Ref<Canvas_t> old = self->m_OwningCanvas;
     self->m_OwningCanvas = nullptr;
     if (!IsLive(self))
         return;
@@ -316,7 +329,7 @@ void OnCanvasHierarchyChanged_Body(Graphic_t* self)
             CanvasGraphicRegistry_AddGraphic(Graphic_get_owningCanvas(self), self);
     }
 }
-void OnDidApplyAnimationProperties_Body(Graphic_t* self) { Graphic_MarkAllDirty(self); }
+void OnDidApplyAnimationProperties_Body(Graphic_t* self) { VURDEL_RECEIVER(OnDidApplyAnimationProperties_Body); Graphic_MarkAllDirty(self); }
 
 void Graphic_cctor()
 {
@@ -339,11 +352,12 @@ void Graphic_ctor(Graphic_t* self)
 namespace
 {
 
-bool AcceptsRaycasts_Get(Graphic_t* self) { return self->m_AcceptsRaycasts; }
-void AcceptsRaycasts_Set(Graphic_t* self, bool value) { self->m_AcceptsRaycasts = value; }
+bool AcceptsRaycasts_Get(Graphic_t* self) { VURDEL_RECEIVER(AcceptsRaycasts_Get); return self->m_AcceptsRaycasts; }
+void AcceptsRaycasts_Set(Graphic_t* self, bool value) { VURDEL_RECEIVER(AcceptsRaycasts_Set); self->m_AcceptsRaycasts = value; }
 
 Material_t* Material_Get(Graphic_t* self)
 {
+    VURDEL_RECEIVER(Material_Get);
     if (!Object_op_Equality(self->m_Material, nullptr))
         return self->m_Material;
     return Virtual<&FallbackMaterial_Get>(self)(self);
@@ -357,6 +371,7 @@ const VurdelMethod* AdjustRenderMaterialMethod()
 
 Material_t* RenderMaterial_Get(Graphic_t* self)
 {
+    VURDEL_RECEIVER(RenderMaterial_Get);
     Material_t* material = Graphic_get_material(self);
     PooledComponents components;
     CollectComponentsOf(self, RenderMaterialModifierClass(), components);
@@ -410,6 +425,7 @@ void RunMeshModifiers(Graphic_t* self, VurdelObject* target, bool onMesh)
 
 void OnPopulateMesh_Helper(Graphic_t* self, VertexHelper_t* vertexHelper)
 {
+    VURDEL_RECEIVER(OnPopulateMesh_Helper);
     const Rect_t r = Graphic_GetPixelSnappedRect(self);
     const float x0 = r.x, y0 = r.y, x1 = r.x + r.width, y1 = r.y + r.height;
     const Color32_t color = ColorToBytes(Graphic_get_color(self));
@@ -424,6 +440,7 @@ void OnPopulateMesh_Helper(Graphic_t* self, VertexHelper_t* vertexHelper)
 
 void OnPopulateMesh_Mesh(Graphic_t* self, Mesh_t* mesh)
 {
+    VURDEL_RECEIVER(OnPopulateMesh_Mesh);
     VertexHelper_t* helper = StaticsOf<Graphic_t>().s_SharedVertexHelper;
     Virtual<&OnPopulateMesh_Helper>(self)(self, helper);
     VertexHelper_WriteToMesh(helper, mesh);
@@ -503,10 +520,12 @@ void FadeColorTo_Body(Graphic_t* self, Color_t targetColor, float duration, bool
 }
 void FadeColorTo4_Body(Graphic_t* self, Color_t targetColor, float duration, bool ignoreTimeScale, bool useAlpha)
 {
+    VURDEL_RECEIVER(FadeColorTo4_Body);
     Graphic_FadeColorTo(self, targetColor, duration, ignoreTimeScale, useAlpha, true);
 }
 void FadeAlphaTo_Body(Graphic_t* self, float alpha, float duration, bool ignoreTimeScale)
 {
+    VURDEL_RECEIVER(FadeAlphaTo_Body);
     Graphic_FadeColorTo(self, BlackWithAlpha(alpha), duration, ignoreTimeScale, true, false);
 }
 
@@ -559,6 +578,7 @@ void Graphic_SetLayoutQueueHook(LayoutQueueHook hook) { LayoutQueue() = hook; }
 
 RectTransform_t* Graphic_get_cachedRectTransform(Graphic_t* self)
 {
+    VURDEL_RECEIVER(Graphic_get_cachedRectTransform);
     if (self->m_CachedRectTransform == nullptr)
     {
         static VurdelReflectionType* type = TypeObject(vurdel::ClassOf<RectTransform_t>());
@@ -569,6 +589,7 @@ RectTransform_t* Graphic_get_cachedRectTransform(Graphic_t* self)
 
 CanvasRenderer_t* Graphic_get_cachedCanvasRenderer(Graphic_t* self)
 {
+    VURDEL_RECEIVER(Graphic_get_cachedCanvasRenderer);
     if (Object_op_Equality(self->m_CachedCanvasRenderer, nullptr))
     {
         static VurdelReflectionType* type = TypeObject(vurdel::ClassOf<CanvasRenderer_t>());
@@ -579,6 +600,7 @@ CanvasRenderer_t* Graphic_get_cachedCanvasRenderer(Graphic_t* self)
 
 Canvas_t* Graphic_get_owningCanvas(Graphic_t* self)
 {
+    VURDEL_RECEIVER(Graphic_get_owningCanvas);
     if (Object_op_Equality(self->m_OwningCanvas, nullptr))
         FindOwningCanvas(self);
     return self->m_OwningCanvas;
@@ -586,6 +608,7 @@ Canvas_t* Graphic_get_owningCanvas(Graphic_t* self)
 
 int32_t Graphic_get_drawDepth(Graphic_t* self)
 {
+    VURDEL_RECEIVER(Graphic_get_drawDepth);
     static const auto absoluteDepth = RendererBody<int32_t (*)(CanvasRenderer_t*)>("get_absoluteDepth", 0);
     return absoluteDepth(RendererOf(self));
 }
@@ -595,12 +618,12 @@ void Graphic_MarkLayoutDirty(Graphic_t* self) { Virtual<&MarkLayoutDirty_Body>(s
 void Graphic_MarkGeometryDirty(Graphic_t* self) { Virtual<&MarkGeometryDirty_Body>(self)(self); }
 void Graphic_MarkMaterialDirty(Graphic_t* self) { Virtual<&MarkMaterialDirty_Body>(self)(self); }
 
-void Graphic_AddLayoutDirtyListener(Graphic_t* self, VurdelObject* callback) { AddTo(&self->m_LayoutDirtyListeners, callback); }
-void Graphic_RemoveLayoutDirtyListener(Graphic_t* self, VurdelObject* callback) { RemoveFrom(&self->m_LayoutDirtyListeners, callback); }
-void Graphic_AddGeometryDirtyListener(Graphic_t* self, VurdelObject* callback) { AddTo(&self->m_GeometryDirtyListeners, callback); }
-void Graphic_RemoveGeometryDirtyListener(Graphic_t* self, VurdelObject* callback) { RemoveFrom(&self->m_GeometryDirtyListeners, callback); }
-void Graphic_AddMaterialDirtyListener(Graphic_t* self, VurdelObject* callback) { AddTo(&self->m_MaterialDirtyListeners, callback); }
-void Graphic_RemoveMaterialDirtyListener(Graphic_t* self, VurdelObject* callback) { RemoveFrom(&self->m_MaterialDirtyListeners, callback); }
+void Graphic_AddLayoutDirtyListener(Graphic_t* self, VurdelObject* callback) { VURDEL_RECEIVER(Graphic_AddLayoutDirtyListener); AddTo(&self->m_LayoutDirtyListeners, callback); }
+void Graphic_RemoveLayoutDirtyListener(Graphic_t* self, VurdelObject* callback) { VURDEL_RECEIVER(Graphic_RemoveLayoutDirtyListener); RemoveFrom(&self->m_LayoutDirtyListeners, callback); }
+void Graphic_AddGeometryDirtyListener(Graphic_t* self, VurdelObject* callback) { VURDEL_RECEIVER(Graphic_AddGeometryDirtyListener); AddTo(&self->m_GeometryDirtyListeners, callback); }
+void Graphic_RemoveGeometryDirtyListener(Graphic_t* self, VurdelObject* callback) { VURDEL_RECEIVER(Graphic_RemoveGeometryDirtyListener); RemoveFrom(&self->m_GeometryDirtyListeners, callback); }
+void Graphic_AddMaterialDirtyListener(Graphic_t* self, VurdelObject* callback) { VURDEL_RECEIVER(Graphic_AddMaterialDirtyListener); AddTo(&self->m_MaterialDirtyListeners, callback); }
+void Graphic_RemoveMaterialDirtyListener(Graphic_t* self, VurdelObject* callback) { VURDEL_RECEIVER(Graphic_RemoveMaterialDirtyListener); RemoveFrom(&self->m_MaterialDirtyListeners, callback); }
 
 void Graphic_OnPopulateMesh(Graphic_t* self, VertexHelper_t* vertexHelper) { Virtual<&OnPopulateMesh_Helper>(self)(self, vertexHelper); }
 bool Graphic_HitTest(Graphic_t* self, Vector2_t screenPoint, Camera_t* eventCamera)
@@ -619,6 +642,7 @@ void Graphic_FadeAlphaTo(Graphic_t* self, float alpha, float duration, bool igno
 
 Vector2_t Graphic_SnapPointToPixels(Graphic_t* self, Vector2_t point)
 {
+    VURDEL_RECEIVER(Graphic_SnapPointToPixels);
     Canvas_t* canvas = nullptr;
     if (!PixelPerfectCanvas(self, &canvas))
         return point;
@@ -627,6 +651,7 @@ Vector2_t Graphic_SnapPointToPixels(Graphic_t* self, Vector2_t point)
 
 Rect_t Graphic_GetPixelSnappedRect(Graphic_t* self)
 {
+    VURDEL_RECEIVER(Graphic_GetPixelSnappedRect);
     Canvas_t* canvas = nullptr;
     RectTransform_t* rectTransform = Graphic_get_cachedRectTransform(self);
     vurdel::CheckNotNull(rectTransform);

@@ -24,23 +24,23 @@ struct Graphic_t : UIComponent_t
 {
     struct Statics
     {
-        Material_t* s_SharedDefaultMaterial;
-        Texture2D_t* s_WhiteTexture;
-        Mesh_t* s_WorkMesh;
-        VertexHelper_t* s_SharedVertexHelper;
+        vurdel::Ref<Material_t> s_SharedDefaultMaterial;
+        vurdel::Ref<Texture2D_t> s_WhiteTexture;
+        vurdel::Ref<Mesh_t> s_WorkMesh;
+        vurdel::Ref<VertexHelper_t> s_SharedVertexHelper;
     };
-    Material_t* m_Material;
+    vurdel::Ref<Material_t> m_Material;
     Color_t m_Color;
     bool m_AcceptsRaycasts;
-    RectTransform_t* m_CachedRectTransform;
-    CanvasRenderer_t* m_CachedCanvasRenderer;
-    Canvas_t* m_OwningCanvas;
+    vurdel::Ref<RectTransform_t> m_CachedRectTransform;
+    vurdel::Ref<CanvasRenderer_t> m_CachedCanvasRenderer;
+    vurdel::Ref<Canvas_t> m_OwningCanvas;
     bool m_NeedsGeometry;
     bool m_NeedsMaterial;
-    VurdelObject* m_LayoutDirtyListeners;    // KestuEventCallback chain, or null
-    VurdelObject* m_GeometryDirtyListeners;
-    VurdelObject* m_MaterialDirtyListeners;
-    TweenCoroutineRunner_t* m_ColorFader;  // of ColorTween
+    vurdel::Ref<VurdelObject> m_LayoutDirtyListeners;    // KestuEventCallback chain, or null
+    vurdel::Ref<VurdelObject> m_GeometryDirtyListeners;
+    vurdel::Ref<VurdelObject> m_MaterialDirtyListeners;
+    vurdel::Ref<TweenCoroutineRunner_t> m_ColorFader;  // of ColorTween
     bool legacyMeshPath;
 };
 

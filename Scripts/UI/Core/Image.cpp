@@ -26,7 +26,7 @@ void Image_AssignMarkingGeometry(Image_t* self, T* field, T value)
         Graphic_MarkGeometryDirty(self);
 }
 
-void Image_AssignSprite(Image_t* self, Sprite_t** field, Sprite_t* value)
+void Image_AssignSprite(Image_t* self, vurdel::Ref<Sprite_t>* field, Sprite_t* value)
 {
     if (PropertySetTools_AssignReference(reinterpret_cast<VurdelObject**>(field), value))
         Graphic_MarkAllDirty(self);
@@ -39,18 +39,18 @@ Texture_t* Image_MainTextureOf(Material_t* material)
 }
 
 // ---- properties
-Sprite_t* Image_Sprite_Get(Image_t* self) { return self->m_Sprite; }
-int32_t Image_DrawMode_Get(Image_t* self) { return self->m_DrawMode; }
-bool Image_KeepAspect_Get(Image_t* self) { return self->m_KeepAspect; }
-bool Image_DrawCenter_Get(Image_t* self) { return self->m_DrawCenter; }
-int32_t Image_FillShape_Get(Image_t* self) { return self->m_FillShape; }
-float Image_FillFraction_Get(Image_t* self) { return self->m_FillFraction; }
-bool Image_SweepClockwise_Get(Image_t* self) { return self->m_SweepClockwise; }
-int32_t Image_FillStart_Get(Image_t* self) { return self->m_FillStart; }
-float Image_AlphaThreshold_Get(Image_t* self) { return self->m_AlphaHitThreshold; }
-void Image_AlphaThreshold_Set(Image_t* self, float value) { self->m_AlphaHitThreshold = value; }
-float Image_EventAlphaThreshold_Get(Image_t* self) { return 1.0f - self->m_AlphaHitThreshold; }
-void Image_EventAlphaThreshold_Set(Image_t* self, float value) { self->m_AlphaHitThreshold = 1.0f - value; }
+Sprite_t* Image_Sprite_Get(Image_t* self) { VURDEL_RECEIVER(Image_Sprite_Get); return self->m_Sprite; }
+int32_t Image_DrawMode_Get(Image_t* self) { VURDEL_RECEIVER(Image_DrawMode_Get); return self->m_DrawMode; }
+bool Image_KeepAspect_Get(Image_t* self) { VURDEL_RECEIVER(Image_KeepAspect_Get); return self->m_KeepAspect; }
+bool Image_DrawCenter_Get(Image_t* self) { VURDEL_RECEIVER(Image_DrawCenter_Get); return self->m_DrawCenter; }
+int32_t Image_FillShape_Get(Image_t* self) { VURDEL_RECEIVER(Image_FillShape_Get); return self->m_FillShape; }
+float Image_FillFraction_Get(Image_t* self) { VURDEL_RECEIVER(Image_FillFraction_Get); return self->m_FillFraction; }
+bool Image_SweepClockwise_Get(Image_t* self) { VURDEL_RECEIVER(Image_SweepClockwise_Get); return self->m_SweepClockwise; }
+int32_t Image_FillStart_Get(Image_t* self) { VURDEL_RECEIVER(Image_FillStart_Get); return self->m_FillStart; }
+float Image_AlphaThreshold_Get(Image_t* self) { VURDEL_RECEIVER(Image_AlphaThreshold_Get); return self->m_AlphaHitThreshold; }
+void Image_AlphaThreshold_Set(Image_t* self, float value) { VURDEL_RECEIVER(Image_AlphaThreshold_Set); self->m_AlphaHitThreshold = value; }
+float Image_EventAlphaThreshold_Get(Image_t* self) { VURDEL_RECEIVER(Image_EventAlphaThreshold_Get); return 1.0f - self->m_AlphaHitThreshold; }
+void Image_EventAlphaThreshold_Set(Image_t* self, float value) { VURDEL_RECEIVER(Image_EventAlphaThreshold_Set); self->m_AlphaHitThreshold = 1.0f - value; }
 
 Material_t* Image_AlphaSplitDefaultMaterial_Get()
 {
@@ -66,6 +66,7 @@ Material_t* Image_AlphaSplitDefaultMaterial_Get()
 // ---- overrides of Graphic
 Material_t* Image_Material_Get(Image_t* self)
 {
+    VURDEL_RECEIVER(Image_Material_Get);
     if (Image_IsSet(self->m_Material))
         return self->m_Material;
     Sprite_t* sprite = Image_get_shownSprite(self);
@@ -77,6 +78,7 @@ Material_t* Image_Material_Get(Image_t* self)
 
 Texture_t* Image_DrawTexture_Get(Image_t* self)
 {
+    VURDEL_RECEIVER(Image_DrawTexture_Get);
     Sprite_t* sprite = Image_get_shownSprite(self);
     if (Image_IsSet(sprite))
         return Sprite_get_texture(sprite);
@@ -179,8 +181,8 @@ float Image_PreferredAlong(Image_t* self, int axis)
     }
     return pixels / Image_get_pixelsPerUnit(self);
 }
-float Image_WidthPreferred(Image_t* self) { return Image_PreferredAlong(self, 0); }
-float Image_HeightPreferred(Image_t* self) { return Image_PreferredAlong(self, 1); }
+float Image_WidthPreferred(Image_t* self) { VURDEL_RECEIVER(Image_WidthPreferred); return Image_PreferredAlong(self, 0); }
+float Image_HeightPreferred(Image_t* self) { VURDEL_RECEIVER(Image_HeightPreferred); return Image_PreferredAlong(self, 1); }
 
 void Image_OnBeforeSerialize(Image_t*) {}
 
@@ -212,24 +214,26 @@ void Image_ctor(Image_t* self)
 }
 
 Sprite_t* Image_get_shownSprite(Image_t* self) { return Image_IsSet(self->m_SubstituteSprite) ? self->m_SubstituteSprite : self->m_Sprite; }
-void Image_set_sprite(Image_t* self, Sprite_t* value) { Image_AssignSprite(self, &self->m_Sprite, value); }
-void Image_set_substituteSprite(Image_t* self, Sprite_t* value) { Image_AssignSprite(self, &self->m_SubstituteSprite, value); }
-void Image_set_drawMode(Image_t* self, int32_t value) { Image_AssignMarkingGeometry(self, &self->m_DrawMode, value); }
-void Image_set_keepAspect(Image_t* self, bool value) { Image_AssignMarkingGeometry(self, &self->m_KeepAspect, value); }
-void Image_set_drawCenter(Image_t* self, bool value) { Image_AssignMarkingGeometry(self, &self->m_DrawCenter, value); }
+void Image_set_sprite(Image_t* self, Sprite_t* value) { VURDEL_RECEIVER(Image_set_sprite); Image_AssignSprite(self, &self->m_Sprite, value); }
+void Image_set_substituteSprite(Image_t* self, Sprite_t* value) { VURDEL_RECEIVER(Image_set_substituteSprite); Image_AssignSprite(self, &self->m_SubstituteSprite, value); }
+void Image_set_drawMode(Image_t* self, int32_t value) { VURDEL_RECEIVER(Image_set_drawMode); Image_AssignMarkingGeometry(self, &self->m_DrawMode, value); }
+void Image_set_keepAspect(Image_t* self, bool value) { VURDEL_RECEIVER(Image_set_keepAspect); Image_AssignMarkingGeometry(self, &self->m_KeepAspect, value); }
+void Image_set_drawCenter(Image_t* self, bool value) { VURDEL_RECEIVER(Image_set_drawCenter); Image_AssignMarkingGeometry(self, &self->m_DrawCenter, value); }
 void Image_set_fillShape(Image_t* self, int32_t value)
 {
+    VURDEL_RECEIVER(Image_set_fillShape);
     if (!PropertySetTools_AssignValue(&self->m_FillShape, value))
         return;
     Graphic_MarkGeometryDirty(self);
     self->m_FillStart = 0;
 }
-void Image_set_fillFraction(Image_t* self, float value) { Image_AssignMarkingGeometry(self, &self->m_FillFraction, Mathf_Clamp01(value)); }
-void Image_set_sweepClockwise(Image_t* self, bool value) { Image_AssignMarkingGeometry(self, &self->m_SweepClockwise, value); }
-void Image_set_fillStart(Image_t* self, int32_t value) { Image_AssignMarkingGeometry(self, &self->m_FillStart, value); }
+void Image_set_fillFraction(Image_t* self, float value) { VURDEL_RECEIVER(Image_set_fillFraction); Image_AssignMarkingGeometry(self, &self->m_FillFraction, Mathf_Clamp01(value)); }
+void Image_set_sweepClockwise(Image_t* self, bool value) { VURDEL_RECEIVER(Image_set_sweepClockwise); Image_AssignMarkingGeometry(self, &self->m_SweepClockwise, value); }
+void Image_set_fillStart(Image_t* self, int32_t value) { VURDEL_RECEIVER(Image_set_fillStart); Image_AssignMarkingGeometry(self, &self->m_FillStart, value); }
 
 float Image_get_pixelsPerUnit(Image_t* self)
 {
+    VURDEL_RECEIVER(Image_get_pixelsPerUnit);
     Sprite_t* sprite = Image_get_shownSprite(self);
     const float spritePixels = Image_IsSet(sprite) ? Sprite_get_pixelsPerUnit(sprite) : kImageDefaultPixelsPerUnit;
     Canvas_t* canvas = Graphic_get_owningCanvas(self);
@@ -240,6 +244,7 @@ float Image_get_pixelsPerUnit(Image_t* self)
 
 bool Image_get_hasSliceBorder(Image_t* self)
 {
+    VURDEL_RECEIVER(Image_get_hasSliceBorder);
     Sprite_t* sprite = Image_get_shownSprite(self);
     if (!Image_IsSet(sprite))
         return false;
@@ -249,6 +254,7 @@ bool Image_get_hasSliceBorder(Image_t* self)
 
 void Image_OnAfterDeserialize(Image_t* self)
 {
+    VURDEL_RECEIVER(Image_OnAfterDeserialize);
     const bool linear = self->m_FillShape == kLinearX || self->m_FillShape == kLinearY;
     if (self->m_FillStart < 0 || self->m_FillStart > (linear ? 1 : 3))
         self->m_FillStart = 0;

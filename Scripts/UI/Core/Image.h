@@ -38,14 +38,14 @@ struct Image_t : MaskAwareGraphic_t
 {
     struct Statics
     {
-        Material_t* s_AlphaSplitMaterial;
-        VurdelArray* s_SliceEdges;     // Vector2[4]
-        VurdelArray* s_SliceUVs;       // Vector2[4]
-        VurdelArray* s_FillCorners;    // Vector3[4], x and y used
-        VurdelArray* s_FillCornerUVs;  // Vector3[4]
+        vurdel::Ref<Material_t> s_AlphaSplitMaterial;
+        vurdel::Ref<VurdelArray> s_SliceEdges;     // Vector2[4]
+        vurdel::Ref<VurdelArray> s_SliceUVs;       // Vector2[4]
+        vurdel::Ref<VurdelArray> s_FillCorners;    // Vector3[4], x and y used
+        vurdel::Ref<VurdelArray> s_FillCornerUVs;  // Vector3[4]
     };
-    Sprite_t* m_Sprite;
-    Sprite_t* m_SubstituteSprite;
+    vurdel::Ref<Sprite_t> m_Sprite;
+    vurdel::Ref<Sprite_t> m_SubstituteSprite;
     int32_t m_DrawMode;
     bool m_KeepAspect;
     bool m_DrawCenter;

@@ -117,7 +117,7 @@ void SetPart(VurdelArray* positions, VurdelArray* uvs, const Vector4_t& v, const
 {
     struct Target
     {
-        VurdelArray* corners;
+        vurdel::Ref<VurdelArray> corners;
         const Vector4_t& box;
     };
     for (const Target& target : {Target{positions, v}, Target{uvs, t}})

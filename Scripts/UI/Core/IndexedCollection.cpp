@@ -43,7 +43,7 @@ void MapClear(IndexedCollection_t* self)
     clear(self->m_Dictionary);
 }
 
-VurdelObject*& Slot(VurdelList* list, int32_t index) { return vurdel::ArrayAt<VurdelObject*>(list->items, index); }
+vurdel::Ref<VurdelObject>& Slot(VurdelList* list, int32_t index) { return vurdel::ArrayAt<VurdelObject*>(list->items, index); }
 
 void CheckIndex(IndexedCollection_t* self, int32_t index)
 {
@@ -90,18 +90,22 @@ void IndexedCollection_ctor(IndexedCollection_t* self)
 void Append_Body(IndexedCollection_t* self, GenericArgument item) { IndexedCollection_Append(self, *static_cast<VurdelObject* const*>(item.address)); }
 bool AppendIfAbsent_Body(IndexedCollection_t* self, GenericArgument item)
 {
+    VURDEL_RECEIVER(AppendIfAbsent_Body);
     return IndexedCollection_AppendIfAbsent(self, *static_cast<VurdelObject* const*>(item.address));
 }
 bool RemoveItem_Body(IndexedCollection_t* self, GenericArgument item)
 {
+    VURDEL_RECEIVER(RemoveItem_Body);
     return IndexedCollection_RemoveItem(self, *static_cast<VurdelObject* const*>(item.address));
 }
 bool Contains_Body(IndexedCollection_t* self, GenericArgument item)
 {
+    VURDEL_RECEIVER(Contains_Body);
     return IndexedCollection_Contains(self, *static_cast<VurdelObject* const*>(item.address));
 }
 int32_t IndexOf_Body(IndexedCollection_t* self, GenericArgument item)
 {
+    VURDEL_RECEIVER(IndexOf_Body);
     return IndexedCollection_IndexOf(self, *static_cast<VurdelObject* const*>(item.address));
 }
 void GetItem_Body(IndexedCollection_t* self, int32_t index, GenericResult result)
@@ -172,7 +176,7 @@ void IndexedCollection_RemoveAtSwap(IndexedCollection_t* self, int32_t index)
 {
     VURDEL_METHOD_FRAME(IndexedCollection_RemoveAtSwap);
     CheckIndex(self, index);
-    VurdelList* list = self->m_List;
+    vurdel::Ref<VurdelList> list = self->m_List;
     MapRemove(self, Slot(list, index));
     const int32_t last = list->size - 1;
     if (index != last)
@@ -206,7 +210,7 @@ void IndexedCollection_SortWith(IndexedCollection_t* self, VurdelObject* compari
         MapSet(self, Slot(self->m_List, i), i);
 }
 
-int32_t IndexedCollection_Count(IndexedCollection_t* self) { return self->m_List->size; }
+int32_t IndexedCollection_Count(IndexedCollection_t* self) { VURDEL_RECEIVER(IndexedCollection_Count); return self->m_List->size; }
 
 bool IndexedCollection_Contains(IndexedCollection_t* self, VurdelObject* item)
 {
@@ -238,6 +242,7 @@ void IndexedCollection_SetItemAt(IndexedCollection_t* self, int32_t index, Vurde
 
 void IndexedCollection_Clear(IndexedCollection_t* self)
 {
+    VURDEL_RECEIVER(IndexedCollection_Clear);
     while (self->m_List->size > 0)
         DropLastSlot(self->m_List);
     MapClear(self);

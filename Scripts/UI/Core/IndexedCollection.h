@@ -11,8 +11,8 @@ namespace KestuEngine::UI
 {
 struct IndexedCollection_t : VurdelObject
 {
-    VurdelList* m_List;              // List<T>
-    VurdelDictionary* m_Dictionary;  // Dictionary<T, int>: each item's index in m_List
+    vurdel::Ref<VurdelList> m_List;              // List<T>
+    vurdel::Ref<VurdelDictionary> m_Dictionary;  // Dictionary<T, int>: each item's index in m_List
 };
 
 // A new, empty collection of the class (an IndexedCollection<T>).

@@ -54,12 +54,12 @@ Function OverrideOf(VurdelObject* element)
 
 // Bodies of plain properties: the field's value, and storing a value with
 // no further effect.
-template <typename Owner, typename T, T Owner::*Field>
+template <typename Owner, typename T, auto Field>
 T FieldValue(Owner* self)
 {
     return self->*Field;
 }
-template <typename Owner, typename T, T Owner::*Field>
+template <typename Owner, typename T, auto Field>
 void StoreField(Owner* self, T value)
 {
     self->*Field = value;

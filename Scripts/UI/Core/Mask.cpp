@@ -48,7 +48,7 @@ void SetPopMaterials(Graphic_t* graphic, Material_t* clear, int32_t count)
 
 // The variant replaces the one held, acquired first so a shared variant
 // never goes to zero in between.
-void Hold(Material_t** held, Material_t* variant)
+void Hold(vurdel::Ref<Material_t>* held, Material_t* variant)
 {
     StencilMaterialCache_Release(*held);
     *held = variant;
@@ -56,10 +56,11 @@ void Hold(Material_t** held, Material_t* variant)
 
 bool HasGraphic(Mask_t* self) { return !Object_op_Equality(Mask_get_maskGraphic(self), nullptr); }
 
-bool Mask_IsMaskingBody(Mask_t* self) { return UIComponent_IsLive(self) && HasGraphic(self); }
+bool Mask_IsMaskingBody(Mask_t* self) { VURDEL_RECEIVER(Mask_IsMaskingBody); return UIComponent_IsLive(self) && HasGraphic(self); }
 
 bool Mask_AcceptsHitBody(Mask_t* self, Vector2_t screenPoint, Camera_t* eventCamera)
 {
+    VURDEL_RECEIVER(Mask_AcceptsHitBody);
     if (!UIComponent_IsLive(self))
         return true;
     return RectTransformUtility_RectangleContainsScreenPoint(Mask_get_cachedRectTransform(self), screenPoint, eventCamera);
@@ -123,11 +124,12 @@ void Mask_OnDisable(Mask_t* self)
     MaskTools_NotifyStencilChanged(self);
 }
 
-void Mask_ctor(Mask_t* self) { self->m_DrawMaskGraphic = true; }
+void Mask_ctor(Mask_t* self) { VURDEL_RECEIVER(Mask_ctor); self->m_DrawMaskGraphic = true; }
 }
 
 RectTransform_t* Mask_get_cachedRectTransform(Mask_t* self)
 {
+    VURDEL_RECEIVER(Mask_get_cachedRectTransform);
     if (self->m_CachedRectTransform == nullptr)
         self->m_CachedRectTransform = static_cast<RectTransform_t*>(Component_GetComponent(self, TypeOf<RectTransform_t>()));
     return self->m_CachedRectTransform;
@@ -135,14 +137,16 @@ RectTransform_t* Mask_get_cachedRectTransform(Mask_t* self)
 
 Graphic_t* Mask_get_maskGraphic(Mask_t* self)
 {
+    VURDEL_RECEIVER(Mask_get_maskGraphic);
     if (self->m_CachedGraphic == nullptr)
         self->m_CachedGraphic = static_cast<Graphic_t*>(Component_GetComponent(self, TypeOf<Graphic_t>()));
     return self->m_CachedGraphic;
 }
 
-bool Mask_get_drawMaskGraphic(Mask_t* self) { return self->m_DrawMaskGraphic; }
+bool Mask_get_drawMaskGraphic(Mask_t* self) { VURDEL_RECEIVER(Mask_get_drawMaskGraphic); return self->m_DrawMaskGraphic; }
 void Mask_set_drawMaskGraphic(Mask_t* self, bool value)
 {
+    VURDEL_RECEIVER(Mask_set_drawMaskGraphic);
     if (self->m_DrawMaskGraphic == value)
         return;
     self->m_DrawMaskGraphic = value;

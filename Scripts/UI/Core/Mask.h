@@ -10,11 +10,11 @@ namespace KestuEngine::UI
 {
 struct Mask_t : UIComponent_t
 {
-    RectTransform_t* m_CachedRectTransform;
+    vurdel::Ref<RectTransform_t> m_CachedRectTransform;
     bool m_DrawMaskGraphic;
-    Graphic_t* m_CachedGraphic;
-    Material_t* m_WriteMaterial;  // held from StencilMaterialCache, or null
-    Material_t* m_ClearMaterial;  // likewise; the mask graphic's pop material
+    vurdel::Ref<Graphic_t> m_CachedGraphic;
+    vurdel::Ref<Material_t> m_WriteMaterial;  // held from StencilMaterialCache, or null
+    vurdel::Ref<Material_t> m_ClearMaterial;  // likewise; the mask graphic's pop material
 };
 
 RectTransform_t* Mask_get_cachedRectTransform(Mask_t* self);

@@ -112,21 +112,24 @@ Material_t* MaskAware_AdjustRenderMaterialBody(MaskAwareGraphic_t* self, Materia
 
 void MaskAware_RecomputeMaskingBody(MaskAwareGraphic_t* self)
 {
+    VURDEL_RECEIVER(MaskAware_RecomputeMaskingBody);
     ReleaseStencilMaterial(self);
     self->m_StencilLevelStale = true;
     Graphic_MarkMaterialDirty(self);
 }
 
-void MaskAware_RecomputeClippingBody(MaskAwareGraphic_t* self) { MaskAwareGraphic_RefreshClipParent(self); }
+void MaskAware_RecomputeClippingBody(MaskAwareGraphic_t* self) { VURDEL_RECEIVER(MaskAware_RecomputeClippingBody); MaskAwareGraphic_RefreshClipParent(self); }
 
 void MaskAware_CullAgainstBody(MaskAwareGraphic_t* self, Rect_t clipRect, bool validRect)
 {
+    VURDEL_RECEIVER(MaskAware_CullAgainstBody);
     const bool culled = !validRect || !OverlapsStrictly(clipRect, MaskAwareGraphic_get_rectInRootCanvas(self));
     MaskAwareGraphic_SetCulled(self, culled);
 }
 
 void MaskAware_ApplyClipRectBody(MaskAwareGraphic_t* self, Rect_t clipRect, bool validRect)
 {
+    VURDEL_RECEIVER(MaskAware_ApplyClipRectBody);
     static const auto enable = ClassBody<void (*)(CanvasRenderer_t*, Rect_t)>(vurdel::ClassOf<CanvasRenderer_t>(), "EnableRectClipping", 1);
     static const auto disable = ClassBody<void (*)(CanvasRenderer_t*)>(vurdel::ClassOf<CanvasRenderer_t>(), "DisableRectClipping", 0);
     if (validRect)
@@ -135,12 +138,12 @@ void MaskAware_ApplyClipRectBody(MaskAwareGraphic_t* self, Rect_t clipRect, bool
         disable(Renderer(self));
 }
 
-void MaskAware_OnEnableMessage(MaskAwareGraphic_t* self) { MaskAwareGraphic_OnEnable(self); }
-void MaskAware_OnDisableMessage(MaskAwareGraphic_t* self) { MaskAwareGraphic_OnDisable(self); }
-void MaskAware_OnTransformParentChangedMessage(MaskAwareGraphic_t* self) { MaskAwareGraphic_OnTransformParentChanged(self); }
-void MaskAware_OnCanvasHierarchyChangedMessage(MaskAwareGraphic_t* self) { MaskAwareGraphic_OnCanvasHierarchyChanged(self); }
+void MaskAware_OnEnableMessage(MaskAwareGraphic_t* self) { VURDEL_RECEIVER(MaskAware_OnEnableMessage); MaskAwareGraphic_OnEnable(self); }
+void MaskAware_OnDisableMessage(MaskAwareGraphic_t* self) { VURDEL_RECEIVER(MaskAware_OnDisableMessage); MaskAwareGraphic_OnDisable(self); }
+void MaskAware_OnTransformParentChangedMessage(MaskAwareGraphic_t* self) { VURDEL_RECEIVER(MaskAware_OnTransformParentChangedMessage); MaskAwareGraphic_OnTransformParentChanged(self); }
+void MaskAware_OnCanvasHierarchyChangedMessage(MaskAwareGraphic_t* self) { VURDEL_RECEIVER(MaskAware_OnCanvasHierarchyChangedMessage); MaskAwareGraphic_OnCanvasHierarchyChanged(self); }
 
-void SetOnCullChanged(MaskAwareGraphic_t* self, KestuTypedEventOf_t<1>* value) { self->m_OnCullChanged = value; }
+void SetOnCullChanged(MaskAwareGraphic_t* self, KestuTypedEventOf_t<1>* value) { VURDEL_RECEIVER(SetOnCullChanged); self->m_OnCullChanged = value; }
 
 // After a move or a canvas change the level, the clip parent and the
 // material may all differ.
@@ -153,7 +156,7 @@ void RecountAfterHierarchyChange(MaskAwareGraphic_t* self)
     Graphic_MarkMaterialDirty(self);
 }
 
-void CullChangeEvent_ctor(CullChangeEvent_t* self) { KestuTypedEventOf_ctor<1>(self); }
+void CullChangeEvent_ctor(CullChangeEvent_t* self) { VURDEL_RECEIVER(CullChangeEvent_ctor); KestuTypedEventOf_ctor<1>(self); }
 }
 
 void MaskAwareGraphic_ctor(MaskAwareGraphic_t* self)
@@ -205,9 +208,10 @@ void MaskAwareGraphic_OnCanvasHierarchyChanged(MaskAwareGraphic_t* self)
     RecountAfterHierarchyChange(self);
 }
 
-bool MaskAwareGraphic_get_maskAware(MaskAwareGraphic_t* self) { return self->m_MaskAware; }
+bool MaskAwareGraphic_get_maskAware(MaskAwareGraphic_t* self) { VURDEL_RECEIVER(MaskAwareGraphic_get_maskAware); return self->m_MaskAware; }
 void MaskAwareGraphic_set_maskAware(MaskAwareGraphic_t* self, bool value)
 {
+    VURDEL_RECEIVER(MaskAwareGraphic_set_maskAware);
     if (self->m_MaskAware == value)
         return;
     self->m_MaskAware = value;
@@ -247,6 +251,7 @@ void MaskAwareGraphic_SetCulled(MaskAwareGraphic_t* self, bool culled)
 
 Rect_t MaskAwareGraphic_get_rectInRootCanvas(MaskAwareGraphic_t* self)
 {
+    VURDEL_RECEIVER(MaskAwareGraphic_get_rectInRootCanvas);
     static const auto rootCanvasOf = ClassBody<Canvas_t* (*)(Canvas_t*)>(vurdel::ClassOf<Canvas_t>(), "get_rootCanvas", 0);
     RectTransform_t* rectTransform = Graphic_get_cachedRectTransform(self);
     vurdel::CheckNotNull(rectTransform);
@@ -276,7 +281,7 @@ void MaskAwareGraphic_RefreshClipParent(MaskAwareGraphic_t* self)
     self->m_ClipParent = parent;
 }
 
-KestuTypedEventOf_t<1>* MaskAwareGraphic_get_onCullChanged(MaskAwareGraphic_t* self) { return self->m_OnCullChanged; }
+KestuTypedEventOf_t<1>* MaskAwareGraphic_get_onCullChanged(MaskAwareGraphic_t* self) { VURDEL_RECEIVER(MaskAwareGraphic_get_onCullChanged); return self->m_OnCullChanged; }
 
 VurdelClass* StencilMaskableClass()
 {

@@ -22,12 +22,12 @@ struct RectMask2D_t;
 struct MaskAwareGraphic_t : Graphic_t
 {
     bool m_StencilLevelStale;
-    Material_t* m_StencilMaterial;  // held from StencilMaterialCache, or null
-    RectMask2D_t* m_ClipParent;
+    vurdel::Ref<Material_t> m_StencilMaterial;  // held from StencilMaterialCache, or null
+    vurdel::Ref<RectMask2D_t> m_ClipParent;
     bool m_MaskAware;
     KestuTypedEventOf_t<1>* m_OnCullChanged;  // MaskAwareGraphic/CullChangeEvent, of bool
     int32_t m_StencilLevel;
-    VurdelArray* m_WorldCorners;  // Vector3[4], scratch of rectInRootCanvas
+    vurdel::Ref<VurdelArray> m_WorldCorners;  // Vector3[4], scratch of rectInRootCanvas
 };
 
 // The constructor, which every derived constructor calls first.

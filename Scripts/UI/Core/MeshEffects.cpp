@@ -60,7 +60,7 @@ void MarkGraphic(BaseMeshEffect_t* self)
         Graphic_MarkGeometryDirty(graphic);
 }
 
-void BaseMeshEffect_Message(BaseMeshEffect_t* self) { MarkGraphic(self); }
+void BaseMeshEffect_Message(BaseMeshEffect_t* self) { VURDEL_RECEIVER(BaseMeshEffect_Message); MarkGraphic(self); }
 
 const VurdelMethod* ModifyHelperMethod()
 {
@@ -82,7 +82,7 @@ void BaseMeshEffect_ModifyMeshOnMesh(BaseMeshEffect_t* self, Mesh_t* mesh)
     VURDEL_METHOD_FRAME(BaseMeshEffect_ModifyMeshOnMesh);
     struct Released
     {
-        VertexHelper_t* helper;
+        vurdel::Ref<VertexHelper_t> helper;
         ~Released() { VertexHelper_ReleaseLists(helper); }
     } held{VertexHelper_NewFromMesh(mesh)};
     BaseMeshEffect_ModifyMesh(self, held.helper);
@@ -129,16 +129,17 @@ void PositionAsUV1_ModifyMesh(PositionAsUV1_t*, VertexHelper_t* vertexHelper)
     }
 }
 
-Color_t Shadow_get_effectColor(Shadow_t* self) { return self->m_ShadowColor; }
-bool Shadow_get_useGraphicAlpha(Shadow_t* self) { return self->m_ShadowUsesGraphicAlpha; }
-void PositionAsUV1_ctor(PositionAsUV1_t* self) { BaseMeshEffect_ctor(self); }
-void Outline_ctor(Outline_t* self) { Shadow_ctor(self); }
+Color_t Shadow_get_effectColor(Shadow_t* self) { VURDEL_RECEIVER(Shadow_get_effectColor); return self->m_ShadowColor; }
+bool Shadow_get_useGraphicAlpha(Shadow_t* self) { VURDEL_RECEIVER(Shadow_get_useGraphicAlpha); return self->m_ShadowUsesGraphicAlpha; }
+void PositionAsUV1_ctor(PositionAsUV1_t* self) { VURDEL_RECEIVER(PositionAsUV1_ctor); BaseMeshEffect_ctor(self); }
+void Outline_ctor(Outline_t* self) { VURDEL_RECEIVER(Outline_ctor); Shadow_ctor(self); }
 }
 
 void BaseMeshEffect_ctor(BaseMeshEffect_t*) {}
 
 void Shadow_ctor(Shadow_t* self)
 {
+    VURDEL_RECEIVER(Shadow_ctor);
     BaseMeshEffect_ctor(self);
     self->m_ShadowColor = Color_t{0.0f, 0.0f, 0.0f, 0.5f};
     self->m_ShadowOffset = Vector2_t{1.0f, -1.0f};
@@ -147,6 +148,7 @@ void Shadow_ctor(Shadow_t* self)
 
 Graphic_t* BaseMeshEffect_get_effectGraphic(BaseMeshEffect_t* self)
 {
+    VURDEL_RECEIVER(BaseMeshEffect_get_effectGraphic);
     if (Object_op_Equality(self->m_EffectGraphic, nullptr))
     {
         static VurdelReflectionType* type = TypeObject(vurdel::ClassOf<Graphic_t>());
@@ -160,10 +162,11 @@ void BaseMeshEffect_ModifyMesh(BaseMeshEffect_t* self, VertexHelper_t* vertexHel
     reinterpret_cast<void (*)(BaseMeshEffect_t*, VertexHelper_t*)>(VirtualBody(self, ModifyHelperMethod()))(self, vertexHelper);
 }
 
-Vector2_t Shadow_get_effectDistance(Shadow_t* self) { return self->m_ShadowOffset; }
+Vector2_t Shadow_get_effectDistance(Shadow_t* self) { VURDEL_RECEIVER(Shadow_get_effectDistance); return self->m_ShadowOffset; }
 
 void Shadow_set_effectDistance(Shadow_t* self, Vector2_t value)
 {
+    VURDEL_RECEIVER(Shadow_set_effectDistance);
     const Vector2_t clamped{std::clamp(value.x, -kMaxShadowOffset, kMaxShadowOffset), std::clamp(value.y, -kMaxShadowOffset, kMaxShadowOffset)};
     if (Vector2_op_Equality(self->m_ShadowOffset, clamped))
         return;
@@ -173,12 +176,14 @@ void Shadow_set_effectDistance(Shadow_t* self, Vector2_t value)
 
 void Shadow_set_effectColor(Shadow_t* self, Color_t value)
 {
+    VURDEL_RECEIVER(Shadow_set_effectColor);
     self->m_ShadowColor = value;
     MarkGraphic(self);
 }
 
 void Shadow_set_useGraphicAlpha(Shadow_t* self, bool value)
 {
+    VURDEL_RECEIVER(Shadow_set_useGraphicAlpha);
     self->m_ShadowUsesGraphicAlpha = value;
     MarkGraphic(self);
 }

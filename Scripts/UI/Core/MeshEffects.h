@@ -10,7 +10,7 @@ namespace KestuEngine::UI
 {
 struct BaseMeshEffect_t : UIComponent_t
 {
-    Graphic_t* m_EffectGraphic;
+    vurdel::Ref<Graphic_t> m_EffectGraphic;
 };
 
 struct Shadow_t : BaseMeshEffect_t

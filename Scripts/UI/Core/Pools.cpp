@@ -40,7 +40,7 @@ VurdelObject* Pop(VurdelStack* stack)
 {
     if (stack->size > 0)
     {
-        VurdelObject*& slot = vurdel::ArrayAt<VurdelObject*>(stack->array, stack->size - 1);
+        auto& slot = vurdel::ArrayAt<VurdelObject*>(stack->array, stack->size - 1);
         VurdelObject* item = slot;
         slot = nullptr;
         --stack->size;
@@ -105,7 +105,7 @@ VurdelObject* InstancePool_Take(InstancePool_t* self)
 void InstancePool_Return(InstancePool_t* self, VurdelObject* item)
 {
     VURDEL_METHOD_FRAME(Return_Body);
-    VurdelStack* idle = self->m_Idle;
+    vurdel::Ref<VurdelStack> idle = self->m_Idle;
     if (idle->size > 0 && vurdel::ArrayAt<VurdelObject*>(idle->array, idle->size - 1) == item)
     {
         LogErrorNaming(vurdel::ClassOf<InstancePool_t>(), "AlreadyReturned", item);
@@ -116,9 +116,9 @@ void InstancePool_Return(InstancePool_t* self, VurdelObject* item)
     Push(idle, item);
 }
 
-int32_t InstancePool_get_createdCount(InstancePool_t* self) { return self->m_CreatedCount; }
-int32_t InstancePool_get_idleCount(InstancePool_t* self) { return self->m_Idle->size; }
-int32_t InstancePool_get_inUseCount(InstancePool_t* self) { return self->m_CreatedCount - self->m_Idle->size; }
+int32_t InstancePool_get_createdCount(InstancePool_t* self) { VURDEL_RECEIVER(InstancePool_get_createdCount); return self->m_CreatedCount; }
+int32_t InstancePool_get_idleCount(InstancePool_t* self) { VURDEL_RECEIVER(InstancePool_get_idleCount); return self->m_Idle->size; }
+int32_t InstancePool_get_inUseCount(InstancePool_t* self) { VURDEL_RECEIVER(InstancePool_get_inUseCount); return self->m_CreatedCount - self->m_Idle->size; }
 
 InstancePool_t* SharedListPoolOf(VurdelClass* elementClass)
 {

@@ -11,9 +11,9 @@ namespace KestuEngine::UI
 {
 struct InstancePool_t : VurdelObject
 {
-    VurdelStack* m_Idle;    // Stack<T>
-    VurdelObject* m_OnTake;    // KestuEventCallback<T>, or null
-    VurdelObject* m_OnReturn;  // KestuEventCallback<T>, or null
+    vurdel::Ref<VurdelStack> m_Idle;    // Stack<T>
+    vurdel::Ref<VurdelObject> m_OnTake;    // KestuEventCallback<T>, or null
+    vurdel::Ref<VurdelObject> m_OnReturn;  // KestuEventCallback<T>, or null
     int32_t m_CreatedCount;
 };
 
@@ -21,7 +21,7 @@ struct SharedListPool_t : VurdelObject
 {
     struct Statics
     {
-        InstancePool_t* s_Pool;  // InstancePool<List<T>>
+        vurdel::Ref<InstancePool_t> s_Pool;  // InstancePool<List<T>>
     };
 };
 
@@ -52,7 +52,7 @@ struct PooledList
     PooledList(const PooledList&) = delete;
     PooledList& operator=(const PooledList&) = delete;
 
-    InstancePool_t* pool;
-    VurdelList* list;
+    vurdel::Ref<InstancePool_t> pool;
+    vurdel::Ref<VurdelList> list;
 };
 }

@@ -11,12 +11,13 @@ namespace KestuEngine::UI
 {
 namespace
 {
-Texture_t* RawImage_Texture_Get(RawImage_t* self) { return self->m_Texture; }
-Rect_t RawImage_TexCoordRect_Get(RawImage_t* self) { return self->m_TexCoordRect; }
+Texture_t* RawImage_Texture_Get(RawImage_t* self) { VURDEL_RECEIVER(RawImage_Texture_Get); return self->m_Texture; }
+Rect_t RawImage_TexCoordRect_Get(RawImage_t* self) { VURDEL_RECEIVER(RawImage_TexCoordRect_Get); return self->m_TexCoordRect; }
 
 // The texture given, else the material's main texture, else white.
 Texture_t* RawImage_DrawTexture_Get(RawImage_t* self)
 {
+    VURDEL_RECEIVER(RawImage_DrawTexture_Get);
     if (Object_op_Inequality(self->m_Texture, nullptr))
         return self->m_Texture;
     Material_t* material = Graphic_get_material(self);
@@ -79,6 +80,7 @@ void RawImage_ctor(RawImage_t* self)
 
 void RawImage_set_texture(RawImage_t* self, Texture_t* value)
 {
+    VURDEL_RECEIVER(RawImage_set_texture);
     if (Object_op_Equality(self->m_Texture, value))
         return;
     self->m_Texture = value;
@@ -88,6 +90,7 @@ void RawImage_set_texture(RawImage_t* self, Texture_t* value)
 
 void RawImage_set_texCoordRect(RawImage_t* self, Rect_t value)
 {
+    VURDEL_RECEIVER(RawImage_set_texCoordRect);
     const Rect_t& stored = self->m_TexCoordRect;
     if (stored.x == value.x && stored.y == value.y && stored.width == value.width && stored.height == value.height)
         return;

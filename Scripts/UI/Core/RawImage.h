@@ -7,7 +7,7 @@ namespace KestuEngine::UI
 {
 struct RawImage_t : MaskAwareGraphic_t
 {
-    Texture_t* m_Texture;
+    vurdel::Ref<Texture_t> m_Texture;
     Rect_t m_TexCoordRect;  // in texture coordinates
 };
 

@@ -11,9 +11,9 @@ struct RectClipperRegistry_t : VurdelObject
 {
     struct Statics
     {
-        RectClipperRegistry_t* s_Instance;
+        vurdel::Ref<RectClipperRegistry_t> s_Instance;
     };
-    IndexedCollection_t* m_Clippers;  // IndexedCollection<IRectClipper>
+    vurdel::Ref<IndexedCollection_t> m_Clippers;  // IndexedCollection<IRectClipper>
 };
 
 // Null is ignored; a clipper is registered once.

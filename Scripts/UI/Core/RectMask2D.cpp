@@ -23,6 +23,7 @@ Vector3_t* Corners(VurdelArray* array) { return static_cast<Vector3_t*>(vurdel::
 
 void RectCornerClipper_ctor(RectCornerClipper_t* self)
 {
+    VURDEL_RECEIVER(RectCornerClipper_ctor);
     self->m_WorldCorners = NewCorners();
     self->m_CanvasCorners = NewCorners();
 }
@@ -55,6 +56,7 @@ bool UnmovedGraphic(VurdelObject* target)
 
 bool RectMask2D_AcceptsHitBody(RectMask2D_t* self, Vector2_t screenPoint, Camera_t* eventCamera)
 {
+    VURDEL_RECEIVER(RectMask2D_AcceptsHitBody);
     if (!UIComponent_IsLive(self))
         return true;
     return RectTransformUtility_RectangleContainsScreenPoint(RectMask2D_get_cachedRectTransform(self), screenPoint, eventCamera);
@@ -90,11 +92,12 @@ void RectMask2D_OnDisable(RectMask2D_t* self)
     MaskTools_NotifyRectMaskChanged(self);
 }
 
-void RectMask2D_MarkChainStale(RectMask2D_t* self) { self->m_MaskChainStale = true; }
+void RectMask2D_MarkChainStale(RectMask2D_t* self) { VURDEL_RECEIVER(RectMask2D_MarkChainStale); self->m_MaskChainStale = true; }
 }
 
 Rect_t RectCornerClipper_RectInCanvasSpace(RectCornerClipper_t* self, RectTransform_t* rect, Canvas_t* canvas)
 {
+    VURDEL_RECEIVER(RectCornerClipper_RectInCanvasSpace);
     if (Object_op_Equality(canvas, nullptr))
         return Rect_t{};
     RectTransform_GetWorldCornerPoints(rect, self->m_WorldCorners);
@@ -108,6 +111,7 @@ Rect_t RectCornerClipper_RectInCanvasSpace(RectCornerClipper_t* self, RectTransf
 
 RectTransform_t* RectMask2D_get_cachedRectTransform(RectMask2D_t* self)
 {
+    VURDEL_RECEIVER(RectMask2D_get_cachedRectTransform);
     if (self->m_CachedRectTransform == nullptr)
         self->m_CachedRectTransform = static_cast<RectTransform_t*>(Component_GetComponent(self, TypeOf<RectTransform_t>()));
     return self->m_CachedRectTransform;
@@ -129,6 +133,7 @@ Rect_t RectMask2D_get_rectInCanvas(RectMask2D_t* self)
 
 void RectMask2D_AddTarget(RectMask2D_t* self, VurdelObject* clippable)
 {
+    VURDEL_RECEIVER(RectMask2D_AddTarget);
     if (clippable == nullptr)
         return;
     self->m_MaskChainStale = true;
@@ -138,6 +143,7 @@ void RectMask2D_AddTarget(RectMask2D_t* self, VurdelObject* clippable)
 
 void RectMask2D_RemoveTarget(RectMask2D_t* self, VurdelObject* clippable)
 {
+    VURDEL_RECEIVER(RectMask2D_RemoveTarget);
     if (clippable == nullptr)
         return;
     self->m_MaskChainStale = true;
@@ -160,7 +166,7 @@ void RectMask2D_ApplyClipping(RectMask2D_t* self)
     // A target that just came has never been culled: an unchanged rectangle
     // (an empty one from the start) must still cull it, so a push re-culls.
     const bool pushed = changed || self->m_ForcePush;
-    IndexedCollection_t* targets = self->m_Targets;
+    vurdel::Ref<IndexedCollection_t> targets = self->m_Targets;
     if (pushed)
     {
         for (int32_t i = 0; i < IndexedCollection_Count(targets); ++i)

@@ -20,17 +20,17 @@ namespace KestuEngine::UI
 // corner arrays reused.
 struct RectCornerClipper_t : VurdelObject
 {
-    VurdelArray* m_WorldCorners;   // Vector3[4]
-    VurdelArray* m_CanvasCorners;  // Vector3[4]
+    vurdel::Ref<VurdelArray> m_WorldCorners;   // Vector3[4]
+    vurdel::Ref<VurdelArray> m_CanvasCorners;  // Vector3[4]
 };
 
 struct RectMask2D_t : UIComponent_t
 {
-    RectCornerClipper_t* m_CornerClipper;
-    RectTransform_t* m_CachedRectTransform;
-    IndexedCollection_t* m_Targets;  // IndexedCollection<IRectClippable>, unordered
+    vurdel::Ref<RectCornerClipper_t> m_CornerClipper;
+    vurdel::Ref<RectTransform_t> m_CachedRectTransform;
+    vurdel::Ref<IndexedCollection_t> m_Targets;  // IndexedCollection<IRectClippable>, unordered
     bool m_MaskChainStale;
-    VurdelList* m_MaskChain;  // List<RectMask2D>: outermost first, this last
+    vurdel::Ref<VurdelList> m_MaskChain;  // List<RectMask2D>: outermost first, this last
     Rect_t m_LastClipRect;
     bool m_LastClipRectValid;
     bool m_ForcePush;

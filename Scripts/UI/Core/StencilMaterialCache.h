@@ -30,8 +30,8 @@ inline constexpr int32_t kColorWriteNone = 0;
 
 struct StencilCacheEntry_t : VurdelObject
 {
-    Material_t* baseMaterial;
-    Material_t* variant;
+    vurdel::Ref<Material_t> baseMaterial;
+    vurdel::Ref<Material_t> variant;
     int32_t count;
     int32_t stencilRef;
     int32_t operation;
@@ -46,7 +46,7 @@ struct StencilMaterialCache_t : VurdelObject
 {
     struct Statics
     {
-        VurdelList* s_Entries;  // List<StencilCacheEntry>, in the order made
+        vurdel::Ref<VurdelList> s_Entries;  // List<StencilCacheEntry>, in the order made
     };
 };
 

@@ -71,9 +71,10 @@ void AssignTextLayoutSetting(Text_t* self, T* field, T value)
 
 // ---- bodies of the virtuals (the calls of the header dispatch to them) ----
 
-VurdelString* Text_Get(Text_t* self) { return self->m_Text; }
+VurdelString* Text_Get(Text_t* self) { VURDEL_RECEIVER(Text_Get); return self->m_Text; }
 void Text_Set(Text_t* self, VurdelString* value)
 {
+    VURDEL_RECEIVER(Text_Set);
     if (TextIsNullOrEmpty(value))
     {
         if (TextIsNullOrEmpty(self->m_Text))
@@ -89,9 +90,10 @@ void Text_Set(Text_t* self, VurdelString* value)
     Graphic_MarkLayoutDirty(self);
 }
 
-Font_t* TextFont_Get(Text_t* self) { return FontSettingsOf(self)->m_Font; }
+Font_t* TextFont_Get(Text_t* self) { VURDEL_RECEIVER(TextFont_Get); return FontSettingsOf(self)->m_Font; }
 void TextFont_Set(Text_t* self, Font_t* value)
 {
+    VURDEL_RECEIVER(TextFont_Set);
     if (Object_op_Equality(FontSettingsOf(self)->m_Font, value))
         return;
     FontRebuildTracker_Untrack(self);
@@ -104,6 +106,7 @@ void TextFont_Set(Text_t* self, Font_t* value)
 
 Texture_t* TextDrawTexture_Get(Text_t* self)
 {
+    VURDEL_RECEIVER(TextDrawTexture_Get);
     static const auto fontMaterial = ClassBody<Material_t* (*)(Font_t*)>(vurdel::ClassOf<Font_t>(), "get_material", 0);
     static const auto mainTexture = ClassBody<Texture_t* (*)(Material_t*)>(vurdel::ClassOf<Material_t>(), "get_mainTexture", 0);
     Font_t* font = Text_get_font(self);
@@ -139,6 +142,7 @@ void TextOnDisable_Body(Text_t* self)
 // Without a font the mesh is left as it was.
 void TextRefreshGeometry_Body(Text_t* self)
 {
+    VURDEL_RECEIVER(TextRefreshGeometry_Body);
     if (Object_op_Equality(Text_get_font(self), nullptr))
         return;
     static const auto base = TextBaseBody<void (*)(Text_t*)>("RefreshGeometry", 0);
@@ -218,11 +222,13 @@ int32_t TextPriority_Get(Text_t*) { return 0; }
 
 float TextWidthPreferred_Get(Text_t* self)
 {
+    VURDEL_RECEIVER(TextWidthPreferred_Get);
     const TextGenerationSettings_t settings = Text_BuildGenerationSettings(self, Vector2_t{0.0f, 0.0f});
     return TextGenerator_MeasurePreferredWidth(Text_get_layoutGenerator(self), self->m_Text, settings) / Text_get_pixelsPerUnit(self);
 }
 float TextHeightPreferred_Get(Text_t* self)
 {
+    VURDEL_RECEIVER(TextHeightPreferred_Get);
     const float width = Graphic_GetPixelSnappedRect(self).width;
     const TextGenerationSettings_t settings = Text_BuildGenerationSettings(self, Vector2_t{width, 0.0f});
     return TextGenerator_MeasurePreferredHeight(Text_get_layoutGenerator(self), self->m_Text, settings) / Text_get_pixelsPerUnit(self);
@@ -251,31 +257,34 @@ VurdelString* Text_get_text(Text_t* self) { return OverrideOf<&Text_Get>(self)(s
 void Text_set_text(Text_t* self, VurdelString* value) { OverrideOf<&Text_Set>(self)(self, value); }
 Font_t* Text_get_font(Text_t* self) { return OverrideOf<&TextFont_Get>(self)(self); }
 void Text_set_font(Text_t* self, Font_t* value) { OverrideOf<&TextFont_Set>(self)(self, value); }
-void Text_set_fontSize(Text_t* self, int32_t value) { AssignTextLayoutSetting(self, &FontSettingsOf(self)->m_FontSize, value); }
-void Text_set_fontStyle(Text_t* self, int32_t value) { AssignTextLayoutSetting(self, &FontSettingsOf(self)->m_FontStyle, value); }
-void Text_set_autoSize(Text_t* self, bool value) { AssignTextLayoutSetting(self, &FontSettingsOf(self)->m_AutoSize, value); }
-void Text_set_autoSizeMin(Text_t* self, int32_t value) { AssignTextLayoutSetting(self, &FontSettingsOf(self)->m_AutoSizeMin, value); }
-void Text_set_autoSizeMax(Text_t* self, int32_t value) { AssignTextLayoutSetting(self, &FontSettingsOf(self)->m_AutoSizeMax, value); }
-void Text_set_anchor(Text_t* self, int32_t value) { AssignTextLayoutSetting(self, &FontSettingsOf(self)->m_Anchor, value); }
+void Text_set_fontSize(Text_t* self, int32_t value) { VURDEL_RECEIVER(Text_set_fontSize); AssignTextLayoutSetting(self, &FontSettingsOf(self)->m_FontSize, value); }
+void Text_set_fontStyle(Text_t* self, int32_t value) { VURDEL_RECEIVER(Text_set_fontStyle); AssignTextLayoutSetting(self, &FontSettingsOf(self)->m_FontStyle, value); }
+void Text_set_autoSize(Text_t* self, bool value) { VURDEL_RECEIVER(Text_set_autoSize); AssignTextLayoutSetting(self, &FontSettingsOf(self)->m_AutoSize, value); }
+void Text_set_autoSizeMin(Text_t* self, int32_t value) { VURDEL_RECEIVER(Text_set_autoSizeMin); AssignTextLayoutSetting(self, &FontSettingsOf(self)->m_AutoSizeMin, value); }
+void Text_set_autoSizeMax(Text_t* self, int32_t value) { VURDEL_RECEIVER(Text_set_autoSizeMax); AssignTextLayoutSetting(self, &FontSettingsOf(self)->m_AutoSizeMax, value); }
+void Text_set_anchor(Text_t* self, int32_t value) { VURDEL_RECEIVER(Text_set_anchor); AssignTextLayoutSetting(self, &FontSettingsOf(self)->m_Anchor, value); }
 // Glyph-bound alignment moves the glyphs, never the text's size.
 void Text_set_glyphBoundsAlign(Text_t* self, bool value)
 {
+    VURDEL_RECEIVER(Text_set_glyphBoundsAlign);
     if (PropertySetTools_AssignValue(&FontSettingsOf(self)->m_GlyphBoundsAlign, value))
         Graphic_MarkGeometryDirty(self);
 }
-void Text_set_richText(Text_t* self, bool value) { AssignTextLayoutSetting(self, &FontSettingsOf(self)->m_RichText, value); }
-void Text_set_lineWrapMode(Text_t* self, int32_t value) { AssignTextLayoutSetting(self, &FontSettingsOf(self)->m_LineWrapMode, value); }
-void Text_set_verticalClipMode(Text_t* self, int32_t value) { AssignTextLayoutSetting(self, &FontSettingsOf(self)->m_VerticalClipMode, value); }
-void Text_set_lineSpacing(Text_t* self, float value) { AssignTextLayoutSetting(self, &FontSettingsOf(self)->m_LineSpacing, value); }
+void Text_set_richText(Text_t* self, bool value) { VURDEL_RECEIVER(Text_set_richText); AssignTextLayoutSetting(self, &FontSettingsOf(self)->m_RichText, value); }
+void Text_set_lineWrapMode(Text_t* self, int32_t value) { VURDEL_RECEIVER(Text_set_lineWrapMode); AssignTextLayoutSetting(self, &FontSettingsOf(self)->m_LineWrapMode, value); }
+void Text_set_verticalClipMode(Text_t* self, int32_t value) { VURDEL_RECEIVER(Text_set_verticalClipMode); AssignTextLayoutSetting(self, &FontSettingsOf(self)->m_VerticalClipMode, value); }
+void Text_set_lineSpacing(Text_t* self, float value) { VURDEL_RECEIVER(Text_set_lineSpacing); AssignTextLayoutSetting(self, &FontSettingsOf(self)->m_LineSpacing, value); }
 
 TextGenerator_t* Text_get_drawGenerator(Text_t* self)
 {
+    VURDEL_RECEIVER(Text_get_drawGenerator);
     if (self->m_DrawGenerator == nullptr)
         self->m_DrawGenerator = NewTextGenerator(TextIsNullOrEmpty(self->m_Text) ? 0 : self->m_Text->length);
     return self->m_DrawGenerator;
 }
 TextGenerator_t* Text_get_layoutGenerator(Text_t* self)
 {
+    VURDEL_RECEIVER(Text_get_layoutGenerator);
     if (self->m_LayoutGenerator == nullptr)
         self->m_LayoutGenerator = NewTextGenerator(0);
     return self->m_LayoutGenerator;
@@ -283,6 +292,7 @@ TextGenerator_t* Text_get_layoutGenerator(Text_t* self)
 
 float Text_get_pixelsPerUnit(Text_t* self)
 {
+    VURDEL_RECEIVER(Text_get_pixelsPerUnit);
     static const auto scaleFactor = ClassBody<float (*)(Canvas_t*)>(vurdel::ClassOf<Canvas_t>(), "get_scaleFactor", 0);
     Canvas_t* canvas = Graphic_get_owningCanvas(self);
     if (!Object_op_Implicit(canvas))
@@ -299,6 +309,7 @@ float Text_get_pixelsPerUnit(Text_t* self)
 
 TextGenerationSettings_t Text_BuildGenerationSettings(Text_t* self, Vector2_t extents)
 {
+    VURDEL_RECEIVER(Text_BuildGenerationSettings);
     const TextFontSettings_t& font = *FontSettingsOf(self);
     TextGenerationSettings_t settings{};
     settings.generationExtents = extents;

@@ -16,12 +16,12 @@ namespace KestuEngine::UI
 {
 struct Text_t : MaskAwareGraphic_t
 {
-    TextFontSettings_t* m_FontSettings;
-    VurdelString* m_Text;
-    TextGenerator_t* m_DrawGenerator;    // made on first use
-    TextGenerator_t* m_LayoutGenerator;  // made on first use
+    vurdel::Ref<TextFontSettings_t> m_FontSettings;
+    vurdel::Ref<VurdelString> m_Text;
+    vurdel::Ref<TextGenerator_t> m_DrawGenerator;    // made on first use
+    vurdel::Ref<TextGenerator_t> m_LayoutGenerator;  // made on first use
     bool m_SuppressRebuildNotice;        // set while the mesh is populated
-    VurdelArray* m_QuadScratch;          // UIVertex[4]: one glyph quad at a time
+    vurdel::Ref<VurdelArray> m_QuadScratch;          // UIVertex[4]: one glyph quad at a time
 };
 
 // Null and empty are one value: clearing a text marks its geometry only.

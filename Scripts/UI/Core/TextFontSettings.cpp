@@ -40,6 +40,7 @@ TextFontSettings_t* TextFontSettings_get_defaultSettings()
 
 void TextFontSettings_OnAfterDeserialize(SettingsRecord* self)
 {
+    VURDEL_RECEIVER(TextFontSettings_OnAfterDeserialize);
     self->m_FontSize = ClampSizeLowFirst(self->m_FontSize, 0, kMaxTextFontSize);
     self->m_AutoSizeMin = ClampSizeLowFirst(self->m_AutoSizeMin, 0, self->m_FontSize);
     self->m_AutoSizeMax = ClampSizeLowFirst(self->m_AutoSizeMax, self->m_FontSize, kMaxTextFontSize);

@@ -14,7 +14,7 @@ inline constexpr int32_t kMaxTextFontSize = 300;
 
 struct TextFontSettings_t : VurdelObject
 {
-    Font_t* m_Font;
+    vurdel::Ref<Font_t> m_Font;
     int32_t m_FontSize;
     int32_t m_FontStyle;  // FontStyle
     bool m_AutoSize;

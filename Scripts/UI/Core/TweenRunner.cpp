@@ -44,7 +44,7 @@ void ApplyAt(VurdelObject* boxed, float fraction)
 bool TweenSteps_MoveNext(TweenSteps_t* self)
 {
     VURDEL_METHOD_FRAME(TweenSteps_MoveNext);
-    VurdelObject* tween = self->m_Tween;
+    vurdel::Ref<VurdelObject> tween = self->m_Tween;
     void* value = VurdelBoxedValue(tween);
     if (!TweenBody<bool (*)(void*)>(tween, "HasTarget", 0)(value))
         return false;
@@ -75,7 +75,7 @@ TweenCoroutineRunner_t* TweenCoroutineRunner_New(VurdelClass* tweenClass)
     return static_cast<TweenCoroutineRunner_t*>(vurdel::NewObject(InflatedClass(vurdel::ClassOf<TweenCoroutineRunner_t>(), {tweenClass})));
 }
 
-void TweenCoroutineRunner_BindHost(TweenCoroutineRunner_t* self, VurdelBehaviour_t* host) { self->m_Host = host; }
+void TweenCoroutineRunner_BindHost(TweenCoroutineRunner_t* self, VurdelBehaviour_t* host) { VURDEL_RECEIVER(TweenCoroutineRunner_BindHost); self->m_Host = host; }
 
 void TweenCoroutineRunner_RunTween(TweenCoroutineRunner_t* self, const void* tween)
 {
@@ -100,6 +100,7 @@ void TweenCoroutineRunner_RunTween(TweenCoroutineRunner_t* self, const void* twe
 
 void TweenCoroutineRunner_CancelTween(TweenCoroutineRunner_t* self)
 {
+    VURDEL_RECEIVER(TweenCoroutineRunner_CancelTween);
     if (self->m_Routine == nullptr)
         return;
     VurdelBehaviour_StopCoroutineEnumerator(self->m_Host, self->m_Routine);

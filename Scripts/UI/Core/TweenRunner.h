@@ -8,14 +8,14 @@ namespace KestuEngine::UI
 {
 struct TweenCoroutineRunner_t : VurdelObject
 {
-    VurdelBehaviour_t* m_Host;
-    VurdelObject* m_Routine;  // the running TweenSteps, or null
+    vurdel::Ref<VurdelBehaviour_t> m_Host;
+    vurdel::Ref<VurdelObject> m_Routine;  // the running TweenSteps, or null
 };
 
 // The coroutine: a boxed copy of the tween and the time played so far.
 struct TweenSteps_t : VurdelObject
 {
-    VurdelObject* m_Tween;  // boxed ITweenable
+    vurdel::Ref<VurdelObject> m_Tween;  // boxed ITweenable
     float m_Elapsed;
 };
 

@@ -31,12 +31,12 @@ float Clamped(float fraction) { return std::clamp(fraction, 0.0f, 1.0f); }
 float Lerp(float from, float to, float fraction) { return from + (to - from) * fraction; }
 
 // Interface bodies; the records' own fields answer.
-bool ColorTween_HasTarget(ColorTween_t* self) { return self->m_Target != nullptr; }
-bool ColorTween_ignoresTimeScale(ColorTween_t* self) { return self->m_IgnoreTimeScale; }
-float ColorTween_tweenDuration(ColorTween_t* self) { return self->m_Duration; }
-bool FloatTween_HasTarget(FloatTween_t* self) { return self->m_Target != nullptr; }
-bool FloatTween_ignoresTimeScale(FloatTween_t* self) { return self->m_IgnoreTimeScale; }
-float FloatTween_tweenDuration(FloatTween_t* self) { return self->m_Duration; }
+bool ColorTween_HasTarget(ColorTween_t* self) { VURDEL_RECEIVER(ColorTween_HasTarget); return self->m_Target != nullptr; }
+bool ColorTween_ignoresTimeScale(ColorTween_t* self) { VURDEL_RECEIVER(ColorTween_ignoresTimeScale); return self->m_IgnoreTimeScale; }
+float ColorTween_tweenDuration(ColorTween_t* self) { VURDEL_RECEIVER(ColorTween_tweenDuration); return self->m_Duration; }
+bool FloatTween_HasTarget(FloatTween_t* self) { VURDEL_RECEIVER(FloatTween_HasTarget); return self->m_Target != nullptr; }
+bool FloatTween_ignoresTimeScale(FloatTween_t* self) { VURDEL_RECEIVER(FloatTween_ignoresTimeScale); return self->m_IgnoreTimeScale; }
+float FloatTween_tweenDuration(FloatTween_t* self) { VURDEL_RECEIVER(FloatTween_tweenDuration); return self->m_Duration; }
 }
 
 void ColorTween_AddListenerCallback(ColorTween_t* self, VurdelObject* callback)

@@ -12,7 +12,7 @@ namespace
 // The message hooks do nothing here; derived components override them.
 void UIComponent_Message(UIComponent_t*) {}
 void UIComponent_ctor(UIComponent_t*) {}
-bool UIComponent_IsLive_Base(UIComponent_t* self) { return Behaviour_get_isActiveAndEnabled(self); }
+bool UIComponent_IsLive_Base(UIComponent_t* self) { VURDEL_RECEIVER(UIComponent_IsLive_Base); return Behaviour_get_isActiveAndEnabled(self); }
 }
 
 bool UIComponent_IsLive(UIComponent_t* self)
@@ -21,7 +21,7 @@ bool UIComponent_IsLive(UIComponent_t* self)
     return reinterpret_cast<bool (*)(UIComponent_t*)>(VirtualBody(self, isLive))(self);
 }
 
-bool UIComponent_HasBeenDestroyed(UIComponent_t* self) { return Object_op_Equality(self, nullptr); }
+bool UIComponent_HasBeenDestroyed(UIComponent_t* self) { VURDEL_RECEIVER(UIComponent_HasBeenDestroyed); return Object_op_Equality(self, nullptr); }
 
 VURDEL_CLASS(UIComponent_t, "KestuEngine.UI.dll", "public abstract class KestuEngine.UI.UIComponent : VurdelBehaviour")
 {

@@ -155,8 +155,8 @@ VertexHelper_t* VertexHelper_New()
     return self;
 }
 
-int32_t VertexHelper_get_vertexCount(VertexHelper_t* self) { return Checked(self->m_PositionList)->size; }
-int32_t VertexHelper_get_indexCount(VertexHelper_t* self) { return Checked(self->m_IndexList)->size; }
+int32_t VertexHelper_get_vertexCount(VertexHelper_t* self) { VURDEL_RECEIVER(VertexHelper_get_vertexCount); return Checked(self->m_PositionList)->size; }
+int32_t VertexHelper_get_indexCount(VertexHelper_t* self) { VURDEL_RECEIVER(VertexHelper_get_indexCount); return Checked(self->m_IndexList)->size; }
 
 Color32_t ColorToBytes(Color_t color)
 {
@@ -173,6 +173,7 @@ VertexHelper_t* VertexHelper_NewFromMesh(Mesh_t* mesh)
 
 void VertexHelper_Reset(VertexHelper_t* self)
 {
+    VURDEL_RECEIVER(VertexHelper_Reset);
     for (VurdelList* list : {self->m_PositionList, self->m_ColorList, self->m_Uv0List, self->m_Uv1List, self->m_Uv2List, self->m_Uv3List,
                              self->m_NormalList, self->m_TangentList, self->m_IndexList})
         ClearKeepingCapacity(Checked(list));
@@ -194,12 +195,14 @@ void VertexHelper_AppendVertexFull(VertexHelper_t* self, Vector3_t position, Col
 
 void VertexHelper_AppendVertex(VertexHelper_t* self, Vector3_t position, Color32_t color, Vector2_t uv0)
 {
+    VURDEL_RECEIVER(VertexHelper_AppendVertex);
     const auto& statics = StaticsOf<VertexHelper_t>();
     VertexHelper_AppendVertexFull(self, position, color, uv0, Vector2_t{0.0f, 0.0f}, statics.kBackNormal, statics.kUnitTangent);
 }
 
 void VertexHelper_AppendTriangle(VertexHelper_t* self, int32_t index0, int32_t index1, int32_t index2)
 {
+    VURDEL_RECEIVER(VertexHelper_AppendTriangle);
     VurdelList* indices = Checked(self->m_IndexList);
     vurdel::ListAddInPlace(indices, index0);
     vurdel::ListAddInPlace(indices, index1);
@@ -210,7 +213,7 @@ void VertexHelper_AppendUIVertex(VertexHelper_t* self, const UIVertex_t& vertex)
 {
     VertexHelper_AppendVertexFull(self, vertex.position, vertex.color, vertex.uv0, vertex.uv1, vertex.normal, vertex.tangent);
 }
-void AppendUIVertex_Body(VertexHelper_t* self, UIVertex_t vertex) { VertexHelper_AppendUIVertex(self, vertex); }
+void AppendUIVertex_Body(VertexHelper_t* self, UIVertex_t vertex) { VURDEL_RECEIVER(AppendUIVertex_Body); VertexHelper_AppendUIVertex(self, vertex); }
 
 // The four vertices and two triangles of a quad written straight into lists
 // that have the room; false (nothing written) when one has not.
@@ -366,6 +369,7 @@ bool VertexHelper_AppendScaledQuads(VertexHelper_t* self, const UIVertex_t* reco
 
 void VertexHelper_AppendQuad(VertexHelper_t* self, VurdelArray* vertices)
 {
+    VURDEL_RECEIVER(VertexHelper_AppendQuad);
     vurdel::CheckNotNull(vertices);
     const int32_t start = VertexHelper_get_vertexCount(self);
     if (vertices->maxLength >= 4 && AppendQuadInPlace(self, static_cast<const UIVertex_t*>(VurdelArrayElements(vertices)), start))
@@ -382,6 +386,7 @@ void VertexHelper_AppendQuad(VertexHelper_t* self, VurdelArray* vertices)
 
 void VertexHelper_ReadVertex(VertexHelper_t* self, UIVertex_t* vertex, int32_t index)
 {
+    VURDEL_RECEIVER(VertexHelper_ReadVertex);
     vertex->position = ElementAt<Vector3_t>(self->m_PositionList, index);
     vertex->normal = ElementAt<Vector3_t>(self->m_NormalList, index);
     vertex->tangent = ElementAt<Vector4_t>(self->m_TangentList, index);
@@ -394,6 +399,7 @@ void VertexHelper_ReadVertex(VertexHelper_t* self, UIVertex_t* vertex, int32_t i
 
 void VertexHelper_WriteVertex(VertexHelper_t* self, UIVertex_t vertex, int32_t index)
 {
+    VURDEL_RECEIVER(VertexHelper_WriteVertex);
     ElementAt<Vector3_t>(self->m_PositionList, index) = vertex.position;
     ElementAt<Vector3_t>(self->m_NormalList, index) = vertex.normal;
     ElementAt<Vector4_t>(self->m_TangentList, index) = vertex.tangent;
@@ -406,6 +412,7 @@ void VertexHelper_WriteVertex(VertexHelper_t* self, UIVertex_t vertex, int32_t i
 
 void VertexHelper_LoadTriangleStream(VertexHelper_t* self, VurdelList* stream)
 {
+    VURDEL_RECEIVER(VertexHelper_LoadTriangleStream);
     if (stream == nullptr)
         return;
     CanvasRenderer_SplitUIVertexStreams(stream, self->m_PositionList, self->m_ColorList, self->m_Uv0List, self->m_Uv1List, self->m_Uv2List,
@@ -414,6 +421,7 @@ void VertexHelper_LoadTriangleStream(VertexHelper_t* self, VurdelList* stream)
 
 void VertexHelper_ExportTriangleStream(VertexHelper_t* self, VurdelList* stream)
 {
+    VURDEL_RECEIVER(VertexHelper_ExportTriangleStream);
     if (stream == nullptr)
         return;
     CanvasRenderer_CreateUIVertexStream(stream, self->m_PositionList, self->m_ColorList, self->m_Uv0List, self->m_Uv1List, self->m_Uv2List,
@@ -457,6 +465,7 @@ void VertexHelper_WriteToMesh(VertexHelper_t* self, Mesh_t* mesh)
 
 void VertexHelper_ReleaseLists(VertexHelper_t* self)
 {
+    VURDEL_RECEIVER(VertexHelper_ReleaseLists);
     if (self->m_PositionList == nullptr)
         return;
     SharedListPool_ReturnList(Vector3Pool(), self->m_PositionList);

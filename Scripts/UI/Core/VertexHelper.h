@@ -17,15 +17,15 @@ struct VertexHelper_t : VurdelObject
         Vector3_t kBackNormal;
         Vector4_t kUnitTangent;
     };
-    VurdelList* m_PositionList;  // List<Vector3>
-    VurdelList* m_ColorList;     // List<Color32>
-    VurdelList* m_Uv0List;       // List<Vector2>
-    VurdelList* m_Uv1List;
-    VurdelList* m_Uv2List;
-    VurdelList* m_Uv3List;
-    VurdelList* m_NormalList;   // List<Vector3>
-    VurdelList* m_TangentList;  // List<Vector4>
-    VurdelList* m_IndexList;    // List<int>
+    vurdel::Ref<VurdelList> m_PositionList;  // List<Vector3>
+    vurdel::Ref<VurdelList> m_ColorList;     // List<Color32>
+    vurdel::Ref<VurdelList> m_Uv0List;       // List<Vector2>
+    vurdel::Ref<VurdelList> m_Uv1List;
+    vurdel::Ref<VurdelList> m_Uv2List;
+    vurdel::Ref<VurdelList> m_Uv3List;
+    vurdel::Ref<VurdelList> m_NormalList;   // List<Vector3>
+    vurdel::Ref<VurdelList> m_TangentList;  // List<Vector4>
+    vurdel::Ref<VurdelList> m_IndexList;    // List<int>
 };
 
 // The mesh's vertex limit: WriteToMesh refuses this many vertices or more.

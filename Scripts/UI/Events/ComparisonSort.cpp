@@ -5,7 +5,7 @@
 
 namespace KestuEngine::EventSystems
 {
-VurdelObject* ComparisonSort_Delegate(VurdelObject*& slot, VurdelClass* elementClass, const VurdelMethod* method)
+VurdelObject* ComparisonSort_Delegate(vurdel::Ref<VurdelObject>& slot, VurdelClass* elementClass, const VurdelMethod* method)
 {
     if (slot == nullptr)
     {

@@ -10,7 +10,7 @@
 namespace KestuEngine::EventSystems
 {
 // The comparison in the slot, made there on first use over the method.
-VurdelObject* ComparisonSort_Delegate(VurdelObject*& slot, VurdelClass* elementClass, const VurdelMethod* method);
+VurdelObject* ComparisonSort_Delegate(vurdel::Ref<VurdelObject>& slot, VurdelClass* elementClass, const VurdelMethod* method);
 
 // In place and unstable: equal elements end in no fixed order.
 template <typename T>

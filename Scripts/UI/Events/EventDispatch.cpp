@@ -27,8 +27,8 @@ struct EventDispatch_t : VurdelObject
     struct Statics
     {
         VurdelObject* s_Calls[kReceiverKindCount];  // ReceiverCall, one per kind
-        UI::InstancePool_t* s_ReceiverListPool;     // InstancePool<List<IEventReceiver>>
-        VurdelList* s_ParentChainBuffer;            // List<Transform>
+        vurdel::Ref<UI::InstancePool_t> s_ReceiverListPool;     // InstancePool<List<IEventReceiver>>
+        vurdel::Ref<VurdelList> s_ParentChainBuffer;            // List<Transform>
     };
 };
 

@@ -9,9 +9,9 @@ namespace KestuEngine::EventSystems
 namespace
 {
 void EventRecord_ctor(EventRecord_t*) {}
-void ClearConsumed_Base(EventRecord_t* self) { self->m_Consumed = false; }
-void MarkConsumed_Base(EventRecord_t* self) { self->m_Consumed = true; }
-bool Consumed_Base(EventRecord_t* self) { return self->m_Consumed; }
+void ClearConsumed_Base(EventRecord_t* self) { VURDEL_RECEIVER(ClearConsumed_Base); self->m_Consumed = false; }
+void MarkConsumed_Base(EventRecord_t* self) { VURDEL_RECEIVER(MarkConsumed_Base); self->m_Consumed = true; }
+bool Consumed_Base(EventRecord_t* self) { VURDEL_RECEIVER(Consumed_Base); return self->m_Consumed; }
 
 const VurdelMethod* DeclaredOnRecord(const char* name) { return vurdel::FindMethod(EventRecordClass(), name, 0); }
 

@@ -18,10 +18,11 @@ namespace
 {
 using Pointer = PointerEventRecord_t;
 
-void BasicEventRecord_ctor(BasicEventRecord_t* self, EventSystem_t* eventSystem) { self->m_OwnerSystem = eventSystem; }
+void BasicEventRecord_ctor(BasicEventRecord_t* self, EventSystem_t* eventSystem) { VURDEL_RECEIVER(BasicEventRecord_ctor); self->m_OwnerSystem = eventSystem; }
 
 void AxisEventRecord_ctor(AxisEventRecord_t* self, EventSystem_t* eventSystem)
 {
+    VURDEL_RECEIVER(AxisEventRecord_ctor);
     BasicEventRecord_ctor(self, eventSystem);
     self->m_MoveDirection = kNoMove;
 }
@@ -79,30 +80,34 @@ PointerEventRecord_t* PointerEventRecord_New(EventSystem_t* eventSystem)
 
 InputModuleBase_t* BasicEventRecord_get_activeModule(BasicEventRecord_t* self)
 {
+    VURDEL_RECEIVER(BasicEventRecord_get_activeModule);
     return static_cast<EventSystem_t*>(vurdel::CheckNotNull(self->m_OwnerSystem))->m_ActiveModule;
 }
 GameObject_t* BasicEventRecord_get_selection(BasicEventRecord_t* self)
 {
+    VURDEL_RECEIVER(BasicEventRecord_get_selection);
     return static_cast<EventSystem_t*>(vurdel::CheckNotNull(self->m_OwnerSystem))->m_SelectedObject;
 }
 
 void BasicEventRecord_set_selection(BasicEventRecord_t* self, GameObject_t* value)
 {
+    VURDEL_RECEIVER(BasicEventRecord_set_selection);
     EventSystem_Select(static_cast<EventSystem_t*>(vurdel::CheckNotNull(self->m_OwnerSystem)), value, self);
 }
 
 void PointerEventRecord_set_pressTarget(Pointer* self, GameObject_t* value)
 {
+    VURDEL_RECEIVER(PointerEventRecord_set_pressTarget);
     if (value == self->m_PressTarget)
         return;
     self->m_PreviousPressTarget = self->m_PressTarget;
     self->m_PressTarget = value;
 }
 
-bool PointerEventRecord_IsMoving(Pointer* self) { return RecordSquaredLength(self->m_FrameDelta) > 0.0f; }
-bool PointerEventRecord_HasScroll(Pointer* self) { return RecordSquaredLength(self->m_ScrollAmount) > 0.0f; }
-Camera_t* PointerEventRecord_get_hoverCamera(Pointer* self) { return CastCameraOf(self->m_PointerCurrentRaycast); }
-Camera_t* PointerEventRecord_get_pressCamera(Pointer* self) { return CastCameraOf(self->m_PointerPressRaycast); }
+bool PointerEventRecord_IsMoving(Pointer* self) { VURDEL_RECEIVER(PointerEventRecord_IsMoving); return RecordSquaredLength(self->m_FrameDelta) > 0.0f; }
+bool PointerEventRecord_HasScroll(Pointer* self) { VURDEL_RECEIVER(PointerEventRecord_HasScroll); return RecordSquaredLength(self->m_ScrollAmount) > 0.0f; }
+Camera_t* PointerEventRecord_get_hoverCamera(Pointer* self) { VURDEL_RECEIVER(PointerEventRecord_get_hoverCamera); return CastCameraOf(self->m_PointerCurrentRaycast); }
+Camera_t* PointerEventRecord_get_pressCamera(Pointer* self) { VURDEL_RECEIVER(PointerEventRecord_get_pressCamera); return CastCameraOf(self->m_PointerPressRaycast); }
 
 VurdelString* PointerEventRecord_ToString(Pointer* self)
 {

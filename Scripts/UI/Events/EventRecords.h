@@ -21,7 +21,7 @@ struct InputModuleBase_t;
 
 struct BasicEventRecord_t : EventRecord_t
 {
-    EventSystem_t* m_OwnerSystem;
+    vurdel::Ref<EventSystem_t> m_OwnerSystem;
 };
 
 struct AxisEventRecord_t : BasicEventRecord_t
@@ -32,14 +32,14 @@ struct AxisEventRecord_t : BasicEventRecord_t
 
 struct PointerEventRecord_t : BasicEventRecord_t
 {
-    GameObject_t* m_HoverTarget;
-    GameObject_t* m_PressTarget;  // written through PointerEventRecord_set_pressTarget
-    GameObject_t* m_PreviousPressTarget;
-    GameObject_t* m_RawPressTarget;
-    GameObject_t* m_DragTarget;
+    vurdel::Ref<GameObject_t> m_HoverTarget;
+    vurdel::Ref<GameObject_t> m_PressTarget;  // written through PointerEventRecord_set_pressTarget
+    vurdel::Ref<GameObject_t> m_PreviousPressTarget;
+    vurdel::Ref<GameObject_t> m_RawPressTarget;
+    vurdel::Ref<GameObject_t> m_DragTarget;
     RaycastResult_t m_PointerCurrentRaycast;
     RaycastResult_t m_PointerPressRaycast;
-    VurdelList* m_HoverChain;  // List<GameObject>
+    vurdel::Ref<VurdelList> m_HoverChain;  // List<GameObject>
     bool m_ClickEligible;
     int32_t m_PointerKey;  // finger id; -1, -2, -3 for the left, right, middle mouse button
     Vector2_t m_ScreenPoint;

@@ -46,6 +46,7 @@ bool IsDestroyed(Object_t* object) { return Object_op_Equality(object, nullptr);
 
 void EventSystem_OnEnable(System* self)
 {
+    VURDEL_RECEIVER(EventSystem_OnEnable);
     if (IsDestroyed(EventSystem_get_current()))
         EventSystem_set_current(self);
 }
@@ -62,12 +63,12 @@ void EventSystem_OnDisable(System* self)
         EventSystem_set_current(nullptr);
 }
 
-void EventSystem_OnApplicationFocus(System* self, bool hasFocus) { self->m_HasFocus = hasFocus; }
+void EventSystem_OnApplicationFocus(System* self, bool hasFocus) { VURDEL_RECEIVER(EventSystem_OnApplicationFocus); self->m_HasFocus = hasFocus; }
 
 void TickAllModules(System* self)
 {
     VURDEL_METHOD_FRAME(TickAllModules);
-    VurdelList* modules = self->m_AttachedModules;
+    vurdel::Ref<VurdelList> modules = self->m_AttachedModules;
     for (int32_t i = 0; i < modules->size; ++i)
     {
         auto* module = EventListAt<InputModuleBase_t*>(modules, i);
@@ -80,7 +81,7 @@ void TickAllModules(System* self)
 // nothing, and a module already active is kept without a switch.
 bool SwitchToWantingModule(System* self)
 {
-    VurdelList* modules = self->m_AttachedModules;
+    vurdel::Ref<VurdelList> modules = self->m_AttachedModules;
     for (int32_t i = 0; i < modules->size; ++i)
     {
         auto* module = EventListAt<InputModuleBase_t*>(modules, i);
@@ -97,7 +98,7 @@ bool SwitchToWantingModule(System* self)
 
 bool SwitchToFirstSupportedModule(System* self)
 {
-    VurdelList* modules = self->m_AttachedModules;
+    vurdel::Ref<VurdelList> modules = self->m_AttachedModules;
     for (int32_t i = 0; i < modules->size; ++i)
     {
         auto* module = EventListAt<InputModuleBase_t*>(modules, i);
@@ -110,7 +111,7 @@ bool SwitchToFirstSupportedModule(System* self)
     return false;
 }
 
-bool IsPointerOverLeft(System* self) { return EventSystem_IsPointerOverObject(self, -1); }
+bool IsPointerOverLeft(System* self) { VURDEL_RECEIVER(IsPointerOverLeft); return EventSystem_IsPointerOverObject(self, -1); }
 
 GameObject_t* LastSelectedGameObject(System*) { return nullptr; }
 
@@ -119,7 +120,7 @@ VurdelString* EventSystem_ToString(System* self)
     VURDEL_METHOD_FRAME(EventSystem_ToString);
     VurdelArray* args = vurdel::NewArray(vurdel::Corlib().object, 2);
     vurdel::ArraySetReference(args, 0, self->m_SelectedObject);
-    VurdelObject* module = self->m_ActiveModule;
+    vurdel::Ref<VurdelObject> module = self->m_ActiveModule;
     vurdel::ArraySetReference(args, 1, IsDestroyed(self->m_ActiveModule) ? ClassLiteral(EventSystemClass(), "NoModuleText") : vurdel::ObjectToString(module));
     return KestuString_Format(ClassLiteral(EventSystemClass(), "FormatText"), args);
 }
@@ -134,7 +135,7 @@ void EventSystem_set_current(EventSystem_t* value) { StaticsOf<System>().s_Curre
 void EventSystem_RefreshModules(System* self)
 {
     VURDEL_METHOD_FRAME(EventSystem_RefreshModules);
-    VurdelList* modules = self->m_AttachedModules;
+    vurdel::Ref<VurdelList> modules = self->m_AttachedModules;
     Component_GetComponentsForListInternal(self, TypeOf<InputModuleBase_t>(), modules);
     for (int32_t i = modules->size - 1; i >= 0; --i)
     {
@@ -182,7 +183,7 @@ BasicEventRecord_t* EventSystem_get_sharedBasicRecord(System* self)
     return self->m_SharedBasicRecord;
 }
 
-void EventSystem_SelectShared(System* self, GameObject_t* selection) { EventSystem_Select(self, selection, EventSystem_get_sharedBasicRecord(self)); }
+void EventSystem_SelectShared(System* self, GameObject_t* selection) { VURDEL_RECEIVER(EventSystem_SelectShared); EventSystem_Select(self, selection, EventSystem_get_sharedBasicRecord(self)); }
 
 void EventSystem_RaycastEverything(System* self, PointerEventRecord_t* record, VurdelList* results)
 {
@@ -209,6 +210,7 @@ void EventSystem_RaycastEverything(System* self, PointerEventRecord_t* record, V
 
 bool EventSystem_IsPointerOverObject(System* self, int32_t pointerKey)
 {
+    VURDEL_RECEIVER(EventSystem_IsPointerOverObject);
     if (IsDestroyed(self->m_ActiveModule))
         return false;
     return InputModuleBase_IsPointerOverObject(self->m_ActiveModule, pointerKey);

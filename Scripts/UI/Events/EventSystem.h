@@ -16,18 +16,18 @@ struct EventSystem_t : UI::UIComponent_t
 {
     struct Statics
     {
-        EventSystem_t* s_Current;
-        VurdelObject* s_ResultComparer;  // Comparison<RaycastResult>
+        vurdel::Ref<EventSystem_t> s_Current;
+        vurdel::Ref<VurdelObject> s_ResultComparer;  // Comparison<RaycastResult>
     };
-    VurdelList* m_AttachedModules;  // List<InputModuleBase>, rebuilt by RefreshModules
-    InputModuleBase_t* m_ActiveModule;
-    GameObject_t* m_InitialSelection;
+    vurdel::Ref<VurdelList> m_AttachedModules;  // List<InputModuleBase>, rebuilt by RefreshModules
+    vurdel::Ref<InputModuleBase_t> m_ActiveModule;
+    vurdel::Ref<GameObject_t> m_InitialSelection;
     bool m_NavigationEnabled;
     int32_t m_DragThresholdPixels;
-    GameObject_t* m_SelectedObject;
+    vurdel::Ref<GameObject_t> m_SelectedObject;
     bool m_HasFocus;
     bool m_IsSelecting;
-    BasicEventRecord_t* m_SharedBasicRecord;  // made on first use
+    vurdel::Ref<BasicEventRecord_t> m_SharedBasicRecord;  // made on first use
 };
 
 VurdelClass* EventSystemClass();

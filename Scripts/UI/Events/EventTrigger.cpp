@@ -17,7 +17,7 @@ constexpr EventTriggerKind kTriggerKindOf[] = {
 #undef RECEIVER
 };
 
-void EventTriggerListeners_ctor(EventTriggerListeners_t* self) { KestuTypedEventOf_ctor<1>(self); }
+void EventTriggerListeners_ctor(EventTriggerListeners_t* self) { VURDEL_RECEIVER(EventTriggerListeners_ctor); KestuTypedEventOf_ctor<1>(self); }
 
 void EventTriggerEntry_ctor(EventTriggerEntry_t* self)
 {
@@ -26,8 +26,8 @@ void EventTriggerEntry_ctor(EventTriggerEntry_t* self)
     self->listeners = EventTriggerListeners_New();
 }
 
-void EventTrigger_ctor(EventTrigger_t* self) { VurdelBehaviour_ctor(self); }
-void EventTrigger_set_triggers(EventTrigger_t* self, VurdelList* value) { self->m_TriggerEntries = value; }
+void EventTrigger_ctor(EventTrigger_t* self) { VURDEL_RECEIVER(EventTrigger_ctor); VurdelBehaviour_ctor(self); }
+void EventTrigger_set_triggers(EventTrigger_t* self, VurdelList* value) { VURDEL_RECEIVER(EventTrigger_set_triggers); self->m_TriggerEntries = value; }
 
 template <int Kind>
 void HandleKind(EventTrigger_t* self, BasicEventRecord_t* record)

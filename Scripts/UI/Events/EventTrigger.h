@@ -26,12 +26,12 @@ struct EventTriggerListeners_t : KestuTypedEventOf_t<1>
 struct EventTriggerEntry_t : VurdelObject
 {
     int32_t entryKind;  // EventTriggerKind; PointerClicked for a new entry
-    EventTriggerListeners_t* listeners;
+    vurdel::Ref<EventTriggerListeners_t> listeners;
 };
 
 struct EventTrigger_t : VurdelBehaviour_t
 {
-    VurdelList* m_TriggerEntries;  // List<EventTriggerEntry>, or null until first read
+    vurdel::Ref<VurdelList> m_TriggerEntries;  // List<EventTriggerEntry>, or null until first read
 };
 
 VurdelClass* EventTriggerClass();

@@ -158,7 +158,7 @@ void AppendHits(GraphicCaster* self, Canvas_t* canvas, Camera_t* camera, Vector3
 {
     const bool overlay = IsOverlay(canvas);
     const bool hasCamera = Object_op_Inequality(camera, nullptr);
-    VurdelList* graphics = self->hitGraphics;
+    vurdel::Ref<VurdelList> graphics = self->hitGraphics;
     for (int32_t i = 0; i < graphics->size; ++i)
     {
         Graphic_t* graphic = GraphicAt(graphics, i);
@@ -190,6 +190,7 @@ void AppendHits(GraphicCaster* self, Canvas_t* canvas, Camera_t* camera, Vector3
 
 Camera_t* GraphicCastCamera_Body(GraphicCaster* self)
 {
+    VURDEL_RECEIVER(GraphicCastCamera_Body);
     Canvas_t* canvas = GraphicRaycaster_get_ownerCanvas(self);
     if (Object_op_Equality(canvas, nullptr))
         return nullptr;
@@ -205,6 +206,7 @@ Camera_t* GraphicCastCamera_Body(GraphicCaster* self)
 
 int32_t SortOrderPriority_Body(GraphicCaster* self)
 {
+    VURDEL_RECEIVER(SortOrderPriority_Body);
     Canvas_t* canvas = GraphicRaycaster_get_ownerCanvas(self);
     if (Object_op_Equality(canvas, nullptr) || !IsOverlay(canvas))
         return INT32_MIN;
@@ -213,6 +215,7 @@ int32_t SortOrderPriority_Body(GraphicCaster* self)
 
 int32_t RenderOrderPriority_Body(GraphicCaster* self)
 {
+    VURDEL_RECEIVER(RenderOrderPriority_Body);
     Canvas_t* canvas = GraphicRaycaster_get_ownerCanvas(self);
     if (Object_op_Equality(canvas, nullptr) || !IsOverlay(canvas))
         return INT32_MIN;
@@ -223,13 +226,14 @@ int32_t RenderOrderPriority_Body(GraphicCaster* self)
 
 void GraphicCastInto_Body(GraphicCaster* self, PointerEventRecord_t* record, VurdelList* results)
 {
+    VURDEL_RECEIVER(GraphicCastInto_Body);
     GraphicRaycaster_CastAtPoint(self, static_cast<PointerEventRecord_t*>(vurdel::CheckNotNull(record))->m_ScreenPoint, results);
 }
 
-bool SkipBackFacing_Get(GraphicCaster* self) { return self->m_SkipBackFacing; }
-void SkipBackFacing_Set(GraphicCaster* self, bool value) { self->m_SkipBackFacing = value; }
-int32_t BlockingKinds_Get(GraphicCaster* self) { return self->m_BlockingKinds; }
-void BlockingKinds_Set(GraphicCaster* self, int32_t value) { self->m_BlockingKinds = value; }
+bool SkipBackFacing_Get(GraphicCaster* self) { VURDEL_RECEIVER(SkipBackFacing_Get); return self->m_SkipBackFacing; }
+void SkipBackFacing_Set(GraphicCaster* self, bool value) { VURDEL_RECEIVER(SkipBackFacing_Set); self->m_SkipBackFacing = value; }
+int32_t BlockingKinds_Get(GraphicCaster* self) { VURDEL_RECEIVER(BlockingKinds_Get); return self->m_BlockingKinds; }
+void BlockingKinds_Set(GraphicCaster* self, int32_t value) { VURDEL_RECEIVER(BlockingKinds_Set); self->m_BlockingKinds = value; }
 
 void GraphicRaycaster_ctor(GraphicCaster* self)
 {
@@ -253,6 +257,7 @@ VurdelClass* GraphicRaycasterClass() { return vurdel::ClassOf<GraphicCaster>(); 
 
 Canvas_t* GraphicRaycaster_get_ownerCanvas(GraphicCaster* self)
 {
+    VURDEL_RECEIVER(GraphicRaycaster_get_ownerCanvas);
     if (Object_op_Equality(self->m_CanvasCache, nullptr))
         self->m_CanvasCache = Component_GetComponent_T<Canvas_t>(self);
     return self->m_CanvasCache;

@@ -28,14 +28,14 @@ struct GraphicRaycaster_t : RaycasterBase_t
 {
     struct Statics
     {
-        VurdelList* depthSortBuffer;       // List<Graphic>, empty between casts
-        VurdelObject* s_DepthComparison;   // Comparison<Graphic>, made on first use
+        vurdel::Ref<VurdelList> depthSortBuffer;       // List<Graphic>, empty between casts
+        vurdel::Ref<VurdelObject> s_DepthComparison;   // Comparison<Graphic>, made on first use
     };
     bool m_SkipBackFacing;
     int32_t m_BlockingKinds;
     int32_t m_BlockingLayers;  // layer bits
-    Canvas_t* m_CanvasCache;
-    VurdelList* hitGraphics;  // List<Graphic>, reused per cast
+    vurdel::Ref<Canvas_t> m_CanvasCache;
+    vurdel::Ref<VurdelList> hitGraphics;  // List<Graphic>, reused per cast
 };
 
 VurdelClass* GraphicRaycasterClass();

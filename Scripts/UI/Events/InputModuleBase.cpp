@@ -35,7 +35,7 @@ AxisEventRecord_t* PrepareAxisRecord_Base(ModuleBase* self, float x, float y, fl
     VURDEL_METHOD_FRAME(PrepareAxisRecord_Base);
     if (self->m_AxisRecord == nullptr)
         self->m_AxisRecord = AxisEventRecord_New(self->m_OwnerEventSystem);
-    AxisEventRecord_t* record = self->m_AxisRecord;
+    vurdel::Ref<AxisEventRecord_t> record = self->m_AxisRecord;
     EventRecord_ClearConsumed(record);
     record->m_MoveAmount = Vector2_t{x, y};
     record->m_MoveDirection = ClassifyMove(x, y, deadZone);
@@ -147,6 +147,7 @@ InputSource_t* InputModuleBase_get_source(ModuleBase* self)
 
 bool InputModuleBase_WantsActivation_Base(ModuleBase* self)
 {
+    VURDEL_RECEIVER(InputModuleBase_WantsActivation_Base);
     return Behaviour_get_enabled(self) && GameObject_get_activeInHierarchy(Component_get_gameObject(self));
 }
 
@@ -202,7 +203,7 @@ void InputModuleBase_UpdateHover(ModuleBase*, PointerEventRecord_t* record, Game
     vurdel::CheckNotNull(record);
     if (Object_op_Equality(newTarget, nullptr) || Object_op_Equality(record->m_HoverTarget, nullptr))
     {
-        VurdelList* chain = record->m_HoverChain;
+        vurdel::Ref<VurdelList> chain = record->m_HoverChain;
         for (int32_t i = 0; i < chain->size; ++i)
             EventDispatch_DeliverTo(EventListAt<GameObject_t*>(chain, i), record, kIPointerExitReceiver);
         EventListClear(chain);

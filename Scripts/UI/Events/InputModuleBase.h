@@ -17,12 +17,12 @@ struct PointerEventRecord_t;
 
 struct InputModuleBase_t : UI::UIComponent_t
 {
-    VurdelList* m_ResultScratch;  // List<RaycastResult>, reused by every cast and cleared after it
-    AxisEventRecord_t* m_AxisRecord;    // made on first use
-    EventSystem_t* m_OwnerEventSystem;  // the event system of the module's object, taken at OnEnable
-    BasicEventRecord_t* m_BasicRecord;  // made on first use
-    InputSource_t* m_SourceOverride;    // used instead of the default source when present
-    InputSource_t* m_DefaultSource;     // found or added on first use
+    vurdel::Ref<VurdelList> m_ResultScratch;  // List<RaycastResult>, reused by every cast and cleared after it
+    vurdel::Ref<AxisEventRecord_t> m_AxisRecord;    // made on first use
+    vurdel::Ref<EventSystem_t> m_OwnerEventSystem;  // the event system of the module's object, taken at OnEnable
+    vurdel::Ref<BasicEventRecord_t> m_BasicRecord;  // made on first use
+    vurdel::Ref<InputSource_t> m_SourceOverride;    // used instead of the default source when present
+    vurdel::Ref<InputSource_t> m_DefaultSource;     // found or added on first use
 };
 
 VurdelClass* InputModuleBaseClass();

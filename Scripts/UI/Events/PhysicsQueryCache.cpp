@@ -73,7 +73,7 @@ void PhysicsQueryCache_cctor()
 PhysicsQueryCache_t* PhysicsQueryCache_get_shared()
 {
     VURDEL_METHOD_FRAME(PhysicsQueryCache_get_shared);
-    Cache*& shared = StaticsOf<Cache>().s_Shared;
+    auto& shared = StaticsOf<Cache>().s_Shared;
     if (shared == nullptr)
     {
         shared = static_cast<Cache*>(vurdel::NewObject(vurdel::ClassOf<Cache>()));

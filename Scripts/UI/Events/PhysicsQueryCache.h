@@ -14,12 +14,12 @@ struct PhysicsQueryCache_t : VurdelObject
 {
     struct Statics
     {
-        PhysicsQueryCache_t* s_Shared;
+        vurdel::Ref<PhysicsQueryCache_t> s_Shared;
     };
-    VurdelObject* raycastFirst3D;     // RaycastFirst3DFn, or null
-    VurdelObject* raycastAll3D;       // RaycastAll3DFn, or null
-    VurdelObject* raycastFirst2D;     // RaycastFirst2DFn, or null
-    VurdelObject* rayIntersectAll2D;  // RayIntersectAll2DFn, or null
+    vurdel::Ref<VurdelObject> raycastFirst3D;     // RaycastFirst3DFn, or null
+    vurdel::Ref<VurdelObject> raycastAll3D;       // RaycastAll3DFn, or null
+    vurdel::Ref<VurdelObject> raycastFirst2D;     // RaycastFirst2DFn, or null
+    vurdel::Ref<VurdelObject> rayIntersectAll2D;  // RayIntersectAll2DFn, or null
 };
 
 // Made and bound on first read; never rebound.

@@ -68,30 +68,34 @@ void RendererSorting(GameObject_t* gameObject, int32_t* layer, int32_t* order)
 
 Camera_t* PhysicsCastCamera_Body(PhysicsCaster* self)
 {
+    VURDEL_RECEIVER(PhysicsCastCamera_Body);
     if (Object_op_Equality(self->cameraCache, nullptr))
         self->cameraCache = Component_GetComponent_T<Camera_t>(self);
-    return Object_op_Inequality(self->cameraCache, nullptr) ? self->cameraCache : CameraQueries_Main();
+    return Object_op_Inequality(self->cameraCache, nullptr) ? self->cameraCache.Get() : CameraQueries_Main();
 }
 
 Vector2_t ScreenPointOf(PointerEventRecord_t* record) { return static_cast<PointerEventRecord_t*>(vurdel::CheckNotNull(record))->m_ScreenPoint; }
 void PhysicsCastInto_Body(PhysicsCaster* self, PointerEventRecord_t* record, VurdelList* results)
 {
+    VURDEL_RECEIVER(PhysicsCastInto_Body);
     PhysicsRaycaster_CastAtPoint(self, ScreenPointOf(record), results);
 }
 void Physics2DCastInto_Body(Physics2DRaycaster_t* self, PointerEventRecord_t* record, VurdelList* results)
 {
+    VURDEL_RECEIVER(Physics2DCastInto_Body);
     Physics2DRaycaster_CastAtPoint(self, ScreenPointOf(record), results);
 }
 
-int32_t EventLayers_Get(PhysicsCaster* self) { return self->m_EventLayers; }
-void EventLayers_Set(PhysicsCaster* self, int32_t value) { self->m_EventLayers = value; }
+int32_t EventLayers_Get(PhysicsCaster* self) { VURDEL_RECEIVER(EventLayers_Get); return self->m_EventLayers; }
+void EventLayers_Set(PhysicsCaster* self, int32_t value) { VURDEL_RECEIVER(EventLayers_Set); self->m_EventLayers = value; }
 
 void PhysicsRaycaster_ctor(PhysicsCaster* self)
 {
+    VURDEL_RECEIVER(PhysicsRaycaster_ctor);
     self->cameraCache = nullptr;
     self->m_EventLayers = kNoLayerMask;
 }
-void Physics2DRaycaster_ctor(Physics2DRaycaster_t* self) { PhysicsRaycaster_ctor(self); }
+void Physics2DRaycaster_ctor(Physics2DRaycaster_t* self) { VURDEL_RECEIVER(Physics2DRaycaster_ctor); PhysicsRaycaster_ctor(self); }
 
 void PhysicsRaycaster_cctor()
 {
@@ -111,6 +115,7 @@ VurdelClass* Physics2DRaycasterClass() { return vurdel::ClassOf<Physics2DRaycast
 
 int32_t PhysicsRaycaster_get_cameraDepth(PhysicsCaster* self)
 {
+    VURDEL_RECEIVER(PhysicsRaycaster_get_cameraDepth);
     Camera_t* camera = RaycasterBase_get_castCamera(self);
     // A camera's depth is any float its data gives: saturated, NaN as 0.
     return Object_op_Inequality(camera, nullptr) ? Mathf_ToInt32(Camera_get_depth(camera)) : kNoCameraDepth;
@@ -118,6 +123,7 @@ int32_t PhysicsRaycaster_get_cameraDepth(PhysicsCaster* self)
 
 int32_t PhysicsRaycaster_get_effectiveLayers(PhysicsCaster* self)
 {
+    VURDEL_RECEIVER(PhysicsRaycaster_get_effectiveLayers);
     Camera_t* camera = RaycasterBase_get_castCamera(self);
     return Object_op_Inequality(camera, nullptr) ? CameraQueries_CullingMask(camera) & self->m_EventLayers : kNoLayerMask;
 }

@@ -18,9 +18,9 @@ struct PhysicsRaycaster_t : RaycasterBase_t
 {
     struct Statics
     {
-        VurdelObject* s_DistanceComparison;  // Comparison<RaycastHit>, made on first use
+        vurdel::Ref<VurdelObject> s_DistanceComparison;  // Comparison<RaycastHit>, made on first use
     };
-    Camera_t* cameraCache;
+    vurdel::Ref<Camera_t> cameraCache;
     int32_t m_EventLayers;
 };
 

@@ -69,7 +69,7 @@ void MouseButtonSet_ctor(MouseButtonSet_t* self)
     VURDEL_METHOD_FRAME(MouseButtonSet_ctor);
     self->m_Slots = vurdel::NewList(vurdel::ClassOf<MouseButtonSlot_t>());
 }
-void MouseButtonSlot_ctor(MouseButtonSlot_t* self) { self->button = kLeftButton; }
+void MouseButtonSlot_ctor(MouseButtonSlot_t* self) { VURDEL_RECEIVER(MouseButtonSlot_ctor); self->button = kLeftButton; }
 void MouseButtonFrame_ctor(MouseButtonFrame_t*) {}
 
 template <bool (*Test)(MouseButtonFrame_t*)>
@@ -91,7 +91,7 @@ const VurdelMethod* PointerDeclared(const char* name, int32_t parameterCount) { 
 
 void RaycastUnder(PointerModule* self, PointerEventRecord_t* record)
 {
-    VurdelList* scratch = self->m_ResultScratch;
+    vurdel::Ref<VurdelList> scratch = self->m_ResultScratch;
     EventSystem_RaycastEverything(self->m_OwnerEventSystem, record, scratch);
     record->m_PointerCurrentRaycast = FirstHitResult(scratch);
     EventListClear(scratch);
@@ -132,14 +132,14 @@ MouseButtonSet_t* ReadMouse_Body(PointerModule* self, int32_t)
 
     PointerEventRecord_t* right = MouseRecord(self, kMouseKeyRight, kRightButton, left);
     PointerEventRecord_t* middle = MouseRecord(self, kMouseKeyMiddle, kMiddleButton, left);
-    MouseButtonSet_t* buttons = self->m_MouseButtons;
+    vurdel::Ref<MouseButtonSet_t> buttons = self->m_MouseButtons;
     MouseButtonSet_SetFrame(buttons, kLeftButton, PointerInputModuleBase_PressPhaseOf(self, 0), left);
     MouseButtonSet_SetFrame(buttons, kRightButton, PointerInputModuleBase_PressPhaseOf(self, 1), right);
     MouseButtonSet_SetFrame(buttons, kMiddleButton, PointerInputModuleBase_PressPhaseOf(self, 2), middle);
     return buttons;
 }
 
-MouseButtonSet_t* ReadMouseDefault_Body(PointerModule* self) { return PointerInputModuleBase_ReadMouse(self, 0); }
+MouseButtonSet_t* ReadMouseDefault_Body(PointerModule* self) { VURDEL_RECEIVER(ReadMouseDefault_Body); return PointerInputModuleBase_ReadMouse(self, 0); }
 
 void HandlePointerMove_Body(PointerModule* self, PointerEventRecord_t* record)
 {
@@ -176,6 +176,7 @@ void HandlePointerDrag_Body(PointerModule* self, PointerEventRecord_t* record)
 
 bool IsPointerOverObject_Body(PointerModule* self, int32_t key)
 {
+    VURDEL_RECEIVER(IsPointerOverObject_Body);
     PointerEventRecord_t* record = PointerInputModuleBase_PeekRecord(self, key);
     return record != nullptr && Object_op_Inequality(record->m_HoverTarget, nullptr);
 }
@@ -220,8 +221,8 @@ void PointerInputModuleBase_ctor(PointerModule* self)
     MouseButtonSet_ctor(self->m_MouseButtons);
 }
 
-bool MouseButtonFrame_WentDownThisFrame(MouseButtonFrame_t* self) { return self->phase == kPressedNow || self->phase == kPressedAndReleasedNow; }
-bool MouseButtonFrame_WentUpThisFrame(MouseButtonFrame_t* self) { return self->phase == kReleasedNow || self->phase == kPressedAndReleasedNow; }
+bool MouseButtonFrame_WentDownThisFrame(MouseButtonFrame_t* self) { VURDEL_RECEIVER(MouseButtonFrame_WentDownThisFrame); return self->phase == kPressedNow || self->phase == kPressedAndReleasedNow; }
+bool MouseButtonFrame_WentUpThisFrame(MouseButtonFrame_t* self) { VURDEL_RECEIVER(MouseButtonFrame_WentUpThisFrame); return self->phase == kReleasedNow || self->phase == kPressedAndReleasedNow; }
 
 MouseButtonSlot_t* MouseButtonSet_SlotFor(MouseButtonSet_t* self, int32_t button)
 {
@@ -242,13 +243,14 @@ MouseButtonSlot_t* MouseButtonSet_SlotFor(MouseButtonSet_t* self, int32_t button
 
 void MouseButtonSet_SetFrame(MouseButtonSet_t* self, int32_t button, int32_t phase, PointerEventRecord_t* record)
 {
+    VURDEL_RECEIVER(MouseButtonSet_SetFrame);
     MouseButtonFrame_t* frame = MouseButtonSet_SlotFor(self, button)->frame;
     frame->phase = phase;
     frame->record = record;
 }
 
-bool MouseButtonSet_AnyWentDown(MouseButtonSet_t* self) { return AnySlot<MouseButtonFrame_WentDownThisFrame>(self); }
-bool MouseButtonSet_AnyWentUp(MouseButtonSet_t* self) { return AnySlot<MouseButtonFrame_WentUpThisFrame>(self); }
+bool MouseButtonSet_AnyWentDown(MouseButtonSet_t* self) { VURDEL_RECEIVER(MouseButtonSet_AnyWentDown); return AnySlot<MouseButtonFrame_WentDownThisFrame>(self); }
+bool MouseButtonSet_AnyWentUp(MouseButtonSet_t* self) { VURDEL_RECEIVER(MouseButtonSet_AnyWentUp); return AnySlot<MouseButtonFrame_WentUpThisFrame>(self); }
 
 bool PointerInputModuleBase_FindOrCreateRecord(PointerModule* self, int32_t key, bool create, PointerEventRecord_t** record)
 {
@@ -267,6 +269,7 @@ bool PointerInputModuleBase_FindOrCreateRecord(PointerModule* self, int32_t key,
 
 PointerEventRecord_t* PointerInputModuleBase_PeekRecord(PointerModule* self, int32_t key)
 {
+    VURDEL_RECEIVER(PointerInputModuleBase_PeekRecord);
     PointerEventRecord_t* record = nullptr;
     PointerInputModuleBase_FindOrCreateRecord(self, key, false, &record);
     return record;
@@ -274,6 +277,7 @@ PointerEventRecord_t* PointerInputModuleBase_PeekRecord(PointerModule* self, int
 
 void PointerInputModuleBase_DropRecord(PointerModule* self, PointerEventRecord_t* record)
 {
+    VURDEL_RECEIVER(PointerInputModuleBase_DropRecord);
     MapRemove(self->m_PointerRecords, static_cast<PointerEventRecord_t*>(vurdel::CheckNotNull(record))->m_PointerKey);
 }
 
@@ -303,6 +307,7 @@ MouseButtonSet_t* PointerInputModuleBase_ReadMouse(PointerModule* self, int32_t 
 
 int32_t PointerInputModuleBase_PressPhaseOf(PointerModule* self, int32_t button)
 {
+    VURDEL_RECEIVER(PointerInputModuleBase_PressPhaseOf);
     InputSource_t* source = InputModuleBase_get_source(self);
     const bool down = InputSource_MouseButtonWentDown(source, button);
     const bool up = InputSource_MouseButtonWentUp(source, button);
@@ -358,7 +363,7 @@ void PointerInputModuleBase_ResetAllPointers(PointerModule* self)
 void PointerInputModuleBase_DeselectIfElsewhere(PointerModule* self, GameObject_t* pressed, BasicEventRecord_t* record)
 {
     VURDEL_METHOD_FRAME(PointerInputModuleBase_DeselectIfElsewhere);
-    EventSystem_t* owner = self->m_OwnerEventSystem;
+    vurdel::Ref<EventSystem_t> owner = self->m_OwnerEventSystem;
     if (Object_op_Inequality(EventDispatch_FindReceiverObject(pressed, kISelectReceiver), owner->m_SelectedObject))
         EventSystem_Select(owner, nullptr, record);
 }

@@ -20,24 +20,24 @@ inline constexpr int32_t kMouseKeyMiddle = -3;
 struct MouseButtonFrame_t : VurdelObject
 {
     int32_t phase;  // PointerPressPhase
-    PointerEventRecord_t* record;
+    vurdel::Ref<PointerEventRecord_t> record;
 };
 
 struct MouseButtonSlot_t : VurdelObject
 {
     int32_t button;  // PointerButton
-    MouseButtonFrame_t* frame;
+    vurdel::Ref<MouseButtonFrame_t> frame;
 };
 
 struct MouseButtonSet_t : VurdelObject
 {
-    VurdelList* m_Slots;  // List<MouseButtonSlot>, one per button once seen
+    vurdel::Ref<VurdelList> m_Slots;  // List<MouseButtonSlot>, one per button once seen
 };
 
 struct PointerInputModuleBase_t : InputModuleBase_t
 {
-    VurdelDictionary* m_PointerRecords;  // Dictionary<int, PointerEventRecord>
-    MouseButtonSet_t* m_MouseButtons;
+    vurdel::Ref<VurdelDictionary> m_PointerRecords;  // Dictionary<int, PointerEventRecord>
+    vurdel::Ref<MouseButtonSet_t> m_MouseButtons;
 };
 
 VurdelClass* PointerInputModuleBaseClass();

@@ -12,8 +12,8 @@ namespace KestuEngine::EventSystems
 {
 namespace
 {
-GameObject_t* RaycastResult_get_hitObject(RaycastResult_t* self) { return self->m_GameObject; }
-void RaycastResult_set_hitObject(RaycastResult_t* self, GameObject_t* value) { self->m_GameObject = value; }
+GameObject_t* RaycastResult_get_hitObject(RaycastResult_t* self) { VURDEL_RECEIVER(RaycastResult_get_hitObject); return self->m_GameObject; }
+void RaycastResult_set_hitObject(RaycastResult_t* self, GameObject_t* value) { VURDEL_RECEIVER(RaycastResult_set_hitObject); self->m_GameObject = value; }
 
 template <typename Value>
 void SetBoxed(VurdelArray* args, int index, VurdelClass* klass, const Value& value)
@@ -26,11 +26,13 @@ VurdelClass* RaycastResultClass() { return vurdel::ClassOf<RaycastResult_t>(); }
 
 bool RaycastResult_get_isUsable(RaycastResult_t* self)
 {
+    VURDEL_RECEIVER(RaycastResult_get_isUsable);
     return Object_op_Inequality(self->sourceRaycaster, nullptr) && Object_op_Inequality(self->m_GameObject, nullptr);
 }
 
 void RaycastResult_ResetResult(RaycastResult_t* self)
 {
+    VURDEL_RECEIVER(RaycastResult_ResetResult);
     *self = RaycastResult_t{};
     self->worldNormal = Vector3_t{0.0f, 1.0f, 0.0f};
 }

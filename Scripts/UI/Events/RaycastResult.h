@@ -11,8 +11,8 @@ struct RaycasterBase_t;
 
 struct RaycastResult_t
 {
-    GameObject_t* m_GameObject;
-    RaycasterBase_t* sourceRaycaster;
+    vurdel::Ref<GameObject_t> m_GameObject;
+    vurdel::Ref<RaycasterBase_t> sourceRaycaster;
     float hitDistance;  // 0 for screen-overlay hits
     float hitOrder;     // the list's count when the result was appended
     int32_t graphicDepth;

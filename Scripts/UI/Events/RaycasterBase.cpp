@@ -28,8 +28,8 @@ Function RaycasterSlot(RaycasterBase_t* self, const VurdelMethod* declared)
 void RaycasterBase_ctor(RaycasterBase_t*) {}
 int32_t NoPriority(RaycasterBase_t*) { return INT32_MIN; }
 int32_t LegacyPriority(RaycasterBase_t*) { return 0; }
-void RaycasterBase_OnEnable(RaycasterBase_t* self) { RaycasterRegistry_Register(self); }
-void RaycasterBase_OnDisable(RaycasterBase_t* self) { RaycasterRegistry_Unregister(self); }
+void RaycasterBase_OnEnable(RaycasterBase_t* self) { VURDEL_RECEIVER(RaycasterBase_OnEnable); RaycasterRegistry_Register(self); }
+void RaycasterBase_OnDisable(RaycasterBase_t* self) { VURDEL_RECEIVER(RaycasterBase_OnDisable); RaycasterRegistry_Unregister(self); }
 
 VurdelString* RaycasterBase_ToString(RaycasterBase_t* self)
 {

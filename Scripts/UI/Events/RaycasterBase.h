@@ -23,7 +23,7 @@ struct RaycasterRegistry_t : VurdelObject
 {
     struct Statics
     {
-        VurdelList* s_Raycasters;  // List<RaycasterBase>
+        vurdel::Ref<VurdelList> s_Raycasters;  // List<RaycasterBase>
     };
 };
 

@@ -177,7 +177,7 @@ bool StandaloneSendMoveWithRepeat(StandaloneModule* self)
 bool StandaloneSendSubmitCancel(StandaloneModule* self)
 {
     VURDEL_METHOD_FRAME(StandaloneSendSubmitCancel);
-    EventSystem_t* owner = self->m_OwnerEventSystem;
+    vurdel::Ref<EventSystem_t> owner = self->m_OwnerEventSystem;
     if (Object_op_Equality(owner->m_SelectedObject, nullptr))
         return false;
     BasicEventRecord_t* record = InputModuleBase_PrepareBasicRecord(self);
@@ -194,7 +194,7 @@ void StandaloneHandleMouseButtonFrame(StandaloneModule* self, MouseButtonFrame_t
     VURDEL_METHOD_FRAME(StandaloneHandleMouseButtonFrame);
     vurdel::CheckNotNull(frame);
     vurdel::CheckNotNull(frame->record);
-    PointerEventRecord_t* record = frame->record;
+    vurdel::Ref<PointerEventRecord_t> record = frame->record;
     if (MouseButtonFrame_WentDownThisFrame(frame))
         PointerPress(self, record, false);
     if (!MouseButtonFrame_WentUpThisFrame(frame))
@@ -215,7 +215,7 @@ void StandaloneHandleMouse(StandaloneModule* self, int32_t id)
     VURDEL_METHOD_FRAME(StandaloneHandleMouse);
     MouseButtonSet_t* buttons = PointerInputModuleBase_ReadMouse(self, id);
     MouseButtonFrame_t* left = MouseButtonSet_SlotFor(buttons, kLeftButton)->frame;
-    PointerEventRecord_t* leftRecord = left->record;
+    vurdel::Ref<PointerEventRecord_t> leftRecord = left->record;
     self->m_FocusedObject = leftRecord->m_PointerCurrentRaycast.m_GameObject;
     StandaloneHandleMouseButtonFrame(self, left);
     PointerInputModuleBase_HandlePointerMove(self, leftRecord);
@@ -235,9 +235,10 @@ void StandaloneHandleMouse(StandaloneModule* self, int32_t id)
 
 void StandaloneHandleTouchPress_Body(StandaloneModule* self, PointerEventRecord_t* record, bool pressed, bool released)
 {
+    VURDEL_RECEIVER(StandaloneHandleTouchPress_Body);
     HandleTouchPress(self, static_cast<PointerEventRecord_t*>(vurdel::CheckNotNull(record)), pressed, released);
 }
-bool StandaloneHandleTouches_Body(StandaloneModule* self) { return HandleTouches(self); }
+bool StandaloneHandleTouches_Body(StandaloneModule* self) { VURDEL_RECEIVER(StandaloneHandleTouches_Body); return HandleTouches(self); }
 
 void StandaloneProcessFrame(StandaloneModule* self)
 {

@@ -16,11 +16,11 @@ struct StandaloneInputModule_t : PointerInputModuleBase_t
     int32_t m_RepeatCount;
     Vector2_t m_PreviousMousePoint;
     Vector2_t m_CurrentMousePoint;
-    GameObject_t* m_FocusedObject;
-    VurdelString* m_HorizontalAxisName;
-    VurdelString* m_VerticalAxisName;
-    VurdelString* m_SubmitButtonName;
-    VurdelString* m_CancelButtonName;
+    vurdel::Ref<GameObject_t> m_FocusedObject;
+    vurdel::Ref<VurdelString> m_HorizontalAxisName;
+    vurdel::Ref<VurdelString> m_VerticalAxisName;
+    vurdel::Ref<VurdelString> m_SubmitButtonName;
+    vurdel::Ref<VurdelString> m_CancelButtonName;
     float m_ActionsPerSecond;
     float m_FirstRepeatDelay;
     bool m_ForceActivation;

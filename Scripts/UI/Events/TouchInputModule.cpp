@@ -17,7 +17,7 @@ namespace
 {
 using LegacyTouchModule = TouchInputModule_t;
 
-void TouchModule_ctor(LegacyTouchModule* self) { PointerInputModuleBase_ctor(self); }
+void TouchModule_ctor(LegacyTouchModule* self) { VURDEL_RECEIVER(TouchModule_ctor); PointerInputModuleBase_ctor(self); }
 
 void TouchModule_TickModule(LegacyTouchModule* self)
 {
@@ -61,7 +61,7 @@ void TouchModule_EmulateTouches(LegacyTouchModule* self)
     VURDEL_METHOD_FRAME(TouchModule_EmulateTouches);
     MouseButtonSet_t* buttons = PointerInputModuleBase_ReadMouse(self, 0);
     MouseButtonFrame_t* left = MouseButtonSet_SlotFor(buttons, kLeftButton)->frame;
-    PointerEventRecord_t* record = left->record;
+    vurdel::Ref<PointerEventRecord_t> record = left->record;
     if (MouseButtonFrame_WentDownThisFrame(left))
         record->m_FrameDelta = Vector2_t{0.0f, 0.0f};
     HandleTouchPress(self, record, MouseButtonFrame_WentDownThisFrame(left), MouseButtonFrame_WentUpThisFrame(left));

@@ -20,9 +20,9 @@ constexpr int32_t kDrivenWidth = 0x1000;
 constexpr int32_t kDrivenHeight = 0x2000;
 constexpr int32_t kDrivenStretch = 0x3F06;  // anchors, anchored position and size delta
 
-void AspectRatioFitter_ctor(AspectFitter* self) { self->m_Ratio = 1.0f; }
+void AspectRatioFitter_ctor(AspectFitter* self) { VURDEL_RECEIVER(AspectRatioFitter_ctor); self->m_Ratio = 1.0f; }
 
-RectTransform_t* AspectFitter_get_ownRect(AspectFitter* self) { return CachedOwnRect(self->m_CachedRect, self); }
+RectTransform_t* AspectFitter_get_ownRect(AspectFitter* self) { VURDEL_RECEIVER(AspectFitter_get_ownRect); return CachedOwnRect(self->m_CachedRect, self); }
 
 Vector2_t ParentSize(AspectFitter* self)
 {
@@ -93,8 +93,8 @@ void AspectFitter_OnDisable(AspectFitter* self)
     LayoutRebuildJob_QueueLayoutOf(AspectFitter_get_ownRect(self));
 }
 
-int32_t get_fitMode(AspectFitter* self) { return self->m_FitMode; }
-float get_ratio(AspectFitter* self) { return self->m_Ratio; }
+int32_t get_fitMode(AspectFitter* self) { VURDEL_RECEIVER(get_fitMode); return self->m_FitMode; }
+float get_ratio(AspectFitter* self) { VURDEL_RECEIVER(get_ratio); return self->m_Ratio; }
 // The fitter drives its own rect outside the rebuild; being a self driver
 // only tells the rebuild so.
 void AspectFitter_ApplyAxis(AspectFitter*) {}
@@ -102,11 +102,13 @@ void AspectFitter_ApplyAxis(AspectFitter*) {}
 
 void AspectRatioFitter_set_fitMode(AspectFitter* self, int32_t value)
 {
+    VURDEL_RECEIVER(AspectRatioFitter_set_fitMode);
     if (PropertySetTools_AssignValue(&self->m_FitMode, value))
         ApplyAspect(self);
 }
 void AspectRatioFitter_set_ratio(AspectFitter* self, float value)
 {
+    VURDEL_RECEIVER(AspectRatioFitter_set_ratio);
     if (PropertySetTools_AssignValue(&self->m_Ratio, value))
         ApplyAspect(self);
 }

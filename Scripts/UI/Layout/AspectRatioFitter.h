@@ -24,7 +24,7 @@ struct AspectRatioFitter_t : UIComponent_t
 {
     int32_t m_FitMode;
     float m_Ratio;
-    RectTransform_t* m_CachedRect;
+    vurdel::Ref<RectTransform_t> m_CachedRect;
     DrivenPropertiesTracker_t m_DrivenTracker;
 };
 

@@ -31,6 +31,7 @@ Function CanvasMember(const char* name, int32_t parameterCount)
 
 void PushScaleFactor(Scaler* self, float value)
 {
+    VURDEL_RECEIVER(PushScaleFactor);
     if (value == self->m_LastScaleFactor)
         return;
     static const auto set = CanvasMember<void (*)(Canvas_t*, float)>("set_scaleFactor", 1);
@@ -39,6 +40,7 @@ void PushScaleFactor(Scaler* self, float value)
 }
 void PushReferencePixelsPerUnit(Scaler* self, float value)
 {
+    VURDEL_RECEIVER(PushReferencePixelsPerUnit);
     if (value == self->m_LastReferencePixelsPerUnit)
         return;
     static const auto set = CanvasMember<void (*)(Canvas_t*, float)>("set_referencePixelsPerUnit", 1);
@@ -48,11 +50,13 @@ void PushReferencePixelsPerUnit(Scaler* self, float value)
 
 void ScaleWorldCanvas_Body(Scaler* self)
 {
+    VURDEL_RECEIVER(ScaleWorldCanvas_Body);
     PushScaleFactor(self, self->m_DynamicPixelsPerUnit);
     PushReferencePixelsPerUnit(self, self->m_ReferencePixelsPerUnit);
 }
 void ScaleFixedPixelSize_Body(Scaler* self)
 {
+    VURDEL_RECEIVER(ScaleFixedPixelSize_Body);
     PushScaleFactor(self, self->m_ScaleFactor);
     PushReferencePixelsPerUnit(self, self->m_ReferencePixelsPerUnit);
 }
@@ -142,7 +146,7 @@ void Scaler_OnEnable(Scaler* self)
     self->m_Canvas = static_cast<Canvas_t*>(Component_GetComponent(self, canvasType));
     CanvasScaler_ApplyScaling(self);
 }
-void Scaler_Update(Scaler* self) { CanvasScaler_ApplyScaling(self); }
+void Scaler_Update(Scaler* self) { VURDEL_RECEIVER(Scaler_Update); CanvasScaler_ApplyScaling(self); }
 // Through the same change filter: a canvas already at 1 and 100 is not written.
 void Scaler_OnDisable(Scaler* self)
 {
@@ -160,6 +164,7 @@ float AwayFromZero(float value)
 
 void CanvasScaler_ctor(Scaler* self)
 {
+    VURDEL_RECEIVER(CanvasScaler_ctor);
     self->m_ReferencePixelsPerUnit = 100.0f;
     self->m_ScaleFactor = 1.0f;
     self->m_ReferenceResolution = Vector2_t{800.0f, 600.0f};
@@ -172,12 +177,13 @@ void CanvasScaler_ctor(Scaler* self)
 }
 }
 
-void CanvasScaler_set_scaleFactor(Scaler* self, float value) { self->m_ScaleFactor = std::max(0.01f, value); }
+void CanvasScaler_set_scaleFactor(Scaler* self, float value) { VURDEL_RECEIVER(CanvasScaler_set_scaleFactor); self->m_ScaleFactor = std::max(0.01f, value); }
 void CanvasScaler_set_referenceResolution(Scaler* self, Vector2_t value)
 {
+    VURDEL_RECEIVER(CanvasScaler_set_referenceResolution);
     self->m_ReferenceResolution = Vector2_t{AwayFromZero(value.x), AwayFromZero(value.y)};
 }
-void CanvasScaler_set_defaultSpriteDpi(Scaler* self, float value) { self->m_DefaultSpriteDpi = std::max(1.0f, value); }
+void CanvasScaler_set_defaultSpriteDpi(Scaler* self, float value) { VURDEL_RECEIVER(CanvasScaler_set_defaultSpriteDpi); self->m_DefaultSpriteDpi = std::max(1.0f, value); }
 void CanvasScaler_ApplyScaling(Scaler* self) { OverrideOf<&ApplyScaling_Body>(self)(self); }
 
 VURDEL_TYPE("KestuEngine.UI.dll", "public enum KestuEngine.UI.CanvasScaleMode { FixedPixelSize = 0, ScaleWithScreen = 1, FixedPhysicalSize = 2 }") {}

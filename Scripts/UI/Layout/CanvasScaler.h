@@ -44,7 +44,7 @@ struct CanvasScaler_t : UIComponent_t
     float m_FallbackScreenDpi;
     float m_DefaultSpriteDpi;
     float m_DynamicPixelsPerUnit;
-    Canvas_t* m_Canvas;
+    vurdel::Ref<Canvas_t> m_Canvas;
     float m_LastScaleFactor;
     float m_LastReferencePixelsPerUnit;
 };

@@ -14,7 +14,7 @@ namespace
 {
 using SizeFitter = ContentSizeFitter_t;
 
-RectTransform_t* SizeFitter_get_ownRect(SizeFitter* self) { return CachedOwnRect(self->m_CachedRect, self); }
+RectTransform_t* SizeFitter_get_ownRect(SizeFitter* self) { VURDEL_RECEIVER(SizeFitter_get_ownRect); return CachedOwnRect(self->m_CachedRect, self); }
 
 void SizeFitter_RequestRelayout(SizeFitter* self)
 {
@@ -44,23 +44,26 @@ void FitAlongAxis(SizeFitter* self, int32_t axis)
 
 void SizeFitter_ApplyWidth(SizeFitter* self)
 {
+    VURDEL_RECEIVER(SizeFitter_ApplyWidth);
     DrivenPropertiesTracker_Clear(&self->m_DrivenTracker);
     FitAlongAxis(self, 0);
 }
-void SizeFitter_ApplyHeight(SizeFitter* self) { FitAlongAxis(self, 1); }
+void SizeFitter_ApplyHeight(SizeFitter* self) { VURDEL_RECEIVER(SizeFitter_ApplyHeight); FitAlongAxis(self, 1); }
 
-int32_t get_widthFit(SizeFitter* self) { return self->m_WidthFit; }
-int32_t get_heightFit(SizeFitter* self) { return self->m_HeightFit; }
+int32_t get_widthFit(SizeFitter* self) { VURDEL_RECEIVER(get_widthFit); return self->m_WidthFit; }
+int32_t get_heightFit(SizeFitter* self) { VURDEL_RECEIVER(get_heightFit); return self->m_HeightFit; }
 void ContentSizeFitter_ctor(SizeFitter*) {}
 }
 
 void ContentSizeFitter_set_widthFit(SizeFitter* self, int32_t value)
 {
+    VURDEL_RECEIVER(ContentSizeFitter_set_widthFit);
     if (PropertySetTools_AssignValue(&self->m_WidthFit, value))
         SizeFitter_RequestRelayout(self);
 }
 void ContentSizeFitter_set_heightFit(SizeFitter* self, int32_t value)
 {
+    VURDEL_RECEIVER(ContentSizeFitter_set_heightFit);
     if (PropertySetTools_AssignValue(&self->m_HeightFit, value))
         SizeFitter_RequestRelayout(self);
 }

@@ -21,7 +21,7 @@ struct ContentSizeFitter_t : UIComponent_t
 {
     int32_t m_WidthFit;
     int32_t m_HeightFit;
-    RectTransform_t* m_CachedRect;
+    vurdel::Ref<RectTransform_t> m_CachedRect;
     DrivenPropertiesTracker_t m_DrivenTracker;
 };
 

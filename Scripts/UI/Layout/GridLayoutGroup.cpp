@@ -167,27 +167,29 @@ void PlaceCells(Grid* self, int32_t axis)
     }
 }
 
-void Grid_ApplyWidth(Grid* self) { PlaceCells(self, 0); }
-void Grid_ApplyHeight(Grid* self) { PlaceCells(self, 1); }
+void Grid_ApplyWidth(Grid* self) { VURDEL_RECEIVER(Grid_ApplyWidth); PlaceCells(self, 0); }
+void Grid_ApplyHeight(Grid* self) { VURDEL_RECEIVER(Grid_ApplyHeight); PlaceCells(self, 1); }
 
 void GridLayoutGroup_ctor(Grid* self)
 {
+    VURDEL_RECEIVER(GridLayoutGroup_ctor);
     LayoutGroupBase_ctor(self);
     self->m_CellExtent = Vector2_t{100.0f, 100.0f};
     self->m_RuleCount = 2;
 }
 
-int32_t get_firstCorner(Grid* self) { return self->m_FirstCorner; }
-int32_t get_fillOrder(Grid* self) { return self->m_FillOrder; }
-Vector2_t get_cellExtent(Grid* self) { return self->m_CellExtent; }
-Vector2_t get_cellGap(Grid* self) { return self->m_CellGap; }
-int32_t get_countRule(Grid* self) { return self->m_CountRule; }
+int32_t get_firstCorner(Grid* self) { VURDEL_RECEIVER(get_firstCorner); return self->m_FirstCorner; }
+int32_t get_fillOrder(Grid* self) { VURDEL_RECEIVER(get_fillOrder); return self->m_FillOrder; }
+Vector2_t get_cellExtent(Grid* self) { VURDEL_RECEIVER(get_cellExtent); return self->m_CellExtent; }
+Vector2_t get_cellGap(Grid* self) { VURDEL_RECEIVER(get_cellGap); return self->m_CellGap; }
+int32_t get_countRule(Grid* self) { VURDEL_RECEIVER(get_countRule); return self->m_CountRule; }
 }
 
-void GridLayoutGroup_set_firstCorner(Grid* self, int32_t value) { LayoutGroupBase_AssignIfChanged(self, &self->m_FirstCorner, value); }
-void GridLayoutGroup_set_fillOrder(Grid* self, int32_t value) { LayoutGroupBase_AssignIfChanged(self, &self->m_FillOrder, value); }
+void GridLayoutGroup_set_firstCorner(Grid* self, int32_t value) { VURDEL_RECEIVER(GridLayoutGroup_set_firstCorner); LayoutGroupBase_AssignIfChanged(self, &self->m_FirstCorner, value); }
+void GridLayoutGroup_set_fillOrder(Grid* self, int32_t value) { VURDEL_RECEIVER(GridLayoutGroup_set_fillOrder); LayoutGroupBase_AssignIfChanged(self, &self->m_FillOrder, value); }
 void GridLayoutGroup_set_cellExtent(Grid* self, Vector2_t value)
 {
+    VURDEL_RECEIVER(GridLayoutGroup_set_cellExtent);
     if (self->m_CellExtent.x == value.x && self->m_CellExtent.y == value.y)
         return;
     self->m_CellExtent = value;
@@ -195,14 +197,15 @@ void GridLayoutGroup_set_cellExtent(Grid* self, Vector2_t value)
 }
 void GridLayoutGroup_set_cellGap(Grid* self, Vector2_t value)
 {
+    VURDEL_RECEIVER(GridLayoutGroup_set_cellGap);
     if (self->m_CellGap.x == value.x && self->m_CellGap.y == value.y)
         return;
     self->m_CellGap = value;
     LayoutGroupBase_RequestRelayout(self);
 }
-void GridLayoutGroup_set_countRule(Grid* self, int32_t value) { LayoutGroupBase_AssignIfChanged(self, &self->m_CountRule, value); }
-void GridLayoutGroup_set_ruleCount(Grid* self, int32_t value) { LayoutGroupBase_AssignIfChanged(self, &self->m_RuleCount, std::max(1, value)); }
-int32_t GridLayoutGroup_get_ruleCount(Grid* self) { return self->m_RuleCount; }
+void GridLayoutGroup_set_countRule(Grid* self, int32_t value) { VURDEL_RECEIVER(GridLayoutGroup_set_countRule); LayoutGroupBase_AssignIfChanged(self, &self->m_CountRule, value); }
+void GridLayoutGroup_set_ruleCount(Grid* self, int32_t value) { VURDEL_RECEIVER(GridLayoutGroup_set_ruleCount); LayoutGroupBase_AssignIfChanged(self, &self->m_RuleCount, std::max(1, value)); }
+int32_t GridLayoutGroup_get_ruleCount(Grid* self) { VURDEL_RECEIVER(GridLayoutGroup_get_ruleCount); return self->m_RuleCount; }
 
 VURDEL_TYPE("KestuEngine.UI.dll", "public enum KestuEngine.UI.GridCorner { TopLeft, TopRight, BottomLeft, BottomRight }") {}
 VURDEL_TYPE("KestuEngine.UI.dll", "public enum KestuEngine.UI.GridFillOrder { AlongRows, AlongColumns }") {}

@@ -55,7 +55,7 @@ RectTransform_t* AsRectTransform(Transform_t* transform)
     return static_cast<RectTransform_t*>(CachedInstanceOf<&RectTransformClass>(transform));
 }
 
-RectTransform_t* CachedOwnRect(RectTransform_t*& cache, Component_t* owner)
+RectTransform_t* CachedOwnRect(vurdel::Ref<RectTransform_t>& cache, Component_t* owner)
 {
     if (Object_op_Equality(cache, nullptr))
         cache = AsRectTransform(Component_get_transform(owner));

@@ -17,7 +17,7 @@ RectTransform_t* AsRectTransform(Transform_t* transform);
 
 // The component's own rect, kept in the cache and looked up again whenever
 // the cached one compares equal to none.
-RectTransform_t* CachedOwnRect(RectTransform_t*& cache, Component_t* owner);
+RectTransform_t* CachedOwnRect(vurdel::Ref<RectTransform_t>& cache, Component_t* owner);
 
 // A behaviour that is not active and enabled.
 bool IsInactiveBehaviour(VurdelObject* component);
@@ -115,7 +115,7 @@ public:
     bool IsActiveAt(int32_t index, RectTransform_t* child) const;
 
 private:
-    RectTransform_t* m_Rect;
+    vurdel::Ref<RectTransform_t> m_Rect;
     LayoutSnapshot* m_Snapshot;
     int32_t m_First = 0;
     int32_t m_Count;

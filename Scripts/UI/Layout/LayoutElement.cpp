@@ -15,6 +15,7 @@ using Element = LayoutElement_t;
 
 void LayoutElement_ctor(Element* self)
 {
+    VURDEL_RECEIVER(LayoutElement_ctor);
     self->m_WidthMinimum = -1.0f;
     self->m_HeightMinimum = -1.0f;
     self->m_WidthPreferred = -1.0f;
@@ -38,25 +39,25 @@ void Assign(Element* self, T* field, T value)
         Element_RequestRelayout(self);
 }
 
-bool get_skipsLayout(Element* self) { return self->m_SkipLayout; }
-float get_widthMinimum(Element* self) { return self->m_WidthMinimum; }
-float get_heightMinimum(Element* self) { return self->m_HeightMinimum; }
-float get_widthPreferred(Element* self) { return self->m_WidthPreferred; }
-float get_heightPreferred(Element* self) { return self->m_HeightPreferred; }
-float get_widthFlexible(Element* self) { return self->m_WidthFlexible; }
-float get_heightFlexible(Element* self) { return self->m_HeightFlexible; }
-int32_t get_providerPriority(Element* self) { return self->m_Priority; }
+bool get_skipsLayout(Element* self) { VURDEL_RECEIVER(get_skipsLayout); return self->m_SkipLayout; }
+float get_widthMinimum(Element* self) { VURDEL_RECEIVER(get_widthMinimum); return self->m_WidthMinimum; }
+float get_heightMinimum(Element* self) { VURDEL_RECEIVER(get_heightMinimum); return self->m_HeightMinimum; }
+float get_widthPreferred(Element* self) { VURDEL_RECEIVER(get_widthPreferred); return self->m_WidthPreferred; }
+float get_heightPreferred(Element* self) { VURDEL_RECEIVER(get_heightPreferred); return self->m_HeightPreferred; }
+float get_widthFlexible(Element* self) { VURDEL_RECEIVER(get_widthFlexible); return self->m_WidthFlexible; }
+float get_heightFlexible(Element* self) { VURDEL_RECEIVER(get_heightFlexible); return self->m_HeightFlexible; }
+int32_t get_providerPriority(Element* self) { VURDEL_RECEIVER(get_providerPriority); return self->m_Priority; }
 void ComputeInputs(Element*) {}
 }
 
-void LayoutElement_set_skipsLayout(Element* self, bool value) { Assign(self, &self->m_SkipLayout, value); }
-void LayoutElement_set_widthMinimum(Element* self, float value) { Assign(self, &self->m_WidthMinimum, value); }
-void LayoutElement_set_heightMinimum(Element* self, float value) { Assign(self, &self->m_HeightMinimum, value); }
-void LayoutElement_set_widthPreferred(Element* self, float value) { Assign(self, &self->m_WidthPreferred, value); }
-void LayoutElement_set_heightPreferred(Element* self, float value) { Assign(self, &self->m_HeightPreferred, value); }
-void LayoutElement_set_widthFlexible(Element* self, float value) { Assign(self, &self->m_WidthFlexible, value); }
-void LayoutElement_set_heightFlexible(Element* self, float value) { Assign(self, &self->m_HeightFlexible, value); }
-void LayoutElement_set_providerPriority(Element* self, int32_t value) { Assign(self, &self->m_Priority, value); }
+void LayoutElement_set_skipsLayout(Element* self, bool value) { VURDEL_RECEIVER(LayoutElement_set_skipsLayout); Assign(self, &self->m_SkipLayout, value); }
+void LayoutElement_set_widthMinimum(Element* self, float value) { VURDEL_RECEIVER(LayoutElement_set_widthMinimum); Assign(self, &self->m_WidthMinimum, value); }
+void LayoutElement_set_heightMinimum(Element* self, float value) { VURDEL_RECEIVER(LayoutElement_set_heightMinimum); Assign(self, &self->m_HeightMinimum, value); }
+void LayoutElement_set_widthPreferred(Element* self, float value) { VURDEL_RECEIVER(LayoutElement_set_widthPreferred); Assign(self, &self->m_WidthPreferred, value); }
+void LayoutElement_set_heightPreferred(Element* self, float value) { VURDEL_RECEIVER(LayoutElement_set_heightPreferred); Assign(self, &self->m_HeightPreferred, value); }
+void LayoutElement_set_widthFlexible(Element* self, float value) { VURDEL_RECEIVER(LayoutElement_set_widthFlexible); Assign(self, &self->m_WidthFlexible, value); }
+void LayoutElement_set_heightFlexible(Element* self, float value) { VURDEL_RECEIVER(LayoutElement_set_heightFlexible); Assign(self, &self->m_HeightFlexible, value); }
+void LayoutElement_set_providerPriority(Element* self, int32_t value) { VURDEL_RECEIVER(LayoutElement_set_providerPriority); Assign(self, &self->m_Priority, value); }
 
 // The parent hooks queue the layout of the old chain, then of the new one.
 VURDEL_CLASS(LayoutElement_t, "KestuEngine.UI.dll",

@@ -73,19 +73,19 @@ void CollectKeptChildren(Group* self, LayoutSnapshot& snapshot, RectTransform_t*
     }
 }
 
-float Group_widthMinimum(Group* self) { return self->m_SumMinimum.x; }
-float Group_widthPreferred(Group* self) { return self->m_SumPreferred.x; }
-float Group_widthFlexible(Group* self) { return self->m_SumFlexible.x; }
-float Group_heightMinimum(Group* self) { return self->m_SumMinimum.y; }
-float Group_heightPreferred(Group* self) { return self->m_SumPreferred.y; }
-float Group_heightFlexible(Group* self) { return self->m_SumFlexible.y; }
+float Group_widthMinimum(Group* self) { VURDEL_RECEIVER(Group_widthMinimum); return self->m_SumMinimum.x; }
+float Group_widthPreferred(Group* self) { VURDEL_RECEIVER(Group_widthPreferred); return self->m_SumPreferred.x; }
+float Group_widthFlexible(Group* self) { VURDEL_RECEIVER(Group_widthFlexible); return self->m_SumFlexible.x; }
+float Group_heightMinimum(Group* self) { VURDEL_RECEIVER(Group_heightMinimum); return self->m_SumMinimum.y; }
+float Group_heightPreferred(Group* self) { VURDEL_RECEIVER(Group_heightPreferred); return self->m_SumPreferred.y; }
+float Group_heightFlexible(Group* self) { VURDEL_RECEIVER(Group_heightFlexible); return self->m_SumFlexible.y; }
 int32_t Group_providerPriority(Group*) { return 0; }
 // The concrete groups override these; virtual bodies rather than abstract
 // slots, so the interface calls resolve on every group class.
 void Group_LeftToConcreteGroups(Group*) {}
-RectOffset_t* Group_get_margins(Group* self) { return self->m_Margins; }
-int32_t Group_get_childAnchor(Group* self) { return self->m_ChildAnchor; }
-VurdelList* Group_get_laidOutChildren(Group* self) { return self->m_LaidOutChildren; }
+RectOffset_t* Group_get_margins(Group* self) { VURDEL_RECEIVER(Group_get_margins); return self->m_Margins; }
+int32_t Group_get_childAnchor(Group* self) { VURDEL_RECEIVER(Group_get_childAnchor); return self->m_ChildAnchor; }
+VurdelList* Group_get_laidOutChildren(Group* self) { VURDEL_RECEIVER(Group_get_laidOutChildren); return self->m_LaidOutChildren; }
 
 void Group_OnDisable(Group* self)
 {
@@ -95,6 +95,7 @@ void Group_OnDisable(Group* self)
 }
 void Group_OnRectTransformDimensionsChange(Group* self)
 {
+    VURDEL_RECEIVER(Group_OnRectTransformDimensionsChange);
     if (LayoutGroupBase_get_isLayoutRoot(self))
         LayoutGroupBase_RequestRelayout(self);
 }
@@ -109,7 +110,7 @@ bool RelayoutNextFrame_MoveNext(RelayoutNextFrame_t* self)
     return false;
 }
 VurdelObject* RelayoutNextFrame_get_Current(RelayoutNextFrame_t*) { return nullptr; }
-void RelayoutNextFrame_Reset(RelayoutNextFrame_t* self) { self->m_Step = 0; }
+void RelayoutNextFrame_Reset(RelayoutNextFrame_t* self) { VURDEL_RECEIVER(RelayoutNextFrame_Reset); self->m_Step = 0; }
 }
 
 void LayoutGroupBase_ctor(Group* self)
@@ -121,7 +122,7 @@ void LayoutGroupBase_ctor(Group* self)
     self->m_LaidOutChildren = vurdel::NewList(vurdel::ClassOf<RectTransform_t>());
 }
 
-RectTransform_t* LayoutGroupBase_get_ownRect(Group* self) { return CachedOwnRect(self->m_CachedRect, self); }
+RectTransform_t* LayoutGroupBase_get_ownRect(Group* self) { VURDEL_RECEIVER(LayoutGroupBase_get_ownRect); return CachedOwnRect(self->m_CachedRect, self); }
 
 void LayoutGroupBase_CollectChildren(Group* self)
 {
@@ -153,13 +154,14 @@ RectTransform_t* LayoutGroupBase_ChildAt(Group* self, int32_t index) { return vu
 
 void LayoutGroupBase_StoreAxisTotals(Group* self, int32_t axis, float minimum, float preferred, float flexible)
 {
+    VURDEL_RECEIVER(LayoutGroupBase_StoreAxisTotals);
     AxisSlot(self->m_SumMinimum, axis) = minimum;
     AxisSlot(self->m_SumPreferred, axis) = preferred;
     AxisSlot(self->m_SumFlexible, axis) = flexible;
 }
-float LayoutGroupBase_TotalMinimumAlong(Group* self, int32_t axis) { return AxisSlot(self->m_SumMinimum, axis); }
-float LayoutGroupBase_TotalPreferredAlong(Group* self, int32_t axis) { return AxisSlot(self->m_SumPreferred, axis); }
-float LayoutGroupBase_TotalFlexibleAlong(Group* self, int32_t axis) { return AxisSlot(self->m_SumFlexible, axis); }
+float LayoutGroupBase_TotalMinimumAlong(Group* self, int32_t axis) { VURDEL_RECEIVER(LayoutGroupBase_TotalMinimumAlong); return AxisSlot(self->m_SumMinimum, axis); }
+float LayoutGroupBase_TotalPreferredAlong(Group* self, int32_t axis) { VURDEL_RECEIVER(LayoutGroupBase_TotalPreferredAlong); return AxisSlot(self->m_SumPreferred, axis); }
+float LayoutGroupBase_TotalFlexibleAlong(Group* self, int32_t axis) { VURDEL_RECEIVER(LayoutGroupBase_TotalFlexibleAlong); return AxisSlot(self->m_SumFlexible, axis); }
 
 int32_t LayoutGroupBase_MarginSum(Group* self, int32_t axis)
 {
@@ -172,6 +174,7 @@ int32_t LayoutGroupBase_MarginStart(Group* self, int32_t axis)
 
 float LayoutGroupBase_AnchorFactor(Group* self, int32_t axis)
 {
+    VURDEL_RECEIVER(LayoutGroupBase_AnchorFactor);
     const int32_t anchor = self->m_ChildAnchor;
     return static_cast<float>(axis == 0 ? anchor % 3 : anchor / 3) * 0.5f;
 }
@@ -180,6 +183,7 @@ float LayoutGroupBase_AnchorFactor(Group* self, int32_t axis)
 // overflow on both sides or on the start side.
 float LayoutGroupBase_ChildStartOffset(Group* self, int32_t axis, float required)
 {
+    VURDEL_RECEIVER(LayoutGroupBase_ChildStartOffset);
     const Rect_t rect = RectTransform_get_rect(LayoutGroupBase_get_ownRect(self));
     return LayoutGroupBase_ChildStartOffsetWithin(self, axis, axis == 0 ? rect.width : rect.height, required);
 }
@@ -191,6 +195,7 @@ float LayoutGroupBase_ChildStartOffsetWithin(Group* self, int32_t axis, float ow
 
 void LayoutGroupBase_PlaceChildSized(Group* self, RectTransform_t* child, int32_t axis, float position, float size)
 {
+    VURDEL_RECEIVER(LayoutGroupBase_PlaceChildSized);
     if (child == nullptr)
         return;
     DrivenPropertiesTracker_Add(&self->m_DrivenTracker, self, child, axis == 0 ? 0x1F02 : 0x2F04);
@@ -199,6 +204,7 @@ void LayoutGroupBase_PlaceChildSized(Group* self, RectTransform_t* child, int32_
 
 void LayoutGroupBase_PlaceChild(Group* self, RectTransform_t* child, int32_t axis, float position)
 {
+    VURDEL_RECEIVER(LayoutGroupBase_PlaceChild);
     if (child == nullptr)
         return;
     DrivenPropertiesTracker_Add(&self->m_DrivenTracker, self, child, axis == 0 ? 0x0F02 : 0x0F04);
@@ -207,6 +213,7 @@ void LayoutGroupBase_PlaceChild(Group* self, RectTransform_t* child, int32_t axi
 
 bool LayoutGroupBase_get_isLayoutRoot(Group* self)
 {
+    VURDEL_RECEIVER(LayoutGroupBase_get_isLayoutRoot);
     Transform_t* parent = Transform_get_parent(Component_get_transform(self));
     return parent == nullptr || Object_op_Equality(Component_GetComponent(parent, TypeObject(LayoutGroupDriverClass())), nullptr);
 }
@@ -230,6 +237,7 @@ void LayoutGroupBase_RequestRelayout(Group* self)
 
 void LayoutGroupBase_set_margins(Group* self, RectOffset_t* value)
 {
+    VURDEL_RECEIVER(LayoutGroupBase_set_margins);
     if (self->m_Margins == nullptr && value == nullptr)
         return;
     if (self->m_Margins != nullptr && vurdel::ObjectEquals(self->m_Margins, value))
@@ -237,7 +245,7 @@ void LayoutGroupBase_set_margins(Group* self, RectOffset_t* value)
     self->m_Margins = value;
     LayoutGroupBase_RequestRelayout(self);
 }
-void LayoutGroupBase_set_childAnchor(Group* self, int32_t value) { LayoutGroupBase_AssignIfChanged(self, &self->m_ChildAnchor, value); }
+void LayoutGroupBase_set_childAnchor(Group* self, int32_t value) { VURDEL_RECEIVER(LayoutGroupBase_set_childAnchor); LayoutGroupBase_AssignIfChanged(self, &self->m_ChildAnchor, value); }
 
 VURDEL_CLASS(RelayoutNextFrame_t, "KestuEngine.UI.dll", "internal sealed class KestuEngine.UI.RelayoutNextFrame : IEnumerator")
 {

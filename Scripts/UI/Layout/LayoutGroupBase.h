@@ -15,21 +15,21 @@ namespace KestuEngine::UI
 {
 struct LayoutGroupBase_t : UIComponent_t
 {
-    RectOffset_t* m_Margins;
+    vurdel::Ref<RectOffset_t> m_Margins;
     int32_t m_ChildAnchor;  // TextAnchor, upper left 0 to lower right 8
-    RectTransform_t* m_CachedRect;
+    vurdel::Ref<RectTransform_t> m_CachedRect;
     DrivenPropertiesTracker_t m_DrivenTracker;
     Vector2_t m_SumMinimum;
     Vector2_t m_SumPreferred;
     Vector2_t m_SumFlexible;
-    VurdelList* m_LaidOutChildren;  // List<RectTransform>
+    vurdel::Ref<VurdelList> m_LaidOutChildren;  // List<RectTransform>
 };
 
 // KestuEngine.UI.RelayoutNextFrame: the coroutine that queues a rect's
 // layout one frame later.
 struct RelayoutNextFrame_t : VurdelObject
 {
-    RectTransform_t* m_Rect;
+    vurdel::Ref<RectTransform_t> m_Rect;
     int32_t m_Step;
 };
 

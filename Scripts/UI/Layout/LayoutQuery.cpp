@@ -91,10 +91,10 @@ float BestValue(const PooledComponents& providers, VurdelObject* selector)
 // would alone.
 struct Selectors
 {
-    VurdelObject* minimum;
-    VurdelObject* minimumForPreferred;
-    VurdelObject* preferred;
-    VurdelObject* flexible;
+    vurdel::Ref<VurdelObject> minimum;
+    vurdel::Ref<VurdelObject> minimumForPreferred;
+    vurdel::Ref<VurdelObject> preferred;
+    vurdel::Ref<VurdelObject> flexible;
 };
 Selectors SelectorsAlong(int32_t axis)
 {

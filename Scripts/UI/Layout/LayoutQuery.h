@@ -15,14 +15,14 @@ struct LayoutQuery_t : VurdelObject
     struct Statics
     {
         // Func<ILayoutProvider, float>, made once.
-        VurdelObject* s_WidthMinimum;
-        VurdelObject* s_WidthPreferred;
-        VurdelObject* s_WidthFlexible;
-        VurdelObject* s_HeightMinimum;
-        VurdelObject* s_HeightPreferred;
-        VurdelObject* s_HeightFlexible;
-        VurdelObject* s_WidthMinimumForPreferred;
-        VurdelObject* s_HeightMinimumForPreferred;
+        vurdel::Ref<VurdelObject> s_WidthMinimum;
+        vurdel::Ref<VurdelObject> s_WidthPreferred;
+        vurdel::Ref<VurdelObject> s_WidthFlexible;
+        vurdel::Ref<VurdelObject> s_HeightMinimum;
+        vurdel::Ref<VurdelObject> s_HeightPreferred;
+        vurdel::Ref<VurdelObject> s_HeightFlexible;
+        vurdel::Ref<VurdelObject> s_WidthMinimumForPreferred;
+        vurdel::Ref<VurdelObject> s_HeightMinimumForPreferred;
     };
 };
 

@@ -215,13 +215,14 @@ void RunRebuildStage(Job* self, int32_t stage)
     RunPlacement(self->m_Root, LayoutDriver_ApplyHeight);
 }
 
-Transform_t* get_rebuildTransform(Job* self) { return self->m_Root; }
-void OnLayoutPassDone(Job* self) { InstancePool_Return(LayoutRebuildJob_Pool(), self); }
+Transform_t* get_rebuildTransform(Job* self) { VURDEL_RECEIVER(get_rebuildTransform); return self->m_Root; }
+void OnLayoutPassDone(Job* self) { VURDEL_RECEIVER(OnLayoutPassDone); InstancePool_Return(LayoutRebuildJob_Pool(), self); }
 void OnGraphicPassDone(Job*) {}
-bool HasBeenDestroyed(Job* self) { return Object_op_Equality(self->m_Root, nullptr); }
-int32_t GetHashCode(Job* self) { return self->m_RootHash; }
+bool HasBeenDestroyed(Job* self) { VURDEL_RECEIVER(HasBeenDestroyed); return Object_op_Equality(self->m_Root, nullptr); }
+int32_t GetHashCode(Job* self) { VURDEL_RECEIVER(GetHashCode); return self->m_RootHash; }
 bool Equals(Job* self, VurdelObject* other)
 {
+    VURDEL_RECEIVER(Equals);
     auto* job = static_cast<Job*>(vurdel_object_isinst(other, JobClass()));
     return job != nullptr && job->m_RootHash == self->m_RootHash;
 }

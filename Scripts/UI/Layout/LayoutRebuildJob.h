@@ -15,9 +15,9 @@ struct LayoutRebuildJob_t : VurdelObject
 {
     struct Statics
     {
-        InstancePool_t* s_JobPool;  // InstancePool<LayoutRebuildJob>, Detach on return
+        vurdel::Ref<InstancePool_t> s_JobPool;  // InstancePool<LayoutRebuildJob>, Detach on return
     };
-    RectTransform_t* m_Root;  // null while pooled
+    vurdel::Ref<RectTransform_t> m_Root;  // null while pooled
     int32_t m_RootHash;       // 0 while pooled
 };
 

@@ -170,6 +170,7 @@ void PlaceAlongAxis(Linear* self, int32_t axis, bool vertical)
 
 void LinearLayoutGroup_ctor(Linear* self)
 {
+    VURDEL_RECEIVER(LinearLayoutGroup_ctor);
     LayoutGroupBase_ctor(self);
     self->m_ExpandChildWidth = true;
     self->m_ExpandChildHeight = true;
@@ -178,11 +179,11 @@ void LinearLayoutGroup_ctor(Linear* self)
     self->m_ChildSizesAxis = -1;
 }
 
-float get_gap(Linear* self) { return self->m_Gap; }
-bool get_expandChildWidth(Linear* self) { return self->m_ExpandChildWidth; }
-bool get_expandChildHeight(Linear* self) { return self->m_ExpandChildHeight; }
-bool get_sizeChildWidth(Linear* self) { return self->m_SizeChildWidth; }
-bool get_sizeChildHeight(Linear* self) { return self->m_SizeChildHeight; }
+float get_gap(Linear* self) { VURDEL_RECEIVER(get_gap); return self->m_Gap; }
+bool get_expandChildWidth(Linear* self) { VURDEL_RECEIVER(get_expandChildWidth); return self->m_ExpandChildWidth; }
+bool get_expandChildHeight(Linear* self) { VURDEL_RECEIVER(get_expandChildHeight); return self->m_ExpandChildHeight; }
+bool get_sizeChildWidth(Linear* self) { VURDEL_RECEIVER(get_sizeChildWidth); return self->m_SizeChildWidth; }
+bool get_sizeChildHeight(Linear* self) { VURDEL_RECEIVER(get_sizeChildHeight); return self->m_SizeChildHeight; }
 
 template <bool kVertical>
 void Linear_ComputeWidthInputs(Linear* self)
@@ -196,14 +197,14 @@ template <bool kVertical>
 void Linear_ApplyWidth(Linear* self) { PlaceAlongAxis(self, 0, kVertical); }
 template <bool kVertical>
 void Linear_ApplyHeight(Linear* self) { PlaceAlongAxis(self, 1, kVertical); }
-void Linear_ctorEmpty(Linear* self) { LinearLayoutGroup_ctor(self); }
+void Linear_ctorEmpty(Linear* self) { VURDEL_RECEIVER(Linear_ctorEmpty); LinearLayoutGroup_ctor(self); }
 }
 
-void LinearLayoutGroup_set_gap(Linear* self, float value) { LayoutGroupBase_AssignIfChanged(self, &self->m_Gap, value); }
-void LinearLayoutGroup_set_expandChildWidth(Linear* self, bool value) { LayoutGroupBase_AssignIfChanged(self, &self->m_ExpandChildWidth, value); }
-void LinearLayoutGroup_set_expandChildHeight(Linear* self, bool value) { LayoutGroupBase_AssignIfChanged(self, &self->m_ExpandChildHeight, value); }
-void LinearLayoutGroup_set_sizeChildWidth(Linear* self, bool value) { LayoutGroupBase_AssignIfChanged(self, &self->m_SizeChildWidth, value); }
-void LinearLayoutGroup_set_sizeChildHeight(Linear* self, bool value) { LayoutGroupBase_AssignIfChanged(self, &self->m_SizeChildHeight, value); }
+void LinearLayoutGroup_set_gap(Linear* self, float value) { VURDEL_RECEIVER(LinearLayoutGroup_set_gap); LayoutGroupBase_AssignIfChanged(self, &self->m_Gap, value); }
+void LinearLayoutGroup_set_expandChildWidth(Linear* self, bool value) { VURDEL_RECEIVER(LinearLayoutGroup_set_expandChildWidth); LayoutGroupBase_AssignIfChanged(self, &self->m_ExpandChildWidth, value); }
+void LinearLayoutGroup_set_expandChildHeight(Linear* self, bool value) { VURDEL_RECEIVER(LinearLayoutGroup_set_expandChildHeight); LayoutGroupBase_AssignIfChanged(self, &self->m_ExpandChildHeight, value); }
+void LinearLayoutGroup_set_sizeChildWidth(Linear* self, bool value) { VURDEL_RECEIVER(LinearLayoutGroup_set_sizeChildWidth); LayoutGroupBase_AssignIfChanged(self, &self->m_SizeChildWidth, value); }
+void LinearLayoutGroup_set_sizeChildHeight(Linear* self, bool value) { VURDEL_RECEIVER(LinearLayoutGroup_set_sizeChildHeight); LayoutGroupBase_AssignIfChanged(self, &self->m_SizeChildHeight, value); }
 
 VURDEL_CLASS(LinearLayoutGroup_t, "KestuEngine.UI.dll", "public abstract class KestuEngine.UI.LinearLayoutGroup : LayoutGroupBase")
 {

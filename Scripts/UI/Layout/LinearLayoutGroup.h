@@ -18,7 +18,7 @@ struct LinearLayoutGroup_t : LayoutGroupBase_t
     // The children's minimum, preferred and flexible sizes along
     // m_ChildSizesAxis, three floats per child, as the last sum found them;
     // the placement along that axis reads them instead of asking again.
-    VurdelArray* m_ChildSizes;  // float[]
+    vurdel::Ref<VurdelArray> m_ChildSizes;  // float[]
     int32_t m_ChildSizesAxis;   // -1: none kept
 };
 struct HorizontalLayoutGroup_t : LinearLayoutGroup_t

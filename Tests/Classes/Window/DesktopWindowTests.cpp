@@ -424,6 +424,21 @@ private:
     std::thread m_Thread;
 };
 
+// Waits until the log a child process writes holds a line with the text, or
+// the seconds pass; true when it does. A loaded machine can take many seconds
+// to reach a point of the game, so tests wait for the game to say it is there.
+bool WaitForLogLine(const std::string& path, const std::string& text, double seconds)
+{
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+    while (std::chrono::steady_clock::now() < deadline)
+    {
+        if (TemporaryFolder::ReadFile(path).find(text) != std::string::npos)
+            return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    return false;
+}
+
 // The median frame time the run's summary gives, in milliseconds; -1 without one.
 double SummaryMedianFrame(const std::string& output)
 {
@@ -500,7 +515,8 @@ TEST(DesktopWindowPlayer, ClosingTheWindowMidLevelShutsTheGameDownWithZero)
     ASSERT_TRUE(desktop.valid());
     const uint64_t window = desktop.WaitForWindowTitled("kestu-player", 60.0);
     ASSERT_NE(window, 0u);
-    std::this_thread::sleep_for(std::chrono::seconds(3));
+    // Mid-level: the replay's first shot is in the level, some frames in.
+    ASSERT_TRUE(WaitForLogLine(log, "Shots fired", 240.0)) << TemporaryFolder::ReadFile(log);
     desktop.AskToClose(window);
     const ChildProcessResult run = WaitForChildProcess(pid, log);
     EXPECT_EQ(run.status, 0) << run.output;

@@ -11,18 +11,18 @@
 #include <string>
 #include <vector>
 
-#include "Runtime/Animation/AnimatorControllerTransfer.h"
 #include "Runtime/Animation/AnimationEvent.h"
-#include "Runtime/Animation/Gaitrix/Controller/ControllerMemory.h"
+#include "Runtime/Animation/AnimatorControllerTransfer.h"
+#include "Runtime/Animation/Gaitrix/ControllerData/ControllerMemory.h"
 #include "Runtime/Animation/Playables/AnimatorControllerPlayable.h"
 #include "Runtime/Core/Objects/TransferBackEnds.h"
 #include "Runtime/Director/DirectorManager.h"
 #include "Runtime/Director/PlayableGraph.h"
 #include "Runtime/Serialize/TransferFunctions/AllTransferBackEnds.h"
 #include "Tests/Fuzz/FuzzedObjectRead.h"
-#include "Tests/Support/Serialize/TransferTestSupport.h"
 #include "Tests/Support/CapturedLog.h"
 #include "Tests/Support/ObjectModel/ObjectModelTestEnvironment.h"
+#include "Tests/Support/Serialize/TransferTestSupport.h"
 #include "Tools/ControllerBuilder/ControllerBuilder.h"
 
 namespace

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "Runtime/Animation/AnimationClip.h"
-#include "Runtime/Animation/Controller/StateMachineBehaviourMessenger.h"
+#include "Runtime/Animation/ControllerRuntime/StateMachineBehaviourMessenger.h"
 #include "Runtime/Animation/RuntimeAnimatorController.h"
 #include "Runtime/Core/Objects/MessageHandler.h"
 #include "Runtime/Serialize/TypeTree/TypeTree.h"
@@ -30,7 +30,7 @@ class TestController : public RuntimeAnimatorController
 public:
     explicit TestController(MemoryLabel label) : RuntimeAnimatorController(label), clips(kMemAnimation) {}
     const gaitrix::ControllerConstant* GetControllerConstant() const override { return nullptr; }
-    const ClipSetBindings* GetClipSetBindings() const override { return nullptr; }
+    const ClipSetGenericBindings* GetClipSetBindings() const override { return nullptr; }
     const dynamic_array<PPtr<AnimationClip>>& GetAnimationClips() const override { return clips; }
     const char* StringFromID(uint32_t) const override { return ""; }
     const dynamic_array<PPtr<VurdelBehaviour>>& GetStateMachineBehaviours() const override { return behaviours; }

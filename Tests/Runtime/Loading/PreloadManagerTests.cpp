@@ -49,8 +49,18 @@ public:
             Thread::Sleep(performMilliseconds / 1000.0);
         m_Log.Add("perform:" + m_Name);
     }
-    bool IntegrateTimeSliced(int) override { return !uploadPending && slicesBeforeReady-- <= 0; }
-    void IntegrateMainThread() override { m_Log.Add("integrate:" + m_Name); }
+    bool IntegrateTimeSliced(int) override
+    {
+        GiveTheWatchedOperationTimeToPerform();
+        return !uploadPending && slicesBeforeReady-- <= 0;
+    }
+    void IntegrateMainThread() override
+    {
+        GiveTheWatchedOperationTimeToPerform();
+        if (watched != nullptr)
+            watchedPerformedBeforeIntegration = watched->performing.load();
+        m_Log.Add("integrate:" + m_Name);
+    }
     bool GetAllowSceneActivation() const override { return allowActivation.load(); }
     void SetAllowSceneActivation(bool allow) override { allowActivation.store(allow); }
     bool MustCompleteNextFrame() const override { return mustCompleteNextFrame; }
@@ -70,8 +80,18 @@ public:
     int slicesBeforeReady = 0;
     int performMilliseconds = 0;
     bool mustCompleteNextFrame = false;
+    const FakeOperation* watched = nullptr;
+    bool watchedPerformedBeforeIntegration = false;
 
 private:
+    // Should the loading thread be free to perform the watched operation
+    // while this one integrates, it gets the time to start.
+    void GiveTheWatchedOperationTimeToPerform() const
+    {
+        for (int i = 0; watched != nullptr && i < 250 && !watched->performing.load(); ++i)
+            Thread::Sleep(0.001);
+    }
+
     EventLog& m_Log;
     std::string m_Name;
 };
@@ -223,6 +243,30 @@ TEST(PreloadManagerTest, CompletingEachFrameEndsEveryLoadOnTheFrameAfterItsReque
     EXPECT_EQ(std::vector<std::string>(events.begin(), events.begin() + 2), (std::vector<std::string>{"perform:slow", "integrate:slow"}));
     for (FakeOperation* operation : {slow, held, behind})
         operation->Release();
+}
+
+// Stepped runs: an unload queued behind a scene load closes files only once
+// the scene is integrated, so what it closes does not depend on whether the
+// main thread's integration of the scene has opened them yet.
+TEST(PreloadManagerTest, CompletingEachFrameRunsAnOperationThatCannotOverlapOnlyAfterTheOnesBeforeItIntegrate)
+{
+    EventLog log;
+    PreloadManager manager;
+    PreloadManager::SetCompletesEachFrame(true);
+    FakeOperation* scene = MakeOperation(log, "scene");
+    FakeOperation* unload = MakeOperation(log, "unload");
+    unload->canContinue = false;
+    scene->watched = unload;
+    manager.AddToQueue(scene);
+    manager.AddToQueue(unload);
+    manager.UpdatePreloading();
+    PreloadManager::SetCompletesEachFrame(false);
+    EXPECT_TRUE(scene->IsDone());
+    EXPECT_TRUE(unload->IsDone());
+    EXPECT_FALSE(scene->watchedPerformedBeforeIntegration);
+    EXPECT_EQ(log.Events(), (std::vector<std::string>{"perform:scene", "integrate:scene", "perform:unload", "integrate:unload"}));
+    scene->Release();
+    unload->Release();
 }
 
 TEST(PreloadManagerTest, UploadsThatTimeSlicesNeverFinishAreWaitedForOnlyWhenEverythingMustComplete)

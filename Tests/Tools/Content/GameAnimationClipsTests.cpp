@@ -2,8 +2,8 @@
 
 #include "Runtime/Animation/AnimationClip.h"
 #include "Runtime/Animation/AnimatorController.h"
-#include "Runtime/Animation/Gaitrix/Controller/ControllerConstant.h"
 #include "Runtime/Animation/ClipMuscleConstant.h"
+#include "Runtime/Animation/Gaitrix/ControllerData/ControllerConstant.h"
 #include "Runtime/Core/Objects/NativeTypes.h"
 #include "Runtime/Core/Objects/PPtr.h"
 #include "Runtime/Loading/PersistentManager.h"

@@ -77,7 +77,7 @@ void ReadVectors(uint32_t count, const float4* defaults, const float* samples, c
               [samples](int32_t k, const float4& fallback) { return float4{samples[k], samples[k + 1], samples[k + 2], fallback.w}; });
 }
 
-void ReadQuaternions(uint32_t count, const float4* defaults, const float* samples, const ClipBindingSetEntry& entry, float4* out,
+void ReadQuaternions(uint32_t count, const float4* defaults, const float* samples, const ClipCurveIndices& entry, float4* out,
                      bool* written, bool defaultWritten, const bool* read)
 {
     for (uint32_t i = 0; i < count; ++i)
@@ -107,7 +107,7 @@ void ReadQuaternions(uint32_t count, const float4* defaults, const float* sample
     }
 }
 
-void ReadIntegers(uint32_t count, const int32_t* defaults, const float* samples, const ClipBindingSetEntry& entry, uint32_t stride,
+void ReadIntegers(uint32_t count, const int32_t* defaults, const float* samples, const ClipCurveIndices& entry, uint32_t stride,
                   int32_t* out, bool* written, bool defaultWritten)
 {
     const uint8_t* table = reinterpret_cast<const uint8_t*>(entry.discreteValues);
@@ -155,7 +155,7 @@ float4 EulerToQuaternion(float x, float y, float z, int32_t rotationOrder)
                   signs.a[2] * ca * cb * sc + signs.b[2] * sa * sb * cc, signs.a[3] * ca * cb * cc + signs.b[3] * sa * sb * sc};
 }
 
-void ReadBoundValues(const ValueArray& defaults, const float* samples, const ClipBindingSetEntry& entry, uint32_t discreteStride,
+void ReadBoundValues(const ValueArray& defaults, const float* samples, const ClipCurveIndices& entry, uint32_t discreteStride,
                      ValueArray& output, ValueArrayMask& written, bool defaultWritten, const ValueArrayMask* readMask)
 {
     ReadVectors(output.m_PositionCount, defaults.m_PositionValues.Get(), samples, entry.positionIndices, output.m_PositionValues.Get(),
@@ -169,7 +169,7 @@ void ReadBoundValues(const ValueArray& defaults, const float* samples, const Cli
     ReadBoundFloats(defaults, samples, entry, discreteStride, output, written, defaultWritten, readMask);
 }
 
-void ReadBoundFloats(const ValueArray& defaults, const float* samples, const ClipBindingSetEntry& entry, uint32_t,
+void ReadBoundFloats(const ValueArray& defaults, const float* samples, const ClipCurveIndices& entry, uint32_t,
                      ValueArray& output, ValueArrayMask& written, bool defaultWritten, const ValueArrayMask* readMask)
 {
     ReadFloats(output.m_FloatCount, defaults.m_FloatValues.Get(), samples, entry.floatIndices, output.m_FloatValues.Get(),

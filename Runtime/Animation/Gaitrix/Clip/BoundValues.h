@@ -1,11 +1,11 @@
 #pragma once
 // Turning one clip's sampled curves into the values of its set's value
 // array: per slot the clip's curve (or curves) feeding it through the clip's
-// entry of the binding set, the default value where the clip has none, and
+// curve indices in the set, the default value where the clip has none, and
 // a mask of the slots the clip wrote.
 #include <cstdint>
 
-#include "Runtime/Animation/Gaitrix/Clip/ClipBindingSet.h"
+#include "Runtime/Animation/Gaitrix/Clip/ClipSetCurveIndices.h"
 #include "Runtime/Animation/Gaitrix/Math/Float4.h"
 #include "Runtime/Animation/Gaitrix/Values/ValueArray.h"
 
@@ -25,10 +25,10 @@ float4 EulerToQuaternion(float x, float y, float z, int32_t rotationOrder);
 // not feed take `defaults` and `defaultWritten` as their written flag; fed
 // slots are flagged written. Integer samples index `entry`'s discrete-value
 // table (clamped into it), `discreteStride` bytes per entry.
-void ReadBoundValues(const ValueArray& defaults, const float* samples, const ClipBindingSetEntry& entry, uint32_t discreteStride,
+void ReadBoundValues(const ValueArray& defaults, const float* samples, const ClipCurveIndices& entry, uint32_t discreteStride,
                      ValueArray& output, ValueArrayMask& written, bool defaultWritten, const ValueArrayMask* readMask);
 // The float slots alone.
-void ReadBoundFloats(const ValueArray& defaults, const float* samples, const ClipBindingSetEntry& entry, uint32_t discreteStride,
+void ReadBoundFloats(const ValueArray& defaults, const float* samples, const ClipCurveIndices& entry, uint32_t discreteStride,
                      ValueArray& output, ValueArrayMask& written, bool defaultWritten, const ValueArrayMask* readMask);
 
 // Node transforms from `values` through each node's value slots (-1 keeps

@@ -10,11 +10,11 @@
 #include "Runtime/Animation/Animator/AnimatorGenericBindings.h"
 #include "Runtime/Animation/BindingCache/AnimationBindingCache.h"
 #include "Runtime/Animation/Bindings/GenericPropertyBinding.h"
-#include "Runtime/Animation/ClipSetBindings.h"
+#include "Runtime/Animation/ClipSetGenericBindings.h"
+#include "Runtime/Animation/ControllerRuntime/StateMachineBehaviourMessenger.h"
 #include "Runtime/Animation/Module/BoneMapping.h"
-#include "Runtime/Animation/Controller/StateMachineBehaviourMessenger.h"
-#include "Runtime/Animation/RuntimeAnimatorController.h"
 #include "Runtime/Animation/Playables/AnimationPlayable.h"
+#include "Runtime/Animation/RuntimeAnimatorController.h"
 #include "Runtime/Core/Callbacks/GlobalCallbacks.h"
 #include "Runtime/Core/GameObjects/AddingComponents.h"
 #include "Runtime/Core/GameObjects/DestroyingObjects.h"
@@ -34,7 +34,7 @@ namespace
 uint32_t Hash(const char* name) { return CRC32Finish(CRC32Update(CRC32Begin(), name, std::strlen(name))); }
 
 // The controller's own clip-set bindings, laid out by the case.
-ClipSetBindings s_ControllerBindings{};
+ClipSetGenericBindings s_ControllerBindings{};
 
 // A controller asset as far as the animator sees it: its clip-set bindings.
 class TestController : public RuntimeAnimatorController
@@ -44,7 +44,7 @@ class TestController : public RuntimeAnimatorController
 public:
     explicit TestController(MemoryLabel label) : RuntimeAnimatorController(label) {}
     const gaitrix::ControllerConstant* GetControllerConstant() const override { return nullptr; }
-    const ClipSetBindings* GetClipSetBindings() const override { return &s_ControllerBindings; }
+    const ClipSetGenericBindings* GetClipSetBindings() const override { return &s_ControllerBindings; }
     const dynamic_array<PPtr<AnimationClip>>& GetAnimationClips() const override { return m_Clips; }
     const char* StringFromID(uint32_t) const override { return ""; }
     const dynamic_array<PPtr<VurdelBehaviour>>& GetStateMachineBehaviours() const override { return m_Behaviours; }
@@ -109,7 +109,7 @@ protected:
     {
         CreateDirectorManager();
         SetAnimatorControllerSlot(&kSlot);
-        s_ControllerBindings = ClipSetBindings{};
+        s_ControllerBindings = ClipSetGenericBindings{};
         controller = NewTestObject<TestController>();
     }
     ~AnimatorComponentTest() override

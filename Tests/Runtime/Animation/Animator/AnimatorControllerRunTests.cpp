@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
-#include "Runtime/Animation/AnimatorController.h"
 #include "Runtime/Animation/Animator/Animator.h"
 #include "Runtime/Animation/Animator/AnimatorControllerSlot.h"
-#include "Runtime/Animation/Gaitrix/Controller/ControllerScratch.h"
+#include "Runtime/Animation/AnimatorController.h"
+#include "Runtime/Animation/Gaitrix/ControllerData/ControllerScratch.h"
 #include "Runtime/Animation/Playables/AnimatorControllerPlayable.h"
 #include "Runtime/Core/GameObjects/AddingComponents.h"
 #include "Runtime/Director/DirectorManager.h"

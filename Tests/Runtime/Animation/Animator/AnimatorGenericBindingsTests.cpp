@@ -6,7 +6,7 @@
 #include "Runtime/Animation/Animator/Animator.h"
 #include "Runtime/Animation/Animator/AnimatorGenericBindings.h"
 #include "Runtime/Animation/BindingCache/AnimationBindingCache.h"
-#include "Runtime/Animation/ClipSetBindings.h"
+#include "Runtime/Animation/ClipSetGenericBindings.h"
 #include "Runtime/Animation/Gaitrix/Memory/Allocator.h"
 #include "Runtime/Animation/Gaitrix/Skeleton/SkeletonOps.h"
 #include "Runtime/Core/GameObjects/AddingComponents.h"
@@ -26,9 +26,9 @@ struct HandClipSet
     std::vector<float> constants;
     std::vector<GenericBinding> floats;
     uint64_t animated = 0;
-    ClipSetBindings record{};
+    ClipSetGenericBindings record{};
 
-    const ClipSetBindings& Get()
+    const ClipSetGenericBindings& Get()
     {
         record.transformBindingCount = transforms.size();
         record.transformBindings = transforms.data();

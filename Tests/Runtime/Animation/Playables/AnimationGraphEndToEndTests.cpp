@@ -24,7 +24,7 @@ struct TestAnimator
     bool runAsJob = false;
     std::vector<PlayableOutput*> outputs;
     CountingAllocator* allocator = nullptr;
-    ClipSetBindings* bindings = nullptr;
+    ClipSetGenericBindings* bindings = nullptr;
     gaitrix::ValueArray* defaults = nullptr;
     AnimationNodeOutput* state = nullptr;
     AnimationPlayableEvaluationConstant context;
@@ -34,7 +34,7 @@ struct TestAnimator
     {
         dynamic_array<AnimationClip*> clips;
         tree.CollectAnimationClips(clips);
-        bindings = BuildClipSetBindings(clips.data(), clips.size(), *allocator);
+        bindings = BuildClipSetGenericBindings(clips.data(), clips.size(), *allocator);
         const gaitrix::ValueArrayConstant* constant = bindings->clipSet->valueConstant;
         defaults = gaitrix::CreateValueArray(constant, *allocator);
         state = gaitrix::CreateAnimationNodeOutput(constant, false, false, true, *allocator);
@@ -52,7 +52,7 @@ struct TestAnimator
     {
         gaitrix::DestroyAnimationNodeOutput(state, *allocator);
         gaitrix::DestroyValueArray(defaults, *allocator);
-        DestroyClipSetBindings(bindings, *allocator);
+        DestroyClipSetGenericBindings(bindings, *allocator);
         state = nullptr;
         defaults = nullptr;
         bindings = nullptr;

@@ -6,7 +6,7 @@
 
 #include "Runtime/Animation/AnimationEvents.h"
 #include "Runtime/Animation/AvatarMask.h"
-#include "Runtime/Animation/Gaitrix/Controller/ControllerConstant.h"
+#include "Runtime/Animation/Gaitrix/ControllerData/ControllerConstant.h"
 #include "Runtime/Animation/Gaitrix/Skeleton/SkeletonOps.h"
 #include "Runtime/Animation/Playables/AnimationClipPlayable.h"
 #include "Runtime/Animation/Playables/AnimationLayerMixerPlayable.h"

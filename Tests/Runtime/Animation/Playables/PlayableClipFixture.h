@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "Runtime/Animation/ClipMuscleConstant.h"
-#include "Runtime/Animation/ClipSetBindings.h"
+#include "Runtime/Animation/ClipSetGenericBindings.h"
 #include "Runtime/Animation/Gaitrix/Avatar/AvatarOps.h"
 #include "Runtime/Animation/Gaitrix/Values/ValueArrayOps.h"
 #include "Runtime/Animation/Playables/AnimationPlayableEvaluation.h"
@@ -84,7 +84,7 @@ protected:
     void Bind(std::initializer_list<AnimationClip*> list)
     {
         std::vector<AnimationClip*> pointers(list);
-        bindings = BuildClipSetBindings(pointers.data(), pointers.size(), allocator);
+        bindings = BuildClipSetGenericBindings(pointers.data(), pointers.size(), allocator);
         ASSERT_NE(bindings, nullptr);
         const gaitrix::ValueArrayConstant* constant = bindings->clipSet->valueConstant;
         defaults = gaitrix::CreateValueArray(constant, allocator);
@@ -118,14 +118,14 @@ protected:
         GetDirectorManager()->DestroyGraph(graph->GetHandle());
         GetDirectorManager()->ApplyPendingOperations();
         gaitrix::DestroyValueArray(defaults, allocator);
-        DestroyClipSetBindings(bindings, allocator);
+        DestroyClipSetGenericBindings(bindings, allocator);
         EXPECT_EQ(allocator.LiveCount(), 0u);
         ClipObjectsTest::TearDown();
     }
 
     PlayableGraph* graph = nullptr;
     CountingAllocator allocator;
-    ClipSetBindings* bindings = nullptr;
+    ClipSetGenericBindings* bindings = nullptr;
     gaitrix::ValueArray* defaults = nullptr;
     AnimationPlayableEvaluationConstant context;
     AnimationPlayableEvaluationInput input;

@@ -4,7 +4,7 @@
 
 #include "Runtime/Animation/ClipMuscleConstant.h"
 #include "Runtime/Animation/Gaitrix/Avatar/AvatarOps.h"
-#include "Runtime/Animation/Gaitrix/Clip/ClipBindingSet.h"
+#include "Runtime/Animation/Gaitrix/Clip/ClipSetCurveIndices.h"
 #include "Runtime/Animation/Gaitrix/Math/Quaternion.h"
 #include "Runtime/Animation/Gaitrix/Values/ValueArrayOps.h"
 #include "Runtime/Animation/Sampling/ClipEvaluationCore.h"
@@ -73,7 +73,7 @@ protected:
     int16_t euler[1] = {-1};
     int16_t orders[1] = {0};
     int16_t floats[2] = {7, 8};
-    ClipBindingSetEntry entry{};
+    ClipCurveIndices entry{};
 };
 
 TEST_F(ClipEvaluationCoreTest, ANonLoopingClipPastItsEndSamplesItsStopWithPhaseOne)

@@ -63,7 +63,7 @@ protected:
     int16_t euler[2] = {-1, 7};
     int16_t orders[2] = {0, 0};
     int16_t floats[1] = {10};
-    ClipBindingSetEntry entry{};
+    ClipCurveIndices entry{};
 };
 
 TEST_F(ValueDeltasTest, WithoutAReferencePoseTheReferenceIsTheStart)

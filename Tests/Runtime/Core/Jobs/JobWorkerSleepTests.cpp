@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <sched.h>
 #include <chrono>
 #include <thread>
 
@@ -58,5 +59,42 @@ TEST(JobQueue, IdleWorkersSleepAndWakeForWorkPushedWhileTheySleep)
         ASSERT_TRUE(Eventually([&] { return queue.IsFenceDone(fence); })) << "round " << round;
         EXPECT_EQ(count.load(), 8);
     }
+    queue.Shutdown(2);
+}
+
+// A wake spent on a spinning worker would only put another worker to the
+// work that the spinner takes anyway: each spinner spares one.
+TEST(JobWorkerSleep, AWakeIsSparedForEachSpinningWorker)
+{
+    JobWorkerSleep sleep;
+    const uint32_t ticket = sleep.PrepareToSleep();
+    sleep.BeginSpin();
+    sleep.Wake(1);
+    EXPECT_EQ(sleep.PrepareToSleep(), ticket) << "a wake was spent with a spinner to take the work";
+    sleep.CancelSleep();
+    sleep.Wake(2);
+    EXPECT_NE(sleep.PrepareToSleep(), ticket) << "one wake more than the spinners must reach a sleeper";
+    sleep.CancelSleep();
+    sleep.CancelSleep();
+
+    // The spinner stopped: a wake reaches the sleeper again.
+    sleep.EndSpin();
+    const uint32_t later = sleep.PrepareToSleep();
+    sleep.Wake(1);
+    sleep.Sleep(later);
+    EXPECT_EQ(sleep.GetSleeperCount(), 0);
+}
+
+// Workers are batch threads: a woken worker does not preempt the thread
+// that scheduled its job.
+TEST(JobQueue, WorkersRunAsBatchThreads)
+{
+    JobQueue queue(2, 64 * 1024, -1, "Test Jobs", "Test Worker");
+    std::atomic<int> policy{-1};
+    JobGroup* group = queue.CreateGroup(1, queue.GetRootGroup(), queue.GetRootVersion());
+    queue.SetSingleJob(group, [](void* userData) { static_cast<std::atomic<int>*>(userData)->store(sched_getscheduler(0)); }, &policy);
+    const JobFence fence = queue.ScheduleGroup(group, kJobModePushJobs);
+    ASSERT_TRUE(Eventually([&] { return queue.IsFenceDone(fence); }));
+    EXPECT_EQ(policy.load(), SCHED_BATCH);
     queue.Shutdown(2);
 }

@@ -19,7 +19,7 @@
 #include "Runtime/Scripting/ScriptingArrays.h"
 #include "Runtime/Scripting/ScriptingStrings.h"
 #include "Scripts/Engine/Animator.h"
-#include "Tests/Runtime/Animation/Controller/ControllerTestSupport.h"
+#include "Tests/Runtime/Animation/ControllerRuntime/ControllerTestSupport.h"
 #include "Tests/Scripts/Engine/Animation/AnimatorScriptsTest.h"
 #include "Tests/Support/Scripting/InternalCallTestSupport.h"
 #include "Tests/Support/Scripting/LoadTestScriptImages.h"

@@ -11,7 +11,7 @@
 #include "Runtime/Director/DirectorManager.h"
 #include "Runtime/Scripting/InternalCalls/InternalCallRegistry.h"
 #include "Runtime/Scripting/ModuleScriptingClasses.h"
-#include "Tests/Runtime/Animation/Controller/ControllerTestSupport.h"
+#include "Tests/Runtime/Animation/ControllerRuntime/ControllerTestSupport.h"
 #include "Tests/Support/Scripting/LoadTestScriptImages.h"
 #include "Tests/Support/Scripting/World/ScriptedWorldTest.h"
 

@@ -226,7 +226,7 @@ VurdelReflectionMethod* ProbeMethodInfo(ScriptingClassPtr klass, const char* nam
     VurdelArray* all = reinterpret_cast<VurdelArray*>(vurdel::Invoke(getMethods, vurdel_type_get_object(vurdel_class_get_type(klass)), arguments));
     for (uintptr_t i = 0; all != nullptr && i < all->maxLength; ++i)
     {
-        auto* info = vurdel::ArrayAt<VurdelReflectionMethod*>(all, static_cast<intptr_t>(i));
+        auto info = vurdel::ArrayAt<VurdelReflectionMethod*>(all, static_cast<intptr_t>(i));
         if (info->method == method)
             return info;
     }

@@ -196,8 +196,8 @@ TEST_F(ColliderScripts, ACollisionWithADestroyedBodyAnswersFromItsCollider)
     ASSERT_NE(collision, nullptr);
     EXPECT_EQ(Collision_get_otherComponent(collision), Wrap<Component_t>(body));
     EXPECT_EQ(collision->m_RelativeVelocity.y, -1.0f) << "turned towards the receiver";
-    ASSERT_EQ(ScriptingArrayLength(reinterpret_cast<ScriptingArrayPtr>(collision->m_Contacts)), 1u);
-    const auto* point = static_cast<const ContactPoint_t*>(ScriptingArrayElementAddress(reinterpret_cast<ScriptingArrayPtr>(collision->m_Contacts), 0,
+    ASSERT_EQ(ScriptingArrayLength(reinterpret_cast<ScriptingArrayPtr>(collision->m_Contacts.Get())), 1u);
+    const auto* point = static_cast<const ContactPoint_t*>(ScriptingArrayElementAddress(reinterpret_cast<ScriptingArrayPtr>(collision->m_Contacts.Get()), 0,
                                                                                          sizeof(ContactPoint_t)));
     EXPECT_EQ(point->m_ThisColliderInstanceID, floorBox.GetInstanceID());
     EXPECT_EQ(point->m_OtherColliderInstanceID, otherSphere.GetInstanceID());

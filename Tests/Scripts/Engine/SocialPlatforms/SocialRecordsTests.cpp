@@ -105,8 +105,8 @@ TEST_F(SocialRecords, AchievementsArriveConvertedInOrder)
     vurdel::ArrayAt<GcAchievementData_t>(result, 1) = {vurdel::NewString("b"), 25.0, 0, 0, 0};
     GameCenterPlatform_AchievementCallbackWrapper(AchievementsCallback("loaded"), result);
     ASSERT_EQ(HeardTexts(), std::vector<std::string>{"loaded(2 items)"});
-    auto* first = vurdel::ArrayAt<Achievement_t*>(LastArray(), 0);
-    auto* second = vurdel::ArrayAt<Achievement_t*>(LastArray(), 1);
+    auto first = vurdel::ArrayAt<Achievement_t*>(LastArray(), 0);
+    auto second = vurdel::ArrayAt<Achievement_t*>(LastArray(), 1);
     EXPECT_EQ(Text(first->id), "a");
     EXPECT_TRUE(first->m_Hidden);
     EXPECT_EQ(first->m_LastReportedDate.ticks & kTicksMask, kUnixEpochTicks + int64_t{86400} * 10000000);
@@ -121,7 +121,7 @@ TEST_F(SocialRecords, AMissingUserImageBecomesABlankOneAndAnIndexOutsideStoresNo
     vurdel::ArraySetReference(users, 1, profile);
     GameCenterPlatform_SafeSetUserImage(&users, nullptr, 1);
     ASSERT_NE(profile->m_Image, nullptr);
-    const auto* texture = static_cast<const Texture2D*>(ScriptingObjectGetCachedPtr(reinterpret_cast<ScriptingObjectPtr>(profile->m_Image)));
+    const auto* texture = static_cast<const Texture2D*>(ScriptingObjectGetCachedPtr(reinterpret_cast<ScriptingObjectPtr>(profile->m_Image.Get())));
     ASSERT_NE(texture, nullptr);
     EXPECT_EQ(texture->GetDataWidth(), 76);
     EXPECT_EQ(texture->GetDataHeight(), 76);
@@ -146,7 +146,7 @@ TEST_F(SocialRecords, ADescriptionOutsideTheArrayRaisesTheIndexError)
                   "System.IndexOutOfRangeException");
     }
     GameCenterPlatform_SetAchievementDescription(data, 0);
-    auto* stored = vurdel::ArrayAt<AchievementDescription_t*>(StaticsOf<GameCenterPlatform_t>().s_AchievementDescriptions, 0);
+    auto stored = vurdel::ArrayAt<AchievementDescription_t*>(StaticsOf<GameCenterPlatform_t>().s_AchievementDescriptions, 0);
     ASSERT_NE(stored, nullptr);
     EXPECT_TRUE(stored->m_Hidden);
     EXPECT_EQ(Text(AchievementDescription_ToString(stored)), "a - A - done - not yet - 5 - True");
@@ -157,7 +157,7 @@ TEST_F(SocialRecords, AUserInTheListBecomesAnOfflineProfileAndOneOutsideIsLogged
     GameCenterPlatform_ClearUsers(1);
     GameCenterPlatform_SetUser(GcUserProfileData_t{vurdel::NewString("Bo"), vurdel::NewString("G:2"), 1, nullptr}, 0);
     GameCenterPlatform_SetUser(GcUserProfileData_t{vurdel::NewString("Cy"), vurdel::NewString("G:3"), 0, nullptr}, 1);
-    auto* user = vurdel::ArrayAt<UserProfile_t*>(StaticsOf<GameCenterPlatform_t>().s_Users, 0);
+    auto user = vurdel::ArrayAt<UserProfile_t*>(StaticsOf<GameCenterPlatform_t>().s_Users, 0);
     ASSERT_NE(user, nullptr);
     EXPECT_EQ(Text(UserProfile_ToString(user)), "G:2 - Bo - True - Offline");
     EXPECT_EQ(log.CountContaining("no place"), 1u);

@@ -204,7 +204,7 @@ TEST_F(SocialService, ALoadedLeaderboardIsFilledBeforeItsAnswer)
     EXPECT_EQ(Drain(), 1);
     EXPECT_FALSE(GameCenterPlatform_GetLoading(platform, board));
     ASSERT_EQ(board->m_Scores->maxLength, 2u);
-    auto* best = vurdel::ArrayAt<Score_t*>(board->m_Scores, 0);
+    auto best = vurdel::ArrayAt<Score_t*>(board->m_Scores, 0);
     EXPECT_EQ(best->value, 300);
     EXPECT_EQ(vurdel::ToUTF8(best->m_UserID), "G:2");
     EXPECT_EQ(best->m_Rank, 1);
@@ -224,7 +224,7 @@ TEST_F(SocialService, LoadedAchievementsArriveAsRecords)
     while (GetPendingGameCenterCallbackCount() > 0)
         ServiceFrame();
     ASSERT_EQ(HeardTexts(), std::vector<std::string>{"loaded(1 items)"});
-    auto* achievement = vurdel::ArrayAt<Achievement_t*>(LastArray(), 0);
+    auto achievement = vurdel::ArrayAt<Achievement_t*>(LastArray(), 0);
     EXPECT_EQ(vurdel::ToUTF8(achievement->id), "a.half");
     EXPECT_DOUBLE_EQ(achievement->percentCompleted, 50.0);
     EXPECT_FALSE(achievement->m_Completed);
@@ -246,8 +246,8 @@ TEST_F(SocialService, LoadedPlayersFriendsAndDescriptionsArriveAsRecords)
     while (GetPendingGameCenterCallbackCount() > 0)
         ServiceFrame();
     ASSERT_EQ(HeardTexts(), std::vector<std::string>{"users(2 items)"});
-    auto* bo = vurdel::ArrayAt<UserProfile_t*>(LastArray(), 0);
-    auto* cy = vurdel::ArrayAt<UserProfile_t*>(LastArray(), 1);
+    auto bo = vurdel::ArrayAt<UserProfile_t*>(LastArray(), 0);
+    auto cy = vurdel::ArrayAt<UserProfile_t*>(LastArray(), 1);
     EXPECT_EQ(vurdel::ToUTF8(UserProfile_ToString(bo)), "G:2 - Bo - False - Offline");
     EXPECT_EQ(vurdel::ToUTF8(UserProfile_ToString(cy)), "G:3 - Cy - True - Offline");
     EXPECT_NE(bo->m_Image, nullptr);

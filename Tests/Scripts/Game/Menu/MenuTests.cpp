@@ -54,14 +54,14 @@ protected:
         menu->menuBehaviour = AddEngine<Behaviour_t>(MakeAt("MenuBehaviour"), "AudioSource");
         menu->menuRoot = WrapAs<GameObject_t>(MakeAt("MenuRoot"));
         menu->menuShownObject = WrapAs<GameObject_t>(MakeAt("Shown", Vector3f(0, 0, 0), nullptr, false));
-        for (Object_t** intro : {&menu->introObjectA, &menu->introObjectB, &menu->introObjectC})
+        for (auto* intro : {&menu->introObjectA, &menu->introObjectB, &menu->introObjectC})
             *intro = WrapAs<Object_t>(MakeAt("Intro"));
-        for (GameObject_t** panel : {&menu->panelA, &menu->panelB, &menu->panelC, &menu->panelD})
+        for (auto* panel : {&menu->panelA, &menu->panelB, &menu->panelC, &menu->panelD})
             *panel = WrapAs<GameObject_t>(MakeAt("Panel"));
         GameObject& listener = MakeAt("Listener");
         AddEngine<AudioListener_t>(listener, "AudioListener");
         menu->listenerHost = WrapAs<Component_t>(*listener.GetTransformComponent());
-        for (Behaviour_t** image : {&menu->soundOnImageA, &menu->soundOnImageB, &menu->soundOffImageA, &menu->soundOffImageB})
+        for (auto* image : {&menu->soundOnImageA, &menu->soundOnImageB, &menu->soundOffImageA, &menu->soundOffImageB})
             *image = AddEngine<Behaviour_t>(MakeAt("Image"), "AudioSource");
         menu->menuMusic = AddEngine<AudioSource_t>(MakeAt("MenuMusic"), "AudioSource");
         return menu;

@@ -58,7 +58,7 @@ protected:
         player->specialActive = true;
         menu->player = player;
 
-        for (GameObject_t** shown : {&menu->pauseOverlay, &menu->quitPrompt, &menu->pauseButtonA, &menu->pauseButtonB})
+        for (auto* shown : {&menu->pauseOverlay, &menu->quitPrompt, &menu->pauseButtonA, &menu->pauseButtonB})
             *shown = WrapAs<GameObject_t>(MakeAt("PausePart"));
         GameObject& resume = MakeAt("Resume");
         resumeBehaviour = AddEngine<Behaviour_t>(resume, "AudioSource");

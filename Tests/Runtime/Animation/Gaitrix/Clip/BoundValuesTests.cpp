@@ -95,7 +95,7 @@ protected:
     int16_t ints[2] = {-1, -1};
     // Three discrete values eight bytes apart (a 32-bit value and padding).
     int32_t table[6] = {500, -1, 501, -1, 502, -1};
-    ClipBindingSetEntry entry{};
+    ClipCurveIndices entry{};
 };
 
 TEST_F(BoundValuesTest, SlotsWithoutCurvesTakeTheDefaultsAndTheDefaultFlag)
