@@ -781,6 +781,22 @@ def archive_folder(opts, work):
     return folder
 
 
+def case_numbers(opts):
+    """The cases to run: --only's numbers (and those of the classes --only-from names in an earlier
+    run's results.jsonl), else --cases from --start."""
+    if not opts.only and not opts.only_from:
+        return list(range(opts.start, opts.start + opts.cases))
+    numbers = set(int(n) for n in (opts.only or "").split(",") if n.strip())
+    if opts.only_from:
+        wanted = set(opts.only_classes.split(","))
+        with open(opts.only_from) as f:
+            for line in f:
+                result = json.loads(line)
+                if result["class"] in wanted:
+                    numbers.add(result["case"])
+    return sorted(numbers)
+
+
 def cmd_run(opts):
     data_dir = os.path.abspath(opts.data)
     if not os.path.isfile(os.path.join(data_dir, TARGETS["globalgamemanagers"])):
@@ -859,7 +875,7 @@ def cmd_run(opts):
     log = open(os.path.join(work, "results.jsonl"), "w")
     try:
         with ThreadPoolExecutor(max_workers=opts.jobs) as pool:
-            futures = [pool.submit(one, i) for i in range(opts.start, opts.start + opts.cases)]
+            futures = [pool.submit(one, i) for i in case_numbers(opts)]
             done = 0
             for fut in as_completed(futures):
                 r = fut.result()
@@ -870,7 +886,7 @@ def cmd_run(opts):
                 log.write(json.dumps(r) + "\n")
                 log.flush()
                 if opts.progress and done % opts.progress == 0:
-                    sys.stderr.write("%d/%d cases\n" % (done, opts.cases))
+                    sys.stderr.write("%d/%d cases\n" % (done, len(futures)))
                 if r["class"] in ("crash", "hang") and not opts.quiet:
                     sys.stderr.write("case %d %s %s: %s\n" % (r["case"], r["target"], r["class"], r["signature"]))
     finally:
@@ -1128,6 +1144,12 @@ def main(argv):
     run.add_argument("--targets", help="comma-separated (default: %s and every .resS file)" % ", ".join(TARGETS))
     run.add_argument("--work", help="scratch folder (default: a new temporary folder)")
     run.add_argument("--keep", help="where crashing and hanging cases are kept (default: WORK/kept)")
+    run.add_argument("--only", help="comma-separated case numbers to run instead of --cases from --start (to repeat "
+                     "the cases an earlier run found, on another build)")
+    run.add_argument("--only-from", help="an earlier run's results.jsonl: run again its cases of the --only-classes "
+                     "(with the same --seed and --targets)")
+    run.add_argument("--only-classes", default="crash,hang,reported,odd-exit,silent",
+                     help="the classes --only-from takes (default: every class but ok and refused)")
     run.add_argument("--progress", type=int, default=0, help="report progress every N cases")
     run.add_argument("--verbose", action="store_true", help="also list refusals and successes after errors")
     run.add_argument("--quiet", action="store_true")

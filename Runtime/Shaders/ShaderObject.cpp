@@ -5,6 +5,7 @@
 #include <climits>
 #include <cstring>
 
+#include "Runtime/Core/Logging/LoadedDataErrors.h"
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Core/Memory/Allocation.h"
 #include "Runtime/Core/Objects/CheckedObjectCast.h"
@@ -243,6 +244,11 @@ Plexform::RuntimeShader* BuildRuntimeShader(Shader* shader, const SerializedShad
         {
             PrintConsoleMessage("ERROR: Shader ");
             PrintConsoleMessage("%s", "Shader is not supported on this GPU (none of subshaders/fallbacks are suitable)");
+            // A shader a data file holds that nothing here can run (its
+            // passes or requirements damaged, most likely) fails the run, as
+            // its damaged program data does; the line's form is fixed.
+            if (shader != nullptr && shader->IsPersistent())
+                CountLoadedDataError();
         }
         KESTU_DELETE(runtime, kMemShader);
         return nullptr;

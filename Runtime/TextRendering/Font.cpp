@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "Runtime/Core/Logging/LoadedDataErrors.h"
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Core/Objects/NativeClassRegistration.h"
 #include "Runtime/Core/Objects/TransferBackEnds.h"
@@ -280,12 +281,18 @@ void FontImpl::AwakeAfterLoad(int mode)
 
     if (IsDynamic())
     {
-        if (m_FontNames.empty())
         {
-            ErrorStringObject("Font does not contain font names!", m_Owner.GetInstanceID());
-            m_FontNames.push_back(core::string("Arial", m_FontNames.get_memory_label()));
+            // The names and the face's bytes came from the font's file, and
+            // it awakes outside any load: an error about them is damaged
+            // data, which the run reports.
+            LoadedDataErrorScope damage;
+            if (m_FontNames.empty())
+            {
+                ErrorStringObject("Font does not contain font names!", m_Owner.GetInstanceID());
+                m_FontNames.push_back(core::string("Arial", m_FontNames.get_memory_label()));
+            }
+            LoadFontFromMemory(*this);
         }
-        LoadFontFromMemory(*this);
         m_Owner.RebuildDynamicTexture();
         if (mode == 0 || (mode & 1) != 0)
             InvokeFontTextureRebuilt(m_Owner);

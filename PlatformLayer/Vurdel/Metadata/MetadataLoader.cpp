@@ -65,7 +65,11 @@ public:
     }
 
     // Each table's check relies on those before it.
-    bool Run() { return Header() && Sections() && ValidImagesAndReferences() && ValidTypes() && ValidMembers() && ValidAttachedValues(); }
+    bool Run()
+    {
+        return Header() && Sections() && ValidImagesAndReferences() && ValidTypes() && ValidMembers() && DeclaredNamesMatch() &&
+               ValidAttachedValues();
+    }
 
 private:
     bool Fail(const std::string& what)
@@ -331,6 +335,68 @@ private:
         {
             if (!String(t.genericParameters[i].name))
                 return Corrupt("generic parameter", i, "a name outside the string heap");
+        }
+        return true;
+    }
+
+    // Names are offsets into the heap, which ends with a terminator.
+    bool NamesMatch(const char* table, uint32_t first, uint32_t count, const std::vector<std::string>& names, uint32_t (*nameOf)(const Tables&, uint32_t))
+    {
+        if (names.empty())
+            return true;
+        if (count != names.size())
+            return Corrupt(table, first, "its type has " + std::to_string(count) + " where the program declares " + std::to_string(names.size()));
+        for (uint32_t k = 0; k < count; ++k)
+        {
+            const char* name = &m_Tables.strings[nameOf(m_Tables, first + k)];
+            if (names[k] != name)
+                return Corrupt(table, first + k, "named '" + std::string(name) + "' where the program declares '" + names[k] + "'");
+        }
+        return true;
+    }
+
+    // Constants are checked after the members, so their indices are in range
+    // once the attached values are; a string's offset is checked here.
+    bool StringConstantsMatch(const TypeDefinitionRecord& type, const DeclaredNames& names)
+    {
+        for (uint32_t k = 0; k < type.fieldCount && k < names.hasStringConstant.size(); ++k)
+        {
+            if (!names.hasStringConstant[k])
+                continue;
+            const uint32_t index = type.firstField + k;
+            const uint32_t constant = m_Tables.fields[index].constant;
+            const ConstantRecord* record = constant < m_Tables.constants.size() ? &m_Tables.constants[constant] : nullptr;
+            if (record == nullptr || record->kind != kConstantString || record->value >= m_Tables.strings.size())
+                return Corrupt("field", index, "its constant is not the string the program declares");
+            const char* text = &m_Tables.strings[static_cast<size_t>(record->value)];
+            if (names.stringConstants[k] != text)
+                return Corrupt("field", index, "its constant is \"" + std::string(text) + "\" where the program declares \"" + names.stringConstants[k] + "\"");
+        }
+        return true;
+    }
+
+    bool DeclaredNamesMatch()
+    {
+        if (m_Code.declaredNames.empty())
+            return true;
+        for (uint32_t i = 0; i < m_Tables.types.size(); ++i)
+        {
+            const TypeDefinitionRecord& type = m_Tables.types[i];
+            if (type.declaration == kNone || type.declaration >= m_Code.declaredNames.size())
+                continue;
+            const DeclaredNames& names = m_Code.declaredNames[type.declaration];
+            if (!names.known)
+                continue;
+            if (names.name != &m_Tables.strings[type.name] || names.namespaze != &m_Tables.strings[type.namespaze])
+                return Corrupt("type", i,
+                               "named '" + std::string(&m_Tables.strings[type.name]) + "' in '" + &m_Tables.strings[type.namespaze] +
+                                   "' where the program declares '" + names.name + "' in '" + names.namespaze + "'");
+            if (!NamesMatch("field", type.firstField, type.fieldCount, names.fields,
+                            [](const Tables& t, uint32_t k) { return t.fields[k].name; }) ||
+                !NamesMatch("method", type.firstMethod, type.methodCount, names.methods,
+                            [](const Tables& t, uint32_t k) { return t.methods[k].name; }) ||
+                !StringConstantsMatch(type, names))
+                return false;
         }
         return true;
     }

@@ -5,6 +5,7 @@
 
 #include "PlatformLayer/Foundation/FileContents.h"
 #include "PlatformLayer/Foundation/PlatformLog.h"
+#include "PlatformLayer/Vurdel/Metadata/DeclaredNames.h"
 #include "PlatformLayer/Vurdel/Metadata/Declarations.h"
 #include "PlatformLayer/Vurdel/Metadata/MetadataLoader.h"
 #include "PlatformLayer/Vurdel/Metadata/MetadataWriter.h"
@@ -50,6 +51,7 @@ const metadata::CodeTables& CompiledInTables()
         built->methods = metadata::CodeTable(declarations);
         for (const metadata::CollectedClass& klass : declarations.classes)
             built->classHandles.push_back(klass.handle);
+        built->declaredNames = metadata::CollectDeclaredNames(declarations);
         return built;
     }();
     return *tables;

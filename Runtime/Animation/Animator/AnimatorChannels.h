@@ -26,7 +26,17 @@ inline ValueSlot SlotOf(uint32_t kind)
     }
 }
 
-inline uint32_t CurveCountOf(uint32_t kind) { return kind == kBindTransformRotation ? 4u : 3u; }
+// A transform group of any other attribute has no value slot (the clip set
+// gives it none): it binds nothing, and its constants take one value, as
+// the clip set laid them out.
+inline bool IsTransformChannel(uint32_t kind) { return kind >= kBindTransformPosition && kind <= kBindTransformEuler; }
+
+inline uint32_t CurveCountOf(uint32_t kind)
+{
+    if (!IsTransformChannel(kind))
+        return 1u;
+    return kind == kBindTransformRotation ? 4u : 3u;
+}
 
 constexpr float kRadiansToDegrees = 57.29577951308232f;
 } // namespace animator_channels

@@ -63,7 +63,7 @@ size_t EvaluatedPrefix(const ClipSetGenericBindings& clipSet, const dynamic_arra
     {
         const uint32_t kind = clipSet.transformBindings[g].attribute;
         const uint32_t count = CurveCountOf(kind);
-        if (targets[g] != nullptr)
+        if (targets[g] != nullptr && IsTransformChannel(kind))
         {
             float current[4];
             ReadChannel(*targets[g], kind, current);
@@ -116,6 +116,11 @@ void AnimatorGenericBindings::Bind(const ClipSetGenericBindings& clipSet, Transf
     for (size_t g = 0; g < evaluated; ++g)
     {
         const uint32_t kind = clipSet.transformBindings[g].attribute;
+        if (!IsTransformChannel(kind))
+        {
+            m_Transforms.push_back({kind, nullptr, 0u, -1});
+            continue;
+        }
         const ValueSlot slot = SlotOf(kind);
         const int32_t index = static_cast<int32_t>(slotCounts[slot]++);
         m_Transforms.push_back({kind, targets[g], static_cast<uint32_t>(index), -1});

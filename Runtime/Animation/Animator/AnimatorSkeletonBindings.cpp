@@ -55,7 +55,7 @@ size_t EvaluatedPosePrefix(const ClipSetGenericBindings& clipSet, const dynamic_
     {
         const uint32_t kind = clipSet.transformBindings[g].attribute;
         const uint32_t count = CurveCountOf(kind);
-        if (nodes[g] >= 0 && static_cast<uint32_t>(nodes[g]) < pose.m_Count)
+        if (IsTransformChannel(kind) && nodes[g] >= 0 && static_cast<uint32_t>(nodes[g]) < pose.m_Count)
         {
             float current[4];
             ReadPoseChannel(pose.m_X[nodes[g]], kind, current);
@@ -90,6 +90,11 @@ void AnimatorGenericBindings::BindToSkeleton(const ClipSetGenericBindings& clipS
     for (size_t g = 0; g < evaluated; ++g)
     {
         const uint32_t kind = clipSet.transformBindings[g].attribute;
+        if (!IsTransformChannel(kind))
+        {
+            m_Transforms.push_back({kind, nullptr, 0u, -1});
+            continue;
+        }
         const ValueSlot slot = SlotOf(kind);
         const int32_t index = static_cast<int32_t>(slotCounts[slot]++);
         m_Transforms.push_back({kind, nullptr, static_cast<uint32_t>(index), nodes[g]});

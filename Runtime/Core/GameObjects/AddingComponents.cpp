@@ -486,9 +486,17 @@ GameObject* CreateGameObject(const char* name, bool activate, int hideFlags, std
 
 Kestu::Component* AddComponentUnchecked(GameObject& gameObject, const TypeRecord* type)
 {
+    return AddComponentUnchecked(gameObject, type, false);
+}
+
+Kestu::Component* AddComponentUnchecked(GameObject& gameObject, const TypeRecord* type, bool storedLikeGameObject)
+{
     Kestu::Component* component = CreateComponent(gameObject, type, nullptr);
     if (component == nullptr)
         return nullptr;
+    // Stored before it awakes, so a transform stays out of the scenes' roots.
+    if (storedLikeGameObject && gameObject.IsPersistent())
+        Object::SetIsPersistent(component, true);
     gameObject.AddComponentInternal(component);
     component->Reset();
     component->ResetFromContext();

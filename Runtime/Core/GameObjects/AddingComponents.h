@@ -38,6 +38,11 @@ GameObject* CreateGameObject(const char* name, bool activate, int hideFlags, std
 // Creates and appends without any rule; for repairs of loaded data and for
 // engine code that has already decided. Null when the class cannot be made.
 Kestu::Component* AddComponentUnchecked(GameObject& gameObject, const TypeRecord* type);
+// The same for a repair of a game object read from a file: the component is
+// stored like its game object, so it never joins a scene and goes with it
+// when the unload of unused assets unloads it (one made at run time would
+// stay behind, linked to the game object that went).
+Kestu::Component* AddComponentUnchecked(GameObject& gameObject, const TypeRecord* type, bool storedLikeGameObject);
 
 // The admission check of AddComponent on its own.
 bool CanAddComponent(GameObject& gameObject, const TypeRecord* type, ScriptingClassPtr script, core::string* error);

@@ -93,7 +93,7 @@ bool GameObject::EnsureSingleTransformFirst(bool preferPlain, bool allowPersiste
     if (kept < 0)
     {
         LogRepair("Transform component could not be found on game object. Adding one!", GetInstanceID());
-        if (AddComponentUnchecked(*this, &NativeType::Transform) == nullptr)
+        if (AddComponentUnchecked(*this, &NativeType::Transform, true) == nullptr)
             return true;
         kept = GetComponentCount() - 1;
     }

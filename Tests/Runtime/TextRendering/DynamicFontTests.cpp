@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <set>
 
+#include "Runtime/Core/Logging/LoadedDataErrors.h"
 #include "Runtime/GfxDevice/Formats/TextureFormat.h"
 #include "Tests/Support/Images/GoldenImage.h"
 
@@ -51,6 +52,45 @@ TEST_F(DynamicFontTest, AFontWithoutNamesReportsItAndLooksForArialAfterItsFamily
     ASSERT_EQ(impl.m_FontNames.size(), 2u);
     EXPECT_EQ(impl.m_FontNames[0], core::string("DejaVu Sans"));
     EXPECT_EQ(impl.m_FontNames[1], core::string("Arial"));
+}
+
+// A font's bytes come from its file: bytes no face reads from are damaged
+// data, which the run reports with status 1; a whole face counts nothing.
+TEST_F(DynamicFontTest, BytesThatHoldNoFaceCountAsDamagedData)
+{
+    const std::vector<char>& face = DejaVuSansData();
+    struct Case
+    {
+        const char* what;
+        std::vector<char> bytes;
+        uint32_t errors;
+    };
+    // The sfnt header is 12 bytes, its table count at bytes 4 and 5 (big-endian).
+    std::vector<char> noTables(face.begin(), face.begin() + 12);
+    std::vector<char> noTableCount = face;
+    noTableCount[4] = noTableCount[5] = 0;
+    const Case cases[] = {
+        {"the whole face", face, 0},
+        {"text", {'n', 'o', 't', ' ', 'a', ' ', 'f', 'o', 'n', 't'}, 1},
+        {"the sfnt header only", noTables, 1},
+        {"an OpenType tag and nothing else", {'O', 'T', 'T', 'O', 0, 0, 0, 0}, 1},
+        {"a table count of 0", noTableCount, 1},
+    };
+    for (const Case& c : cases)
+    {
+        Font& font = MakeFont();
+        font.m_FontSize = 16;
+        FontImpl& impl = font.GetImpl();
+        impl.m_ConvertCase = kDynamicFontConvertCase;
+        impl.m_FontData.assign(c.bytes.data(), c.bytes.data() + c.bytes.size());
+        impl.m_FontNames.push_back(core::string("Named", kMemString));
+        font.m_Texture = PPtr<Texture>(Make()->GetInstanceID());
+        const uint32_t before = GetLoadedDataErrorCount();
+        const size_t logged = log.CountContaining("Failed to load font from memory");
+        font.AwakeAfterLoad(1);
+        EXPECT_EQ(log.CountContaining("Failed to load font from memory") - logged, c.errors) << c.what;
+        EXPECT_EQ(GetLoadedDataErrorCount() - before, c.errors) << c.what;
+    }
 }
 
 TEST_F(DynamicFontTest, DataThatIsNoFontIsReported)

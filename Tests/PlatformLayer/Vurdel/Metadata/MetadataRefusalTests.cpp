@@ -152,6 +152,126 @@ TEST(VurdelMetadataRefusal, ChecksBehindTheChecksumCatchWhatAWriterCouldGetWrong
     EXPECT_NE(CheckError(badCode).find("names no body of this program"), std::string::npos) << CheckError(badCode);
 }
 
+// The file is tied to the program's declarations: a member of a declared
+// class named otherwise (cut short, or pointed at another name of the heap)
+// is damage the checksum no longer shows, and is refused with both names.
+TEST(VurdelMetadataRefusal, AMemberOfADeclaredClassNamedOtherwiseIsRefused)
+{
+    const std::vector<uint8_t> file = WrittenFile();
+    const FileHeader header = HeaderOf(file);
+    using namespace vurdel::metadata;
+    const SectionRecord& types = header.sections[kSection_types];
+    const SectionRecord& strings = header.sections[kSection_strings];
+    auto nameAt = [&](uint32_t offset) { return std::string(reinterpret_cast<const char*>(file.data() + strings.offset + offset)); };
+
+    // The first declared class with at least two fields and a method, all
+    // named with two characters or more.
+    TypeDefinitionRecord chosen{};
+    bool found = false;
+    for (uint32_t i = 0; i < types.count && !found; ++i)
+    {
+        std::memcpy(&chosen, file.data() + types.offset + i * sizeof(TypeDefinitionRecord), sizeof(chosen));
+        found = chosen.declaration != kNone && chosen.fieldCount >= 2 && chosen.methodCount >= 1;
+    }
+    ASSERT_TRUE(found);
+    const size_t fieldAt = header.sections[kSection_fields].offset + chosen.firstField * sizeof(FieldRecord);
+    const size_t methodAt = header.sections[kSection_methods].offset + chosen.firstMethod * sizeof(MethodRecord);
+    FieldRecord first{};
+    FieldRecord second{};
+    MethodRecord method{};
+    std::memcpy(&first, file.data() + fieldAt, sizeof(first));
+    std::memcpy(&second, file.data() + fieldAt + sizeof(FieldRecord), sizeof(second));
+    std::memcpy(&method, file.data() + methodAt, sizeof(method));
+    const std::string firstName = nameAt(first.name);
+    const std::string secondName = nameAt(second.name);
+    const std::string methodName = nameAt(method.name);
+    ASSERT_GE(firstName.size(), 2u);
+    ASSERT_GE(methodName.size(), 2u);
+    ASSERT_NE(firstName, secondName);
+
+    struct Damage
+    {
+        const char* what;
+        size_t at;        // where the bytes go
+        uint32_t value;   // written there as 4 bytes, or 1 when byteOnly
+        bool byteOnly;
+        std::string reason;
+    };
+    // A string constant of a declared class (a literal the scripts look
+    // objects up by), and a string of the heap other than its own.
+    const SectionRecord& fields = header.sections[kSection_fields];
+    const SectionRecord& constants = header.sections[kSection_constants];
+    size_t literalAt = SIZE_MAX;
+    std::string literal;
+    for (uint32_t i = 0; i < fields.count && literalAt == SIZE_MAX; ++i)
+    {
+        FieldRecord record{};
+        std::memcpy(&record, file.data() + fields.offset + i * sizeof(FieldRecord), sizeof(record));
+        if (record.constant == kNone)
+            continue;
+        ConstantRecord value{};
+        std::memcpy(&value, file.data() + constants.offset + record.constant * sizeof(ConstantRecord), sizeof(value));
+        if (value.kind != kConstantString || nameAt(static_cast<uint32_t>(value.value)).size() < 2)
+            continue;
+        literalAt = constants.offset + record.constant * sizeof(ConstantRecord) + offsetof(ConstantRecord, value);
+        literal = nameAt(static_cast<uint32_t>(value.value));
+    }
+    ASSERT_NE(literalAt, SIZE_MAX);
+    const std::string typeName = nameAt(chosen.name);
+    ASSERT_GE(typeName.size(), 2u);
+    // A name cut in the heap is cut for every record that shares it, and the
+    // first of those is the one refused: the reasons name the text only.
+    const Damage damages[] = {
+        {"a field name cut after its first letter", strings.offset + first.name + 1, 0, true,
+         "named '" + firstName.substr(0, 1) + "' where the program declares '" + firstName + "'"},
+        {"a method name cut after its first letter", strings.offset + method.name + 1, 0, true,
+         "named '" + methodName.substr(0, 1) + "' where the program declares '" + methodName + "'"},
+        {"the class's name cut after its first letter", strings.offset + chosen.name + 1, 0, true,
+         "named '" + typeName.substr(0, 1) + "' "},
+        {"a field named by its neighbour's name", fieldAt + offsetof(FieldRecord, name), second.name, false,
+         "named '" + secondName + "' where the program declares '" + firstName + "'"},
+        {"a type given one field fewer", types.offset, 0, false, "where the program declares"},
+        {"a string constant pointed at another string", literalAt, first.name, false,
+         "its constant is \"" + firstName + "\" where the program declares \"" + literal + "\""},
+    };
+    for (const Damage& damage : damages)
+    {
+        std::vector<uint8_t> bytes = file;
+        if (damage.at == types.offset)
+        {
+            // The chosen type loses its last field to the next type, which
+            // then starts one field early.
+            bool moved = false;
+            for (uint32_t i = 0; i + 1 < types.count && !moved; ++i)
+            {
+                const size_t at = types.offset + i * sizeof(TypeDefinitionRecord);
+                TypeDefinitionRecord type{};
+                TypeDefinitionRecord next{};
+                std::memcpy(&type, file.data() + at, sizeof(type));
+                std::memcpy(&next, file.data() + at + sizeof(type), sizeof(next));
+                if (type.firstField != chosen.firstField || type.name != chosen.name)
+                    continue;
+                Poke<uint32_t>(bytes, at + offsetof(TypeDefinitionRecord, fieldCount), type.fieldCount - 1);
+                Poke<uint32_t>(bytes, at + sizeof(type) + offsetof(TypeDefinitionRecord, firstField), next.firstField - 1);
+                Poke<uint32_t>(bytes, at + sizeof(type) + offsetof(TypeDefinitionRecord, fieldCount), next.fieldCount + 1);
+                moved = true;
+            }
+            ASSERT_TRUE(moved);
+        }
+        else if (damage.byteOnly)
+        {
+            bytes[damage.at] = static_cast<uint8_t>(damage.value);
+        }
+        else
+        {
+            Poke<uint32_t>(bytes, damage.at, damage.value);
+        }
+        Reseal(bytes);
+        const std::string error = CheckError(bytes);
+        EXPECT_NE(error.find(damage.reason), std::string::npos) << damage.what << ": " << error;
+    }
+}
+
 // Runs this test program with the runtime pointed at the folder: it starts
 // the runtime only, and answers its exit status and what it logged.
 std::pair<int, std::string> StartUpOn(const std::string& folder)

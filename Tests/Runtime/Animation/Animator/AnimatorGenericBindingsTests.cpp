@@ -152,6 +152,44 @@ TEST_F(AnimatorGenericBindingsTest, WrittenTransformsSkipTheExcludedOneAndRestor
     EXPECT_EQ(body.GetLocalRotation(), Quaternionf(0, 0, 0, 1));
 }
 
+// A transform group of an attribute that names no channel (damaged data, or
+// a later kind) has no value slot in the clip set: it binds nothing and
+// takes no index, so the root's slots index the value arrays the clip set
+// sizes; its constant is one value.
+TEST_F(AnimatorGenericBindingsTest, GroupsOfOtherAttributesTakeNoSlotAndOneConstant)
+{
+    const uint32_t attributes[] = {0u, 5u, 0x00040002u, 0xFFFFFFFFu};
+    for (uint32_t attribute : attributes)
+    {
+        clips.transforms = {{0, attribute}, {0, kBindTransformPosition}, {0, kBindTransformRotation}, {ZlibCrc("Body"), attribute},
+                            {ZlibCrc("Body"), kBindTransformScale}};
+        clips.animated = 3;
+        // The unknown group's one constant, then Body's scale: equal to the
+        // transform, so only a misread constant would make it evaluated.
+        clips.constants = {7.0f, 1, 1, 1};
+        Bind();
+        const auto& groups = bindings.GetTransforms();
+        ASSERT_EQ(groups.size(), 3u) << attribute;
+        EXPECT_EQ(groups[0].transform, nullptr) << attribute;
+        EXPECT_EQ(groups[1].valueIndex, 0u) << attribute;
+        EXPECT_EQ(groups[2].valueIndex, 0u) << attribute;
+        EXPECT_EQ(bindings.GetRootPositionIndex(), 0) << attribute;
+        EXPECT_EQ(bindings.GetRootRotationIndex(), 0) << attribute;
+        EXPECT_EQ(bindings.GetRootScaleIndex(), -1) << attribute;
+        EXPECT_EQ(bindings.GetDefaultPositions().size(), 1u) << attribute;
+        EXPECT_EQ(bindings.GetDefaultRotations().size(), 1u) << attribute;
+        EXPECT_EQ(bindings.GetDefaultScales().size(), 0u) << attribute;
+        // Written values reach the channels only.
+        const Vector3f positions[] = {Vector3f(1, 2, 3)};
+        const Quaternionf rotations[] = {Quaternionf(0, 0.6f, 0, 0.8f)};
+        bindings.WriteTransforms({positions, rotations, nullptr}, nullptr);
+        EXPECT_EQ(root.GetLocalPosition(), Vector3f(1, 2, 3)) << attribute;
+        EXPECT_EQ(body.GetLocalPosition(), Vector3f(0, 0, 0)) << attribute;
+        root.SetLocalPosition(Vector3f(0, 0, 0));
+        root.SetLocalRotation(Quaternionf(0, 0, 0, 1));
+    }
+}
+
 TEST_F(AnimatorGenericBindingsTest, BoolPropertiesWriteTheThresholdAndAwakeTheirObjectOncePerRun)
 {
     AnimatedProbe& probe = *static_cast<AnimatedProbe*>(AddProbe(arm));
@@ -264,6 +302,28 @@ TEST_F(AnimatorSkeletonBindingsTest, GroupsBindToNodesAndScaleMarksPassToDescend
     pose->m_X[3].q = F4(0, 0.6f, 0, 0.8f);
     BindToSkeleton();
     EXPECT_EQ(bindings.GetTransforms().size(), 4u);
+}
+
+TEST_F(AnimatorSkeletonBindingsTest, GroupsOfOtherAttributesTakeNoSlotOrNode)
+{
+    objects.Make("Hips", &root);
+    const uint32_t attributes[] = {0u, 5u, 0x00040002u};
+    for (uint32_t attribute : attributes)
+    {
+        clips.transforms = {{0, attribute}, {0, kBindTransformRotation}, {ZlibCrc("Hips"), attribute}, {ZlibCrc("Hips"), kBindTransformPosition}};
+        clips.animated = 2;
+        // One value for the unknown group, then Hips's position as the pose has it.
+        clips.constants = {7.0f, 1, 0, 0};
+        BindToSkeleton();
+        const auto& groups = bindings.GetTransforms();
+        ASSERT_EQ(groups.size(), 2u) << attribute;
+        EXPECT_EQ(groups[0].skeletonNode, -1) << attribute;
+        EXPECT_EQ(groups[1].valueIndex, 0u) << attribute;
+        EXPECT_EQ(bindings.GetRootRotationIndex(), 0) << attribute;
+        EXPECT_EQ(bindings.GetRootPositionIndex(), -1) << attribute;
+        EXPECT_EQ(bindings.GetDefaultRotations().size(), 1u) << attribute;
+        EXPECT_EQ(bindings.GetDefaultPositions().size(), 0u) << attribute;
+    }
 }
 
 TEST_F(AnimatorSkeletonBindingsTest, ExposedTransformsArePlacedRelativeToTheRootNode)

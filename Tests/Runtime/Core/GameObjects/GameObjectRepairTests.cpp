@@ -90,6 +90,40 @@ TEST_F(GameObjectRepairs, AListWithoutTransformGetsOneFirstAndOnlyThatIsReported
     DestroyObjectChecked(gameObject);
 }
 
+// A transform made at run time for a stored game object would join the
+// active scene and stay behind, linked to the game object, when the unload
+// of unused assets unloads that: the added one is stored like it.
+TEST_F(GameObjectRepairs, AStoredGameObjectWithoutTransformGetsAStoredOne)
+{
+    struct Case
+    {
+        bool persistent;
+    };
+    const Case cases[] = {{true}, {false}};
+    for (const Case& c : cases)
+    {
+        GameObject* gameObject = NewTestObject<GameObject>();
+        RecordingComponent& component = MakeLoose<RecordingComponent>();
+        gameObject->AddComponentInternal(&component);
+        Object::SetIsPersistent(gameObject, c.persistent);
+
+        CapturedLog log;
+        gameObject->CheckConsistency();
+        EXPECT_EQ(log.CountContaining("Transform component could not be found on game object. Adding one!"), 1u) << c.persistent;
+        ASSERT_EQ(gameObject->GetComponentCount(), 2) << c.persistent;
+        Transform* added = dynamic_cast<Transform*>(gameObject->GetComponentAtIndex(0));
+        ASSERT_NE(added, nullptr) << c.persistent;
+        EXPECT_EQ(added->IsPersistent(), c.persistent);
+        EXPECT_EQ(added->GetGameObjectPtr(), gameObject) << c.persistent;
+        if (c.persistent)
+            EXPECT_FALSE(added->IsInSceneRootList());
+
+        Object::SetIsPersistent(added, false);
+        Object::SetIsPersistent(gameObject, false);
+        DestroyObjectChecked(gameObject);
+    }
+}
+
 TEST_F(GameObjectRepairs, TwoPlainTransformsKeepTheFirstWithItsOwnValues)
 {
     GameObject& gameObject = MakeGameObject("two");

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "Runtime/Core/Logging/LoadedDataErrors.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/Shaders/PassRenderState.h"
 #include "Runtime/Shaders/ShaderTags.h"
@@ -192,6 +193,34 @@ TEST_F(ShaderObjectTest, AShaderThatCannotRunFallsBackToTheErrorShader)
         shader->AwakeAfterLoad(0);
         EXPECT_TRUE(again.Console().empty()) << again.Console();
         EXPECT_TRUE(shader->UsesDefaultRuntimeShader());
+    }
+}
+
+// A stored shader that nothing here can run came from a data file: the run
+// reports damaged data. One made in memory, or one that asks for no message,
+// counts nothing.
+TEST_F(ShaderObjectTest, AStoredShaderThatCannotRunCountsAsDamagedData)
+{
+    InstallErrorShader();
+    struct Case
+    {
+        bool stored;
+        const char* extra;
+        uint32_t counted;
+    };
+    const Case cases[] = {{true, "", 1}, {false, "", 0}, {true, ", \"disableNoSubshadersMessage\": true", 0}};
+    int n = 0;
+    for (const Case& c : cases)
+    {
+        CapturedLog log;
+        log.SetSuppressConsole(true);
+        Shader* shader = Read(OneSubShader("Test/Unrunnable" + std::to_string(n++), NormalPass("BAD", "bad.glsl"), c.extra));
+        Object::SetIsPersistent(shader, c.stored);
+        const uint32_t before = GetLoadedDataErrorCount();
+        shader->AwakeAfterLoad(0);
+        EXPECT_TRUE(shader->UsesDefaultRuntimeShader()) << n;
+        EXPECT_EQ(GetLoadedDataErrorCount() - before, c.counted) << n;
+        Object::SetIsPersistent(shader, false);
     }
 }
 
