@@ -86,6 +86,8 @@ void BM_StepPlainLoop(benchmark::State& state)
     Enlighten::InputWorkspace workspace = MakeSystem();
     Enlighten::CpuSystem system(workspace.id, &workspace, nullptr);
     system.ClusterAlbedo().assign(64 * 3, 0.5f);
+    // The bounce adds each cluster's emission, so the rows read it too.
+    system.ClusterEmission().assign(64 * 3, 0.0f);
     system.MutableOutput().assign(kSize * kSize * 4, 0);
     std::vector<Enlighten::InputLight> lights = MakeLights();
     const float environment[3] = {};
