@@ -95,6 +95,19 @@ function(kestu_add_pch_donors)
   target_precompile_headers(kestu_pch_tests PRIVATE ${KESTU_PCH_TEST_HEADERS})
 endfunction()
 
+# kestu_optimise_sanitized_sources(<source>...): sources that the sanitized
+# builds compile with -O2 while the rest of the engine is -O0, for code that
+# every suite or player process runs hot enough to repay the dearer compile:
+# the scripting metadata's start-up check (parsing every compiled-in
+# declaration, about a third of a short player run unoptimised) and the
+# allocator's bookkeeping. Called from the folder that owns the sources;
+# such a file leaves its target's batches, as any file with options does.
+function(kestu_optimise_sanitized_sources)
+  if(KESTU_SANITIZER_FLAGS)
+    set_source_files_properties(${ARGN} PROPERTIES COMPILE_OPTIONS $<$<CONFIG:Debug>:-O2>)
+  endif()
+endfunction()
+
 # kestu_build_speed(<target> [TESTS]): batches for every target; for a
 # GoogleTest suite (TESTS) also the suites' precompiled header and options.
 function(kestu_build_speed target)
