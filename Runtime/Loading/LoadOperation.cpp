@@ -7,7 +7,7 @@
 #include "Runtime/Loading/PersistentManager.h"
 #include "Runtime/Loading/PreloadLimits.h"
 
-LoadOperation::LoadOperation(MemoryLabel label) : PreloadManagerOperation(label), m_ObjectsToLoad(label) {}
+LoadOperation::LoadOperation(MemoryLabel label) : PreloadManagerOperation(label), m_ObjectsToLoad(label), m_Integrated(label) {}
 
 LoadOperation::~LoadOperation() = default;
 
@@ -38,6 +38,20 @@ void LoadOperation::Perform()
     m_Progress = 1.0f;
 }
 
+void LoadOperation::NoteIntegrated(InstanceID instanceID)
+{
+    // Looked up again: its own check may have destroyed it. An ID queued
+    // twice is integrated (and noted) once.
+    if (Object* object = Object::IDToPointer(instanceID))
+        m_Integrated.Add(*object, instanceID, object->GetTypeRecord());
+}
+
+void LoadOperation::RepairIntegratedObjects()
+{
+    m_Integrated.RepairAfterChecks();
+    m_Integrated.Clear();
+}
+
 bool LoadOperation::IntegrateTimeSliced(int budgetMs)
 {
     if (m_Queues.IsEmpty())
@@ -53,7 +67,8 @@ bool LoadOperation::IntegrateTimeSliced(int budgetMs)
         if (!GetTextureUploadHooks().isDone(entry.command, entry.ticket) || !manager.GetIntegrationMutex().TryLock())
             return false;
         // Releases the integration lock.
-        manager.IntegrateLoadedObject(entry.instanceID);
+        if (manager.IntegrateLoadedObject(entry.instanceID) != nullptr)
+            NoteIntegrated(entry.instanceID);
         m_Queues.uploads.Pop();
     }
     while (WholeMillisecondsSince(start) < budgetMs)
@@ -63,7 +78,8 @@ bool LoadOperation::IntegrateTimeSliced(int budgetMs)
             break;
         if (!manager.GetIntegrationMutex().TryLock())
             return false;
-        manager.IntegrateLoadedObject(id);
+        if (manager.IntegrateLoadedObject(id) != nullptr)
+            NoteIntegrated(id);
         m_Queues.instanceIDs.Pop();
     }
     return m_Queues.IsEmpty();
@@ -76,4 +92,8 @@ void LoadOperation::CompletePendingUploads()
         GetTextureUploadHooks().complete(entry.command, entry.ticket);
 }
 
-void LoadOperation::IntegrateMainThread() { FreeQueues(); }
+void LoadOperation::IntegrateMainThread()
+{
+    RepairIntegratedObjects();
+    FreeQueues();
+}

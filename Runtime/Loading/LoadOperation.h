@@ -2,6 +2,7 @@
 #include <cstdint>
 
 #include "Runtime/Core/Containers/dynamic_array.h"
+#include "Runtime/Core/Objects/AwakeAfterLoadQueue.h"
 #include "Runtime/Core/Objects/InstanceID.h"
 #include "Runtime/Loading/ObjectIntegrationQueues.h"
 #include "Runtime/Loading/PreloadManager.h"
@@ -39,8 +40,16 @@ protected:
     void QueueObjectsAwaitingIntegration();
     void QueueObject(InstanceID instanceID) { m_Queues.PushInstanceID(instanceID); }
     void FreeQueues() { m_Queues.FreeAll(); }
+    // Main thread, before what was integrated is used: the loader's repairs
+    // over the whole arrival (a transform that no game object took once all
+    // were checked), which objects checked one at a time could not see.
+    void RepairIntegratedObjects();
 
 private:
+    void NoteIntegrated(InstanceID instanceID);
+
     dynamic_array<InstanceID> m_ObjectsToLoad;
     ObjectIntegrationQueues m_Queues;
+    // Every object the time slices integrated, for RepairIntegratedObjects.
+    AwakeAfterLoadQueue m_Integrated;
 };

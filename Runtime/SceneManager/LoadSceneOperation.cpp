@@ -148,6 +148,7 @@ bool LoadSceneOperation::IntegrateTimeSliced(int budgetMs)
 
 void LoadSceneOperation::IntegrateMainThread()
 {
+    RepairIntegratedObjects();
     RuntimeSceneManager& sceneManager = GetSceneManager();
     sceneManager.PushIntegratingScene(m_Scene);
     FreeQueues();

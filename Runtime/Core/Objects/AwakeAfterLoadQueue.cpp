@@ -77,6 +77,7 @@ void SortItemsByInstanceID(dynamic_array<AwakeAfterLoadQueue::Item>& items)
 }
 
 void SetLoadedObjectsRepairs(const LoadedObjectsRepairs* repairs) { s_Repairs = repairs; }
+const LoadedObjectsRepairs* GetLoadedObjectsRepairs() { return s_Repairs; }
 
 // The first rule that matches decides. Buckets 6, 10, 11 and 14 belong to
 // classes this engine does not have, so they stay empty.
@@ -185,6 +186,16 @@ void AwakeAfterLoadQueue::CheckConsistencyAll()
     }
     if (s_Repairs != nullptr && s_Repairs->afterChecks != nullptr)
         s_Repairs->afterChecks(*this);
+    SetExecutionRestrictions(previous);
+}
+
+void AwakeAfterLoadQueue::RepairAfterChecks() const
+{
+    if (s_Repairs == nullptr || s_Repairs->afterChecks == nullptr)
+        return;
+    LoadedDataErrorScope damage;
+    const int32_t previous = SetExecutionRestrictions(kRestrictSendMessage);
+    s_Repairs->afterChecks(*this);
     SetExecutionRestrictions(previous);
 }
 

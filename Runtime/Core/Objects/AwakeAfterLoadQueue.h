@@ -56,6 +56,10 @@ public:
     // then the registered repairs that come last; all while sending messages
     // is restricted. Nothing awakes yet.
     void CheckConsistencyAll();
+    // The registered repairs that come last, alone, while sending messages
+    // is restricted: for an arrival whose objects were checked and awoken
+    // one at a time, once the last of them was.
+    void RepairAfterChecks() const;
     // CheckConsistencyAll, then every bucket's awakening.
     void AwakeAll(int mode = kAwakeAfterLoadFromFile);
     // The object model's order (instantiation, activation): buckets in order,
@@ -87,3 +91,4 @@ struct LoadedObjectsRepairs
     void (*afterChecks)(const AwakeAfterLoadQueue& queue);
 };
 void SetLoadedObjectsRepairs(const LoadedObjectsRepairs* repairs);
+const LoadedObjectsRepairs* GetLoadedObjectsRepairs();

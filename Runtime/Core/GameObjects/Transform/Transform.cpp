@@ -99,8 +99,7 @@ void Transform::MainThreadCleanup()
 void Transform::AwakeAfterLoad(int mode)
 {
     Super::AwakeAfterLoad(mode);
-    if (m_Access.hierarchy == nullptr)
-        RebuildTransformHierarchy(*this);
+    EnsureHierarchy();
 
     if (mode == 0)
     {
@@ -164,42 +163,7 @@ void Transform::CheckConsistency()
             siblings.push_back(this);
     }
 
-    for (size_t i = 0; i < m_Children.size();)
-    {
-        Transform* child = m_Children[i];
-        if (child == nullptr)
-        {
-            LogMessageWithLocation("CheckConsistency: Transform child can't be loaded", 0, __FILE__, __LINE__, kLogModeError,
-                                   GetInstanceID());
-            m_Children.erase(m_Children.begin() + i);
-            continue;
-        }
-        if (child->m_Father != this)
-        {
-            m_Children.erase(m_Children.begin() + i);
-            LogMessageWithLocation("CheckConsistency: Transform child has another parent", 0, __FILE__, __LINE__, kLogModeError,
-                                   child->GetInstanceID());
-            continue;
-        }
-        bool removedDuplicate = false;
-        for (size_t j = i + 1; j < m_Children.size();)
-        {
-            if (m_Children[j] == child)
-            {
-                m_Children.erase(m_Children.begin() + j);
-                removedDuplicate = true;
-            }
-            else
-                ++j;
-        }
-        if (removedDuplicate)
-        {
-            LogMessageWithLocation(
-                "CheckConsistency: Transform child is linked multiple times to parent; removed extraneous links from parent", 0,
-                __FILE__, __LINE__, kLogModeError, child->GetInstanceID());
-        }
-        ++i;
-    }
+    DropUnsoundChildLinks(*this);
     // The repairs above may have changed this transform's and its parent's children.
     ObjectStructureVersion::MarkChanged();
 }
@@ -233,8 +197,13 @@ void Transform::CopyEntryToSerializedValues()
 
 void Transform::EnsureHierarchy()
 {
-    if (m_Access.hierarchy == nullptr)
-        RebuildTransformHierarchy(*this);
+    if (m_Access.hierarchy != nullptr)
+        return;
+    // A tree without storage holds links as they were read: objects of it
+    // integrated one at a time awake (or are asked for their pose) before
+    // the checks of their descendants have run, and the build walks them all.
+    DropUnsoundChildLinksInTree(GetRoot());
+    RebuildTransformHierarchy(*this);
 }
 
 void Transform::DetachFromHierarchy() { FlattenTransformHierarchy(*this); }

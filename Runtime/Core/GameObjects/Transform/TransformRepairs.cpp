@@ -151,4 +151,62 @@ bool BreakParentCycle(Transform& transform)
     return true;
 }
 
+void DropUnsoundChildLinks(Transform& transform)
+{
+    dynamic_array<Transform*>& children = transform.GetChildrenInternal();
+    for (size_t i = 0; i < children.size();)
+    {
+        Transform* child = children[i];
+        if (child == nullptr)
+        {
+            LogMessageWithLocation("CheckConsistency: Transform child can't be loaded", 0, __FILE__, __LINE__, kLogModeError,
+                                   transform.GetInstanceID());
+            children.erase(children.begin() + i);
+            continue;
+        }
+        if (child->GetParent() != &transform)
+        {
+            children.erase(children.begin() + i);
+            LogMessageWithLocation("CheckConsistency: Transform child has another parent", 0, __FILE__, __LINE__, kLogModeError,
+                                   child->GetInstanceID());
+            continue;
+        }
+        bool removedDuplicate = false;
+        for (size_t j = i + 1; j < children.size();)
+        {
+            if (children[j] == child)
+            {
+                children.erase(children.begin() + j);
+                removedDuplicate = true;
+            }
+            else
+                ++j;
+        }
+        if (removedDuplicate)
+        {
+            LogMessageWithLocation(
+                "CheckConsistency: Transform child is linked multiple times to parent; removed extraneous links from parent", 0,
+                __FILE__, __LINE__, kLogModeError, child->GetInstanceID());
+        }
+        ++i;
+    }
+}
+
+void DropUnsoundChildLinksInTree(Transform& root)
+{
+    // Once every list below a transform keeps only children whose parent it
+    // is, each transform is reached once: the walk is a tree whatever the
+    // file said. Without recursion, for deep chains.
+    dynamic_array<Transform*> pending(kMemTempAlloc);
+    pending.push_back(&root);
+    while (!pending.empty())
+    {
+        Transform* t = pending.back();
+        pending.pop_back();
+        DropUnsoundChildLinks(*t);
+        for (Transform* child : t->GetChildrenInternal())
+            pending.push_back(child);
+    }
+}
+
 void RegisterLoadedTransformRepairs(bool on) { SetLoadedObjectsRepairs(on ? &kTransformRepairs : nullptr); }

@@ -11,6 +11,13 @@ class Transform;
 // True when a cycle was broken.
 bool BreakParentCycle(Transform& transform);
 
+// Drops from the transform's children list the entries that name no
+// transform, a transform whose parent is another, or a child listed before,
+// with an error for each kind.
+void DropUnsoundChildLinks(Transform& transform);
+// The same for every list of root's tree, reached through the lists kept.
+void DropUnsoundChildLinksInTree(Transform& root);
+
 // Registers the repairs of every loaded arrival with the awake-after-load
 // queue (parent cycles broken before the checks; after them, transforms
 // that no game object owns are taken out and destroyed); null to remove.

@@ -199,6 +199,48 @@ TEST_F(TransformComponentTests, ConsistencyKeepsTheFirstOfRepeatedChildrenAndLog
     EXPECT_EQ(log.CountContaining("CheckConsistency: Transform child has another parent"), 1u);
 }
 
+// Objects integrated one at a time: the root is checked and awakes while
+// its descendants' lists are still as read. The storage built then holds
+// the sound tree, with the errors each descendant's own check would give,
+// which then finds nothing left to mend.
+TEST_F(TransformComponentTests, AwakeningBeforeTheDescendantsAreCheckedBuildsTheSoundTree)
+{
+    Transform* root = MakeTransform();
+    Transform* child = MakeChild(root);
+    Transform* grandchild = MakeChild(child);
+    Transform* stray = MakeTransform();
+    root->DetachFromHierarchy(); // as read: no storage yet
+    dynamic_array<Transform*>& children = child->GetChildrenInternal();
+    children.push_back(nullptr);
+    children.push_back(stray);
+    children.push_back(grandchild);
+    grandchild->GetChildrenInternal().push_back(nullptr);
+
+    CapturedLog log;
+    root->CheckConsistency();
+    root->AwakeAfterLoad(0);
+    ASSERT_NE(root->GetTransformAccess().hierarchy, nullptr);
+    ExpectHierarchyMatchesTree(*root);
+    ASSERT_EQ(child->GetChildrenCount(), 1);
+    EXPECT_EQ(&child->GetChild(0), grandchild);
+    EXPECT_EQ(grandchild->GetChildrenCount(), 0);
+    EXPECT_EQ(grandchild->GetTransformAccess().hierarchy, root->GetTransformAccess().hierarchy);
+    EXPECT_EQ(stray->GetParent(), nullptr);
+    EXPECT_NE(stray->GetTransformAccess().hierarchy, root->GetTransformAccess().hierarchy);
+    EXPECT_EQ(log.CountContaining("CheckConsistency: Transform child can't be loaded"), 2u);
+    EXPECT_EQ(log.CountContaining("CheckConsistency: Transform child has another parent"), 1u);
+    EXPECT_EQ(log.CountContaining("CheckConsistency: Transform child is linked multiple times to parent"), 1u);
+
+    const size_t errors = log.Entries().size();
+    for (Transform* t : {child, grandchild})
+    {
+        t->CheckConsistency();
+        t->AwakeAfterLoad(0);
+    }
+    EXPECT_EQ(log.Entries().size(), errors);
+    ExpectHierarchyMatchesTree(*root);
+}
+
 // A value holding a non-finite component is damage: the whole value is
 // reset (scale to one), with an error.
 TEST_F(TransformComponentTests, ConsistencyResetsNonFiniteValuesAndNormalisesTheRotation)
