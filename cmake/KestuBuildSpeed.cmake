@@ -96,12 +96,14 @@ function(kestu_add_pch_donors)
 endfunction()
 
 # kestu_optimise_sanitized_sources(<source>...): sources that the sanitized
-# builds compile with -O2 while the rest of the engine is -O0, for code that
-# every suite or player process runs hot enough to repay the dearer compile:
-# the scripting metadata's start-up check (parsing every compiled-in
-# declaration, about a third of a short player run unoptimised) and the
-# allocator's bookkeeping. Called from the folder that owns the sources;
-# such a file leaves its target's batches, as any file with options does.
+# builds compile with -O2 while the rest of the engine is -O0: small files
+# of code that every suite or player process runs hot (the allocator's
+# bookkeeping, the batching vertex transform), where a fraction of a second
+# of compiling saves seconds of each process. Called from the folder that
+# owns the sources; such a file leaves its target's batches, as any file
+# with options does. Large files do not repay it: the scripting metadata's
+# loader compiled -O2 cost about 20 CPU-seconds more per sanitized build
+# for a tenth of a second of each start of the runtime.
 function(kestu_optimise_sanitized_sources)
   if(KESTU_SANITIZER_FLAGS)
     set_source_files_properties(${ARGN} PROPERTIES COMPILE_OPTIONS $<$<CONFIG:Debug>:-O2>)
