@@ -48,7 +48,11 @@ out highp vec4 shadowCoord;
 out highp vec4 screenPos;
 #endif
 out highp vec2 uv;
+// Only the lightmapped variants carry lightmap coordinates: every varying
+// costs the rasteriser's set-up of each triangle.
+#if defined(LIGHTMAP_ON) || defined(DYNAMICLIGHTMAP_ON)
 out highp vec4 lightmapUV;
+#endif
 out mediump vec3 worldNormal;
 out mediump vec3 ambient;
 
@@ -63,9 +67,15 @@ mediump vec3 ShadeSH9(mediump vec4 n)
 // The ambient probe is kept in linear space whatever the colour space; the
 // game's data is built for the gamma colour space (every other colour here is
 // a gamma value), so the probe's light is brought to gamma before it is added.
+// The curve 1.055 c^(1/2.4) - 0.055 is fitted by c^(1/2), c^(1/4) and c^(1/8)
+// from three square roots, within half an 8-bit step over [0, 2]: software
+// rasterisers run square roots on whole vectors, but pow once per lane.
 mediump vec3 LinearToGamma(mediump vec3 c)
 {
-    return max(1.055 * pow(max(c, vec3(0.0)), vec3(0.416666667)) - 0.055, vec3(0.0));
+    mediump vec3 s1 = sqrt(max(c, vec3(0.0)));
+    mediump vec3 s2 = sqrt(s1);
+    mediump vec3 s3 = sqrt(s2);
+    return max(0.662002687 * s1 + 0.684122060 * s2 - 0.323583601 * s3 - 0.0225411470 * c, vec3(0.0));
 }
 
 void main()
@@ -80,7 +90,9 @@ void main()
 #endif
     uv = _glesMultiTexCoord0.xy * _MainTex_ST.xy + _MainTex_ST.zw;
     worldNormal = normalize((vec4(_glesNormal, 0.0) * kestu_WorldToObject).xyz);
+#if defined(LIGHTMAP_ON) || defined(DYNAMICLIGHTMAP_ON)
     lightmapUV = vec4(0.0);
+#endif
 #ifdef LIGHTMAP_ON
     lightmapUV.xy = _glesMultiTexCoord1.xy * kestu_LightmapST.xy + kestu_LightmapST.zw;
 #endif
@@ -131,7 +143,9 @@ uniform mediump sampler2D kestu_DynamicLightmap;
 uniform mediump vec4 kestu_DynamicLightmap_HDR;
 #endif
 in highp vec2 uv;
+#if defined(LIGHTMAP_ON) || defined(DYNAMICLIGHTMAP_ON)
 in highp vec4 lightmapUV;
+#endif
 in mediump vec3 worldNormal;
 in mediump vec3 ambient;
 layout(location = 0) out lowp vec4 fragColor;
