@@ -47,14 +47,18 @@ out highp vec4 shadowCoord;
 #ifdef SHADOWS_SCREEN
 out highp vec4 screenPos;
 #endif
-out highp vec2 uv;
-// Only the lightmapped variants carry lightmap coordinates: every varying
-// costs the rasteriser's set-up of each triangle.
+// A software rasteriser stores, and sets up for each triangle, every varying
+// as a whole vector of four: the texture coordinates ride in the fourth
+// components of the normal and the ambient light, and only the lightmapped
+// variants carry lightmap coordinates.
 #if defined(LIGHTMAP_ON) || defined(DYNAMICLIGHTMAP_ON)
 out highp vec4 lightmapUV;
 #endif
-out mediump vec3 worldNormal;
-out mediump vec3 ambient;
+out highp vec4 normalAndU;
+out highp vec4 ambientAndV;
+highp vec2 uv;
+mediump vec3 worldNormal;
+mediump vec3 ambient;
 
 mediump vec3 ShadeSH9(mediump vec4 n)
 {
@@ -114,6 +118,8 @@ void main()
     ambient += kestu_LightColor0.rgb * diffuse.x + kestu_LightColor1.rgb * diffuse.y + kestu_LightColor2.rgb * diffuse.z +
                kestu_LightColor3.rgb * diffuse.w;
 #endif
+    normalAndU = vec4(worldNormal, uv.x);
+    ambientAndV = vec4(ambient, uv.y);
 }
 #endif
 #ifdef FRAGMENT
@@ -142,12 +148,11 @@ uniform mediump vec4 kestu_Lightmap_HDR;
 uniform mediump sampler2D kestu_DynamicLightmap;
 uniform mediump vec4 kestu_DynamicLightmap_HDR;
 #endif
-in highp vec2 uv;
 #if defined(LIGHTMAP_ON) || defined(DYNAMICLIGHTMAP_ON)
 in highp vec4 lightmapUV;
 #endif
-in mediump vec3 worldNormal;
-in mediump vec3 ambient;
+in highp vec4 normalAndU;
+in highp vec4 ambientAndV;
 layout(location = 0) out lowp vec4 fragColor;
 
 // A lightmap texel by its decode vector: x * a^y * rgb, which reads RGBM
@@ -192,8 +197,8 @@ mediump float MainLightShadow()
 
 void main()
 {
-    lowp vec4 albedo = texture(_MainTex, uv) * _Color;
-    mediump float ndotl = max(0.0, dot(normalize(worldNormal), _WorldSpaceLightPos0.xyz));
-    fragColor = vec4(albedo.rgb * (_LightColor0.rgb * ndotl * MainLightShadow() + ambient + LightmapLight()), albedo.a);
+    lowp vec4 albedo = texture(_MainTex, vec2(normalAndU.w, ambientAndV.w)) * _Color;
+    mediump float ndotl = max(0.0, dot(normalize(normalAndU.xyz), _WorldSpaceLightPos0.xyz));
+    fragColor = vec4(albedo.rgb * (_LightColor0.rgb * ndotl * MainLightShadow() + ambientAndV.rgb + LightmapLight()), albedo.a);
 }
 #endif
