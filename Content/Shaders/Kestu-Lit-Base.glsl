@@ -47,10 +47,18 @@ out highp vec4 shadowCoord;
 #ifdef SHADOWS_SCREEN
 out highp vec4 screenPos;
 #endif
-out highp vec2 uv;
+// A software rasteriser stores, and sets up for each triangle, every varying
+// as a whole vector of four: the texture coordinates ride in the fourth
+// components of the normal and the ambient light, and only the lightmapped
+// variants carry lightmap coordinates.
+#if defined(LIGHTMAP_ON) || defined(DYNAMICLIGHTMAP_ON)
 out highp vec4 lightmapUV;
-out mediump vec3 worldNormal;
-out mediump vec3 ambient;
+#endif
+out highp vec4 normalAndU;
+out highp vec4 ambientAndV;
+highp vec2 uv;
+mediump vec3 worldNormal;
+mediump vec3 ambient;
 
 mediump vec3 ShadeSH9(mediump vec4 n)
 {
@@ -63,9 +71,15 @@ mediump vec3 ShadeSH9(mediump vec4 n)
 // The ambient probe is kept in linear space whatever the colour space; the
 // game's data is built for the gamma colour space (every other colour here is
 // a gamma value), so the probe's light is brought to gamma before it is added.
+// The curve 1.055 c^(1/2.4) - 0.055 is fitted by c^(1/2), c^(1/4) and c^(1/8)
+// from three square roots, within half an 8-bit step over [0, 2]: software
+// rasterisers run square roots on whole vectors, but pow once per lane.
 mediump vec3 LinearToGamma(mediump vec3 c)
 {
-    return max(1.055 * pow(max(c, vec3(0.0)), vec3(0.416666667)) - 0.055, vec3(0.0));
+    mediump vec3 s1 = sqrt(max(c, vec3(0.0)));
+    mediump vec3 s2 = sqrt(s1);
+    mediump vec3 s3 = sqrt(s2);
+    return max(0.662002687 * s1 + 0.684122060 * s2 - 0.323583601 * s3 - 0.0225411470 * c, vec3(0.0));
 }
 
 void main()
@@ -80,7 +94,9 @@ void main()
 #endif
     uv = _glesMultiTexCoord0.xy * _MainTex_ST.xy + _MainTex_ST.zw;
     worldNormal = normalize((vec4(_glesNormal, 0.0) * kestu_WorldToObject).xyz);
+#if defined(LIGHTMAP_ON) || defined(DYNAMICLIGHTMAP_ON)
     lightmapUV = vec4(0.0);
+#endif
 #ifdef LIGHTMAP_ON
     lightmapUV.xy = _glesMultiTexCoord1.xy * kestu_LightmapST.xy + kestu_LightmapST.zw;
 #endif
@@ -102,6 +118,8 @@ void main()
     ambient += kestu_LightColor0.rgb * diffuse.x + kestu_LightColor1.rgb * diffuse.y + kestu_LightColor2.rgb * diffuse.z +
                kestu_LightColor3.rgb * diffuse.w;
 #endif
+    normalAndU = vec4(worldNormal, uv.x);
+    ambientAndV = vec4(ambient, uv.y);
 }
 #endif
 #ifdef FRAGMENT
@@ -130,10 +148,11 @@ uniform mediump vec4 kestu_Lightmap_HDR;
 uniform mediump sampler2D kestu_DynamicLightmap;
 uniform mediump vec4 kestu_DynamicLightmap_HDR;
 #endif
-in highp vec2 uv;
+#if defined(LIGHTMAP_ON) || defined(DYNAMICLIGHTMAP_ON)
 in highp vec4 lightmapUV;
-in mediump vec3 worldNormal;
-in mediump vec3 ambient;
+#endif
+in highp vec4 normalAndU;
+in highp vec4 ambientAndV;
 layout(location = 0) out lowp vec4 fragColor;
 
 // A lightmap texel by its decode vector: x * a^y * rgb, which reads RGBM
@@ -178,8 +197,8 @@ mediump float MainLightShadow()
 
 void main()
 {
-    lowp vec4 albedo = texture(_MainTex, uv) * _Color;
-    mediump float ndotl = max(0.0, dot(normalize(worldNormal), _WorldSpaceLightPos0.xyz));
-    fragColor = vec4(albedo.rgb * (_LightColor0.rgb * ndotl * MainLightShadow() + ambient + LightmapLight()), albedo.a);
+    lowp vec4 albedo = texture(_MainTex, vec2(normalAndU.w, ambientAndV.w)) * _Color;
+    mediump float ndotl = max(0.0, dot(normalize(normalAndU.xyz), _WorldSpaceLightPos0.xyz));
+    fragColor = vec4(albedo.rgb * (_LightColor0.rgb * ndotl * MainLightShadow() + ambientAndV.rgb + LightmapLight()), albedo.a);
 }
 #endif

@@ -10,6 +10,7 @@
 #include "Runtime/Core/Objects/InstanceID.h"
 
 class BaseRenderer;
+class Material;
 class PageAllocator;
 class RenderNodeQueue;
 class ShaderPropertySheet;
@@ -93,9 +94,18 @@ public:
     static void FillRenderNodeProbes(BaseRenderer& renderer, const RendererTransformInfo& info, const LightingSnapshot& lighting, RenderNode& node);
     // May load a missing material: main thread.
     static bool FillRenderNodeMaterials(const BaseRenderer& renderer, PageAllocator& allocator, RenderNode& node);
+    // The material a node-fill job looked up last. The renderers of a run
+    // mostly share their materials, and every look-up in the object map takes
+    // the map's lock, on which the job workers then queue. It holds for one
+    // run of one job (no object is destroyed while the fill jobs run).
+    struct MaterialLookup
+    {
+        InstanceID id = kInstanceIDNone;
+        Material* material = nullptr;
+    };
     // Never loads; false (every reference it took released) when a material
     // is missing or not built yet: the node is then not drawn.
-    static bool FillRenderNodeMaterialsJob(const BaseRenderer& renderer, PageAllocator& allocator, RenderNode& node);
+    static bool FillRenderNodeMaterialsJob(const BaseRenderer& renderer, PageAllocator& allocator, RenderNode& node, MaterialLookup* lookup = nullptr);
     static void DisableNodeProbes(RenderNode& node);
 
     // ---- fields and their accessors

@@ -250,7 +250,7 @@ bool BaseRenderer::FillRenderNodeMaterials(const BaseRenderer& renderer, PageAll
     return true;
 }
 
-bool BaseRenderer::FillRenderNodeMaterialsJob(const BaseRenderer& renderer, PageAllocator& allocator, RenderNode& node)
+bool BaseRenderer::FillRenderNodeMaterialsJob(const BaseRenderer& renderer, PageAllocator& allocator, RenderNode& node, MaterialLookup* lookup)
 {
     const int32_t count = StartMaterialSlots(renderer, allocator, node);
     RenderNodeMaterial* slots = node.materials;
@@ -262,8 +262,15 @@ bool BaseRenderer::FillRenderNodeMaterialsJob(const BaseRenderer& renderer, Page
             slots[i] = DefaultMaterialSlot();
             continue;
         }
-        Object* object = Object::InstanceIDToObjectThreadSafe(id, 1);
-        Material* material = CheckedObjectCast<Material>(object);
+        Material* material = nullptr;
+        if (lookup != nullptr && lookup->id == id)
+            material = lookup->material;
+        else
+        {
+            material = CheckedObjectCast<Material>(Object::InstanceIDToObjectThreadSafe(id, 1));
+            if (lookup != nullptr)
+                *lookup = MaterialLookup{id, material};
+        }
         SharedMaterialData* data = material != nullptr ? material->TryAcquireSharedMaterialData() : nullptr;
         if (data == nullptr)
         {

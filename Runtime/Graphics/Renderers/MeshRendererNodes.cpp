@@ -54,6 +54,7 @@ struct MeshRendererNodeFill
     static void FillRun(RenderNodePrepareContext& context, bool mainThread)
     {
         const bool wantsProbes = (context.flags & kRenderNodePrepareProbes) != 0 && context.lighting != nullptr;
+        BaseRenderer::MaterialLookup lookup;
         for (; context.position < context.end; ++context.position)
         {
             const SceneNode& sceneNode = context.SceneNodeAt(context.position);
@@ -79,7 +80,7 @@ struct MeshRendererNodeFill
             if (wantsProbes)
                 BaseRenderer::FillRenderNodeProbes(*renderer, renderer->m_TransformInfo, *context.lighting, *node);
             const bool materials = mainThread ? BaseRenderer::FillRenderNodeMaterials(*renderer, *context.allocator, *node)
-                                              : BaseRenderer::FillRenderNodeMaterialsJob(*renderer, *context.allocator, *node);
+                                              : BaseRenderer::FillRenderNodeMaterialsJob(*renderer, *context.allocator, *node, &lookup);
             if (!materials)
             {
                 Forget(*node);

@@ -1,9 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "Runtime/Core/GameObjects/AddingComponents.h"
 #include "Runtime/Core/Math/Geometry/AABBUtility.h"
 #include "Runtime/Graphics/Renderers/RendererQueries.h"
+#include "Runtime/Shaders/Material.h"
+#include "Runtime/Shaders/MaterialShaderRuntime.h"
+#include "Runtime/Shaders/Shader.h"
 #include "Runtime/Shaders/ShaderPropertySheet.h"
+#include "Tests/Runtime/Graphics/Renderers/RenderNodePreparation.h"
 #include "Tests/Runtime/Graphics/Renderers/RendererTestSupport.h"
 
 namespace
@@ -209,5 +215,66 @@ TEST_F(MeshRendererTest, ANodeDrawsItsSubMeshWithItsCustomPropertiesSetFirst)
     node.release(queue, 0);
     EXPECT_EQ(node.customData, nullptr);
     queue.Cleanup();
+}
+} // namespace
+
+namespace
+{
+// Every shader has a runtime form, so that materials build without a device
+// and node-fill jobs (which never build one) can take them.
+class AnyShaderRuntime : public MaterialShaderRuntime
+{
+public:
+    AnyShaderRuntime() { SetMaterialShaderRuntime(this); }
+    ~AnyShaderRuntime() override { SetMaterialShaderRuntime(nullptr); }
+    const void* GetRuntimeShader(const Shader& shader) override { return &shader; }
+};
+
+// Node-fill jobs remember the material they looked up last; runs of one
+// material broken by another must still give every node its own renderer's.
+TEST_F(MeshRendererTest, NodesFilledByJobsHoldTheirOwnRenderersMaterials)
+{
+    AnyShaderRuntime runtime;
+    Mesh& mesh = NewMesh();
+    mesh.UpdateMeshBuffers();
+    Shader* shader = NewTestObject<Shader>();
+    Material* materials[2] = {Material::CreateMaterial(shader, 0), Material::CreateMaterial(shader, 0)};
+    SharedMaterialData* built[2] = {};
+    for (int32_t m = 0; m < 2; ++m)
+    {
+        // Built before the fill: a job never builds one.
+        built[m] = materials[m]->AcquireSharedMaterialData();
+        ReleaseSharedMaterialData(built[m]);
+    }
+    const int32_t pattern[] = {0, 0, 1, 1, 1, 0, 1, 0, 0, 0};
+    std::vector<const BaseRenderer*> renderers;
+    std::vector<int32_t> expected;
+    for (int32_t repeat = 0; repeat < 40; ++repeat)
+    {
+        for (int32_t which : pattern)
+        {
+            MeshRenderer& renderer = MakeMeshRenderer("Shared", &mesh);
+            renderer.SetMaterialCount(1);
+            renderer.SetMaterial(0, materials[which]->GetInstanceID());
+            renderers.push_back(&renderer);
+            expected.push_back(which);
+        }
+    }
+    UpdateAll();
+    RenderNodeQueue queue(kMemTempJobAlloc);
+    PrepareRenderNodes(queue, renderers, 0);
+    ASSERT_EQ(queue.GetPreparedCount(), static_cast<int32_t>(renderers.size()));
+    for (int32_t n = 0; n < queue.GetPreparedCount(); ++n)
+    {
+        const RenderNode& node = queue.GetNode(n);
+        const auto found = std::find(renderers.begin(), renderers.end(), node.renderer);
+        ASSERT_NE(found, renderers.end());
+        ASSERT_EQ(node.materialCount, 1);
+        EXPECT_EQ(node.materials[0].material, built[expected[static_cast<size_t>(found - renderers.begin())]]) << "node " << n;
+    }
+    queue.Cleanup();
+    for (Material* material : materials)
+        Object::DestroyObjectImmediately(material);
+    Object::DestroyObjectImmediately(shader);
 }
 } // namespace
