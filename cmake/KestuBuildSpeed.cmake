@@ -95,6 +95,21 @@ function(kestu_add_pch_donors)
   target_precompile_headers(kestu_pch_tests PRIVATE ${KESTU_PCH_TEST_HEADERS})
 endfunction()
 
+# kestu_optimise_sanitized_sources(<source>...): sources that the sanitized
+# builds compile with -O2 while the rest of the engine is -O0: small files
+# of code that every suite or player process runs hot (the allocator's
+# bookkeeping, the batching vertex transform), where a fraction of a second
+# of compiling saves seconds of each process. Called from the folder that
+# owns the sources; such a file leaves its target's batches, as any file
+# with options does. Large files do not repay it: the scripting metadata's
+# loader compiled -O2 cost about 20 CPU-seconds more per sanitized build
+# for a tenth of a second of each start of the runtime.
+function(kestu_optimise_sanitized_sources)
+  if(KESTU_SANITIZER_FLAGS)
+    set_source_files_properties(${ARGN} PROPERTIES COMPILE_OPTIONS $<$<CONFIG:Debug>:-O2>)
+  endif()
+endfunction()
+
 # kestu_build_speed(<target> [TESTS]): batches for every target; for a
 # GoogleTest suite (TESTS) also the suites' precompiled header and options.
 function(kestu_build_speed target)

@@ -1,5 +1,7 @@
 #include "PlatformLayer/UIKit/SystemFacts.h"
 
+#include "PlatformLayer/Foundation/ProcessorCount.h"
+
 #include <sys/utsname.h>
 #include <unistd.h>
 
@@ -13,8 +15,7 @@ std::string HardwareMachine()
 
 int ProcessorCount()
 {
-    const long count = sysconf(_SC_NPROCESSORS_ONLN);
-    return count > 0 ? static_cast<int>(count) : -1;
+    return AvailableProcessorCount();
 }
 
 uint64_t PhysicalMemoryBytes()

@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "PlatformLayer/Foundation/PlatformLog.h"
+#include "PlatformLayer/Foundation/ProcessorCount.h"
 #include "PlatformLayer/Vurdel/VurdelMetadata.h"
 #include "PlatformLayer/Vurdel/VurdelInternal.h"
 
@@ -60,6 +61,12 @@ void InitialiseOnce()
     // Finalisers run on their own thread, never inside an allocation.
     GC_set_finalize_on_demand(1);
     GC_set_warn_proc(&WarnProc);
+    // The collector counts the machine's processors for its parallel markers,
+    // which spin while they wait for work: a process held to fewer processors
+    // gets as many markers as it may run. GC_MARKERS still decides when set.
+    const int processors = AvailableProcessorCount();
+    if (processors > 0 && std::getenv("GC_MARKERS") == nullptr && std::getenv("GC_NPROCS") == nullptr)
+        GC_set_markers_count(static_cast<unsigned>(processors));
     GC_INIT();
     if (GC_get_heap_size() < kVurdelInitialHeapBytes)
         GC_expand_hp(kVurdelInitialHeapBytes - GC_get_heap_size());

@@ -3,12 +3,12 @@
 #include <map>
 #include <mutex>
 #include <strings.h>
-#include <thread>
 
 #include "Classes/Kestu/WWW/TransportiPhone.h"
 #include "PlatformLayer/Foundation/NSAssertionHandler.h"
 #include "PlatformLayer/Foundation/NSOperationQueue.h"
 #include "PlatformLayer/Foundation/PlatformLog.h"
+#include "PlatformLayer/Foundation/ProcessorCount.h"
 
 namespace
 {
@@ -35,7 +35,7 @@ ClassRegistry& Registry()
     return registry;
 }
 
-int ActiveProcessorCount() { return std::max(1u, std::thread::hardware_concurrency()); }
+int ActiveProcessorCount() { return std::max(1, AvailableProcessorCount()); }
 
 TransportiPhone& TransportOf(void* udata) { return *static_cast<TransportiPhone*>(udata); }
 }

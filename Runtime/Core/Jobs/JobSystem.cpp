@@ -2,7 +2,6 @@
 #include "Runtime/Core/Jobs/JobSystemWorkers.h"
 
 #include <new>
-#include <thread>
 
 #include "Runtime/Core/Jobs/JobFreeLists.h"
 #include "Runtime/Core/Jobs/JobGroup.h"
@@ -12,6 +11,7 @@
 #include "Runtime/Core/Threads/AtomicQueue.h"
 #include "Runtime/Core/Threads/AtomicStack.h"
 #include "Runtime/Core/Threads/ThreadLimits.h"
+#include "PlatformLayer/Foundation/ProcessorCount.h"
 
 namespace
 {
@@ -27,8 +27,8 @@ constinit BackgroundJobQueue* s_Background = nullptr;
 
 int ProcessorCount()
 {
-    const unsigned count = std::thread::hardware_concurrency();
-    return count != 0 ? static_cast<int>(count) : 1;
+    const int count = AvailableProcessorCount();
+    return count > 0 ? count : 1;
 }
 
 bool IsRealDependency(const JobFence& dependsOn)

@@ -9,6 +9,7 @@
 #include "Runtime/Core/Jobs/JobRangeBlocks.h"
 #include "Runtime/Core/Jobs/JobSystem.h"
 #include "Runtime/Core/Threads/Thread.h"
+#include "PlatformLayer/Foundation/ProcessorCount.h"
 #include "Tests/Runtime/Core/Jobs/JobGate.h"
 
 namespace
@@ -68,6 +69,8 @@ TEST(JobSystem, WorkerCountIsOneFewerThanTheProcessorsWithinOneTo128)
     EXPECT_EQ(CalculateJobWorkerCount(8), 7);
     EXPECT_EQ(CalculateJobWorkerCount(500), 128);
     EXPECT_GE(GetJobWorkerCount(), 1);
+    // Sized from the processors the process may run on, not the machine's.
+    EXPECT_EQ(GetJobWorkerCount(), CalculateJobWorkerCount(AvailableProcessorCount()));
 }
 
 TEST(JobSystem, ParallelForSizingFollowsWorkersAndMinimumPerJob)
