@@ -45,6 +45,59 @@ void SetClassReceivesTransformChanges(uint32_t classIndex, bool receive)
 }
 
 bool s_RigidbodyHandlesTransformChanges = false;
+
+// Lines of an object, one prefetch per cache line (a prefetch never faults).
+void PrefetchLines(const void* object, size_t bytes)
+{
+    const auto* first = static_cast<const char*>(object);
+    for (size_t offset = 0; offset < bytes; offset += 64)
+        __builtin_prefetch(first + offset);
+    __builtin_prefetch(first + bytes - 1);
+}
+
+// The kit's step has pushed the bodies, their actors, game objects and
+// transforms out of the near caches, and a list walk that meets them one
+// miss after another costs more than the pose writes themselves. So the
+// write-back of one body warms what the next ones will need, one link of
+// each chain per body: the lines a stage reads were warmed by the stage
+// before it, one body earlier. Only live list members are read.
+class BodyLookahead
+{
+public:
+    explicit BodyLookahead(const List<Rigidbody>& list) : m_Head(list.head()) {}
+
+    // `next` is the node after the body being written (not the head).
+    void Warm(const ListNode<Rigidbody>& next, size_t nodeOffset) const
+    {
+        const ListNode<Rigidbody>* n1 = &next;
+        const ListNode<Rigidbody>* n2 = Step(n1);
+        const ListNode<Rigidbody>* n3 = Step(n2);
+        if (const ListNode<Rigidbody>* n4 = Step(n3))
+            PrefetchLines(reinterpret_cast<const char*>(n4) - nodeOffset, sizeof(Rigidbody));
+        if (n3 != nullptr)
+        {
+            const Rigidbody& body = *n3->GetData();
+            if (const physx::PxRigidDynamic* actor = body.GetActor())
+                PrefetchLines(actor, sizeof(physx::PxRigidDynamic));
+            if (const GameObject* gameObject = body.GetGameObjectPtr())
+                PrefetchLines(gameObject, sizeof(GameObject));
+        }
+        if (n2 != nullptr)
+        {
+            if (const GameObject* gameObject = n2->GetData()->GetGameObjectPtr(); gameObject != nullptr && gameObject->GetComponentCount() > 0)
+                __builtin_prefetch(gameObject->GetComponentContainer().data());
+        }
+        if (const GameObject* gameObject = n1->GetData()->GetGameObjectPtr(); gameObject != nullptr && gameObject->GetComponentCount() > 0)
+            PrefetchLines(gameObject->GetComponentAtIndex(0), sizeof(Transform));
+    }
+
+private:
+    const ListNode<Rigidbody>* Step(const ListNode<Rigidbody>* node) const
+    {
+        return node != nullptr && node->m_Next != m_Head ? node->m_Next : nullptr;
+    }
+    const ListNode<Rigidbody>* m_Head;
+};
 }
 
 PhysicsManager::PhysicsManager(MemoryLabel label) : GlobalGameManager(label)
@@ -280,10 +333,13 @@ void PhysicsManager::WriteBackPoses()
         velocityHandled = handler.HandlesMessage(static_cast<uint32_t>(classIndex), velocityMessage);
     for (List<Rigidbody>& list : m_DepthLists)
     {
+        const BodyLookahead lookahead(list);
         for (ListNode<Rigidbody>* node = list.front(); node != nullptr && node != list.head();)
         {
             ListNode<Rigidbody>* next = node->m_Next;
             Rigidbody& body = *node->GetData();
+            if (next != list.head())
+                lookahead.Warm(*next, static_cast<size_t>(reinterpret_cast<char*>(node) - reinterpret_cast<char*>(&body)));
             node = next;
             physx::PxRigidDynamic* actor = body.GetActor();
             if (actor == nullptr || actor->isSleeping())
