@@ -8,6 +8,7 @@
 #include "Runtime/Core/GameObjects/GameObjectLookup.h"
 #include "Runtime/Core/GameObjects/Transform/Transform.h"
 #include "Runtime/Core/GameObjects/Transform/TransformChangeFlags.h"
+#include "Runtime/Core/GameObjects/Transform/TransformHierarchy.h"
 #include "Runtime/Core/GameObjects/Transform/TransformMessages.h"
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Core/Math/QuaternionMath.h"
@@ -58,44 +59,93 @@ void PrefetchLines(const void* object, size_t bytes)
 // The kit's step has pushed the bodies, their actors, game objects and
 // transforms out of the near caches, and a list walk that meets them one
 // miss after another costs more than the pose writes themselves. So the
-// write-back of one body warms what the next ones will need, one link of
-// each chain per body: the lines a stage reads were warmed by the stage
-// before it, one body earlier. Only live list members are read.
+// write-back of one body warms what the bodies after it will need, one link
+// of each chain per body: a stage reads only lines that the stage before it
+// warmed one body earlier, and only of live list members.
 class BodyLookahead
 {
 public:
     explicit BodyLookahead(const List<Rigidbody>& list) : m_Head(list.head()) {}
 
-    // `next` is the node after the body being written (not the head).
+    // `next` is the node after the body being written (not the head);
+    // `nodeOffset` is where a body keeps its list node.
     void Warm(const ListNode<Rigidbody>& next, size_t nodeOffset) const
     {
-        const ListNode<Rigidbody>* n1 = &next;
-        const ListNode<Rigidbody>* n2 = Step(n1);
-        const ListNode<Rigidbody>* n3 = Step(n2);
-        if (const ListNode<Rigidbody>* n4 = Step(n3))
-            PrefetchLines(reinterpret_cast<const char*>(n4) - nodeOffset, sizeof(Rigidbody));
-        if (n3 != nullptr)
-        {
-            const Rigidbody& body = *n3->GetData();
-            if (const physx::PxRigidDynamic* actor = body.GetActor())
-                PrefetchLines(actor, sizeof(physx::PxRigidDynamic));
-            if (const GameObject* gameObject = body.GetGameObjectPtr())
-                PrefetchLines(gameObject, sizeof(GameObject));
-        }
-        if (n2 != nullptr)
-        {
-            if (const GameObject* gameObject = n2->GetData()->GetGameObjectPtr(); gameObject != nullptr && gameObject->GetComponentCount() > 0)
-                __builtin_prefetch(gameObject->GetComponentContainer().data());
-        }
-        if (const GameObject* gameObject = n1->GetData()->GetGameObjectPtr(); gameObject != nullptr && gameObject->GetComponentCount() > 0)
-            PrefetchLines(gameObject->GetComponentAtIndex(0), sizeof(Transform));
+        const ListNode<Rigidbody>* ahead[kStages] = {&next};
+        for (size_t k = 1; k < kStages; ++k)
+            ahead[k] = ahead[k - 1] != nullptr && ahead[k - 1]->m_Next != m_Head ? ahead[k - 1]->m_Next : nullptr;
+        if (ahead[5] != nullptr)
+            PrefetchLines(reinterpret_cast<const char*>(ahead[5]) - nodeOffset, sizeof(Rigidbody));
+        if (ahead[4] != nullptr)
+            WarmActorAndGameObject(*ahead[4]->GetData());
+        if (ahead[3] != nullptr)
+            WarmComponentList(*ahead[3]->GetData());
+        if (ahead[2] != nullptr)
+            WarmComponents(*ahead[2]->GetData());
+        if (ahead[1] != nullptr)
+            WarmHierarchy(*ahead[1]->GetData());
+        WarmHierarchyEntry(*ahead[0]->GetData());
     }
 
 private:
-    const ListNode<Rigidbody>* Step(const ListNode<Rigidbody>* node) const
+    static constexpr size_t kStages = 6;
+
+    static const Transform* TransformOf(const Rigidbody& body)
     {
-        return node != nullptr && node->m_Next != m_Head ? node->m_Next : nullptr;
+        const GameObject* gameObject = body.GetGameObjectPtr();
+        return gameObject != nullptr ? static_cast<const Transform*>(gameObject->GetTransformComponent()) : nullptr;
     }
+    static void WarmActorAndGameObject(const Rigidbody& body)
+    {
+        if (const physx::PxRigidDynamic* actor = body.GetActor())
+            PrefetchLines(actor, sizeof(physx::PxRigidDynamic));
+        if (const GameObject* gameObject = body.GetGameObjectPtr())
+            PrefetchLines(gameObject, sizeof(GameObject));
+    }
+    static void WarmComponentList(const Rigidbody& body)
+    {
+        const GameObject* gameObject = body.GetGameObjectPtr();
+        if (gameObject != nullptr && gameObject->GetComponentCount() > 0)
+            PrefetchLines(gameObject->GetComponentContainer().data(), gameObject->GetComponentContainer().size() * sizeof(ComponentPair));
+    }
+    // The transform whole, and the head of every other component: the
+    // change message asks each of them whether it handles it.
+    static void WarmComponents(const Rigidbody& body)
+    {
+        const GameObject* gameObject = body.GetGameObjectPtr();
+        if (gameObject == nullptr)
+            return;
+        for (int i = 0; i < gameObject->GetComponentCount(); ++i)
+            __builtin_prefetch(gameObject->GetComponentAtIndex(i));
+        if (const Transform* transform = TransformOf(body))
+            PrefetchLines(transform, sizeof(Transform));
+    }
+    static void WarmHierarchy(const Rigidbody& body)
+    {
+        if (const Transform* transform = TransformOf(body); transform != nullptr && transform->GetTransformAccess().hierarchy != nullptr)
+            PrefetchLines(transform->GetTransformAccess().hierarchy, sizeof(TransformHierarchy));
+    }
+    // The entry's element of each array a world pose write reads or marks.
+    static void WarmHierarchyEntry(const Rigidbody& body)
+    {
+        const Transform* transform = TransformOf(body);
+        if (transform == nullptr || transform->GetTransformAccess().hierarchy == nullptr)
+            return;
+        const TransformHierarchy& h = *transform->GetTransformAccess().hierarchy;
+        const uint32_t i = transform->GetTransformAccess().index;
+        if (i >= h.capacity)
+            return;
+        PrefetchLines(&h.localTRS[i], sizeof(TransformTRS));
+        __builtin_prefetch(&h.parentIndices[i]);
+        __builtin_prefetch(&h.subtreeSizes[i]);
+        __builtin_prefetch(&h.changedMessageBits[i >> 5]);
+        __builtin_prefetch(&h.transforms[i]);
+        __builtin_prefetch(&h.pendingChangeBits[i]);
+        __builtin_prefetch(&h.changedSystems[i]);
+        __builtin_prefetch(&h.interestedSystems[i]);
+        __builtin_prefetch(&h.nextIndices[i]);
+    }
+
     const ListNode<Rigidbody>* m_Head;
 };
 }
