@@ -244,7 +244,8 @@ int DuckVolumeProcess(EffectState* state, float* in, float* out, unsigned length
     const float kneeFactor = exponent * 0.025f / (knee > 0.0f ? knee : 1.0f);
     const float mix = p[kDuckSidechainMix];
     // The follow step e += (power - e) × c + floor as e × (1 - c) + (power × c + floor):
-    // only the multiply-add waits on the previous sample.
+    // a keep and a pull per sample, and steps of that form compose, so a
+    // segment's steps need not wait on each other one by one.
     const DuckFollowCoefficients follow{attack, release, 1.0f - attack, 1.0f - release, kLevelFloor};
     const float* side = state->sideChainBuffer;
     float envelope = duck->envelope;
