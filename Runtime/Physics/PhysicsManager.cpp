@@ -8,6 +8,7 @@
 #include "Runtime/Core/GameObjects/GameObjectLookup.h"
 #include "Runtime/Core/GameObjects/Transform/Transform.h"
 #include "Runtime/Core/GameObjects/Transform/TransformChangeFlags.h"
+#include "Runtime/Core/GameObjects/Transform/TransformHierarchy.h"
 #include "Runtime/Core/GameObjects/Transform/TransformMessages.h"
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Core/Math/QuaternionMath.h"
@@ -45,6 +46,108 @@ void SetClassReceivesTransformChanges(uint32_t classIndex, bool receive)
 }
 
 bool s_RigidbodyHandlesTransformChanges = false;
+
+// Lines of an object, one prefetch per cache line (a prefetch never faults).
+void PrefetchLines(const void* object, size_t bytes)
+{
+    const auto* first = static_cast<const char*>(object);
+    for (size_t offset = 0; offset < bytes; offset += 64)
+        __builtin_prefetch(first + offset);
+    __builtin_prefetch(first + bytes - 1);
+}
+
+// The kit's step has pushed the bodies, their actors, game objects and
+// transforms out of the near caches, and a list walk that meets them one
+// miss after another costs more than the pose writes themselves. So the
+// write-back of one body warms what the bodies after it will need, one link
+// of each chain per body: a stage reads only lines that the stage before it
+// warmed one body earlier, and only of live list members.
+class BodyLookahead
+{
+public:
+    explicit BodyLookahead(const List<Rigidbody>& list) : m_Head(list.head()) {}
+
+    // `next` is the node after the body being written (not the head);
+    // `nodeOffset` is where a body keeps its list node.
+    void Warm(const ListNode<Rigidbody>& next, size_t nodeOffset) const
+    {
+        const ListNode<Rigidbody>* ahead[kStages] = {&next};
+        for (size_t k = 1; k < kStages; ++k)
+            ahead[k] = ahead[k - 1] != nullptr && ahead[k - 1]->m_Next != m_Head ? ahead[k - 1]->m_Next : nullptr;
+        if (ahead[5] != nullptr)
+            PrefetchLines(reinterpret_cast<const char*>(ahead[5]) - nodeOffset, sizeof(Rigidbody));
+        if (ahead[4] != nullptr)
+            WarmActorAndGameObject(*ahead[4]->GetData());
+        if (ahead[3] != nullptr)
+            WarmComponentList(*ahead[3]->GetData());
+        if (ahead[2] != nullptr)
+            WarmComponents(*ahead[2]->GetData());
+        if (ahead[1] != nullptr)
+            WarmHierarchy(*ahead[1]->GetData());
+        WarmHierarchyEntry(*ahead[0]->GetData());
+    }
+
+private:
+    static constexpr size_t kStages = 6;
+
+    static const Transform* TransformOf(const Rigidbody& body)
+    {
+        const GameObject* gameObject = body.GetGameObjectPtr();
+        return gameObject != nullptr ? static_cast<const Transform*>(gameObject->GetTransformComponent()) : nullptr;
+    }
+    static void WarmActorAndGameObject(const Rigidbody& body)
+    {
+        if (const physx::PxRigidDynamic* actor = body.GetActor())
+            PrefetchLines(actor, sizeof(physx::PxRigidDynamic));
+        if (const GameObject* gameObject = body.GetGameObjectPtr())
+            PrefetchLines(gameObject, sizeof(GameObject));
+    }
+    static void WarmComponentList(const Rigidbody& body)
+    {
+        const GameObject* gameObject = body.GetGameObjectPtr();
+        if (gameObject != nullptr && gameObject->GetComponentCount() > 0)
+            PrefetchLines(gameObject->GetComponentContainer().data(), gameObject->GetComponentContainer().size() * sizeof(ComponentPair));
+    }
+    // The transform whole, and the head of every other component: the
+    // change message asks each of them whether it handles it.
+    static void WarmComponents(const Rigidbody& body)
+    {
+        const GameObject* gameObject = body.GetGameObjectPtr();
+        if (gameObject == nullptr)
+            return;
+        for (int i = 0; i < gameObject->GetComponentCount(); ++i)
+            __builtin_prefetch(gameObject->GetComponentAtIndex(i));
+        if (const Transform* transform = TransformOf(body))
+            PrefetchLines(transform, sizeof(Transform));
+    }
+    static void WarmHierarchy(const Rigidbody& body)
+    {
+        if (const Transform* transform = TransformOf(body); transform != nullptr && transform->GetTransformAccess().hierarchy != nullptr)
+            PrefetchLines(transform->GetTransformAccess().hierarchy, sizeof(TransformHierarchy));
+    }
+    // The entry's element of each array a world pose write reads or marks.
+    static void WarmHierarchyEntry(const Rigidbody& body)
+    {
+        const Transform* transform = TransformOf(body);
+        if (transform == nullptr || transform->GetTransformAccess().hierarchy == nullptr)
+            return;
+        const TransformHierarchy& h = *transform->GetTransformAccess().hierarchy;
+        const uint32_t i = transform->GetTransformAccess().index;
+        if (i >= h.capacity)
+            return;
+        PrefetchLines(&h.localTRS[i], sizeof(TransformTRS));
+        __builtin_prefetch(&h.parentIndices[i]);
+        __builtin_prefetch(&h.subtreeSizes[i]);
+        __builtin_prefetch(&h.changedMessageBits[i >> 5]);
+        __builtin_prefetch(&h.transforms[i]);
+        __builtin_prefetch(&h.pendingChangeBits[i]);
+        __builtin_prefetch(&h.changedSystems[i]);
+        __builtin_prefetch(&h.interestedSystems[i]);
+        __builtin_prefetch(&h.nextIndices[i]);
+    }
+
+    const ListNode<Rigidbody>* m_Head;
+};
 }
 
 PhysicsManager::PhysicsManager(MemoryLabel label) : GlobalGameManager(label)
@@ -280,10 +383,13 @@ void PhysicsManager::WriteBackPoses()
         velocityHandled = handler.HandlesMessage(static_cast<uint32_t>(classIndex), velocityMessage);
     for (List<Rigidbody>& list : m_DepthLists)
     {
+        const BodyLookahead lookahead(list);
         for (ListNode<Rigidbody>* node = list.front(); node != nullptr && node != list.head();)
         {
             ListNode<Rigidbody>* next = node->m_Next;
             Rigidbody& body = *node->GetData();
+            if (next != list.head())
+                lookahead.Warm(*next, static_cast<size_t>(reinterpret_cast<char*>(node) - reinterpret_cast<char*>(&body)));
             node = next;
             physx::PxRigidDynamic* actor = body.GetActor();
             if (actor == nullptr || actor->isSleeping())

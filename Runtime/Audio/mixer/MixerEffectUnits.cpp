@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "Runtime/Audio/AudioManager.h"
+#include "Runtime/Audio/mixer/DuckEnvelopeFollow.h"
 #include "Runtime/Core/Memory/Allocation.h"
 
 namespace
@@ -14,7 +15,7 @@ namespace
 constexpr float kLevelFloor = 1e-16f;
 constexpr float kDetectorFloor = 1e-11f;
 // Samples between evaluations of the ducking gain curve.
-constexpr size_t kDuckSegment = 32;
+constexpr size_t kDuckSegment = kDuckFollowSegment;
 // A level change is followed to 99% within the attack or release time.
 constexpr double kFollowRemainder = 0.00999999;
 
@@ -140,6 +141,36 @@ void MeterOverall(FaderMeterState& state, const float* samples, unsigned length,
         StoreShared(state.countdown, std::max<int32_t>(0, countdown - static_cast<int32_t>(length)));
 }
 
+// The detector's power of `count` samples: the input mixed toward the side
+// chain (silence without one), squared, off zero.
+void DetectorPower(const float* in, const float* side, size_t count, float mix, float* power)
+{
+    if (side == nullptr)
+    {
+        for (size_t i = 0; i < count; ++i)
+        {
+            const float d = in[i] + (0.0f - in[i]) * mix;
+            power[i] = d * d + kDetectorFloor;
+        }
+        return;
+    }
+    for (size_t i = 0; i < count; ++i)
+    {
+        const float d = in[i] + (side[i] - in[i]) * mix;
+        power[i] = d * d + kDetectorFloor;
+    }
+}
+
+// `count` samples (at most a segment) times a gain that moves in even steps
+// from `from` to end exactly on `to`. The index is a 32-bit count: an
+// unsigned 64-bit one has no vector conversion to float.
+void RampTo(const float* in, float* out, int32_t count, float from, float to)
+{
+    const float step = (from - to) / static_cast<float>(count);
+    for (int32_t i = 0; i < count; ++i)
+        out[i] = in[i] * (to + step * static_cast<float>(count - 1 - i));
+}
+
 size_t SampleCount(unsigned length, int channels) { return static_cast<size_t>(length) * static_cast<size_t>(channels > 0 ? channels : 0); }
 } // namespace
 
@@ -213,27 +244,22 @@ int DuckVolumeProcess(EffectState* state, float* in, float* out, unsigned length
     const float kneeFactor = exponent * 0.025f / (knee > 0.0f ? knee : 1.0f);
     const float mix = p[kDuckSidechainMix];
     // The follow step e += (power - e) × c + floor as e × (1 - c) + (power × c + floor):
-    // only the multiply-add waits on the previous sample.
-    const float attackKeep = 1.0f - attack, releaseKeep = 1.0f - release;
+    // a keep and a pull per sample, and steps of that form compose, so a
+    // segment's steps need not wait on each other one by one.
+    const DuckFollowCoefficients follow{attack, release, 1.0f - attack, 1.0f - release, kLevelFloor};
     const float* side = state->sideChainBuffer;
     float envelope = duck->envelope;
     float gain = duck->gain;
     // The envelope follows every sample; the gain curve (a log and a pow) is
     // evaluated once per segment, at its last sample, and ramped to from the
     // previous segment's gain, so each block ends on the exact curve value.
+    float power[kDuckSegment];
     for (size_t start = 0; start < count; start += kDuckSegment)
     {
         const size_t end = std::min(count, start + kDuckSegment);
-        for (size_t i = start; i < end; ++i)
-        {
-            const float x = in[i];
-            const float s = side != nullptr ? side[i] : 0.0f;
-            const float d = x + (s - x) * mix;
-            const float power = d * d + kDetectorFloor;
-            const bool rising = power > envelope;
-            const float pull = power * (rising ? attack : release) + kLevelFloor;
-            envelope = envelope * (rising ? attackKeep : releaseKeep) + pull;
-        }
+        DetectorPower(in + start, side != nullptr ? side + start : nullptr, end - start, mix, power);
+        envelope = end - start == kDuckSegment ? FollowDuckEnvelopeSegment(power, envelope, follow)
+                                               : FollowDuckEnvelopeInOrder(power, end - start, envelope, follow);
         const float b = threshold * envelope;
         float target;
         if (b < kneeLow)
@@ -245,9 +271,7 @@ int DuckVolumeProcess(EffectState* state, float* in, float* out, unsigned length
         }
         else
             target = makeup * std::pow(b, exponent);
-        const float step = (gain - target) / static_cast<float>(end - start);
-        for (size_t i = start; i < end; ++i)
-            out[i] = in[i] * (target + step * static_cast<float>(end - 1 - i));
+        RampTo(in + start, out + start, static_cast<int32_t>(end - start), gain, target);
         gain = target;
     }
     StoreShared(duck->envelope, envelope);

@@ -100,8 +100,9 @@ void BM_DuckVolume_Plain(benchmark::State& state)
     state.SetItemsProcessed(static_cast<int64_t>(state.iterations()) * kBlock * kChannels);
 }
 
-// The detector's envelope alone: one step of it depends on the one before,
-// so no exact ducking runs faster than this recurrence.
+// The detector's envelope alone, followed in order: one step of it depends
+// on the one before, so no ducking that follows it sample after sample runs
+// faster than this recurrence (the unit composes runs of steps instead).
 void BM_DuckVolume_Envelope(benchmark::State& state)
 {
     std::vector<float> in, side, out(kBlock * kChannels);
