@@ -798,8 +798,16 @@ void* JobQueue::WorkerLoop(void* userData)
         const uint32_t fillings = queue->m_ClaimSlots->Fillings();
         if (queue->ExecuteOneJob())
             continue;
+        // A stop when idle leaves once no work is left. The look above may
+        // have come just before the last jobs and the stop (a worker
+        // preempted between the two): a look after the stop was read sees
+        // every job scheduled before it.
         if (queue->m_QuitMode.load() == 2)
+        {
+            if (queue->ExecuteOneJob())
+                continue;
             break;
+        }
         // Jobs behind a running group are not on the stack yet: the thread
         // that completes the group pushes them and wakes workers for them.
         queue->m_Sleep.BeginSpin();
