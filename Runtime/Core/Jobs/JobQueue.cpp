@@ -550,7 +550,13 @@ int JobQueue::ExecuteJob(JobNode* node, uint64_t completionTag, uint32_t decreme
         uint32_t end = 0;
         nodeInUse = TakeJobs(node, begin, end);
         if (nodeInUse)
+        {
             m_Jobs->Push(node);
+            // Workers may have gone to sleep while this thread held the
+            // node, and this thread need not look for it again: a thread
+            // waiting for another group leaves as soon as that completes.
+            m_Sleep.Wake(1);
+        }
         extra = end - begin - 1;
         if ((flags & kJobPassIndexBit) != 0)
         {
@@ -685,8 +691,7 @@ void JobQueue::WaitForFence(const JobFence& fence)
         {
             // Whoever runs the group's last jobs will be a while: park until
             // it completes rather than take a core from them. A job pushed
-            // meanwhile wakes a sleeping worker; the pushing thread itself
-            // looks at the stack before it could park.
+            // or handed back meanwhile wakes a sleeping worker.
             WaitWithSemaphore(group, fence.version);
         }
     }
