@@ -277,7 +277,7 @@ function(kestu_finish_bench)
   # own under common names: they compile file by file in every build.
   set_source_files_properties(${sources} PROPERTIES KESTU_NO_BATCH ON)
   kestu_apply_common(kestu-bench)
-  target_link_libraries(kestu-bench PRIVATE ${libs} benchmark::benchmark benchmark::benchmark_main)
+  target_link_libraries(kestu-bench PRIVATE ${libs} benchmark::benchmark)
 endfunction()
 
 # kestu_vurdel_metadata(<name> OUTPUT_DIR <folder> DEPS <libraries...>): at
