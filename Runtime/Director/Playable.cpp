@@ -59,7 +59,7 @@ Playable::~Playable()
     ReleaseDirectorHandleNode(kPlayableHandleNodes, m_HandleNode);
 }
 
-PlayableHandle Playable::GetHandle()
+PlayableHandle Playable::TakeHandle()
 {
     if (m_HandleNode == nullptr)
         m_HandleNode = AcquireDirectorHandleNode(kPlayableHandleNodes);

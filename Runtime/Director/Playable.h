@@ -106,7 +106,14 @@ public:
     virtual bool DisconnectInput(int32_t index);
     virtual bool DisconnectOutput(int32_t index);
 
-    PlayableHandle GetHandle();
+    // Inline for the common case, a node taken before that names this playable:
+    // the animators take their inputs' handles every frame.
+    PlayableHandle GetHandle()
+    {
+        if (m_HandleNode == nullptr || m_HandleNode->target != this)
+            return TakeHandle();
+        return {m_HandleNode, __atomic_load_n(&m_HandleNode->version, __ATOMIC_ACQUIRE)};
+    }
     // Disconnects both sides of an input.
     void Disconnect(int32_t index);
     void DisconnectAllInputs();
@@ -187,6 +194,7 @@ private:
     void AdvanceTimeByExtrapolation(double delta);
     void PrepareScriptFrame(const FrameData& frame);
 
+    PlayableHandle TakeHandle();
     void GrowInputs();
     // Empties a valid port (weight back to 1) or logs the message with the index.
     bool EmptyPort(dynamic_array<PlayablePort>& ports, int32_t index, const char* invalidMessage);
