@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 
+#include "Runtime/Core/Utilities/Inlining.h"
 #include "Runtime/Director/Playable.h"
 
 // How deep a walk goes on its own levels before it starts a fresh walk for
@@ -11,7 +12,9 @@ constexpr int kPlayableWalkLevels = 32;
 // The lines of the fields a visitor reads of each input (the first 104
 // bytes): the inputs are read right after the visitor's work on their
 // parent, so fetching them first hides their misses behind that work.
-inline void PrefetchPlayableInputs(const Playable& playable)
+// Forced inline: as a call of its own, a function doing nothing but
+// prefetches would be dropped as doing nothing.
+KESTU_FORCE_INLINE inline void PrefetchPlayableInputs(const Playable& playable)
 {
     for (const PlayablePort& input : playable.GetConnections().inputs)
         if (PortHoldsPlayable(input.playable))
@@ -30,7 +33,9 @@ inline void PrefetchPlayableInputs(const Playable& playable)
 // Depth first in input order, on a stack of levels of its own rather than by
 // recursion: a call per node cost more than the visitor's work. A level holds
 // the effective weight, speed and play state its playable was reached with,
-// which the frame takes back once the level's inputs are done.
+// from which each of its inputs' values are made before the input's visit.
+// The frame ends with the top's values again; the top's changed flag gathers
+// every node's.
 template <class Visitor>
 void WalkPlayableTree(Visitor& visitor, PlayableTreeNode& top)
 {
@@ -50,21 +55,20 @@ void WalkPlayableTree(Visitor& visitor, PlayableTreeNode& top)
 
     struct Level
     {
-        PlayableTreeNode* node;
+        Playable* playable;
         uint32_t nextInput;
         float weight;
         float speed;
         int32_t playState;
     };
     Level levels[kPlayableWalkLevels];
-    // The node of the input a level is at; the next level's node when it descends.
-    PlayableTreeNode inputs[kPlayableWalkLevels];
-    int depth = 0;
-    levels[0] = {&top, 0, frame.effectiveWeight, frame.effectiveSpeed, frame.effectivePlayState};
-    while (depth >= 0)
+    Level* level = levels;
+    Level* const deepest = levels + kPlayableWalkLevels - 1;
+    *level = {top.playable, 0, frame.effectiveWeight, frame.effectiveSpeed, frame.effectivePlayState};
+    bool changed = false;
+    for (;;)
     {
-        Level& level = levels[depth];
-        Playable* playable = level.node->playable;
+        Playable* playable = level->playable;
         // A visitor may run script code that reconnects any playable of the
         // path: the ports are asked again for every input.
         Playable* child = nullptr;
@@ -72,9 +76,9 @@ void WalkPlayableTree(Visitor& visitor, PlayableTreeNode& top)
         for (;;)
         {
             const dynamic_array<PlayablePort>& ports = playable->GetConnections().inputs;
-            if (level.nextInput >= ports.size())
+            if (level->nextInput >= ports.size())
                 break;
-            const PlayablePort& port = ports[level.nextInput++];
+            const PlayablePort& port = ports[level->nextInput++];
             if (PortHoldsPlayable(port.playable))
             {
                 child = port.playable;
@@ -84,32 +88,30 @@ void WalkPlayableTree(Visitor& visitor, PlayableTreeNode& top)
         }
         if (child == nullptr)
         {
-            frame.effectiveWeight = level.weight;
-            frame.effectiveSpeed = level.speed;
-            frame.effectivePlayState = level.playState;
-            if (depth > 0)
-                levels[depth - 1].node->changed |= level.node->changed;
-            --depth;
+            if (level == levels)
+                break;
+            --level;
             continue;
         }
         frame.inputWeight = w;
-        frame.effectiveWeight = level.weight * w;
-        frame.effectiveSpeed = level.speed * static_cast<float>(child->GetSpeed());
-        frame.effectivePlayState = level.playState == 1 && child->GetPlayState() == 1 ? 1 : 0;
-        PlayableTreeNode& node = inputs[depth];
-        node = {top.frame, child, playable, w, false};
-        if (depth + 1 == kPlayableWalkLevels)
+        frame.effectiveWeight = level->weight * w;
+        frame.effectiveSpeed = level->speed * static_cast<float>(child->GetSpeed());
+        frame.effectivePlayState = level->playState == 1 && child->GetPlayState() == 1 ? 1 : 0;
+        PlayableTreeNode node = {top.frame, child, playable, w, false};
+        if (level == deepest)
         {
             WalkPlayableTree(visitor, node);
-            level.node->changed |= node.changed;
+            changed |= node.changed;
             continue;
         }
         PrefetchPlayableInputs(*child);
-        if (!visitor(node))
-        {
-            level.node->changed |= node.changed;
-            continue;
-        }
-        levels[++depth] = {&node, 0, frame.effectiveWeight, frame.effectiveSpeed, frame.effectivePlayState};
+        const bool descend = visitor(node);
+        changed |= node.changed;
+        if (descend)
+            *++level = {child, 0, frame.effectiveWeight, frame.effectiveSpeed, frame.effectivePlayState};
     }
+    frame.effectiveWeight = levels[0].weight;
+    frame.effectiveSpeed = levels[0].speed;
+    frame.effectivePlayState = levels[0].playState;
+    top.changed |= changed;
 }
