@@ -59,7 +59,7 @@ Playable::~Playable()
     ReleaseDirectorHandleNode(kPlayableHandleNodes, m_HandleNode);
 }
 
-PlayableHandle Playable::GetHandle()
+PlayableHandle Playable::TakeHandle()
 {
     if (m_HandleNode == nullptr)
         m_HandleNode = AcquireDirectorHandleNode(kPlayableHandleNodes);
@@ -88,45 +88,31 @@ void Playable::SetTime(double time)
             port.playable->SetTime(time);
 }
 
-void Playable::UpdateTime(double delta)
+void Playable::AdvanceTimeByExtrapolation(double delta)
 {
-    m_Flags &= ~(kPlayableLooped | kPlayableReachedEnd);
-    const bool explicitTime = (m_Flags & kPlayableTimeSet) != 0;
-    if (!explicitTime)
+    switch (m_Extrapolation)
     {
-        m_PreviousTime = m_Time;
-        switch (m_Extrapolation)
+    case kExtrapolationLoop:
+    {
+        const double before = m_Time;
+        m_Time += delta;
+        if (m_Time >= m_Duration)
         {
-        case kExtrapolationNone:
-            m_Time = std::fmin(m_Time + delta, m_Duration);
-            break;
-        case kExtrapolationLoop:
-        {
-            const double before = m_Time;
-            m_Time += delta;
-            if (m_Time >= m_Duration)
-            {
-                m_Time = std::fabs(m_Duration) > 1e-6 ? std::fmod(m_Time, m_Duration) : 0.0;
-                if (m_Time <= before)
-                    m_Flags |= kPlayableLooped;
-            }
-            break;
+            m_Time = std::fabs(m_Duration) > 1e-6 ? std::fmod(m_Time, m_Duration) : 0.0;
+            if (m_Time <= before)
+                m_Flags |= kPlayableLooped;
         }
-        case kExtrapolationHold:
-            m_Time = std::fmin(m_Time + delta, m_Duration);
-            if (m_Time == m_Duration)
-                m_Flags |= kPlayableReachedEnd;
-            break;
-        default:
-            m_Time += delta;
-            break;
-        }
+        break;
     }
-    if (explicitTime)
-        m_Flags &= ~kPlayableTimeAdvanced;
-    else
-        m_Flags |= kPlayableTimeAdvanced;
-    m_Flags &= ~kPlayableTimeSet;
+    case kExtrapolationHold:
+        m_Time = std::fmin(m_Time + delta, m_Duration);
+        if (m_Time == m_Duration)
+            m_Flags |= kPlayableReachedEnd;
+        break;
+    default:
+        m_Time += delta;
+        break;
+    }
 }
 
 void Playable::NotifyPlayStateChanges(const FrameData& frame)
@@ -167,7 +153,7 @@ uint64_t GetPlayableTreeChangeCount() { return s_TreeChangeCount.load(std::memor
 
 void NotePlayableTreeChange() { s_TreeChangeCount.fetch_add(1, std::memory_order_relaxed); }
 
-void Playable::PrepareFrame(const FrameData& frame)
+void Playable::PrepareScriptFrame(const FrameData& frame)
 {
     if (m_PropertyEvaluator != nullptr && s_PropertyEvaluatorHooks != nullptr)
         if (ScriptingObjectPtr instance = m_ScriptInstance.Resolve())

@@ -78,7 +78,13 @@ public:
     {
         return index < m_Connections->inputs.size() ? m_Connections->inputs[index].weight : -1.0f;
     }
-    virtual void PrepareFrame(const FrameData& frame);
+    // Without a script instance or an animated-field evaluator there is
+    // nothing to prepare: most playables every frame, decided inline.
+    virtual void PrepareFrame(const FrameData& frame)
+    {
+        if (m_PropertyEvaluator != nullptr || m_ScriptInstance.HasHandle())
+            PrepareScriptFrame(frame);
+    }
     virtual void SetTime(double time);
     virtual double GetTime() const { return m_Time; }
     virtual void SetPlayState(int32_t state) { m_PlayState = state; }
@@ -92,13 +98,22 @@ public:
     virtual void OnApplicationPause(bool paused) { (void)paused; }
     virtual void OnPlayStateChanged(int32_t state) { (void)state; }
     virtual void Cleanup();
-    virtual void UpdateTime(double delta);
+    // Inline: the walk advances every playing playable each frame, and most
+    // keep this one.
+    virtual void UpdateTime(double delta) { AdvanceTime(delta); }
     virtual bool ConnectInput(Playable* playable, int32_t index);
     virtual bool ConnectOutput(Playable* playable, int32_t index);
     virtual bool DisconnectInput(int32_t index);
     virtual bool DisconnectOutput(int32_t index);
 
-    PlayableHandle GetHandle();
+    // Inline for the common case, a node taken before that names this playable:
+    // the animators take their inputs' handles every frame.
+    PlayableHandle GetHandle()
+    {
+        if (m_HandleNode == nullptr || m_HandleNode->target != this)
+            return TakeHandle();
+        return {m_HandleNode, __atomic_load_n(&m_HandleNode->version, __ATOMIC_ACQUIRE)};
+    }
     // Disconnects both sides of an input.
     void Disconnect(int32_t index);
     void DisconnectAllInputs();
@@ -150,9 +165,36 @@ public:
     void SetPropertyEvaluator(void* evaluator) { m_PropertyEvaluator = evaluator; }
     void* GetPropertyEvaluator() const { return m_PropertyEvaluator; }
 
+protected:
+    // The time update by the extrapolation mode, and the flags it reports.
+    void AdvanceTime(double delta)
+    {
+        m_Flags &= ~(kPlayableLooped | kPlayableReachedEnd);
+        if ((m_Flags & kPlayableTimeSet) != 0)
+        {
+            m_Flags &= ~(kPlayableTimeAdvanced | kPlayableTimeSet);
+            return;
+        }
+        m_PreviousTime = m_Time;
+        if (m_Extrapolation == kExtrapolationNone)
+        {
+            // fmin by hand: the library call costs more than the rest of
+            // the update. A NaN side gives the other side, as fmin does.
+            const double advanced = m_Time + delta;
+            m_Time = advanced < m_Duration || m_Duration != m_Duration ? advanced : m_Duration;
+        }
+        else
+            AdvanceTimeByExtrapolation(delta);
+        m_Flags |= kPlayableTimeAdvanced;
+    }
+
 private:
     friend class PlayableGraph;
 
+    void AdvanceTimeByExtrapolation(double delta);
+    void PrepareScriptFrame(const FrameData& frame);
+
+    PlayableHandle TakeHandle();
     void GrowInputs();
     // Empties a valid port (weight back to 1) or logs the message with the index.
     bool EmptyPort(dynamic_array<PlayablePort>& ports, int32_t index, const char* invalidMessage);

@@ -1,6 +1,7 @@
 #include "Runtime/Director/PlayableConnections.h"
 
 #include <atomic>
+#include <new>
 
 #include "Runtime/Core/Memory/Allocation.h"
 #include "Runtime/Core/Threads/AtomicStack.h"
@@ -19,13 +20,25 @@ struct ConnectionRecordPool
 
 ConnectionRecordPool s_Pool;
 
+// A record and the ports of its class in one block: the walks read a
+// record's inputs right after the record, and a separate block for them
+// was one more wait on memory per playable. A record that doubles past
+// its class (the largest only) takes arrays of its own, as any array does.
+constexpr size_t kPortsOffset = (sizeof(PlayableConnections) + alignof(PlayablePort) - 1) / alignof(PlayablePort) * alignof(PlayablePort);
+
 PlayableConnections* MakeRecord(int sizeClass)
 {
-    PlayableConnections* record = KESTU_NEW(PlayableConnections, kMemDirector)();
+    const size_t ports = size_t(ConnectionClassCapacity(sizeClass));
+    void* block = KESTU_MALLOC_ALIGNED(kMemDirector, kPortsOffset + 2 * ports * sizeof(PlayablePort), alignof(PlayableConnections));
+    PlayableConnections* record = new (block) PlayableConnections();
+    PlayablePort* inputs = reinterpret_cast<PlayablePort*>(static_cast<char*>(block) + kPortsOffset);
+    PlayablePort* outputs = inputs + ports;
     record->inputs.set_memory_label(kMemDirector);
     record->outputs.set_memory_label(kMemDirector);
-    record->inputs.reserve(ConnectionClassCapacity(sizeClass));
-    record->outputs.reserve(ConnectionClassCapacity(sizeClass));
+    record->inputs.assign_external(inputs, inputs + ports);
+    record->inputs.clear();
+    record->outputs.assign_external(outputs, outputs + ports);
+    record->outputs.clear();
     record->sizeClass = sizeClass;
     PlayableConnections* head = s_Pool.allRecords.load(std::memory_order_relaxed);
     do
@@ -92,7 +105,8 @@ void FreeConnectionPool()
     while (record != nullptr)
     {
         PlayableConnections* next = record->allNext;
-        KESTU_DELETE(record, kMemDirector);
+        record->~PlayableConnections();
+        KESTU_FREE(kMemDirector, record);
         record = next;
     }
     for (int c = 0; c < kConnectionSizeClassCount; ++c)

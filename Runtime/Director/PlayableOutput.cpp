@@ -41,12 +41,6 @@ PlayableOutputHandle PlayableOutput::GetHandle()
     return {m_HandleNode, __atomic_load_n(&m_HandleNode->version, __ATOMIC_ACQUIRE)};
 }
 
-Playable* PlayableOutput::GetSourcePlayable() const
-{
-    Playable* source = m_Source.GetObject();
-    return source != nullptr && !source->IsDestroyed() ? source : nullptr;
-}
-
 bool PlayableOutput::SetSourcePlayable(Playable* playable)
 {
     if (playable == nullptr)

@@ -5,6 +5,7 @@
 #include "Runtime/Core/Scripting/ScriptingTypes.h"
 #include "Runtime/Director/DirectorHandles.h"
 #include "Runtime/Director/FrameData.h"
+#include "Runtime/Director/Playable.h"
 
 class Animator;
 class PlayableGraph;
@@ -45,7 +46,11 @@ public:
 
     PlayableOutputHandle GetHandle();
     // The source while its handle is valid and it is not destroyed.
-    Playable* GetSourcePlayable() const;
+    Playable* GetSourcePlayable() const
+    {
+        Playable* source = m_Source.GetObject();
+        return source != nullptr && !source->IsDestroyed() ? source : nullptr;
+    }
     // The source while its handle is valid, destroyed or not.
     Playable* GetSourcePlayableEvenDestroyed() const { return m_Source.GetObject(); }
     int32_t GetSourceInputPort() const { return m_SourceInputPort; }

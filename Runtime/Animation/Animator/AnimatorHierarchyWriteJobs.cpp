@@ -4,6 +4,20 @@
 // and the main thread is left only the flags and the change notices.
 #include "Runtime/Animation/Animator/AnimatorUpdateInternal.h"
 
+namespace
+{
+// The writes after an animator's evaluation read each bound transform's
+// place in its hierarchy (the first field after the component, just before
+// its serialized rotation): fetched before the evaluation, the misses on
+// the transforms, scattered over the heap, hide behind its work.
+void PrefetchBoundTransforms(const AnimatorGenericBindings& bindings)
+{
+    for (const AnimatorTransformBinding& binding : bindings.GetTransforms())
+        if (Transform* transform = binding.transform)
+            __builtin_prefetch(reinterpret_cast<const char*>(&transform->SerializedLocalRotation()) - sizeof(TransformAccess));
+}
+} // namespace
+
 // Evaluates the group's animators and writes each one's transforms right
 // after its evaluation: no evaluation reads a transform, and no other job
 // writes this hierarchy.
@@ -14,6 +28,7 @@ void AnimatorUpdate::EvaluateAndWriteJob(void* data, unsigned index)
     {
         AnimatorJob& job = *writes.first[i];
         Animator& animator = *job.animator;
+        PrefetchBoundTransforms(*animator.m_GenericBindings);
         EvaluateInputs<false>(job);
         const bool transformsChanged =
             animator.m_GenericBindings->WriteTransformsInHierarchyJob(TransformValues(*animator.m_UpdateBuffers), RootTransform(animator));

@@ -15,10 +15,10 @@ bool AnimatorUpdate::OutputsValid(const Animator& animator)
 {
     for (const AnimatorOutputEntry& entry : animator.m_Outputs)
     {
-        const PlayableOutput* output = OutputOf(entry);
+        const PlayableOutput* output = entry.output.GetObject();
         if (output == nullptr || !(output->GetWeight() > 0.0f))
             continue;
-        const AnimationPlayable* playable = AsAnimationPlayable(AnimationPlayableOf(entry));
+        const AnimationPlayable* playable = OutputAnimationPlayable(entry);
         if (playable == nullptr || !playable->GetBindingsAllocated())
             return false;
     }

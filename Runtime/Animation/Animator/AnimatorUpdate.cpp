@@ -11,7 +11,7 @@
 
 // The buffers over the current bindings, made when missing; null while
 // the animator has no curve bindings.
-AnimatorUpdateBuffers* AnimatorUpdate::Buffers(Animator& animator)
+AnimatorUpdateBuffers* AnimatorUpdate::MakeBuffers(Animator& animator)
 {
     const AnimatorGenericBindings* bindings = animator.m_GenericBindings;
     if (bindings == nullptr || bindings->GetClipSet() == nullptr || bindings->GetClipSet()->clipSet == nullptr)

@@ -146,7 +146,15 @@ struct AnimatorUpdate
     // The transform whose channels are the root's: the binding root.
     static Transform* RootTransform(const Animator& animator) { return animator.GetAvatarRoot(); }
 
-    static AnimatorUpdateBuffers* Buffers(Animator& animator);
+    // The animator's buffers, made at its first update over a bound clip set.
+    static AnimatorUpdateBuffers* Buffers(Animator& animator)
+    {
+        const AnimatorGenericBindings* bindings = animator.m_GenericBindings;
+        if (animator.m_UpdateBuffers != nullptr && bindings != nullptr && bindings->GetClipSet() != nullptr && bindings->GetClipSet()->clipSet != nullptr)
+            return animator.m_UpdateBuffers;
+        return MakeBuffers(animator);
+    }
+    static AnimatorUpdateBuffers* MakeBuffers(Animator& animator);
     static void FillDefaults(const AnimatorGenericBindings& bindings, gaitrix::ValueArray& values);
     static bool StillBound(const Animator& animator) { return animator.IsBound() && animator.m_GenericBindings != nullptr; }
 
@@ -157,6 +165,24 @@ struct AnimatorUpdate
     static bool StillBound(const AnimatorJob& job) { return Alive(job) && StillBound(*job.animator); }
 
     // ==== Collecting the jobs and what runs inside them (AnimatorUpdateJobs.cpp)
+
+    // The animation playable an output or an output record feeds its
+    // animator from: the source itself in the common case, decided here
+    // for every output of both steps each frame.
+    static AnimationPlayable* OutputAnimationPlayable(const PlayableOutput& output)
+    {
+        Playable* source = output.GetSourcePlayableEvenDestroyed();
+        if (source != nullptr && source->GetPlayableType() == kPlayableTypeAnimation)
+            return AsAnimationPlayable(source);
+        return AsAnimationPlayable(AnimationPlayableOf(output));
+    }
+    static AnimationPlayable* OutputAnimationPlayable(const AnimatorOutputEntry& entry)
+    {
+        Playable* source = entry.source.GetObject();
+        if (source != nullptr && source->GetPlayableType() == kPlayableTypeAnimation)
+            return AsAnimationPlayable(source);
+        return AsAnimationPlayable(AnimationPlayableOf(entry));
+    }
 
     static void CollectJobs(const dynamic_array<PlayableOutput*>& outputs, bool controllerStep, bool force, dynamic_array<AnimatorJob>& jobs,
                             dynamic_array<WeightedPlayable>& inputSlots);

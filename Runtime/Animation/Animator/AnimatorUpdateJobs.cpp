@@ -7,13 +7,6 @@
 
 namespace
 {
-// The animation playable an output feeds its animator from: its source, or
-// the first animation playable met following the input at the source port.
-AnimationPlayable* FindOutputAnimationPlayable(PlayableOutput& output)
-{
-    return AsAnimationPlayable(AnimationPlayableOf(output));
-}
-
 // The rotation by |v| about v's axis, identity for a zero or vanishing one.
 Quaternionf RotationOf(const Vector3f& v)
 {
@@ -67,7 +60,7 @@ void AnimatorUpdate::CollectJobs(const dynamic_array<PlayableOutput*>& outputs, 
         {
             continue;
         }
-        AnimationPlayable* playable = FindOutputAnimationPlayable(*output);
+        AnimationPlayable* playable = OutputAnimationPlayable(*output);
         if (playable == nullptr || Buffers(*animator) == nullptr)
             continue;
         AnimatorJob* job = nullptr;

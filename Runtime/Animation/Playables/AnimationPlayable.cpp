@@ -14,15 +14,6 @@ constexpr int kMaxTransparentSteps = 1024;
 // Only the animation playables are made with the animation type (the type
 // is fixed at construction), so the type tells without a dynamic cast, which
 // the per-frame walks of every animator would pay for at every node.
-AnimationPlayable* AsAnimationPlayable(Playable* playable)
-{
-    if (playable == nullptr || playable->GetPlayableType() != kPlayableTypeAnimation)
-        return nullptr;
-    AnimationPlayable* animation = static_cast<AnimationPlayable*>(playable);
-    AssertMsg(dynamic_cast<AnimationPlayable*>(playable) == animation, "a playable of the animation type is an animation playable");
-    return animation;
-}
-
 AnimationPlayable::AnimationPlayable() : Playable(kPlayableTypeAnimation), m_Allocator(kMemAnimation) {}
 
 AnimationPlayable::~AnimationPlayable() { ReleaseObjectReference(m_AssetReference); }

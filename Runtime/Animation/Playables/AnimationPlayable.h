@@ -4,6 +4,7 @@
 #include "Runtime/Animation/Gaitrix/Memory/Allocator.h"
 #include "Runtime/Animation/Playables/AnimationPlayableEvaluation.h"
 #include "Runtime/Core/Containers/dynamic_array.h"
+#include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Core/Objects/InstanceID.h"
 #include "Runtime/Director/Playable.h"
 
@@ -98,4 +99,12 @@ protected:
 };
 
 // The playable is an animation playable (a script playable never is).
-AnimationPlayable* AsAnimationPlayable(Playable* playable);
+// Inline: the animators' steps ask it of every input every frame.
+inline AnimationPlayable* AsAnimationPlayable(Playable* playable)
+{
+    if (playable == nullptr || playable->GetPlayableType() != kPlayableTypeAnimation)
+        return nullptr;
+    AnimationPlayable* animation = static_cast<AnimationPlayable*>(playable);
+    AssertMsg(dynamic_cast<AnimationPlayable*>(playable) == animation, "a playable of the animation type is an animation playable");
+    return animation;
+}

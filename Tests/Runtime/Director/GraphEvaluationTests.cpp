@@ -1,5 +1,6 @@
 #include "Runtime/Core/Jobs/JobSystem.h"
 #include "Runtime/Core/Jobs/JobSystemWorkers.h"
+#include "Runtime/Director/PlayableTreeWalk.h"
 #include "Tests/Runtime/Director/DirectorTestSupport.h"
 #include "Tests/Support/CapturedLog.h"
 
@@ -17,6 +18,20 @@ protected:
         EXPECT_TRUE(ConnectPlayables(child, *root, 0, -1));
         graph->Play();
         return child;
+    }
+};
+
+// Records the effective weight and speed the walk reached it with.
+class PathPlayable : public CountingPlayable
+{
+public:
+    float weight = -1.0f;
+    float speed = -1.0f;
+    void PrepareFrame(const FrameData& frame) override
+    {
+        CountingPlayable::PrepareFrame(frame);
+        weight = frame.effectiveWeight;
+        speed = frame.effectiveSpeed;
     }
 };
 
@@ -234,5 +249,55 @@ TEST_F(GraphEvaluation, ApplicationPauseReachesEveryPlayableOfEveryPlayingGraph)
     EXPECT_EQ(playing->paused, 1);
     EXPECT_EQ(playing->resumed, 1);
     EXPECT_EQ(idle->paused + idle->resumed, 0);
+}
+// A chain as deep as the walk's own levels and deeper, beside a leaf input
+// of the root: every playable of the chain is reached once with the
+// products of the weights and speeds above it, and the leaf after it with
+// the root's alone.
+TEST_F(GraphEvaluation, ChainsPastTheWalksOwnLevelsCarryTheWeightsAndSpeedsOfTheirPath)
+{
+    for (int length : {1, kPlayableWalkLevels - 1, kPlayableWalkLevels, kPlayableWalkLevels + 1, 3 * kPlayableWalkLevels + 2})
+    {
+        PlayableGraph* graph = Manager().CreateGraph();
+        graph->SetTimeUpdateMode(kGraphTimeGameTime);
+        PathPlayable* root = graph->CreatePlayable<PathPlayable>();
+        std::vector<PathPlayable*> chain;
+        Playable* parent = root;
+        for (int i = 0; i < length; ++i)
+        {
+            PathPlayable* link = graph->CreatePlayable<PathPlayable>();
+            ASSERT_TRUE(ConnectPlayables(link, parent, 0, -1));
+            parent->SetInputWeight(0, i % 3 == 0 ? 0.5f : 1.0f);
+            link->SetSpeed(i % 4 == 1 ? 2.0 : 1.0);
+            chain.push_back(link);
+            parent = link;
+        }
+        PathPlayable* leaf = graph->CreatePlayable<PathPlayable>();
+        ASSERT_TRUE(ConnectPlayables(leaf, root, 0, -1));
+        root->SetInputWeight(1, 0.25f);
+        leaf->SetSpeed(3.0);
+        root->SetSpeed(0.5);
+        graph->CreateOutput<ScriptPlayableOutput>("out")->SetSourcePlayable(root);
+        graph->Play();
+        RunFrame(0.5f);
+        float weight = 1.0f;
+        float speed = 0.5f;
+        for (int i = 0; i < length; ++i)
+        {
+            weight *= i % 3 == 0 ? 0.5f : 1.0f;
+            speed *= i % 4 == 1 ? 2.0f : 1.0f;
+            EXPECT_EQ(chain[i]->prepared, 1) << length << " " << i;
+            EXPECT_FLOAT_EQ(chain[i]->weight, weight) << length << " " << i;
+            EXPECT_FLOAT_EQ(chain[i]->speed, speed) << length << " " << i;
+            EXPECT_NEAR(chain[i]->GetTime(), 0.5 * speed, 1e-6) << length << " " << i;
+        }
+        EXPECT_EQ(root->prepared, 1);
+        EXPECT_FLOAT_EQ(root->weight, 1.0f);
+        EXPECT_FLOAT_EQ(leaf->weight, 0.25f) << length;
+        EXPECT_FLOAT_EQ(leaf->speed, 1.5f) << length;
+        EXPECT_NEAR(leaf->GetTime(), 0.75, 1e-6) << length;
+        Manager().DestroyGraph(graph->GetHandle());
+        Manager().ApplyPendingOperations();
+    }
 }
 } // namespace
