@@ -1,10 +1,15 @@
-# Coverage instrumentation for libFuzzer, only where a fuzz target runs it.
+# Coverage instrumentation for libFuzzer, only where a fuzz target reads.
 # The test build is shared by the suites and the fuzz targets; coverage
 # (-fsanitize=fuzzer-no-link: counters and a callback on every comparison)
 # makes a sanitized compile about a third dearer and guides nothing outside a
-# fuzz target. So only the fuzz targets and the libraries they link are
-# instrumented: the suites and every library no fuzz target links compile
-# without it. A fuzz target is an executable linked with -fsanitize=fuzzer.
+# fuzz target. So only the fuzz targets and the libraries each names in its
+# DEPS are instrumented: a fuzz target names every library whose code reads
+# or checks its bytes (and the writers of its seeds). What those pull in
+# besides (the scripting runtime, cameras, render loops, the platform
+# layers: about 130 of the 330 CPU-seconds of instrumented compiling) runs
+# under the sanitizers as before, only without counters. The suites and
+# every library no fuzz target names compile without it. A fuzz target is
+# an executable linked with -fsanitize=fuzzer.
 
 # Appends every buildsystem target of the folder and of its sub-folders.
 function(kestu_collect_targets out_var folder)
@@ -17,17 +22,11 @@ function(kestu_collect_targets out_var folder)
   set(${out_var} ${targets} PARENT_SCOPE)
 endfunction()
 
-# The targets of this project a target links, directly or through others.
-function(kestu_linked_closure out_var)
-  set(pending ${ARGN})
-  set(seen)
-  while(pending)
-    list(POP_FRONT pending target)
-    if(target IN_LIST seen)
-      continue()
-    endif()
-    list(APPEND seen ${target})
-    get_target_property(links ${target} LINK_LIBRARIES)
+# The fuzz targets and the targets of this project each links directly.
+function(kestu_fuzz_instrumented out_var)
+  set(instrumented ${ARGN})
+  foreach(fuzzer IN LISTS ARGN)
+    get_target_property(links ${fuzzer} LINK_LIBRARIES)
     if(NOT links)
       continue()
     endif()
@@ -37,12 +36,13 @@ function(kestu_linked_closure out_var)
       if(TARGET ${name})
         get_target_property(imported ${name} IMPORTED)
         if(NOT imported)
-          list(APPEND pending ${name})
+          list(APPEND instrumented ${name})
         endif()
       endif()
     endforeach()
-  endwhile()
-  set(${out_var} ${seen} PARENT_SCOPE)
+  endforeach()
+  list(REMOVE_DUPLICATES instrumented)
+  set(${out_var} ${instrumented} PARENT_SCOPE)
 endfunction()
 
 # Called once, after every folder is added.
@@ -58,10 +58,10 @@ function(kestu_finish_fuzz_coverage)
       list(APPEND fuzzers ${target})
     endif()
   endforeach()
-  kestu_linked_closure(instrumented ${fuzzers})
+  kestu_fuzz_instrumented(instrumented ${fuzzers})
   foreach(target IN LISTS instrumented)
     target_compile_options(${target} PRIVATE $<$<COMPILE_LANGUAGE:C,CXX>:-fsanitize=fuzzer-no-link>)
   endforeach()
   list(LENGTH instrumented count)
-  message(STATUS "Coverage for libFuzzer: ${count} targets (the fuzz targets and what they link)")
+  message(STATUS "Coverage for libFuzzer: ${count} targets (the fuzz targets and the libraries they name)")
 endfunction()

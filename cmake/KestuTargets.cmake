@@ -110,13 +110,11 @@ function(kestu_test name)
   endif()
   cmake_parse_arguments(ARG "SPLIT" "COST" "DEPS;LABELS;LAUNCHER;SHARED_SETUP;CASE_COSTS" ${ARGN})
   kestu_collect_sources(sources)
-  # The leak checker's defaults, compiled alone so that no suite's batches move.
-  if(KESTU_SANITIZER_FLAGS)
-    set(leak_check_defaults ${PROJECT_SOURCE_DIR}/Tests/Support/LeakCheck/LeakCheckDefaults.cpp)
-    set_source_files_properties(${leak_check_defaults} PROPERTIES KESTU_NO_BATCH ON SKIP_PRECOMPILE_HEADERS ON)
-    list(APPEND sources ${leak_check_defaults})
-  endif()
   add_executable(${name} ${sources})
+  # The leak checker's defaults: one object, compiled once, in every suite.
+  if(KESTU_SANITIZER_FLAGS)
+    target_link_libraries(${name} PRIVATE kestu_leak_check_defaults)
+  endif()
   kestu_apply_common(${name} TESTS)
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
   # LAUNCHER: the command the suite runs under (xvfb-run for the window

@@ -149,12 +149,24 @@ int64_t GameAssetLocalIdentifier(GameAssetKind kind, const std::string& name)
         return IndexedIdentifier(GameMeshNames(), Same, name, kFirstGameMeshLocalIdentifier);
     case GameAssetKind::kMaterial:
         return IndexedIdentifier(kGameMaterials, [](const GameMaterial& m) { return std::string(m.name); }, name, kFirstGameMaterialLocalIdentifier);
+    // The names come from the made images and sounds, whose drawing and
+    // synthesis is the dearest part of a content build; a build asks for
+    // about 150 identifiers, so each list is made once.
     case GameAssetKind::kTexture:
-        return IndexedIdentifier(ImageNames(), Same, name, kFirstGameImageLocalIdentifier);
+    {
+        static const std::vector<std::string> names = ImageNames();
+        return IndexedIdentifier(names, Same, name, kFirstGameImageLocalIdentifier);
+    }
     case GameAssetKind::kEffect:
-        return IndexedIdentifier(SoundNames(MakeGameEffects()), Same, name, kFirstGameEffectLocalIdentifier);
+    {
+        static const std::vector<std::string> names = SoundNames(MakeGameEffects());
+        return IndexedIdentifier(names, Same, name, kFirstGameEffectLocalIdentifier);
+    }
     case GameAssetKind::kMusic:
-        return IndexedIdentifier(SoundNames(MakeGameMusic(kGameLevelCount)), Same, name, kFirstGameMusicLocalIdentifier);
+    {
+        static const std::vector<std::string> names = SoundNames(MakeGameMusic(kGameLevelCount));
+        return IndexedIdentifier(names, Same, name, kFirstGameMusicLocalIdentifier);
+    }
     }
     return 0;
 }

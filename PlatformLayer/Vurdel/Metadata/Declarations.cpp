@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <new>
 
 #include <xxhash.h>
 
@@ -56,30 +57,40 @@ DeclarationSet Collect()
     return set;
 }
 
+// The declarations' bytes go straight into a running XXH64 (the same hash as
+// of the bytes laid end to end): every process that starts the runtime
+// hashes them, and gathering them first was a sizeable part of its start.
 class Hasher
 {
 public:
-    void Text(const std::string& text)
+    Hasher() : m_State(XXH64_createState())
     {
-        Bytes(text.data(), text.size());
-        Number(text.size());
+        if (m_State == nullptr)
+            throw std::bad_alloc();
+        XXH64_reset(m_State, 0);
     }
-    void Text(const char* text) { Text(std::string(text != nullptr ? text : "")); }
+    ~Hasher() { XXH64_freeState(m_State); }
+    Hasher(const Hasher&) = delete;
+    Hasher& operator=(const Hasher&) = delete;
+
+    void Text(const std::string& text) { Text(text.data(), text.size()); }
+    void Text(const char* text) { Text(text != nullptr ? text : "", text != nullptr ? std::strlen(text) : 0); }
     void Number(uint64_t value) { Bytes(&value, sizeof(value)); }
     void Slot(const NativeSlot& slot)
     {
         Number(static_cast<uint64_t>(slot.kind));
         Number(slot.size);
     }
-    uint64_t Result() const { return XXH64(m_Bytes.data(), m_Bytes.size(), 0); }
+    uint64_t Result() const { return XXH64_digest(m_State); }
 
 private:
-    void Bytes(const void* data, size_t size)
+    void Text(const char* text, size_t size)
     {
-        const char* bytes = static_cast<const char*>(data);
-        m_Bytes.insert(m_Bytes.end(), bytes, bytes + size);
+        Bytes(text, size);
+        Number(size);
     }
-    std::vector<char> m_Bytes;
+    void Bytes(const void* data, size_t size) { XXH64_update(m_State, data, size); }
+    XXH64_state_t* m_State;
 };
 }
 

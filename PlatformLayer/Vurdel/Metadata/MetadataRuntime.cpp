@@ -105,7 +105,29 @@ FileLoad LoadFile(const std::string& path, std::string& error)
 
 bool WriteCompiledInMetadata(std::vector<uint8_t>& out, std::string& error)
 {
-    return metadata::WriteMetadata(metadata::CompiledInDeclarations(), CompiledInHash(), false, out, error);
+    // The compiled-in declarations stay the same while the program runs, and
+    // so do their metadata: written once, for the runtime's start and for
+    // every data folder a content builder writes after it.
+    struct Written
+    {
+        std::vector<uint8_t> bytes;
+        std::string error;
+        bool written = false;
+    };
+    static const Written* const s_Written = [] {
+        Written* written = new Written();
+        written->written = metadata::WriteMetadata(metadata::CompiledInDeclarations(), CompiledInHash(), false, written->bytes, written->error);
+        return written;
+    }();
+    if (!s_Written->written)
+    {
+        out.clear();
+        error = s_Written->error;
+        return false;
+    }
+    out = s_Written->bytes;
+    error.clear();
+    return true;
 }
 
 std::vector<std::string> CompiledInImageNames()
