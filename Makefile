@@ -75,10 +75,13 @@ run: build
 # compiler starts from a fresh cache (CMake cannot switch compilers in place).
 # CHECK_LINKS=ON builds the test configuration position-independent, as the
 # link check needs (make check-links turns it on; CI sets it for all its
-# test-build stages, so they share one configuration).
+# test-build stages, so they share one configuration). Its engine libraries
+# are shared objects: two hundred suites, tools and fuzz targets each link
+# only their own objects against them instead of a copy of the engine (15 GB
+# of programs and a sixth of the build's CPU time otherwise).
 CHECK_LINKS ?= OFF
 TEST_ARGS = -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_C_COMPILER=clang-14 -DCMAKE_CXX_COMPILER=clang++-14 \
-	  -DKESTU_SANITIZE=ON -DKESTU_FUZZ=ON -DKESTU_BUILD_BENCH=OFF -DKESTU_CHECK_LINKS=$(CHECK_LINKS) $(BUILD_FLAGS)
+	  -DKESTU_SANITIZE=ON -DKESTU_FUZZ=ON -DKESTU_BUILD_BENCH=OFF -DKESTU_CHECK_LINKS=$(CHECK_LINKS) -DKESTU_SHARED_LIBRARIES=ON $(BUILD_FLAGS)
 TSAN_ARGS := -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_C_COMPILER=clang-14 -DCMAKE_CXX_COMPILER=clang++-14 \
 	  -DKESTU_TSAN=ON -DKESTU_BUILD_BENCH=OFF $(BUILD_FLAGS)
 # $(call configure,<folder>,<arguments>): configures the folder, unless the

@@ -15,6 +15,7 @@ set(KESTU_SUITE_BATCH_SIZE 16 CACHE STRING "Source files per batch of a test sui
 option(KESTU_PCH "One precompiled header (GoogleTest, GoogleMock, common standard headers) built once and shared by every test suite" ON)
 option(KESTU_RECORD_CPU_TIME "Record each compile and link step's CPU time in <build>/.cpu_time_log for Tools/build-report (its wall time in .ninja_log grows with other load on the machine)" OFF)
 option(KESTU_CHECK_LINKS "Position-independent code, and a target kestu_link_check that links every library as a shared object with -Wl,--no-undefined against only the libraries it declares (make check-links; CI's link-check stage)" OFF)
+option(KESTU_SHARED_LIBRARIES "Link each engine library as a shared object (the sanitized test build: its programs then link only their own objects)" OFF)
 option(KESTU_FULL_DEBUG_INFO "Full debug information in sanitized builds (otherwise line tables only, enough for sanitizer stacks, at about half the compile time)" OFF)
 
 if(NOT CMAKE_BUILD_TYPE)

@@ -35,13 +35,14 @@ function(kestu_collect_sources out_var)
 endfunction()
 
 # Engine libraries are linked whole: their static initialisers register
-# classes, callbacks and player-loop slots, and nothing else references them.
-# Every kestu_* dependency must go through this, so the linker sees one
-# feature per library.
+# classes, callbacks and player-loop slots, and nothing else references them
+# (a shared object is always loaded whole). Every kestu_* dependency must go
+# through this, so the linker sees one feature per library.
 function(kestu_wrap_deps out_var)
   set(wrapped)
   foreach(dep IN LISTS ARGN)
-    if(dep MATCHES "^kestu_")
+    kestu_library_kind(kind ${dep})
+    if(dep MATCHES "^kestu_" AND kind STREQUAL "STATIC")
       list(APPEND wrapped "$<LINK_LIBRARY:WHOLE_ARCHIVE,${dep}>")
     else()
       list(APPEND wrapped "${dep}")
@@ -58,6 +59,19 @@ function(kestu_apply_common target)
   kestu_build_speed(${target} ${ARGN})
 endfunction()
 
+# A shared object per engine library in builds that ask for it (the
+# sanitized test build: some two hundred suites and tools would otherwise
+# each copy the whole engine into a program of their own). The operator
+# new and delete stay static, linked only into the programs that name them,
+# and so do the suites' support libraries, which carry GoogleTest's state.
+function(kestu_library_kind out_var name)
+  if(KESTU_SHARED_LIBRARIES AND NOT name MATCHES "^kestu_tests_" AND NOT name STREQUAL "kestu_core_newdelete")
+    set(${out_var} SHARED PARENT_SCOPE)
+  else()
+    set(${out_var} STATIC PARENT_SCOPE)
+  endif()
+endfunction()
+
 # kestu_library(<name> [DEPS public...] [PRIVATE_DEPS ...] [EXCLUDE regex...])
 # Every dependency must lie in the library's layer or below (cmake/Layers.cmake).
 function(kestu_library name)
@@ -68,7 +82,14 @@ function(kestu_library name)
     list(FILTER sources EXCLUDE REGEX "${pattern}")
   endforeach()
   kestu_record_library_sources(${name} ${sources})
-  add_library(${name} STATIC ${sources})
+  kestu_library_kind(kind ${name})
+  add_library(${name} ${kind} ${sources})
+  if(kind STREQUAL "SHARED")
+    # A library's calls into itself bind when it is linked: otherwise the
+    # loader looks each up through the whole chain of a program's engine
+    # libraries, a third of a sanitized program's start.
+    target_link_options(${name} PRIVATE -Wl,-Bsymbolic-functions)
+  endif()
   # Deferred arguments are read when the call runs: bake the name in now.
   cmake_language(EVAL CODE "cmake_language(DEFER CALL kestu_finish_library_links ${name})")
   kestu_apply_common(${name})

@@ -4,8 +4,9 @@ set(CMAKE_CXX_STANDARD 20)
 set(CMAKE_CXX_STANDARD_REQUIRED ON)
 set(CMAKE_CXX_EXTENSIONS OFF)
 set(CMAKE_C_STANDARD 11)
-# The link check links every library's objects into a shared object as well.
-if(KESTU_CHECK_LINKS)
+# The link check links every library's objects into a shared object as well,
+# and the shared-library build links nothing else.
+if(KESTU_CHECK_LINKS OR KESTU_SHARED_LIBRARIES)
   set(CMAKE_POSITION_INDEPENDENT_CODE ON)
 else()
   set(CMAKE_POSITION_INDEPENDENT_CODE OFF)
