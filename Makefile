@@ -76,9 +76,10 @@ run: build
 # CHECK_LINKS=ON builds the test configuration position-independent, as the
 # link check needs (make check-links turns it on; CI sets it for all its
 # test-build stages, so they share one configuration). Its engine libraries
-# are shared objects: two hundred suites, tools and fuzz targets each link
-# only their own objects against them instead of a copy of the engine (15 GB
-# of programs and a sixth of the build's CPU time otherwise).
+# are shared objects: two hundred suites each link only their own objects
+# against them instead of a copy of the engine (15 GB of programs and a
+# tenth of the build's CPU time otherwise); the programs the suites start
+# (the player, the content builder) and the fuzz targets link static forms.
 CHECK_LINKS ?= OFF
 TEST_ARGS = -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_C_COMPILER=clang-14 -DCMAKE_CXX_COMPILER=clang++-14 \
 	  -DKESTU_SANITIZE=ON -DKESTU_FUZZ=ON -DKESTU_BUILD_BENCH=OFF -DKESTU_CHECK_LINKS=$(CHECK_LINKS) -DKESTU_SHARED_LIBRARIES=ON $(BUILD_FLAGS)

@@ -34,6 +34,11 @@ function(kestu_fuzz_instrumented out_var)
       # Engine libraries are linked through $<LINK_LIBRARY:WHOLE_ARCHIVE,name>.
       string(REGEX REPLACE "^\\$<LINK_LIBRARY:[A-Z_]+,(.+)>$" "\\1" name "${item}")
       if(TARGET ${name})
+        # A program of the shared-library build links a library's static form.
+        get_target_property(origin ${name} KESTU_STATIC_FORM_OF)
+        if(origin)
+          set(name ${origin})
+        endif()
         get_target_property(imported ${name} IMPORTED)
         if(NOT imported)
           list(APPEND instrumented ${name})

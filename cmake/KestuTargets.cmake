@@ -60,10 +60,11 @@ function(kestu_apply_common target)
 endfunction()
 
 # A shared object per engine library in builds that ask for it (the
-# sanitized test build: some two hundred suites and tools would otherwise
-# each copy the whole engine into a program of their own). The operator
-# new and delete stay static, linked only into the programs that name them,
-# and so do the suites' support libraries, which carry GoogleTest's state.
+# sanitized test build: some two hundred suites would otherwise each copy
+# the whole engine into a program of their own; programs link static forms,
+# kestu_wrap_program_deps). The operator new and delete stay static, linked
+# only into the programs that name them, and so do the suites' support
+# libraries, which carry GoogleTest's state.
 function(kestu_library_kind out_var name)
   if(KESTU_SHARED_LIBRARIES AND NOT name MATCHES "^kestu_tests_" AND NOT name STREQUAL "kestu_core_newdelete")
     set(${out_var} SHARED PARENT_SCOPE)
@@ -109,8 +110,56 @@ function(kestu_executable name)
   endif()
   add_executable(${name} ${sources})
   kestu_apply_common(${name})
-  kestu_wrap_deps(deps ${ARG_DEPS})
+  kestu_wrap_program_deps(deps ${ARG_DEPS})
   target_link_libraries(${name} PRIVATE ${deps})
+endfunction()
+
+# A program's engine libraries. In the shared-library build the programs
+# (the player, the content builder, their test variants and the fuzz
+# targets) link the static forms of the same objects: the suites start the
+# player hundreds of times, and its frames run about a sixth slower through
+# shared objects (calls between libraries, thread-local data, each library
+# its own unoptimised copy of the inline maths).
+function(kestu_wrap_program_deps out_var)
+  if(NOT KESTU_SHARED_LIBRARIES)
+    kestu_wrap_deps(wrapped ${ARGN})
+    set(${out_var} ${wrapped} PARENT_SCOPE)
+    return()
+  endif()
+  set(wrapped)
+  foreach(dep IN LISTS ARGN)
+    if(dep MATCHES "^kestu_")
+      list(APPEND wrapped "$<LINK_LIBRARY:WHOLE_ARCHIVE,${dep}_static>")
+    else()
+      list(APPEND wrapped "${dep}")
+    endif()
+  endforeach()
+  set(${out_var} ${wrapped} PARENT_SCOPE)
+endfunction()
+
+# The static form of a library for the programs of the shared-library build
+# (kestu_wrap_program_deps): its own objects in an archive, linked to the
+# static forms of its engine libraries and to its other links as they are,
+# with the library's own usage requirements.
+function(kestu_add_static_form library links)
+  add_library(${library}_static STATIC EXCLUDE_FROM_ALL $<TARGET_OBJECTS:${library}>)
+  set_target_properties(${library}_static PROPERTIES LINKER_LANGUAGE CXX KESTU_STATIC_FORM_OF ${library}
+    INTERFACE_INCLUDE_DIRECTORIES "$<TARGET_PROPERTY:${library},INTERFACE_INCLUDE_DIRECTORIES>"
+    INTERFACE_COMPILE_DEFINITIONS "$<TARGET_PROPERTY:${library},INTERFACE_COMPILE_DEFINITIONS>"
+    INTERFACE_COMPILE_OPTIONS "$<TARGET_PROPERTY:${library},INTERFACE_COMPILE_OPTIONS>")
+  kestu_wrap_program_deps(static_links ${links})
+  target_link_libraries(${library}_static PUBLIC ${static_links})
+  # What the library hands only to its users (the GL libraries of the GLES
+  # device); engine libraries among them come through its links above.
+  get_target_property(interface_links ${library} INTERFACE_LINK_LIBRARIES)
+  if(NOT interface_links)
+    set(interface_links)
+  endif()
+  foreach(item IN LISTS interface_links)
+    if(NOT item MATCHES "kestu_" AND NOT item IN_LIST links)
+      target_link_libraries(${library}_static INTERFACE "${item}")
+    endif()
+  endforeach()
 endfunction()
 
 # kestu_test(<name> [DEPS ...] [LABELS ...] [LAUNCHER ...] [COST seconds]
