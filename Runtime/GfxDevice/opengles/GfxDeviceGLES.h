@@ -75,6 +75,7 @@ public:
     void SetForceCullMode(CullMode mode) override;
     void SetWireframe(bool) override {}
     bool GetWireframe() const override { return false; }
+    bool GetWorldTriangleCulling(WorldTriangleCulling& out) const override;
     void SetWorldMatrix(const Matrix4x4f& matrix) override;
     void SetInvertWindingFromTransform(bool invert) override;
     void SetViewport(const RectInt& rect) override;

@@ -18,6 +18,8 @@
 #include "Runtime/GfxDevice/GfxDeviceGlobals.h"
 #include "Runtime/GfxDevice/GfxDeviceLimits.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
+#include "Runtime/GfxDevice/WorldTriangleCulling.h"
+#include "Runtime/Graphics/Geometry/BatchFaceCulling.h"
 #include "Runtime/Graphics/Geometry/BatchVertexTransform.h"
 #include "Runtime/Graphics/Geometry/Mesh.h"
 #include "Runtime/Graphics/Geometry/SharedMeshData.h"
@@ -226,6 +228,11 @@ struct BatchJobRecord
     uint32_t meshCount;
     uint32_t stride;
     GfxPrimitiveType topology;
+    // With cullFaces, the triangles the draw would cull are dropped; the
+    // positions lie at positionOffset in each vertex.
+    bool cullFaces;
+    uint32_t positionOffset;
+    WorldTriangleCulling culling = {Matrix4x4f::identity, 0.0f};
     BatchJobMesh meshes[kDynamicBatchMaxRecordMeshes];
 };
 
@@ -274,11 +281,15 @@ void DynamicBatchJob(void* jobData, unsigned index)
             count = ExpandQuadIndices(mesh.indices, count, expanded);
             source = expanded;
         }
+        uint16_t* const meshIndices = indices;
         if (indices != nullptr && count != 0)
             indices += AppendBatchIndices(indices, source, count, mesh.firstVertex, baseVertex, strips, indices != indexStart);
         if (heapTriangles != nullptr)
             KESTU_FREE(kMemTempJobAlloc, heapTriangles);
         TransformBatchVertices(mesh.matrix, mesh.source, mesh.firstVertex, mesh.vertexCount, record.layout, record.stride, vertices, mesh.flags);
+        if (record.cullFaces && meshIndices != nullptr)
+            DropCulledBatchTriangles(record.culling, vertices + record.positionOffset, record.stride, baseVertex, mesh.vertexCount, meshIndices,
+                                     static_cast<uint32_t>(indices - meshIndices));
         vertices += static_cast<size_t>(mesh.vertexCount) * record.stride;
         baseVertex += mesh.vertexCount;
     }
@@ -293,6 +304,13 @@ void DrawDynamicBatchJobs(GfxDevice& device, const PreparedEntry* entries, int32
     const VertexChannelsInfo& layout = batchLayout.layout;
     const uint32_t stride = batchLayout.stride;
     VertexDeclaration* declaration = device.GetVertexDeclaration(layout);
+    // A software rasteriser shades every vertex a triangle names before it
+    // culls the triangle: triangles the draw would cull are dropped as the
+    // vertices are written, and only the vertices of the others get shaded.
+    WorldTriangleCulling culling = {Matrix4x4f::identity, 0.0f};
+    const ChannelInfo& position = layout[kShaderChannelVertex];
+    const bool cullFaces = (topology == kPrimitiveTriangles || topology == kPrimitiveQuads) && position.stream == 0 &&
+                           position.format == kVertexFormatFloat && position.dimension >= 3 && device.GetWorldTriangleCulling(culling);
 
     const uint32_t workers = static_cast<uint32_t>(std::max(GetJobWorkerCount(), 1));
     const uint32_t budget = std::max(kDynamicBatchMaxIndices / workers, kDynamicBatchMinJobIndices);
@@ -328,6 +346,9 @@ void DrawDynamicBatchJobs(GfxDevice& device, const PreparedEntry* entries, int32
                 record->startVertex = passVertices;
                 record->stride = stride;
                 record->topology = topology;
+                record->cullFaces = cullFaces;
+                record->positionOffset = position.offset;
+                record->culling = culling;
                 record->head.vertexStride = static_cast<int32_t>(stride);
                 items[recordCount++] = &record->head;
                 recordIndices = 0;
