@@ -232,7 +232,7 @@ struct BatchJobRecord
     // positions lie at positionOffset in each vertex.
     bool cullFaces;
     uint32_t positionOffset;
-    WorldTriangleCulling culling = {Matrix4x4f::identity, 0.0f};
+    BatchFaceCulling culling;
     BatchJobMesh meshes[kDynamicBatchMaxRecordMeshes];
 };
 
@@ -307,10 +307,11 @@ void DrawDynamicBatchJobs(GfxDevice& device, const PreparedEntry* entries, int32
     // A software rasteriser shades every vertex a triangle names before it
     // culls the triangle: triangles the draw would cull are dropped as the
     // vertices are written, and only the vertices of the others get shaded.
-    WorldTriangleCulling culling = {Matrix4x4f::identity, 0.0f};
+    WorldTriangleCulling drawCulling = {Matrix4x4f::identity, 0.0f};
     const ChannelInfo& position = layout[kShaderChannelVertex];
     const bool cullFaces = (topology == kPrimitiveTriangles || topology == kPrimitiveQuads) && position.stream == 0 &&
-                           position.format == kVertexFormatFloat && position.dimension >= 3 && device.GetWorldTriangleCulling(culling);
+                           position.format == kVertexFormatFloat && position.dimension >= 3 && device.GetWorldTriangleCulling(drawCulling);
+    const BatchFaceCulling culling = MakeBatchFaceCulling(drawCulling);
 
     const uint32_t workers = static_cast<uint32_t>(std::max(GetJobWorkerCount(), 1));
     const uint32_t budget = std::max(kDynamicBatchMaxIndices / workers, kDynamicBatchMinJobIndices);
