@@ -91,7 +91,21 @@ void FetchAhead(RenderNodeQueue& queue, const RenderNodeBatchEntry* entries, int
     }
 }
 
-bool Prepare(RenderNodeQueue& queue, const RenderNodeBatchEntry* entries, int32_t count, int32_t index, uint32_t channelMask, PreparedEntry& out)
+// The last entry prepared in one batch call. Renderers of one mesh share
+// its draw data, and what the mesh code prepares for a pass depends only on
+// that data, the sub-mesh and the pass: a run of such renderers prepares it
+// once.
+struct PrepareCache
+{
+    const MeshRenderingData* data = nullptr;
+    int32_t subMeshIndex = 0;
+    const SubMesh* subMesh = nullptr;
+    MeshDrawStreams streams;
+    DrawBuffersRange range;
+};
+
+bool Prepare(RenderNodeQueue& queue, const RenderNodeBatchEntry* entries, int32_t count, int32_t index, uint32_t channelMask, PrepareCache& cache,
+             PreparedEntry& out)
 {
     FetchAhead(queue, entries, count, index);
     const RenderNodeBatchEntry& entry = entries[index];
@@ -101,13 +115,21 @@ bool Prepare(RenderNodeQueue& queue, const RenderNodeBatchEntry* entries, int32_
     const MeshRenderingData* data = static_cast<const MeshRenderingData*>(node.customData);
     if (data == nullptr || data->sharedData == nullptr || data->sharedData->m_SubMeshes.empty())
         return false;
-    if (!Mesh::PrepareSubMeshDrawParams(*data, channelMask, entry.subMeshIndex, out.streams, out.range, 0))
-        return false;
-    const dynamic_array<SubMesh>& subMeshes = data->sharedData->m_SubMeshes;
-    const size_t subMesh = std::min<size_t>(static_cast<size_t>(std::max(entry.subMeshIndex, 0)), subMeshes.size() - 1);
+    if (data != cache.data || entry.subMeshIndex != cache.subMeshIndex)
+    {
+        cache.data = nullptr;
+        if (!Mesh::PrepareSubMeshDrawParams(*data, channelMask, entry.subMeshIndex, cache.streams, cache.range, 0))
+            return false;
+        const dynamic_array<SubMesh>& subMeshes = data->sharedData->m_SubMeshes;
+        cache.subMesh = &subMeshes[std::min<size_t>(static_cast<size_t>(std::max(entry.subMeshIndex, 0)), subMeshes.size() - 1)];
+        cache.data = data;
+        cache.subMeshIndex = entry.subMeshIndex;
+    }
+    out.streams = cache.streams;
+    out.range = cache.range;
     out.node = &node;
     out.data = data;
-    out.subMesh = &subMeshes[subMesh];
+    out.subMesh = cache.subMesh;
     out.nodeIndex = entry.nodeIndex;
     out.subMeshIndex = entry.subMeshIndex;
     return true;
@@ -411,14 +433,21 @@ void DrawDynamicBatchJobs(GfxDevice& device, const PreparedEntry* entries, int32
         device.ReleaseSharedMeshData(data);
 }
 
-// Whether an entry may start or join a dynamic batch under the pass's mask.
-bool CanJoinDynamicBatch(const PreparedEntry& entry, uint32_t gapMask)
+// Whether an entry's renderer, and its mesh under the pass's mask, let it
+// start or join a dynamic batch.
+bool CanJoinDynamicBatchNode(const PreparedEntry& entry)
+{
+    return entry.node->staticBatchInfo.subMeshCount == 0 && (entry.node->batchingData[0] & kRenderNodeDoNotDynamicBatch) == 0;
+}
+
+bool CanJoinDynamicBatchMesh(const PreparedEntry& entry, uint32_t gapMask)
 {
     const SubMesh& subMesh = *entry.subMesh;
-    return entry.node->staticBatchInfo.subMeshCount == 0 && (entry.node->batchingData[0] & kRenderNodeDoNotDynamicBatch) == 0 &&
-           entry.data->additionalBuffers == nullptr && subMesh.topology != kPrimitiveLineStrip &&
+    return entry.data->additionalBuffers == nullptr && subMesh.topology != kPrimitiveLineStrip &&
            CanDynamicBatchMesh(*entry.data->sharedData, gapMask, subMesh.vertexCount);
 }
+
+bool CanJoinDynamicBatch(const PreparedEntry& entry, uint32_t gapMask) { return CanJoinDynamicBatchNode(entry) && CanJoinDynamicBatchMesh(entry, gapMask); }
 } // namespace
 
 void RenderMeshRendererBatch(RenderNodeQueue& queue, const void* batchData, uint32_t channelMask)
@@ -439,11 +468,12 @@ void RenderMeshRendererBatch(RenderNodeQueue& queue, const void* batchData, uint
     const uint32_t gapMask = FillChannelGaps(channelMask);
 
     dynamic_array<PreparedEntry> run(kMemTempAlloc);
+    PrepareCache cache;
     int32_t i = 0;
     while (i < count)
     {
         PreparedEntry head;
-        if (!Prepare(queue, entries, count, i, channelMask, head))
+        if (!Prepare(queue, entries, count, i, channelMask, cache, head))
         {
             ++i;
             continue;
@@ -457,7 +487,7 @@ void RenderMeshRendererBatch(RenderNodeQueue& queue, const void* batchData, uint
         {
             uint64_t indices = head.subMesh->indexCount + StripExtra(topology, 3);
             int32_t j = i + 1;
-            for (PreparedEntry next; j < count && Prepare(queue, entries, count, j, channelMask, next); ++j)
+            for (PreparedEntry next; j < count && Prepare(queue, entries, count, j, channelMask, cache, next); ++j)
             {
                 if (next.node->staticBatchInfo.subMeshCount == 0 || next.node->meshKey != head.node->meshKey || next.subMesh->topology != topology ||
                     !SameBuffers(next.streams, head.streams) || (next.streams.availableChannels & channelMask) != headChannels)
@@ -479,13 +509,25 @@ void RenderMeshRendererBatch(RenderNodeQueue& queue, const void* batchData, uint
             const BatchLayout layout = MakeLayoutFor(head, channelMask);
             uint64_t vertices = head.subMesh->vertexCount;
             uint64_t indices = BatchedIndices(*head.subMesh) + StripExtra(topology, 3);
+            // The mesh checks of the last joined entry hold for the next one of
+            // the same draw data and sub-mesh.
+            const MeshRenderingData* checkedData = head.data;
+            int32_t checkedSubMesh = head.subMeshIndex;
             for (int32_t j = i + 1; j < count; ++j)
             {
                 PreparedEntry next;
-                if (!Prepare(queue, entries, count, j, channelMask, next) || !IsBatchableRendererType(next.node->flags) || next.subMesh->topology != topology ||
-                    !CanJoinDynamicBatch(next, gapMask) || !HasCompatibleChannelFormats(*next.data->sharedData, gapMask, reference) ||
-                    (next.streams.availableChannels & channelMask) != headChannels || !CanWrite(next, layout))
+                if (!Prepare(queue, entries, count, j, channelMask, cache, next) || !IsBatchableRendererType(next.node->flags) ||
+                    !CanJoinDynamicBatchNode(next))
                     break;
+                if (next.data != checkedData || next.subMeshIndex != checkedSubMesh)
+                {
+                    if (next.subMesh->topology != topology || !CanJoinDynamicBatchMesh(next, gapMask) ||
+                        !HasCompatibleChannelFormats(*next.data->sharedData, gapMask, reference) ||
+                        (next.streams.availableChannels & channelMask) != headChannels || !CanWrite(next, layout))
+                        break;
+                    checkedData = next.data;
+                    checkedSubMesh = next.subMeshIndex;
+                }
                 vertices += next.subMesh->vertexCount;
                 indices += BatchedIndices(*next.subMesh) + StripExtra(topology, 3);
                 if (vertices > kDynamicBatchMaxVertices || indices > kDynamicBatchMaxIndices)
