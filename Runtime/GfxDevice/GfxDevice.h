@@ -39,7 +39,6 @@ struct GeometryJobChunkItem;
 struct GfxPluginCustomBlitParams;
 struct GfxTextureSamplingParams;
 struct JobFence;
-struct WorldTriangleCulling;
 struct SkinMeshInfo;
 struct VertexChannelsInfo;
 struct ComputeProgramHandle;
@@ -200,10 +199,6 @@ public:
     virtual void DynamicBatchMesh(const Matrix4x4f& matrix, const DynamicBatchVertexSource& vertices, uint32_t firstVertex, uint32_t vertexCount,
                                   const uint16_t* indices, uint32_t indexCount, uint32_t transformFlags, uint32_t vertexFlags);
     virtual void EndDynamicBatching(uint32_t transformType);
-    // How the next draw culls world-space triangles; false when it culls none
-    // or the device cannot tell (a program that places its vertices its own
-    // way). Main thread, after the pass is applied.
-    virtual bool GetWorldTriangleCulling(WorldTriangleCulling& out) const;
 
     // ---- passes, shared data and GPU skinning --------------------------------------
     // Before every pass: counts a set-pass call.

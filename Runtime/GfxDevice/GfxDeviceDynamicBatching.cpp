@@ -7,7 +7,6 @@
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GfxDeviceGeometry.h"
 #include "Runtime/GfxDevice/GfxDeviceServices.h"
-#include "Runtime/GfxDevice/WorldTriangleCulling.h"
 
 namespace
 {
@@ -226,7 +225,5 @@ void GfxDevice::EndDynamicBatching(uint32_t transformType)
     stats.batching.batchedVerts += static_cast<int32_t>(batch.verticesWritten);
     stats.dynamicBatchingTicks += GetGfxTicks() - batch.startTicks;
 }
-
-bool GfxDevice::GetWorldTriangleCulling(WorldTriangleCulling&) const { return false; }
 
 bool GfxDevice::IsDynamicBatchActive() const { return m_Geometry->batch.active; }

@@ -18,6 +18,7 @@ class GlesConstantBufferSet;
 class GlesDeviceTextures;
 class GlslGpuProgramGLES;
 struct GlesTexture;
+struct WorldTriangleCulling;
 struct RenderSurfaceGLES;
 struct KestuSurfaceDescription;
 
@@ -75,7 +76,6 @@ public:
     void SetForceCullMode(CullMode mode) override;
     void SetWireframe(bool) override {}
     bool GetWireframe() const override { return false; }
-    bool GetWorldTriangleCulling(WorldTriangleCulling& out) const override;
     void SetWorldMatrix(const Matrix4x4f& matrix) override;
     void SetInvertWindingFromTransform(bool invert) override;
     void SetViewport(const RectInt& rect) override;
@@ -241,6 +241,9 @@ public:
     void InstallBackBufferSurfaces();
     // The GLSL program of the last pass, null when that was no GLSL program.
     GlslGpuProgramGLES* GetCurrentProgram() const { return m_CurrentProgram; }
+    // How the next draw culls world-space triangles (see WorldTriangleCulling.h):
+    // false without culling or for a program that places vertices its own way.
+    bool GetWorldTriangleCulling(WorldTriangleCulling& out) const;
     // The current program's bound channels; none without a program.
     uint32_t CurrentProgramChannels() const;
 

@@ -91,18 +91,26 @@ void FetchAhead(RenderNodeQueue& queue, const RenderNodeBatchEntry* entries, int
     }
 }
 
-// The last entry prepared in one batch call. Renderers of one mesh share
-// its draw data, and what the mesh code prepares for a pass depends only on
-// that data, the sub-mesh and the pass: a run of such renderers prepares it
-// once.
+// The last entry prepared in one batch call. What the mesh code prepares
+// for a pass depends only on the mesh and geometry buffers a renderer's draw
+// data names, the sub-mesh and the pass: a run of renderers of one mesh
+// prepares it once.
 struct PrepareCache
 {
-    const MeshRenderingData* data = nullptr;
+    bool valid = false;
+    MeshRenderingData data;
     int32_t subMeshIndex = 0;
     const SubMesh* subMesh = nullptr;
     MeshDrawStreams streams;
     DrawBuffersRange range;
 };
+
+// Draw data naming the same meshes and buffers; the renderer differs.
+bool SameMeshData(const MeshRenderingData& a, const MeshRenderingData& b)
+{
+    return a.sharedData == b.sharedData && a.additionalSharedData == b.additionalSharedData && a.buffers == b.buffers &&
+           a.additionalBuffers == b.additionalBuffers && a.geometryBuffers[0] == b.geometryBuffers[0] && a.geometryBuffers[1] == b.geometryBuffers[1];
+}
 
 bool Prepare(RenderNodeQueue& queue, const RenderNodeBatchEntry* entries, int32_t count, int32_t index, uint32_t channelMask, PrepareCache& cache,
              PreparedEntry& out)
@@ -115,15 +123,16 @@ bool Prepare(RenderNodeQueue& queue, const RenderNodeBatchEntry* entries, int32_
     const MeshRenderingData* data = static_cast<const MeshRenderingData*>(node.customData);
     if (data == nullptr || data->sharedData == nullptr || data->sharedData->m_SubMeshes.empty())
         return false;
-    if (data != cache.data || entry.subMeshIndex != cache.subMeshIndex)
+    if (!cache.valid || !SameMeshData(*data, cache.data) || entry.subMeshIndex != cache.subMeshIndex)
     {
-        cache.data = nullptr;
+        cache.valid = false;
         if (!Mesh::PrepareSubMeshDrawParams(*data, channelMask, entry.subMeshIndex, cache.streams, cache.range, 0))
             return false;
         const dynamic_array<SubMesh>& subMeshes = data->sharedData->m_SubMeshes;
         cache.subMesh = &subMeshes[std::min<size_t>(static_cast<size_t>(std::max(entry.subMeshIndex, 0)), subMeshes.size() - 1)];
-        cache.data = data;
+        cache.data = *data;
         cache.subMeshIndex = entry.subMeshIndex;
+        cache.valid = true;
     }
     out.streams = cache.streams;
     out.range = cache.range;
@@ -332,7 +341,7 @@ void DrawDynamicBatchJobs(GfxDevice& device, const PreparedEntry* entries, int32
     WorldTriangleCulling drawCulling = {Matrix4x4f::identity, 0.0f};
     const ChannelInfo& position = layout[kShaderChannelVertex];
     const bool cullFaces = (topology == kPrimitiveTriangles || topology == kPrimitiveQuads) && position.stream == 0 &&
-                           position.format == kVertexFormatFloat && position.dimension >= 3 && device.GetWorldTriangleCulling(drawCulling);
+                           position.format == kVertexFormatFloat && position.dimension >= 3 && GetWorldTriangleCulling(device, drawCulling);
     const BatchFaceCulling culling = MakeBatchFaceCulling(drawCulling);
 
     const uint32_t workers = static_cast<uint32_t>(std::max(GetJobWorkerCount(), 1));
@@ -510,7 +519,7 @@ void RenderMeshRendererBatch(RenderNodeQueue& queue, const void* batchData, uint
             uint64_t vertices = head.subMesh->vertexCount;
             uint64_t indices = BatchedIndices(*head.subMesh) + StripExtra(topology, 3);
             // The mesh checks of the last joined entry hold for the next one of
-            // the same draw data and sub-mesh.
+            // the same meshes and sub-mesh.
             const MeshRenderingData* checkedData = head.data;
             int32_t checkedSubMesh = head.subMeshIndex;
             for (int32_t j = i + 1; j < count; ++j)
@@ -519,7 +528,7 @@ void RenderMeshRendererBatch(RenderNodeQueue& queue, const void* batchData, uint
                 if (!Prepare(queue, entries, count, j, channelMask, cache, next) || !IsBatchableRendererType(next.node->flags) ||
                     !CanJoinDynamicBatchNode(next))
                     break;
-                if (next.data != checkedData || next.subMeshIndex != checkedSubMesh)
+                if (!SameMeshData(*next.data, *checkedData) || next.subMeshIndex != checkedSubMesh)
                 {
                     if (next.subMesh->topology != topology || !CanJoinDynamicBatchMesh(next, gapMask) ||
                         !HasCompatibleChannelFormats(*next.data->sharedData, gapMask, reference) ||
