@@ -2,6 +2,7 @@
 
 #include <cstring>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "Runtime/GfxDevice/WorldTriangleCulling.h"
@@ -14,41 +15,16 @@
 
 namespace
 {
-constexpr const char* kPlainProgram = R"(#version 300 es
-#ifdef VERTEX
-in highp vec4 _glesVertex;
-uniform highp mat4 kestu_ObjectToWorld;
-uniform highp mat4 kestu_MatrixVP;
-void main()
+// A program placing its vertices by the two matrices, then running the
+// statement after them.
+std::string ProgramText(const char* after)
 {
-    highp vec4 world = kestu_ObjectToWorld * vec4(_glesVertex.xyz, 1.0);
-    gl_Position = kestu_MatrixVP * world;
+    return std::string("#version 300 es\n#ifdef VERTEX\nin highp vec4 _glesVertex;\nuniform highp mat4 kestu_ObjectToWorld;\n"
+                       "uniform highp mat4 kestu_MatrixVP;\nvoid main()\n{\n"
+                       "    highp vec4 world = kestu_ObjectToWorld * vec4(_glesVertex.xyz, 1.0);\n    gl_Position = kestu_MatrixVP * world;\n    ") +
+           after +
+           "\n}\n#endif\n#ifdef FRAGMENT\nlayout(location = 0) out lowp vec4 fragColor;\nvoid main() { fragColor = vec4(1.0); }\n#endif\n";
 }
-#endif
-#ifdef FRAGMENT
-layout(location = 0) out lowp vec4 fragColor;
-void main() { fragColor = vec4(1.0); }
-#endif
-)";
-
-// The same, pushed along z after the matrices.
-constexpr const char* kMovingProgram = R"(#version 300 es
-#ifdef VERTEX
-in highp vec4 _glesVertex;
-uniform highp mat4 kestu_ObjectToWorld;
-uniform highp mat4 kestu_MatrixVP;
-void main()
-{
-    highp vec4 world = kestu_ObjectToWorld * vec4(_glesVertex.xyz, 1.0);
-    gl_Position = kestu_MatrixVP * world;
-    gl_Position.z += 0.5;
-}
-#endif
-#ifdef FRAGMENT
-layout(location = 0) out lowp vec4 fragColor;
-void main() { fragColor = vec4(1.0); }
-#endif
-)";
 
 class GlesWorldTriangleCulling : public GlesDeviceTest
 {
@@ -69,13 +45,13 @@ protected:
         propertyNames.Stop();
         GlesDeviceTest::TearDown();
     }
-    GlslGpuProgramGLES* Make(const char* source)
+    GlslGpuProgramGLES* Make(const std::string& source)
     {
         outputs.emplace_back(new CreateGpuProgramOutput());
         CreateGpuProgramOutput& output = *outputs.back();
         output.shaderName = "Culling";
         output.names = &names;
-        programs.emplace_back(new GlslGpuProgramGLES(kGpuProgramGLES3, source, std::strlen(source), output));
+        programs.emplace_back(new GlslGpuProgramGLES(kGpuProgramGLES3, source.c_str(), source.size(), output));
         return programs.back().get();
     }
     void Use(GlslGpuProgramGLES* program, const CreateGpuProgramOutput* output)
@@ -97,8 +73,9 @@ protected:
 
 TEST_F(GlesWorldTriangleCulling, TheDeviceTellsTheWindingItsGLStateCullsForAPlainProgramOnly)
 {
-    GlslGpuProgramGLES* plain = Make(kPlainProgram);
-    GlslGpuProgramGLES* moving = Make(kMovingProgram);
+    GlslGpuProgramGLES* plain = Make(ProgramText(""));
+    // Pushed along z after the matrices.
+    GlslGpuProgramGLES* moving = Make(ProgramText("gl_Position.z += 0.5;"));
     ASSERT_TRUE(plain->IsSupported());
     ASSERT_TRUE(moving->IsSupported());
     EXPECT_TRUE(plain->HasPlainClipPosition());
