@@ -6,6 +6,7 @@
 #include "Runtime/GfxDevice/GfxDeviceGlobals.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/GfxDevice/RendererChange.h"
+#include "Runtime/GfxDevice/WorldTriangleCulling.h"
 #include "Runtime/GfxDevice/opengles/DeviceStateGLES.h"
 #include "Runtime/GfxDevice/opengles/GfxContextGLES.h"
 #include "Runtime/GfxDevice/opengles/GlesBuffers.h"
@@ -114,6 +115,9 @@ GfxDeviceGLES::GfxDeviceGLES()
     SetThreadableShaders(true);
     // OpenGL ES draws render textures the way it samples them.
     SetInvertsProjection(false);
+    SetWorldTriangleCullingQuery(this, [](const GfxDevice& device, WorldTriangleCulling& out) {
+        return static_cast<const GfxDeviceGLES&>(device).GetWorldTriangleCulling(out);
+    });
 }
 
 bool GfxDeviceGLES::Init(int32_t level)
@@ -160,6 +164,7 @@ void GfxDeviceGLES::BuildDefaultState()
 
 GfxDeviceGLES::~GfxDeviceGLES()
 {
+    SetWorldTriangleCullingQuery(this, nullptr);
     const GlesShellGlue& glue = GetGlesShellGlue();
     if (glue.makeMasterContextCurrent != nullptr)
         glue.makeMasterContextCurrent();

@@ -18,6 +18,7 @@ class GlesConstantBufferSet;
 class GlesDeviceTextures;
 class GlslGpuProgramGLES;
 struct GlesTexture;
+struct WorldTriangleCulling;
 struct RenderSurfaceGLES;
 struct KestuSurfaceDescription;
 
@@ -240,6 +241,9 @@ public:
     void InstallBackBufferSurfaces();
     // The GLSL program of the last pass, null when that was no GLSL program.
     GlslGpuProgramGLES* GetCurrentProgram() const { return m_CurrentProgram; }
+    // How the next draw culls world-space triangles (see WorldTriangleCulling.h):
+    // false without culling or for a program that places vertices its own way.
+    bool GetWorldTriangleCulling(WorldTriangleCulling& out) const;
     // The current program's bound channels; none without a program.
     uint32_t CurrentProgramChannels() const;
 

@@ -1,8 +1,10 @@
 #include "Runtime/GfxDevice/GraphicsCaps.h"
+#include "Runtime/GfxDevice/WorldTriangleCulling.h"
 #include "Runtime/GfxDevice/opengles/DeviceStateGLES.h"
 #include "Runtime/GfxDevice/opengles/FramebufferGLES.h"
 #include "Runtime/GfxDevice/opengles/GfxDeviceGLES.h"
 #include "Runtime/GfxDevice/opengles/GlesHeaders.h"
+#include "Runtime/GfxDevice/opengles/GlslGpuProgramGLES.h"
 
 namespace
 {
@@ -154,6 +156,22 @@ void GfxDeviceGLES::SetForceCullMode(CullMode mode)
     GetMutableRenderState().forceCullMode = mode;
     MarkStateChanged();
     m_State->SetRasterState(nullptr, GetRenderState());
+}
+
+bool GfxDeviceGLES::GetWorldTriangleCulling(WorldTriangleCulling& out) const
+{
+    if (m_CurrentProgram == nullptr || !m_CurrentProgram->HasPlainClipPosition())
+        return false;
+    const DeviceRasterStateGLES* raster = m_State->GetRasterState();
+    const int32_t cull = raster != nullptr ? raster->sourceState.cullMode : static_cast<int32_t>(kCullOff);
+    if (cull != kCullBack && cull != kCullFront)
+        return false;
+    // As ApplyFrontFace sets it: front faces run clockwise unless turned.
+    const bool frontClockwise = m_InvertWinding == GetRenderState().userBackfaceMode;
+    const bool cullsClockwise = (cull == kCullFront) == frontClockwise;
+    out.worldToClip = GetBuiltinParamValues().Matrix(kShaderMatMatrixVP);
+    out.culledAreaSign = cullsClockwise ? -1.0f : 1.0f;
+    return true;
 }
 
 void GfxDeviceGLES::SetInvertWindingFromTransform(bool invert)

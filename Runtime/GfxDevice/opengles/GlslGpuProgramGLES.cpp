@@ -1,4 +1,5 @@
 #include "Runtime/GfxDevice/opengles/GlslGpuProgramGLES.h"
+#include "Runtime/GfxDevice/opengles/GlslClipPosition.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -544,7 +545,7 @@ void ReflectProgramParameters(GlesLayer& layer, GLuint program, GpuProgramParame
 }
 
 GlslGpuProgramGLES::GlslGpuProgramGLES(int32_t, const char* source, size_t sourceSize, CreateGpuProgramOutput& output)
-    : m_ValueCache(), m_Shaders(), m_HasGeometry(0), m_HasHull(0), m_HasDomain(0), m_Program(0), m_GeometryInput(0), m_PatchVertices(0),
+    : m_ValueCache(), m_Shaders(), m_HasGeometry(0), m_HasHull(0), m_HasDomain(0), m_PlainClipPosition(0), m_Program(0), m_GeometryInput(0), m_PatchVertices(0),
       m_ClipDistanceMask(0), m_ChannelMask(0)
 {
     SetImplementationKind(kGpuProgramKindCombinedGLSL);
@@ -651,6 +652,7 @@ bool GlslGpuProgramGLES::Create(const char* source, size_t sourceSize, int32_t& 
                 m_ClipDistanceMask |= 1u << bit;
         }
     }
+    m_PlainClipPosition = stages.geometry.empty() && stages.hull.empty() && stages.domain.empty() && ::HasPlainClipPosition(std::string_view(vertex.c_str(), vertex.size())) ? 1 : 0;
     return CompileAndLink(vertex, stages.fragment, stages.geometry, stages.hull, stages.domain, channelMask);
 }
 

@@ -51,6 +51,9 @@ public:
     int32_t GetGeometryInputPrimitive() const { return m_GeometryInput; }
     int32_t GetPatchVertexCount() const { return m_PatchVertices; }
     uint32_t GetClipDistanceMask() const { return m_ClipDistanceMask; }
+    // The vertex stage places vertices by the view-projection and world
+    // matrices alone, and no later stage moves them (HasPlainClipPosition).
+    bool HasPlainClipPosition() const { return m_PlainClipPosition != 0; }
     // The channels whose attribute names were bound, at consecutive
     // locations in channel order: what draws bind their streams by.
     uint32_t GetChannelMask() const { return m_ChannelMask; }
@@ -64,6 +67,7 @@ private:
     uint8_t m_HasGeometry;
     uint8_t m_HasHull;
     uint8_t m_HasDomain;
+    uint8_t m_PlainClipPosition;
     GLuint m_Program;
     int32_t m_GeometryInput;
     int32_t m_PatchVertices;

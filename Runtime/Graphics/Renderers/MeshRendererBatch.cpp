@@ -18,6 +18,8 @@
 #include "Runtime/GfxDevice/GfxDeviceGlobals.h"
 #include "Runtime/GfxDevice/GfxDeviceLimits.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
+#include "Runtime/GfxDevice/WorldTriangleCulling.h"
+#include "Runtime/Graphics/Geometry/BatchFaceCulling.h"
 #include "Runtime/Graphics/Geometry/BatchVertexTransform.h"
 #include "Runtime/Graphics/Geometry/Mesh.h"
 #include "Runtime/Graphics/Geometry/SharedMeshData.h"
@@ -89,7 +91,29 @@ void FetchAhead(RenderNodeQueue& queue, const RenderNodeBatchEntry* entries, int
     }
 }
 
-bool Prepare(RenderNodeQueue& queue, const RenderNodeBatchEntry* entries, int32_t count, int32_t index, uint32_t channelMask, PreparedEntry& out)
+// The last entry prepared in one batch call. What the mesh code prepares
+// for a pass depends only on the mesh and geometry buffers a renderer's draw
+// data names, the sub-mesh and the pass: a run of renderers of one mesh
+// prepares it once.
+struct PrepareCache
+{
+    bool valid = false;
+    MeshRenderingData data;
+    int32_t subMeshIndex = 0;
+    const SubMesh* subMesh = nullptr;
+    MeshDrawStreams streams;
+    DrawBuffersRange range;
+};
+
+// Draw data naming the same meshes and buffers; the renderer differs.
+bool SameMeshData(const MeshRenderingData& a, const MeshRenderingData& b)
+{
+    return a.sharedData == b.sharedData && a.additionalSharedData == b.additionalSharedData && a.buffers == b.buffers &&
+           a.additionalBuffers == b.additionalBuffers && a.geometryBuffers[0] == b.geometryBuffers[0] && a.geometryBuffers[1] == b.geometryBuffers[1];
+}
+
+bool Prepare(RenderNodeQueue& queue, const RenderNodeBatchEntry* entries, int32_t count, int32_t index, uint32_t channelMask, PrepareCache& cache,
+             PreparedEntry& out)
 {
     FetchAhead(queue, entries, count, index);
     const RenderNodeBatchEntry& entry = entries[index];
@@ -99,13 +123,22 @@ bool Prepare(RenderNodeQueue& queue, const RenderNodeBatchEntry* entries, int32_
     const MeshRenderingData* data = static_cast<const MeshRenderingData*>(node.customData);
     if (data == nullptr || data->sharedData == nullptr || data->sharedData->m_SubMeshes.empty())
         return false;
-    if (!Mesh::PrepareSubMeshDrawParams(*data, channelMask, entry.subMeshIndex, out.streams, out.range, 0))
-        return false;
-    const dynamic_array<SubMesh>& subMeshes = data->sharedData->m_SubMeshes;
-    const size_t subMesh = std::min<size_t>(static_cast<size_t>(std::max(entry.subMeshIndex, 0)), subMeshes.size() - 1);
+    if (!cache.valid || !SameMeshData(*data, cache.data) || entry.subMeshIndex != cache.subMeshIndex)
+    {
+        cache.valid = false;
+        if (!Mesh::PrepareSubMeshDrawParams(*data, channelMask, entry.subMeshIndex, cache.streams, cache.range, 0))
+            return false;
+        const dynamic_array<SubMesh>& subMeshes = data->sharedData->m_SubMeshes;
+        cache.subMesh = &subMeshes[std::min<size_t>(static_cast<size_t>(std::max(entry.subMeshIndex, 0)), subMeshes.size() - 1)];
+        cache.data = *data;
+        cache.subMeshIndex = entry.subMeshIndex;
+        cache.valid = true;
+    }
+    out.streams = cache.streams;
+    out.range = cache.range;
     out.node = &node;
     out.data = data;
-    out.subMesh = &subMeshes[subMesh];
+    out.subMesh = cache.subMesh;
     out.nodeIndex = entry.nodeIndex;
     out.subMeshIndex = entry.subMeshIndex;
     return true;
@@ -226,6 +259,11 @@ struct BatchJobRecord
     uint32_t meshCount;
     uint32_t stride;
     GfxPrimitiveType topology;
+    // With cullFaces, the triangles the draw would cull are dropped; the
+    // positions lie at positionOffset in each vertex.
+    bool cullFaces;
+    uint32_t positionOffset;
+    BatchFaceCulling culling;
     BatchJobMesh meshes[kDynamicBatchMaxRecordMeshes];
 };
 
@@ -274,11 +312,15 @@ void DynamicBatchJob(void* jobData, unsigned index)
             count = ExpandQuadIndices(mesh.indices, count, expanded);
             source = expanded;
         }
+        uint16_t* const meshIndices = indices;
         if (indices != nullptr && count != 0)
             indices += AppendBatchIndices(indices, source, count, mesh.firstVertex, baseVertex, strips, indices != indexStart);
         if (heapTriangles != nullptr)
             KESTU_FREE(kMemTempJobAlloc, heapTriangles);
         TransformBatchVertices(mesh.matrix, mesh.source, mesh.firstVertex, mesh.vertexCount, record.layout, record.stride, vertices, mesh.flags);
+        if (record.cullFaces && meshIndices != nullptr)
+            DropCulledBatchTriangles(record.culling, vertices + record.positionOffset, record.stride, baseVertex, mesh.vertexCount, meshIndices,
+                                     static_cast<uint32_t>(indices - meshIndices));
         vertices += static_cast<size_t>(mesh.vertexCount) * record.stride;
         baseVertex += mesh.vertexCount;
     }
@@ -293,6 +335,14 @@ void DrawDynamicBatchJobs(GfxDevice& device, const PreparedEntry* entries, int32
     const VertexChannelsInfo& layout = batchLayout.layout;
     const uint32_t stride = batchLayout.stride;
     VertexDeclaration* declaration = device.GetVertexDeclaration(layout);
+    // A software rasteriser shades every vertex a triangle names before it
+    // culls the triangle: triangles the draw would cull are dropped as the
+    // vertices are written, and only the vertices of the others get shaded.
+    WorldTriangleCulling drawCulling = {Matrix4x4f::identity, 0.0f};
+    const ChannelInfo& position = layout[kShaderChannelVertex];
+    const bool cullFaces = (topology == kPrimitiveTriangles || topology == kPrimitiveQuads) && position.stream == 0 &&
+                           position.format == kVertexFormatFloat && position.dimension >= 3 && GetWorldTriangleCulling(device, drawCulling);
+    const BatchFaceCulling culling = MakeBatchFaceCulling(drawCulling);
 
     const uint32_t workers = static_cast<uint32_t>(std::max(GetJobWorkerCount(), 1));
     const uint32_t budget = std::max(kDynamicBatchMaxIndices / workers, kDynamicBatchMinJobIndices);
@@ -328,6 +378,9 @@ void DrawDynamicBatchJobs(GfxDevice& device, const PreparedEntry* entries, int32
                 record->startVertex = passVertices;
                 record->stride = stride;
                 record->topology = topology;
+                record->cullFaces = cullFaces;
+                record->positionOffset = position.offset;
+                record->culling = culling;
                 record->head.vertexStride = static_cast<int32_t>(stride);
                 items[recordCount++] = &record->head;
                 recordIndices = 0;
@@ -389,14 +442,21 @@ void DrawDynamicBatchJobs(GfxDevice& device, const PreparedEntry* entries, int32
         device.ReleaseSharedMeshData(data);
 }
 
-// Whether an entry may start or join a dynamic batch under the pass's mask.
-bool CanJoinDynamicBatch(const PreparedEntry& entry, uint32_t gapMask)
+// Whether an entry's renderer, and its mesh under the pass's mask, let it
+// start or join a dynamic batch.
+bool CanJoinDynamicBatchNode(const PreparedEntry& entry)
+{
+    return entry.node->staticBatchInfo.subMeshCount == 0 && (entry.node->batchingData[0] & kRenderNodeDoNotDynamicBatch) == 0;
+}
+
+bool CanJoinDynamicBatchMesh(const PreparedEntry& entry, uint32_t gapMask)
 {
     const SubMesh& subMesh = *entry.subMesh;
-    return entry.node->staticBatchInfo.subMeshCount == 0 && (entry.node->batchingData[0] & kRenderNodeDoNotDynamicBatch) == 0 &&
-           entry.data->additionalBuffers == nullptr && subMesh.topology != kPrimitiveLineStrip &&
+    return entry.data->additionalBuffers == nullptr && subMesh.topology != kPrimitiveLineStrip &&
            CanDynamicBatchMesh(*entry.data->sharedData, gapMask, subMesh.vertexCount);
 }
+
+bool CanJoinDynamicBatch(const PreparedEntry& entry, uint32_t gapMask) { return CanJoinDynamicBatchNode(entry) && CanJoinDynamicBatchMesh(entry, gapMask); }
 } // namespace
 
 void RenderMeshRendererBatch(RenderNodeQueue& queue, const void* batchData, uint32_t channelMask)
@@ -417,11 +477,12 @@ void RenderMeshRendererBatch(RenderNodeQueue& queue, const void* batchData, uint
     const uint32_t gapMask = FillChannelGaps(channelMask);
 
     dynamic_array<PreparedEntry> run(kMemTempAlloc);
+    PrepareCache cache;
     int32_t i = 0;
     while (i < count)
     {
         PreparedEntry head;
-        if (!Prepare(queue, entries, count, i, channelMask, head))
+        if (!Prepare(queue, entries, count, i, channelMask, cache, head))
         {
             ++i;
             continue;
@@ -435,7 +496,7 @@ void RenderMeshRendererBatch(RenderNodeQueue& queue, const void* batchData, uint
         {
             uint64_t indices = head.subMesh->indexCount + StripExtra(topology, 3);
             int32_t j = i + 1;
-            for (PreparedEntry next; j < count && Prepare(queue, entries, count, j, channelMask, next); ++j)
+            for (PreparedEntry next; j < count && Prepare(queue, entries, count, j, channelMask, cache, next); ++j)
             {
                 if (next.node->staticBatchInfo.subMeshCount == 0 || next.node->meshKey != head.node->meshKey || next.subMesh->topology != topology ||
                     !SameBuffers(next.streams, head.streams) || (next.streams.availableChannels & channelMask) != headChannels)
@@ -457,13 +518,25 @@ void RenderMeshRendererBatch(RenderNodeQueue& queue, const void* batchData, uint
             const BatchLayout layout = MakeLayoutFor(head, channelMask);
             uint64_t vertices = head.subMesh->vertexCount;
             uint64_t indices = BatchedIndices(*head.subMesh) + StripExtra(topology, 3);
+            // The mesh checks of the last joined entry hold for the next one of
+            // the same meshes and sub-mesh.
+            const MeshRenderingData* checkedData = head.data;
+            int32_t checkedSubMesh = head.subMeshIndex;
             for (int32_t j = i + 1; j < count; ++j)
             {
                 PreparedEntry next;
-                if (!Prepare(queue, entries, count, j, channelMask, next) || !IsBatchableRendererType(next.node->flags) || next.subMesh->topology != topology ||
-                    !CanJoinDynamicBatch(next, gapMask) || !HasCompatibleChannelFormats(*next.data->sharedData, gapMask, reference) ||
-                    (next.streams.availableChannels & channelMask) != headChannels || !CanWrite(next, layout))
+                if (!Prepare(queue, entries, count, j, channelMask, cache, next) || !IsBatchableRendererType(next.node->flags) ||
+                    !CanJoinDynamicBatchNode(next))
                     break;
+                if (!SameMeshData(*next.data, *checkedData) || next.subMeshIndex != checkedSubMesh)
+                {
+                    if (next.subMesh->topology != topology || !CanJoinDynamicBatchMesh(next, gapMask) ||
+                        !HasCompatibleChannelFormats(*next.data->sharedData, gapMask, reference) ||
+                        (next.streams.availableChannels & channelMask) != headChannels || !CanWrite(next, layout))
+                        break;
+                    checkedData = next.data;
+                    checkedSubMesh = next.subMeshIndex;
+                }
                 vertices += next.subMesh->vertexCount;
                 indices += BatchedIndices(*next.subMesh) + StripExtra(topology, 3);
                 if (vertices > kDynamicBatchMaxVertices || indices > kDynamicBatchMaxIndices)
