@@ -69,4 +69,25 @@ function(kestu_finish_fuzz_coverage)
   endforeach()
   list(LENGTH instrumented count)
   message(STATUS "Coverage for libFuzzer: ${count} targets (the fuzz targets and the libraries they name)")
+  kestu_limit_access_checks("${targets}" "${instrumented}")
+endfunction()
+
+# UBSan's null and alignment checks guard every member access and pointer
+# load: a quarter of an engine batch's sanitized compile (a sixth of a
+# suite's). They stay where bytes from outside are read, the fuzz targets
+# and the libraries they name; elsewhere a null access still stops the
+# process under AddressSanitizer, with its stack, and the rest of UBSan's
+# checks (overflow, shifts, bounds, enum and bool values, dynamic types,
+# null arguments) stay everywhere.
+function(kestu_limit_access_checks targets kept)
+  if(NOT KESTU_SANITIZE OR NOT CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+    return()
+  endif()
+  foreach(target IN LISTS targets)
+    get_target_property(type ${target} TYPE)
+    if(target IN_LIST kept OR NOT type MATCHES "^(STATIC_LIBRARY|SHARED_LIBRARY|OBJECT_LIBRARY|EXECUTABLE)$")
+      continue()
+    endif()
+    target_compile_options(${target} PRIVATE $<$<COMPILE_LANGUAGE:C,CXX>:-fno-sanitize=null,alignment>)
+  endforeach()
 endfunction()
