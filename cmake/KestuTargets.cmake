@@ -38,12 +38,25 @@ endfunction()
 # classes, callbacks and player-loop slots, and nothing else references them
 # (a shared object is always loaded whole). Every kestu_* dependency must go
 # through this, so the linker sees one feature per library.
+# kestu_wrap_deps(<out_var> [PROGRAM] <deps>...): PROGRAM for a program's
+# own links, which in the shared-library build name the libraries' static
+# forms: the suites start the player hundreds of times, and its frames run
+# about a sixth slower through shared objects (calls between libraries,
+# thread-local data, each library its own unoptimised copy of the inline
+# maths).
 function(kestu_wrap_deps out_var)
+  cmake_parse_arguments(ARG "PROGRAM" "" "" ${ARGN})
   set(wrapped)
-  foreach(dep IN LISTS ARGN)
-    kestu_library_kind(kind ${dep})
+  foreach(dep IN LISTS ARG_UNPARSED_ARGUMENTS)
+    set(linked ${dep})
+    if(ARG_PROGRAM AND KESTU_SHARED_LIBRARIES)
+      set(linked ${dep}_static)
+      set(kind STATIC)
+    else()
+      kestu_library_kind(kind ${dep})
+    endif()
     if(dep MATCHES "^kestu_" AND kind STREQUAL "STATIC")
-      list(APPEND wrapped "$<LINK_LIBRARY:WHOLE_ARCHIVE,${dep}>")
+      list(APPEND wrapped "$<LINK_LIBRARY:WHOLE_ARCHIVE,${linked}>")
     else()
       list(APPEND wrapped "${dep}")
     endif()
@@ -62,7 +75,7 @@ endfunction()
 # A shared object per engine library in builds that ask for it (the
 # sanitized test build: some two hundred suites would otherwise each copy
 # the whole engine into a program of their own; programs link static forms,
-# kestu_wrap_program_deps). The operator new and delete stay static, linked
+# kestu_wrap_deps PROGRAM). The operator new and delete stay static, linked
 # only into the programs that name them, and so do the suites' support
 # libraries, which carry GoogleTest's state.
 function(kestu_library_kind out_var name)
@@ -110,35 +123,12 @@ function(kestu_executable name)
   endif()
   add_executable(${name} ${sources})
   kestu_apply_common(${name})
-  kestu_wrap_program_deps(deps ${ARG_DEPS})
+  kestu_wrap_deps(deps PROGRAM ${ARG_DEPS})
   target_link_libraries(${name} PRIVATE ${deps})
 endfunction()
 
-# A program's engine libraries. In the shared-library build the programs
-# (the player, the content builder, their test variants and the fuzz
-# targets) link the static forms of the same objects: the suites start the
-# player hundreds of times, and its frames run about a sixth slower through
-# shared objects (calls between libraries, thread-local data, each library
-# its own unoptimised copy of the inline maths).
-function(kestu_wrap_program_deps out_var)
-  if(NOT KESTU_SHARED_LIBRARIES)
-    kestu_wrap_deps(wrapped ${ARGN})
-    set(${out_var} ${wrapped} PARENT_SCOPE)
-    return()
-  endif()
-  set(wrapped)
-  foreach(dep IN LISTS ARGN)
-    if(dep MATCHES "^kestu_")
-      list(APPEND wrapped "$<LINK_LIBRARY:WHOLE_ARCHIVE,${dep}_static>")
-    else()
-      list(APPEND wrapped "${dep}")
-    endif()
-  endforeach()
-  set(${out_var} ${wrapped} PARENT_SCOPE)
-endfunction()
-
 # The static form of a library for the programs of the shared-library build
-# (kestu_wrap_program_deps): its own objects in an archive, linked to the
+# (kestu_wrap_deps PROGRAM): its own objects in an archive, linked to the
 # static forms of its engine libraries and to its other links as they are,
 # with the library's own usage requirements.
 function(kestu_add_static_form library links)
@@ -147,7 +137,7 @@ function(kestu_add_static_form library links)
     INTERFACE_INCLUDE_DIRECTORIES "$<TARGET_PROPERTY:${library},INTERFACE_INCLUDE_DIRECTORIES>"
     INTERFACE_COMPILE_DEFINITIONS "$<TARGET_PROPERTY:${library},INTERFACE_COMPILE_DEFINITIONS>"
     INTERFACE_COMPILE_OPTIONS "$<TARGET_PROPERTY:${library},INTERFACE_COMPILE_OPTIONS>")
-  kestu_wrap_program_deps(static_links ${links})
+  kestu_wrap_deps(static_links PROGRAM ${links})
   target_link_libraries(${library}_static PUBLIC ${static_links})
   # What the library hands only to its users (the GL libraries of the GLES
   # device); engine libraries among them come through its links above.
